@@ -1,0 +1,76 @@
+#include "cli/cli_options.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "protocol/framing.h"
+
+namespace pocketeye {
+
+namespace {
+
+uint16_t parsePort(const std::string& text) {
+  std::size_t consumed = 0;
+  const auto number = parseDecimalInt(text, &consumed);
+  if (!number || consumed != text.size() || *number < 1 || *number > 65535) {
+    throw UsageError("--port needs a number from 1 to 65535, not \"" + text + "\"");
+  }
+  return static_cast<uint16_t>(*number);
+}
+
+}  // namespace
+
+CliOptions CliOptions::parse(const std::vector<std::string>& arguments) {
+  CliOptions options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const auto nextValue = [&]() -> const std::string& {
+      if (i + 1 >= arguments.size())
+        throw UsageError(argument + " needs a value");
+      return arguments[++i];
+    };
+    if (argument == "--config") {
+      options.configFile = nextValue();
+    } else if (argument == "--host") {
+      options.host = nextValue();
+    } else if (argument == "--port") {
+      options.port = parsePort(nextValue());
+    } else if (argument == "--user") {
+      options.userName = nextValue();
+    } else if (argument == "--password-file") {
+      options.passwordFile = nextValue();
+    } else if (argument == "--password") {
+      throw UsageError(
+          "passwords are not taken from the command line: use --password-file "
+          "or POCKETEYE_PASSWORD");
+    } else if (argument.starts_with("--")) {
+      throw UsageError("unknown option " + argument);
+    } else if (options.command.empty()) {
+      options.command = argument;
+    } else {
+      options.commandArguments.push_back(argument);
+    }
+  }
+  if (options.command.empty())
+    throw UsageError("no command given");
+  if (options.host.empty())
+    throw UsageError("--host is required");
+  return options;
+}
+
+std::string CliOptions::password() const {
+  if (passwordFile) {
+    std::ifstream input(*passwordFile);
+    if (!input)
+      throw UsageError("cannot read the password file " + passwordFile->string());
+    std::string line;
+    std::getline(input, line);
+    if (line.ends_with('\r'))
+      line.pop_back();
+    return line;
+  }
+  const char* fromEnvironment = std::getenv("POCKETEYE_PASSWORD");
+  return fromEnvironment != nullptr ? fromEnvironment : "";
+}
+
+}  // namespace pocketeye

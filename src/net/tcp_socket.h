@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <netinet/in.h>
+
+namespace pocketeye {
+
+// One TCP/IPv4 connection with an owning flag. Connect failures leave the object without a
+// handle; send and receive failures throw SocketError. Used by one thread at a time.
+class CTcpSocket {
+ public:
+  static constexpr int kNoHandle = -1;
+
+  CTcpSocket() = default;
+  virtual ~CTcpSocket();
+  CTcpSocket(const CTcpSocket&) = delete;
+  CTcpSocket& operator=(const CTcpSocket&) = delete;
+
+  // A dotted IPv4 address is used as it is; anything else goes to the resolver (IPv4 only).
+  static std::optional<in_addr> resolve(const std::string& host);
+
+  void connectBlocking(const std::string& host, uint16_t port);
+  void connectTimed(const std::string& host, uint16_t port, uint32_t timeoutMs);
+
+  void sendAll(std::span<const uint8_t> bytes);
+  void sendAll(std::string_view bytes);
+  // Converts UTF-8 text to the device code page and sends it.
+  void sendText(std::string_view text);
+
+  // True when data, a close or an error is pending within timeoutMs.
+  bool waitReadable(uint32_t timeoutMs);
+  // Fills the buffer; the time-out applies to each wait separately.
+  void receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs);
+
+  // The handle stays in place but is no longer closed by this object.
+  int detach();
+  void attach(int handle);
+  // Closes an owned handle; a detached one is only forgotten.
+  void close();
+
+  int handle() const { return handle_; }
+  bool isOpen() const { return handle_ != kNoHandle; }
+  bool isOwning() const { return owning_; }
+
+ private:
+  void adopt(int handle);
+
+  int handle_ = kNoHandle;
+  bool owning_ = false;
+};
+
+}  // namespace pocketeye

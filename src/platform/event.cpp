@@ -1,0 +1,44 @@
+#include "platform/event.h"
+
+#include <chrono>
+
+namespace pocketeye {
+
+Event::Event(Reset reset, bool signalled) : reset_(reset), signalled_(signalled) {}
+
+void Event::set() {
+  {
+    std::lock_guard lock(mutex_);
+    signalled_ = true;
+  }
+  if (reset_ == Reset::kManual) {
+    changed_.notify_all();
+  } else {
+    changed_.notify_one();
+  }
+}
+
+void Event::reset() {
+  std::lock_guard lock(mutex_);
+  signalled_ = false;
+}
+
+bool Event::wait(uint32_t timeoutMs) {
+  std::unique_lock lock(mutex_);
+  const auto isSignalled = [this] { return signalled_; };
+  if (timeoutMs == kInfinite) {
+    changed_.wait(lock, isSignalled);
+  } else if (!changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), isSignalled)) {
+    return false;
+  }
+  if (reset_ == Reset::kAuto) {
+    signalled_ = false;
+  }
+  return true;
+}
+
+bool Event::isSet() {
+  return wait(0);
+}
+
+}  // namespace pocketeye

@@ -1,0 +1,91 @@
+#include "platform/settings.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace pocketeye {
+
+namespace {
+
+std::string trim(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos)
+    return {};
+  const auto last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+std::filesystem::path defaultConfigFile() {
+  return Settings::configFolder() / "pocketeye.conf";
+}
+
+}  // namespace
+
+std::filesystem::path Settings::configFolder() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && *xdg == '/')
+    return std::filesystem::path(xdg) / "pocketeye";
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home != nullptr ? home : ".") / ".config" / "pocketeye";
+}
+
+Settings Settings::load(const std::optional<std::filesystem::path>& file) {
+  const std::filesystem::path path = file.value_or(defaultConfigFile());
+  std::ifstream input(path);
+  if (!input) {
+    if (file)
+      throw SettingsError("cannot read the settings file " + path.string());
+    return fromText("", path);
+  }
+  std::stringstream text;
+  text << input.rdbuf();
+  return fromText(text.str(), path);
+}
+
+Settings Settings::fromText(const std::string& text, std::filesystem::path source) {
+  Settings settings;
+  settings.source_ = std::move(source);
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    const std::string content = trim(line);
+    if (content.empty() || content[0] == '#' || content[0] == ';' || content[0] == '[')
+      continue;
+    const auto equals = content.find('=');
+    if (equals == std::string::npos) {
+      throw SettingsError(settings.source_.string() + ":" + std::to_string(number) +
+                          ": expected \"key = value\"");
+    }
+    settings.fileValues_[trim(content.substr(0, equals))] = trim(content.substr(equals + 1));
+  }
+  return settings;
+}
+
+std::string Settings::environmentName(const std::string& key) {
+  std::string name = "POCKETEYE_";
+  for (const char c : key) {
+    if (std::isupper(static_cast<unsigned char>(c)) && name.back() != '_')
+      name.push_back('_');
+    name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  }
+  return name;
+}
+
+std::optional<std::string> Settings::value(const std::string& key) const {
+  if (const char* fromEnvironment = std::getenv(environmentName(key).c_str())) {
+    return std::string(fromEnvironment);
+  }
+  const auto found = fileValues_.find(key);
+  if (found == fileValues_.end())
+    return std::nullopt;
+  return found->second;
+}
+
+std::string Settings::whereToSet(const std::string& key) const {
+  return "set " + key + " in " + source_.string() + " or the environment variable " +
+         environmentName(key);
+}
+
+}  // namespace pocketeye

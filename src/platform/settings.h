@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace pocketeye {
+
+class SettingsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The settings of the client: an INI file ("key = value" lines; '#' and ';' start comments;
+// section headers are allowed and ignored) and POCKETEYE_* environment variables, which win
+// over the file.
+class Settings {
+ public:
+  static constexpr const char* kPasswordKey = "passwordKey";
+  static constexpr const char* kCodePage = "codePage";
+  static constexpr const char* kDefaultCodePage = "CP1252";
+
+  // Reads the given file, or the default file when none is given. A missing default file is an
+  // empty one; a given file that cannot be read, or a malformed line, throws SettingsError.
+  static Settings load(const std::optional<std::filesystem::path>& file = std::nullopt);
+  static Settings fromText(const std::string& text, std::filesystem::path source = {});
+
+  // $XDG_CONFIG_HOME/pocketeye (or ~/.config/pocketeye).
+  static std::filesystem::path configFolder();
+
+  std::optional<std::string> value(const std::string& key) const;
+  std::string passwordKey() const { return value(kPasswordKey).value_or(""); }
+  std::string codePage() const { return value(kCodePage).value_or(kDefaultCodePage); }
+
+  // Where a user sets the key: the environment variable and the file this object was read from.
+  std::string whereToSet(const std::string& key) const;
+
+  // POCKETEYE_PASSWORD_KEY for passwordKey.
+  static std::string environmentName(const std::string& key);
+
+ private:
+  std::map<std::string, std::string> fileValues_;
+  std::filesystem::path source_;
+};
+
+}  // namespace pocketeye

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "protocol/control_client.h"
+#include "protocol/password_key.h"
+#include "protocol/server_description.h"
+#include "protocol/text_session_hand_over.h"
+
+namespace pocketeye {
+
+inline constexpr uint32_t kLoginConnectTimeoutMs = 7000;
+inline constexpr uint32_t kBodyReceiveTimeoutMs = 5000;
+inline constexpr std::size_t kMaxPasswordBytes = 255;
+inline constexpr std::size_t kMaxPetrelNameCharacters = 259;
+// Larger time-zone blocks than this are not a time-zone record; the login fails on them.
+inline constexpr int32_t kMaxTimeZoneBlockBytes = 64 * 1024;
+
+struct LoginRequest {
+  std::string sessionUrl;
+  std::string userName;
+  std::string password;
+};
+
+// True when the password, in the device code page, is too long to be sent.
+bool passwordTooLong(const std::string& password);
+
+// USERLOGIN: 0, 601 (user refused), 606 (no connection or no readable answer) or the
+// recorder's status. On a pushed-text offer the connection goes to the text session, if any.
+int32_t userLogin(CControlClient& client, const LoginRequest& login, const PasswordKey& key,
+                  ServerDescription& description, TextSessionHandOver* textSession);
+
+}  // namespace pocketeye
