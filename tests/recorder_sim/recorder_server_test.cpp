@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "net/socket_error.h"
+#include "net/tcp_socket.h"
+#include "protocol/framing.h"
+#include "protocol/password_key.h"
+#include "protocol/rc4.h"
+#include "recorder_simulator.h"
+
+namespace pocketeye::recorder_sim {
+namespace {
+
+constexpr uint32_t kTimeoutMs = 10000;
+constexpr const char* kKey = "PocketEyeDem";
+
+RecorderConfig testRecorder() {
+  RecorderConfig config;
+  config.passwordKey = kKey;
+  config.users = {{"admin", "demo1234"}, {"j\u00fcrgen", "gr\u00fc\u00dfe"}};
+  config.answerStyle = 1;
+  config.hasTextSession = 0;
+  config.firstSessionNumber = 500;
+  config.cameras = {{1, 0, 3, "Front door", "ZC-2120", false}};
+  return config;
+}
+
+// The bytes a client sends: the header block in CP1252, then the enciphered password.
+std::string loginBytes(const std::string& user, const std::string& lengthLine,
+                       const std::string& password, const char* key = kKey) {
+  std::vector<uint8_t> cipher(password.begin(), password.end());
+  rc4Transform(PasswordKey::fromText(key)->bytes(), cipher);
+  return "USERLOGIN zasp://127.0.0.1/ ZASP/1.0\r\nCSeq: 0\r\nUsername: " + user + "\r\n" +
+         lengthLine + "HasTextSession:1\r\nZASP-Version: 2.0\r\nClient-GUID: G\r\n\r\n" +
+         std::string(cipher.begin(), cipher.end());
+}
+
+class RecorderServerTest : public testing::Test {
+ protected:
+  void start(RecorderConfig config) {
+    log_ = std::make_unique<RequestLog>(logFile_);
+    simulator_ = std::make_unique<RecorderSimulator>(std::move(config), *log_);
+    port_ = simulator_->start(0);
+  }
+
+  void TearDown() override {
+    simulator_.reset();
+    log_.reset();
+    std::filesystem::remove(logFile_);
+  }
+
+  // Sends the bytes on a new connection and returns the answer's header block.
+  std::string exchange(CTcpSocket& socket, const std::string& bytes) {
+    socket.connectBlocking("127.0.0.1", port_);
+    EXPECT_TRUE(socket.isOpen());
+    socket.sendAll(bytes);
+    return readHeaderBlock(socket, kHeaderTerminator, kTimeoutMs);
+  }
+
+  std::string exchange(const std::string& bytes) {
+    CTcpSocket socket;
+    return exchange(socket, bytes);
+  }
+
+  static bool closedByRecorder(CTcpSocket& socket) {
+    std::array<uint8_t, 1> byte{};
+    try {
+      socket.receiveExact(byte, kTimeoutMs);
+    } catch (const SocketError&) {
+      return true;
+    }
+    return false;
+  }
+
+  std::vector<nlohmann::json> logEntries() const {
+    std::ifstream input(logFile_);
+    std::vector<nlohmann::json> entries;
+    for (std::string line; std::getline(input, line);)
+      entries.push_back(nlohmann::json::parse(line));
+    return entries;
+  }
+
+  static std::string header(const std::string& block, const std::string& name) {
+    std::string value = "<missing>";
+    headerText(block, name, value);
+    return value;
+  }
+
+  const std::filesystem::path logFile_ =
+      std::filesystem::temp_directory_path() /
+      ("recorder_sim_server_" + std::to_string(::getpid()) + ".jsonl");
+  std::unique_ptr<RequestLog> log_;
+  std::unique_ptr<RecorderSimulator> simulator_;
+  uint16_t port_ = 0;
+};
+
+struct LoginCase {
+  const char* what;
+  std::string bytes;
+  const char* statusLine;
+  const char* userValid;
+  nlohmann::json passwordLength;
+  bool passwordValid;
+};
+
+void PrintTo(const LoginCase& login, std::ostream* out) {
+  *out << login.what;
+}
+
+class RecorderLoginTest : public RecorderServerTest,
+                          public testing::WithParamInterface<LoginCase> {};
+
+TEST_P(RecorderLoginTest, ChecksThePasswordThatFollowsTheHeaderBlock) {
+  start(testRecorder());
+  CTcpSocket socket;
+  const std::string answer = exchange(socket, GetParam().bytes);
+
+  EXPECT_TRUE(answer.starts_with(GetParam().statusLine)) << answer;
+  EXPECT_EQ(header(answer, "User-Valid:"), GetParam().userValid);
+  EXPECT_TRUE(closedByRecorder(socket)) << "no text session offered: the recorder closes";
+  const auto entries = logEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0]["passwordLength"], GetParam().passwordLength);
+  EXPECT_EQ(entries[0]["passwordValid"], GetParam().passwordValid);
+  EXPECT_EQ(entries[0]["result"], std::stoi(GetParam().statusLine + 9));
+  EXPECT_EQ(entries[0].dump().find("demo1234"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecorderLoginTest,
+    testing::Values(
+        LoginCase{"right", loginBytes("admin", "Password-Length: 8\r\n", "demo1234"),
+                  "ZASP/1.0 200 OK\r\n", "1", 8, true},
+        LoginCase{"wrong_password", loginBytes("admin", "Password-Length: 8\r\n", "demo1235"),
+                  "ZASP/1.0 200 OK\r\n", "0", 8, false},
+        LoginCase{"other_key",
+                  loginBytes("admin", "Password-Length: 8\r\n", "demo1234", "OtherKey1234"),
+                  "ZASP/1.0 200 OK\r\n", "0", 8, false},
+        LoginCase{"unknown_user", loginBytes("root", "Password-Length: 8\r\n", "demo1234"),
+                  "ZASP/1.0 200 OK\r\n", "0", 8, false},
+        LoginCase{"code_page_texts",
+                  loginBytes("j\xFCrgen", "Password-Length: 5\r\n",
+                             "gr\xFC\xDF"
+                             "e"),
+                  "ZASP/1.0 200 OK\r\n", "1", 5, true},
+        LoginCase{"too_long", loginBytes("admin", "Password-Length: 256\r\n", ""),
+                  "ZASP/1.0 400 Bad Request\r\n", "<missing>", 256, false},
+        LoginCase{"not_a_number", loginBytes("admin", "Password-Length: 8x\r\n", "demo1234"),
+                  "ZASP/1.0 400 Bad Request\r\n", "<missing>", 8, false},
+        LoginCase{"no_length", loginBytes("admin", "", ""), "ZASP/1.0 400 Bad Request\r\n",
+                  "<missing>", nullptr, false}),
+    [](const testing::TestParamInfo<LoginCase>& testInfo) { return testInfo.param.what; });
+
+TEST_F(RecorderServerTest, EachSuccessfulLoginGetsTheNextSessionNumber) {
+  start(testRecorder());
+  const std::string right = loginBytes("admin", "Password-Length: 8\r\n", "demo1234");
+  const std::string wrong = loginBytes("admin", "Password-Length: 8\r\n", "wrong!!!");
+
+  EXPECT_EQ(header(exchange(right), "User-Session-No:"), "500");
+  EXPECT_EQ(header(exchange(wrong), "User-Session-No:"), "0");
+  EXPECT_EQ(header(exchange(right), "User-Session-No:"), "501");
+}
+
+TEST_F(RecorderServerTest, UnknownMethodIsAnsweredBadRequestAndLogged) {
+  start(testRecorder());
+  CTcpSocket socket;
+  const std::string answer =
+      exchange(socket, "PTZFOO zasp://127.0.0.1/live#1 ZASP/2.0\r\nCSeq: 3\r\n\r\n");
+
+  EXPECT_EQ(answer, "ZASP/1.0 400 Bad Request\r\n\r\n");
+  EXPECT_TRUE(closedByRecorder(socket));
+  const auto entries = logEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0]["method"], "PTZFOO");
+  EXPECT_EQ(entries[0]["url"], "zasp://127.0.0.1/live#1");
+  EXPECT_EQ(entries[0]["version"], "ZASP/2.0");
+  EXPECT_EQ(entries[0]["headers"], nlohmann::json({{"CSeq", "3"}}));
+  EXPECT_EQ(entries[0]["result"], 400);
+}
+
+TEST_F(RecorderServerTest, StopEndsAConnectionHeldForTheTextSession) {
+  RecorderConfig config = testRecorder();
+  config.hasTextSession = 1;
+  start(std::move(config));
+  CTcpSocket socket;
+  const std::string answer =
+      exchange(socket, loginBytes("admin", "Password-Length: 8\r\n", "demo1234"));
+  ASSERT_EQ(header(answer, "HasTextSession:"), "1");
+  EXPECT_FALSE(socket.waitReadable(0)) << "the login connection stays open";
+
+  simulator_->stop();
+  EXPECT_TRUE(closedByRecorder(socket));
+}
+
+}  // namespace
+}  // namespace pocketeye::recorder_sim

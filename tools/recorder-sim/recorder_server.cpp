@@ -1,0 +1,131 @@
+#include "recorder_server.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "net/socket_error.h"
+#include "net/tcp_socket.h"
+#include "protocol/framing.h"
+#include "zasp_request.h"
+
+namespace pocketeye::recorder_sim {
+
+namespace {
+
+constexpr uint32_t kRequestHeaderTimeoutMs = 60000;
+
+// Reads and drops whatever the client sends until it closes (or stop shuts the socket down).
+void holdUntilClientCloses(CTcpSocket& socket) {
+  std::array<char, 512> discarded{};
+  while (true) {
+    const ssize_t received = ::recv(socket.handle(), discarded.data(), discarded.size(), 0);
+    if (received == 0 || (received < 0 && errno != EINTR))
+      return;
+  }
+}
+
+}  // namespace
+
+RecorderServer::RecorderServer(const RequestDispatcher& dispatcher, RequestLog& log)
+    : dispatcher_(dispatcher), log_(log) {}
+
+RecorderServer::~RecorderServer() {
+  stop();
+}
+
+uint16_t RecorderServer::start(uint16_t port) {
+  listener_ = std::make_unique<ListeningSocket>(port);
+  acceptThread_ = std::thread([this] { acceptLoop(); });
+  return listener_->port();
+}
+
+void RecorderServer::stop() {
+  stopping_.set();
+  if (listener_)
+    listener_->shutDown();
+  if (acceptThread_.joinable())
+    acceptThread_.join();
+  // No connection can start from here on.
+  stopConnections();
+  listener_.reset();
+}
+
+void RecorderServer::acceptLoop() {
+  while (true) {
+    const int handle = listener_->accept();
+    if (handle < 0)
+      return;
+    joinFinishedConnections();
+    startConnection(handle);
+  }
+}
+
+void RecorderServer::startConnection(int handle) {
+  std::lock_guard lock(connectionsMutex_);
+  Connection& connection = connections_.emplace_back();
+  connection.handle = handle;
+  connection.thread = std::thread([this, &connection] { serve(connection); });
+}
+
+void RecorderServer::serve(Connection& connection) {
+  CTcpSocket socket;
+  socket.attach(connection.handle);
+  try {
+    serveRequest(socket);
+  } catch (const SocketError&) {
+    // The client went away while being answered; its request is already logged.
+  }
+  // Marked before the close, so that stop never shuts down a handle number taken again.
+  markFinished(connection);
+  socket.close();
+}
+
+void RecorderServer::serveRequest(CTcpSocket& socket) {
+  std::string block;
+  try {
+    block = readHeaderBlock(socket, kHeaderTerminator, kRequestHeaderTimeoutMs);
+  } catch (const std::exception&) {
+    // No complete request (closed, silent or past the size bound): nothing to log or answer.
+    return;
+  }
+  const ZaspRequest request = ZaspRequest::parse(block);
+  RequestContext context(socket, request, RequestLog::Clock::now(), log_, stopping_);
+  if (dispatcher_.dispatch(context) == AfterAnswer::kHoldUntilClientCloses)
+    holdUntilClientCloses(socket);
+}
+
+void RecorderServer::markFinished(Connection& connection) {
+  std::lock_guard lock(connectionsMutex_);
+  connection.finished = true;
+}
+
+void RecorderServer::joinFinishedConnections() {
+  std::lock_guard lock(connectionsMutex_);
+  connections_.remove_if([](Connection& connection) {
+    if (!connection.finished)
+      return false;
+    // A finished connection's thread only has its socket left to close.
+    connection.thread.join();
+    return true;
+  });
+}
+
+void RecorderServer::stopConnections() {
+  std::list<Connection> stopping;
+  {
+    std::lock_guard lock(connectionsMutex_);
+    for (const Connection& connection : connections_) {
+      if (!connection.finished)
+        ::shutdown(connection.handle, SHUT_RDWR);
+    }
+    // Spliced nodes keep their addresses, which the threads still use.
+    stopping.splice(stopping.end(), connections_);
+  }
+  for (Connection& connection : stopping)
+    connection.thread.join();
+}
+
+}  // namespace pocketeye::recorder_sim

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "listening_socket.h"
+#include "platform/event.h"
+#include "request_dispatcher.h"
+#include "request_log.h"
+
+namespace pocketeye {
+class CTcpSocket;
+}
+
+namespace pocketeye::recorder_sim {
+
+// Accepts connections on loopback and serves one request on each, on a thread of its own.
+// stop wakes everything that waits (accept, reads, stalled answers) and joins every thread.
+class RecorderServer {
+ public:
+  RecorderServer(const RequestDispatcher& dispatcher, RequestLog& log);
+  ~RecorderServer();
+  RecorderServer(const RecorderServer&) = delete;
+  RecorderServer& operator=(const RecorderServer&) = delete;
+
+  // Listens on 127.0.0.1 (port 0: a free port) and starts accepting; returns the port.
+  // Throws std::system_error when it cannot listen. Call it once.
+  uint16_t start(uint16_t port);
+  // Idempotent; when it returns no thread of the server runs.
+  void stop();
+
+ private:
+  struct Connection {
+    std::thread thread;
+    int handle;
+    bool finished = false;  // guarded by connectionsMutex_
+  };
+
+  void acceptLoop();
+  void startConnection(int handle);
+  void serve(Connection& connection);
+  void serveRequest(CTcpSocket& socket);
+  void markFinished(Connection& connection);
+  void joinFinishedConnections();
+  void stopConnections();
+
+  const RequestDispatcher& dispatcher_;
+  RequestLog& log_;
+  Event stopping_{Event::Reset::kManual};
+  std::unique_ptr<ListeningSocket> listener_;
+  std::thread acceptThread_;
+
+  std::mutex connectionsMutex_;
+  std::list<Connection> connections_;  // guarded by connectionsMutex_; nodes never move
+};
+
+}  // namespace pocketeye::recorder_sim

@@ -1,0 +1,26 @@
+#include "request_context.h"
+
+#include "net/tcp_socket.h"
+#include "platform/event.h"
+
+namespace pocketeye::recorder_sim {
+
+RequestContext::RequestContext(CTcpSocket& socket, const ZaspRequest& request,
+                               RequestLog::Clock::time_point receivedAt, RequestLog& log,
+                               Event& stopping)
+    : socket_(socket), request_(request), receivedAt_(receivedAt), log_(log), stopping_(stopping) {}
+
+void RequestContext::answer(const ZaspAnswer& answer, const nlohmann::ordered_json& details) {
+  log_.write(RequestLog::entry(request_, receivedAt_, details, answer.status()));
+  socket_.sendAll(answer.bytes());
+}
+
+void RequestContext::leaveUnanswered(const nlohmann::ordered_json& details) {
+  log_.write(RequestLog::entry(request_, receivedAt_, details, std::nullopt));
+}
+
+bool RequestContext::waitUnlessStopping(uint32_t milliseconds) {
+  return !stopping_.wait(milliseconds);
+}
+
+}  // namespace pocketeye::recorder_sim
