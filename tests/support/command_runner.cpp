@@ -1,0 +1,76 @@
+#include "support/command_runner.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "support/temporary_folder.h"
+
+extern char** environ;
+
+namespace pocketeye::testing {
+
+namespace {
+
+std::vector<std::string> environmentWith(const std::map<std::string, std::string>& changes) {
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string variable(*entry);
+    if (!changes.contains(variable.substr(0, variable.find('='))))
+      result.push_back(variable);
+  }
+  for (const auto& [name, value] : changes) {
+    if (!value.empty())
+      result.push_back(name + "=" + value);
+  }
+  return result;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (auto& text : texts)
+    pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+std::string contentOf(const std::filesystem::path& file) {
+  std::ifstream input(file, std::ios::binary);
+  std::stringstream content;
+  content << input.rdbuf();
+  return content.str();
+}
+
+}  // namespace
+
+CommandResult runCommand(const std::vector<std::string>& arguments,
+                         const std::map<std::string, std::string>& environment) {
+  TemporaryFolder folder;
+  const std::string outFile = (folder.path() / "out").string();
+  const std::string errFile = (folder.path() / "err").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<std::string> argv = arguments;
+  std::vector<std::string> envp = environmentWith(environment);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointersTo(argv).data(),
+                                  pointersTo(envp).data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0)
+    throw std::runtime_error("cannot start " + argv[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, contentOf(outFile), contentOf(errFile)};
+}
+
+}  // namespace pocketeye::testing

@@ -1,0 +1,95 @@
+#include "support/recorder_sim_process.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace pocketeye::testing {
+
+namespace {
+
+// The first line the child writes, read without buffering past it.
+std::string readFirstLine(int handle) {
+  std::string line;
+  char c = 0;
+  while (::read(handle, &c, 1) == 1 && c != '\n')
+    line.push_back(c);
+  return line;
+}
+
+}  // namespace
+
+RecorderSimProcess::RecorderSimProcess(const nlohmann::json& config) {
+  const std::string configFile = folder_.write("recorder.json", config.dump(2)).string();
+  const std::string logFile = (folder_.path() / "requests.jsonl").string();
+
+  int output[2] = {-1, -1};
+  if (::pipe(output) != 0)
+    throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, output[0]);
+  const std::string program = RECORDER_SIM_PATH;
+  std::vector<std::string> arguments{program, "--config", configFile, "--port",
+                                     "0",     "--log",    logFile};
+  std::vector<char*> argv;
+  for (auto& argument : arguments)
+    argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(output[1]);
+  const std::string line = spawned == 0 ? readFirstLine(output[0]) : std::string();
+  ::close(output[0]);
+  const std::string prefix = "listening 127.0.0.1:";
+  if (!line.starts_with(prefix)) {
+    throw std::runtime_error("recorder-sim did not start: \"" + line + "\"");
+  }
+  port_ = static_cast<uint16_t>(std::stoi(line.substr(prefix.size())));
+}
+
+RecorderSimProcess::~RecorderSimProcess() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+}
+
+namespace {
+
+std::vector<nlohmann::json> readLog(const std::filesystem::path& file) {
+  std::vector<nlohmann::json> lines;
+  std::ifstream log(file);
+  std::string line;
+  while (std::getline(log, line)) {
+    if (!line.empty())
+      lines.push_back(nlohmann::json::parse(line));
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<nlohmann::json> RecorderSimProcess::requests(std::size_t count) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::vector<nlohmann::json> lines = readLog(folder_.path() / "requests.jsonl");
+  while (lines.size() < count && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    lines = readLog(folder_.path() / "requests.jsonl");
+  }
+  return lines;
+}
+
+}  // namespace pocketeye::testing
