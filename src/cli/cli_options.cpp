@@ -25,8 +25,7 @@ CliOptions CliOptions::parse(const std::vector<std::string>& arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const auto nextValue = [&]() -> const std::string& {
-      if (i + 1 >= arguments.size())
-        throw UsageError(argument + " needs a value");
+      if (i + 1 >= arguments.size()) throw UsageError(argument + " needs a value");
       return arguments[++i];
     };
     if (argument == "--config") {
@@ -51,22 +50,18 @@ CliOptions CliOptions::parse(const std::vector<std::string>& arguments) {
       options.commandArguments.push_back(argument);
     }
   }
-  if (options.command.empty())
-    throw UsageError("no command given");
-  if (options.host.empty())
-    throw UsageError("--host is required");
+  if (options.command.empty()) throw UsageError("no command given");
+  if (options.host.empty()) throw UsageError("--host is required");
   return options;
 }
 
 std::string CliOptions::password() const {
   if (passwordFile) {
     std::ifstream input(*passwordFile);
-    if (!input)
-      throw UsageError("cannot read the password file " + passwordFile->string());
+    if (!input) throw UsageError("cannot read the password file " + passwordFile->string());
     std::string line;
     std::getline(input, line);
-    if (line.ends_with('\r'))
-      line.pop_back();
+    if (line.ends_with('\r')) line.pop_back();
     return line;
   }
   const char* fromEnvironment = std::getenv("POCKETEYE_PASSWORD");

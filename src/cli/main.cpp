@@ -26,8 +26,7 @@ int main(int argc, char** argv) {
       return usageError("the code page \"" + settings.codePage() + "\" is not known; " +
                         settings.whereToSet(Settings::kCodePage));
     }
-    if (options.command == "probe")
-      return runProbe(options, settings, std::cout, std::cerr);
+    if (options.command == "probe") return runProbe(options, settings, std::cout, std::cerr);
     return usageError("unknown command " + options.command);
   } catch (const UsageError& error) {
     return usageError(error.what());

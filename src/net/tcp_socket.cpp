@@ -28,8 +28,7 @@ int pollFor(int handle, short events, uint32_t timeoutMs) {
 
 bool setBlocking(int handle, bool blocking) {
   const int flags = ::fcntl(handle, F_GETFL);
-  if (flags < 0)
-    return false;
+  if (flags < 0) return false;
   const int wanted = blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK);
   return ::fcntl(handle, F_SETFL, wanted) == 0;
 }
@@ -37,36 +36,38 @@ bool setBlocking(int handle, bool blocking) {
 int connectError(int handle) {
   int error = 0;
   socklen_t length = sizeof(error);
-  if (::getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
-    return errno;
+  if (::getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
   return error;
 }
 
-// A new TCP socket, or a negative value.
-int openSocket() {
-  return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+bool connectInBlockingMode(int handle, const sockaddr_in& target, uint32_t /*timeoutMs*/) {
+  int result = 0;
+  do {
+    result = ::connect(handle, reinterpret_cast<const sockaddr*>(&target), sizeof(target));
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
 }
 
-sockaddr_in socketAddress(in_addr address, uint16_t port) {
-  sockaddr_in target{};
-  target.sin_family = AF_INET;
-  target.sin_port = htons(port);
-  target.sin_addr = address;
-  return target;
+// Non-blocking connect and a wait for writability; a refused connection shows at once in
+// SO_ERROR, so it fails without waiting out the time-out.
+bool connectWithTimeOut(int handle, const sockaddr_in& target, uint32_t timeoutMs) {
+  return setBlocking(handle, false) &&
+         (::connect(handle, reinterpret_cast<const sockaddr*>(&target), sizeof(target)) == 0 ||
+          (errno == EINPROGRESS && pollFor(handle, POLLOUT, timeoutMs) > 0 &&
+           connectError(handle) == 0)) &&
+         setBlocking(handle, true);
 }
 
 }  // namespace
 
 CTcpSocket::~CTcpSocket() {
-  if (owning_)
-    close();
+  if (owning_) close();
 }
 
 std::optional<in_addr> CTcpSocket::resolve(const std::string& host) {
   const std::string deviceHost = toDeviceText(host);
   in_addr address{};
-  if (::inet_pton(AF_INET, deviceHost.c_str(), &address) == 1)
-    return address;
+  if (::inet_pton(AF_INET, deviceHost.c_str(), &address) == 1) return address;
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
@@ -81,39 +82,25 @@ std::optional<in_addr> CTcpSocket::resolve(const std::string& host) {
 }
 
 void CTcpSocket::connectBlocking(const std::string& host, uint16_t port) {
-  const auto address = resolve(host);
-  if (!address)
-    return;
-  const int handle = openSocket();
-  if (handle < 0)
-    return;
-  const sockaddr_in target = socketAddress(*address, port);
-  int result = 0;
-  do {
-    result = ::connect(handle, reinterpret_cast<const sockaddr*>(&target), sizeof(target));
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
-    ::close(handle);
-    return;
-  }
-  adopt(handle);
+  connectUsing(host, port, &connectInBlockingMode, 0);
 }
 
 void CTcpSocket::connectTimed(const std::string& host, uint16_t port, uint32_t timeoutMs) {
+  connectUsing(host, port, &connectWithTimeOut, timeoutMs);
+}
+
+void CTcpSocket::connectUsing(const std::string& host, uint16_t port, ConnectAttempt attempt,
+                              uint32_t timeoutMs) {
   const auto address = resolve(host);
-  if (!address)
-    return;
-  const int handle = openSocket();
-  if (handle < 0)
-    return;
-  const sockaddr_in target = socketAddress(*address, port);
-  const bool connected =
-      setBlocking(handle, false) &&
-      (::connect(handle, reinterpret_cast<const sockaddr*>(&target), sizeof(target)) == 0 ||
-       (errno == EINPROGRESS && pollFor(handle, POLLOUT, timeoutMs) > 0 &&
-        connectError(handle) == 0)) &&
-      setBlocking(handle, true);
-  if (!connected) {
+  if (!address) return;
+  const int handle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+  if (handle < 0) return;
+  sockaddr_in target{};
+  target.sin_family = AF_INET;
+  target.sin_port = htons(port);
+  target.sin_addr = *address;
+  if (!attempt(handle, target, timeoutMs)) {
+    // A failed connect never leaves a half-open socket behind.
     ::close(handle);
     return;
   }
@@ -123,10 +110,8 @@ void CTcpSocket::connectTimed(const std::string& host, uint16_t port, uint32_t t
 void CTcpSocket::sendAll(std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
     const ssize_t sent = ::send(handle_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR)
-      continue;
-    if (sent <= 0)
-      throw SocketError(sent == 0 ? ECONNRESET : errno);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) throw SocketError(sent == 0 ? ECONNRESET : errno);
     bytes = bytes.subspan(static_cast<std::size_t>(sent));
   }
 }
@@ -145,13 +130,10 @@ bool CTcpSocket::waitReadable(uint32_t timeoutMs) {
 
 void CTcpSocket::receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs) {
   while (!buffer.empty()) {
-    if (!waitReadable(timeoutMs))
-      throw SocketError(handle_ == kNoHandle ? EBADF : ETIMEDOUT);
+    if (!waitReadable(timeoutMs)) throw SocketError(handle_ == kNoHandle ? EBADF : ETIMEDOUT);
     const ssize_t received = ::recv(handle_, buffer.data(), buffer.size(), 0);
-    if (received < 0 && errno == EINTR)
-      continue;
-    if (received <= 0)
-      throw SocketError(received == 0 ? ECONNRESET : errno);
+    if (received < 0 && errno == EINTR) continue;
+    if (received <= 0) throw SocketError(received == 0 ? ECONNRESET : errno);
     buffer = buffer.subspan(static_cast<std::size_t>(received));
   }
 }
@@ -162,15 +144,13 @@ int CTcpSocket::detach() {
 }
 
 void CTcpSocket::attach(int handle) {
-  if (handle != handle_)
-    close();
+  if (handle != handle_) close();
   adopt(handle);
 }
 
 void CTcpSocket::close() {
   // A detached handle belongs to its new owner: forget it without closing it.
-  if (handle_ != kNoHandle && owning_)
-    ::close(handle_);
+  if (handle_ != kNoHandle && owning_) ::close(handle_);
   handle_ = kNoHandle;
   owning_ = false;
 }

@@ -49,6 +49,10 @@ class CTcpSocket {
   bool isOwning() const { return owning_; }
 
  private:
+  using ConnectAttempt = bool (*)(int handle, const sockaddr_in& target, uint32_t timeoutMs);
+
+  void connectUsing(const std::string& host, uint16_t port, ConnectAttempt attempt,
+                    uint32_t timeoutMs);
   void adopt(int handle);
 
   int handle_ = kNoHandle;

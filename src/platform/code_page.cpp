@@ -17,8 +17,7 @@ class IconvHandle {
   IconvHandle(const std::string& to, const std::string& from)
       : handle_(iconv_open(to.c_str(), from.c_str())) {}
   ~IconvHandle() {
-    if (valid())
-      iconv_close(handle_);
+    if (valid()) iconv_close(handle_);
   }
   IconvHandle(const IconvHandle&) = delete;
   IconvHandle& operator=(const IconvHandle&) = delete;
@@ -59,8 +58,7 @@ CodePage::CodePage(std::string name) : name_(std::move(name)) {}
 
 std::optional<CodePage> CodePage::open(const std::string& name) {
   IconvHandle decoder(kUtf32, name);
-  if (!decoder.valid() || !IconvHandle("UTF-8", name).valid())
-    return std::nullopt;
+  if (!decoder.valid() || !IconvHandle("UTF-8", name).valid()) return std::nullopt;
   CodePage codePage(name);
   auto table = std::make_shared<SingleByteTable>();
   for (unsigned value = 0; value < 256; ++value) {
@@ -69,8 +67,7 @@ std::optional<CodePage> CodePage::open(const std::string& name) {
     std::string_view input(&byte, 1);
     std::string output;
     const int error = byteDecoder.convert(input, output);
-    if (error == EINVAL)
-      return codePage;  // a lead byte: the code page is multi-byte
+    if (error == EINVAL) return codePage;  // a lead byte: the code page is multi-byte
     const char32_t codePoint = output.size() == 4 ? readUtf32(output) : char32_t{value};
     table->toUnicode[value] = codePoint;
     table->fromUnicode.emplace(codePoint, static_cast<unsigned char>(value));
@@ -80,8 +77,7 @@ std::optional<CodePage> CodePage::open(const std::string& name) {
 }
 
 std::string CodePage::toDevice(std::string_view utf8) const {
-  if (!singleByte_)
-    return toDeviceWithIconv(utf8);
+  if (!singleByte_) return toDeviceWithIconv(utf8);
   std::string out;
   out.reserve(utf8.size());
   for (const char32_t codePoint : decodeUtf8(utf8)) {
@@ -93,8 +89,7 @@ std::string CodePage::toDevice(std::string_view utf8) const {
 }
 
 std::string CodePage::fromDevice(std::string_view bytes) const {
-  if (!singleByte_)
-    return fromDeviceWithIconv(bytes);
+  if (!singleByte_) return fromDeviceWithIconv(bytes);
   std::string out;
   out.reserve(bytes.size());
   for (const char byte : bytes) {
@@ -123,8 +118,7 @@ std::string CodePage::fromDeviceWithIconv(std::string_view bytes) const {
   std::string out;
   IconvHandle decoder("UTF-8", name_);
   while (!bytes.empty()) {
-    if (decoder.convert(bytes, out) == 0)
-      break;
+    if (decoder.convert(bytes, out) == 0) break;
     out.push_back(kDefaultCharacter);
     bytes.remove_prefix(1);
   }
@@ -146,8 +140,7 @@ const CodePage& deviceCodePage() {
 
 bool setDeviceCodePage(const std::string& name) {
   auto codePage = CodePage::open(name);
-  if (!codePage)
-    return false;
+  if (!codePage) return false;
   deviceCodePageStorage() = std::move(*codePage);
   return true;
 }

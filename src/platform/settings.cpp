@@ -11,8 +11,7 @@ namespace {
 
 std::string trim(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos)
-    return {};
+  if (first == std::string::npos) return {};
   const auto last = text.find_last_not_of(" \t\r");
   return text.substr(first, last - first + 1);
 }
@@ -25,8 +24,7 @@ std::filesystem::path defaultConfigFile() {
 
 std::filesystem::path Settings::configFolder() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg != nullptr && *xdg == '/')
-    return std::filesystem::path(xdg) / "pocketeye";
+  if (xdg != nullptr && *xdg == '/') return std::filesystem::path(xdg) / "pocketeye";
   const char* home = std::getenv("HOME");
   return std::filesystem::path(home != nullptr ? home : ".") / ".config" / "pocketeye";
 }
@@ -35,8 +33,7 @@ Settings Settings::load(const std::optional<std::filesystem::path>& file) {
   const std::filesystem::path path = file.value_or(defaultConfigFile());
   std::ifstream input(path);
   if (!input) {
-    if (file)
-      throw SettingsError("cannot read the settings file " + path.string());
+    if (file) throw SettingsError("cannot read the settings file " + path.string());
     return fromText("", path);
   }
   std::stringstream text;
@@ -51,8 +48,7 @@ Settings Settings::fromText(const std::string& text, std::filesystem::path sourc
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
     const std::string content = trim(line);
-    if (content.empty() || content[0] == '#' || content[0] == ';' || content[0] == '[')
-      continue;
+    if (content.empty() || content[0] == '#' || content[0] == ';' || content[0] == '[') continue;
     const auto equals = content.find('=');
     if (equals == std::string::npos) {
       throw SettingsError(settings.source_.string() + ":" + std::to_string(number) +
@@ -66,8 +62,7 @@ Settings Settings::fromText(const std::string& text, std::filesystem::path sourc
 std::string Settings::environmentName(const std::string& key) {
   std::string name = "POCKETEYE_";
   for (const char c : key) {
-    if (std::isupper(static_cast<unsigned char>(c)) && name.back() != '_')
-      name.push_back('_');
+    if (std::isupper(static_cast<unsigned char>(c)) && name.back() != '_') name.push_back('_');
     name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
   }
   return name;
@@ -78,8 +73,7 @@ std::optional<std::string> Settings::value(const std::string& key) const {
     return std::string(fromEnvironment);
   }
   const auto found = fileValues_.find(key);
-  if (found == fileValues_.end())
-    return std::nullopt;
+  if (found == fileValues_.end()) return std::nullopt;
   return found->second;
 }
 

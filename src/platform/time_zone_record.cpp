@@ -41,8 +41,7 @@ int32_t get32(const TimeZoneRecord& record, std::size_t offset) {
 void putName(TimeZoneRecord& record, std::size_t offset, const std::string& name) {
   std::size_t unit = 0;
   for (const char32_t codePoint : decodeUtf8(name)) {
-    if (unit + 1 >= kNameUnits)
-      break;
+    if (unit + 1 >= kNameUnits) break;
     put16(record, offset + 2 * unit++,
           codePoint > 0xFFFF ? u'?' : static_cast<uint16_t>(codePoint));
   }
@@ -52,8 +51,7 @@ std::string getName(const TimeZoneRecord& record, std::size_t offset) {
   std::string name;
   for (std::size_t unit = 0; unit < kNameUnits; ++unit) {
     const uint16_t value = get16(record, offset + 2 * unit);
-    if (value == 0)
-      break;
+    if (value == 0) break;
     appendUtf8(name, value);
   }
   return name;
@@ -93,8 +91,7 @@ std::optional<std::time_t> nextTransition(std::time_t from, std::time_t until) {
   const bool daylight = zoneStateAt(from).daylight;
   for (std::time_t low = from; low < until; low += 3600) {
     std::time_t high = low + 3600;
-    if (zoneStateAt(high).daylight == daylight)
-      continue;
+    if (zoneStateAt(high).daylight == daylight) continue;
     while (high - low > 1) {
       const std::time_t middle = low + (high - low) / 2;
       (zoneStateAt(middle).daylight == daylight ? low : high) = middle;
@@ -176,8 +173,7 @@ TimeZoneFields localTimeZoneFields(std::time_t when) {
     (after.daylight ? daylight : standard) = after;
     from = *transition;
   }
-  if (!standard)
-    standard = daylight;  // a zone in daylight time all year
+  if (!standard) standard = daylight;  // a zone in daylight time all year
   result.bias = static_cast<int32_t>(-standard->offsetSeconds / 60);
   result.standardName = standard->name;
   result.daylightName = daylight ? daylight->name : standard->name;

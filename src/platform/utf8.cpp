@@ -6,14 +6,10 @@ namespace {
 
 // Length of the sequence a lead byte starts, or 0 when the byte cannot start one.
 std::size_t sequenceLength(unsigned char lead) {
-  if (lead < 0x80)
-    return 1;
-  if (lead >= 0xC2 && lead <= 0xDF)
-    return 2;
-  if (lead >= 0xE0 && lead <= 0xEF)
-    return 3;
-  if (lead >= 0xF0 && lead <= 0xF4)
-    return 4;
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
   return 0;
 }
 
@@ -26,23 +22,18 @@ char32_t decodeOne(std::string_view text, std::size_t pos, std::size_t& length) 
   const auto lead = static_cast<unsigned char>(text[pos]);
   length = 1;
   const std::size_t expected = sequenceLength(lead);
-  if (expected == 0)
-    return kReplacementCharacter;
-  if (expected == 1)
-    return lead;
-  if (pos + expected > text.size())
-    return kReplacementCharacter;
+  if (expected == 0) return kReplacementCharacter;
+  if (expected == 1) return lead;
+  if (pos + expected > text.size()) return kReplacementCharacter;
   char32_t value = lead & (0x7F >> expected);
   for (std::size_t i = 1; i < expected; ++i) {
     const auto next = static_cast<unsigned char>(text[pos + i]);
-    if (!isContinuation(next))
-      return kReplacementCharacter;
+    if (!isContinuation(next)) return kReplacementCharacter;
     value = (value << 6) | (next & 0x3F);
   }
   const bool overlong = (expected == 3 && value < 0x800) || (expected == 4 && value < 0x10000);
   const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-  if (overlong || surrogate || value > 0x10FFFF)
-    return kReplacementCharacter;
+  if (overlong || surrogate || value > 0x10FFFF) return kReplacementCharacter;
   length = expected;
   return value;
 }

@@ -14,8 +14,7 @@ CWorkerThread::~CWorkerThread() {
 bool CWorkerThread::start() {
   std::lock_guard startGuard(startLock_);
   std::lock_guard lock(mailboxMutex_);
-  if (current_)
-    return false;
+  if (current_) return false;
   auto run = std::make_shared<ThreadRun>();
   run->thread = std::thread([this, run] { threadMain(run); });
   current_ = std::move(run);
@@ -33,8 +32,7 @@ int32_t CWorkerThread::sendCommand(int32_t command) {
   std::lock_guard startGuard(startLock_);
   std::unique_lock lock(mailboxMutex_);
   const std::shared_ptr<ThreadRun> run = current_;
-  if (!run || run->ended)
-    return kFail;
+  if (!run || run->ended) return kFail;
   command_ = command;
   commandPending_ = true;
   replyReady_ = false;
@@ -49,8 +47,7 @@ bool CWorkerThread::stopThread(uint32_t timeoutMs) {
   {
     std::unique_lock lock(mailboxMutex_);
     run = std::exchange(current_, nullptr);
-    if (!run)
-      return false;
+    if (!run) return false;
     if (!mailboxChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                   [&] { return run->ended; })) {
       run->thread.detach();
@@ -82,8 +79,7 @@ bool CWorkerThread::waitCommandFor(uint32_t timeoutMs, int32_t* command) {
                                 [this] { return commandPending_; })) {
     return false;
   }
-  if (command != nullptr)
-    *command = command_;
+  if (command != nullptr) *command = command_;
   return true;
 }
 

@@ -14,12 +14,10 @@ std::string readHeaderBlock(CTcpSocket& socket, std::string_view terminator, uin
   // The terminator is ASCII, and in every code page the device may use ASCII bytes stand for
   // themselves, so testing the raw bytes gives the answer that decoding after each byte would.
   while (!bytes.ends_with(terminator)) {
-    if (bytes.size() >= maxBytes)
-      throw ProtocolError("answer header block too large");
+    if (bytes.size() >= maxBytes) throw ProtocolError("answer header block too large");
     std::array<uint8_t, 1> byte{};
     socket.receiveExact(byte, timeoutMs);
-    if (byte[0] != 0)
-      bytes.push_back(static_cast<char>(byte[0]));
+    if (byte[0] != 0) bytes.push_back(static_cast<char>(byte[0]));
   }
   return fromDeviceText(bytes);
 }
@@ -46,25 +44,21 @@ std::optional<uint32_t> parseWrapped(std::string_view text, std::size_t* consume
     value = value * 10u + static_cast<uint32_t>(text[pos] - '0');
     ++pos;
   }
-  if (pos == firstDigit)
-    return std::nullopt;
-  if (consumed != nullptr)
-    *consumed = pos;
+  if (pos == firstDigit) return std::nullopt;
+  if (consumed != nullptr) *consumed = pos;
   return negative ? 0u - value : value;
 }
 
 // The text after the first occurrence of name, or nothing.
 std::optional<std::string_view> afterName(std::string_view headers, std::string_view name) {
   const auto found = headers.find(name);
-  if (found == std::string_view::npos)
-    return std::nullopt;
+  if (found == std::string_view::npos) return std::nullopt;
   return headers.substr(found + name.size());
 }
 
 std::string valueUpTo(std::string_view rest, std::string_view stops) {
   const auto start = rest.find_first_not_of(' ');
-  if (start == std::string_view::npos)
-    return {};
+  if (start == std::string_view::npos) return {};
   rest.remove_prefix(start);
   return std::string(rest.substr(0, rest.find_first_of(stops)));
 }
@@ -73,8 +67,7 @@ std::string valueUpTo(std::string_view rest, std::string_view stops) {
 
 std::optional<int32_t> parseDecimalInt(std::string_view text, std::size_t* consumed) {
   const auto value = parseWrapped(text, consumed);
-  if (!value)
-    return std::nullopt;
+  if (!value) return std::nullopt;
   return static_cast<int32_t>(*value);
 }
 
@@ -84,8 +77,7 @@ std::optional<uint32_t> parseDecimalUInt(std::string_view text, std::size_t* con
 
 bool headerInt(std::string_view headers, std::string_view name, int32_t& value) {
   const auto rest = afterName(headers, name);
-  if (!rest)
-    return false;
+  if (!rest) return false;
   const auto number = parseDecimalInt(*rest);
   value = number.value_or(0);
   return number.has_value();
@@ -93,8 +85,7 @@ bool headerInt(std::string_view headers, std::string_view name, int32_t& value) 
 
 bool headerUInt(std::string_view headers, std::string_view name, uint32_t& value) {
   const auto rest = afterName(headers, name);
-  if (!rest)
-    return false;
+  if (!rest) return false;
   const auto number = parseDecimalUInt(*rest);
   value = number.value_or(0);
   return number.has_value();
@@ -102,16 +93,14 @@ bool headerUInt(std::string_view headers, std::string_view name, uint32_t& value
 
 bool headerText(std::string_view headers, std::string_view name, std::string& value) {
   const auto rest = afterName(headers, name);
-  if (!rest)
-    return false;
+  if (!rest) return false;
   value = valueUpTo(*rest, "\r\n");
   return true;
 }
 
 bool headerToken(std::string_view headers, std::string_view name, std::string& value) {
   const auto rest = afterName(headers, name);
-  if (!rest)
-    return false;
+  if (!rest) return false;
   value = valueUpTo(*rest, "\r\n ;");
   return true;
 }
@@ -129,8 +118,7 @@ bool hostFromUrl(std::string_view url, std::string& host) {
 
 std::optional<int32_t> answerStatus(std::string_view headers, std::string_view versionToken) {
   const auto rest = afterName(headers, versionToken);
-  if (!rest)
-    return std::nullopt;
+  if (!rest) return std::nullopt;
   return parseDecimalInt(*rest);
 }
 

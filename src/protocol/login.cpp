@@ -42,8 +42,7 @@ T headerOr(std::string_view headers, const std::string& name, T fallback) {
 void readVersion2Cameras(std::string_view headers, ServerDescription& description) {
   description.cameraCount = 0;
   headerInt(headers, "Camera-Count:", description.cameraCount);
-  if (description.cameraCount > kMaxCameraCount)
-    throw ProtocolError("camera count too large");
+  if (description.cameraCount > kMaxCameraCount) throw ProtocolError("camera count too large");
   for (int32_t i = 0; i < description.cameraCount; ++i) {
     description.channelNumbers.push_back(headerOr(headers, indexed("Channel-Numbers_", i), -1));
     description.cameraIds.push_back(headerOr(headers, indexed("Camera-ID_", i), 0xFFFFFFFFu));
@@ -60,10 +59,8 @@ void readTimeZoneBlock(CTcpSocket& socket, std::string_view headers,
                        ServerDescription& description) {
   int32_t size = 0;
   headerInt(headers, "TimeZoneInfoSize:", size);
-  if (size <= 0)
-    return;
-  if (size > kMaxTimeZoneBlockBytes)
-    throw ProtocolError("time-zone block too large");
+  if (size <= 0) return;
+  if (size > kMaxTimeZoneBlockBytes) throw ProtocolError("time-zone block too large");
   // A longer block is read whole, so that the connection stays in step; 172 bytes are kept.
   std::vector<uint8_t> block(static_cast<std::size_t>(size));
   socket.receiveExact(block, kBodyReceiveTimeoutMs);
@@ -81,17 +78,14 @@ std::string redecodePetrelNames(const std::string& names) {
 int32_t ioControlFrom(std::string_view headers) {
   std::string token;
   headerToken(headers, "IO-Control:", token);
-  if (token.empty())
-    return 1;
+  if (token.empty()) return 1;
   return parseDecimalInt(token).value_or(0);
 }
 
 void handOverConnection(CTcpSocket& socket, TextSessionHandOver& textSession) {
   const auto state = textSession.textThreadState();
-  if (state == TextSessionHandOver::ThreadState::kRunning)
-    return;
-  if (state == TextSessionHandOver::ThreadState::kEnded)
-    textSession.resetTextSession();
+  if (state == TextSessionHandOver::ThreadState::kRunning) return;
+  if (state == TextSessionHandOver::ThreadState::kEnded) textSession.resetTextSession();
   textSession.takeOverConnection(socket.detach());
 }
 
@@ -128,10 +122,8 @@ int32_t readLoginAnswer(CTcpSocket& socket, std::string_view headers,
     style = AnswerStyle::kVersion2;
     status = answerStatus(headers, kVersion2Token);
   }
-  if (!status)
-    return kResultNoConnection;
-  if (*status != kStatusOk)
-    return *status;
+  if (!status) return kResultNoConnection;
+  if (*status != kStatusOk) return *status;
   readAnswer(socket, headers, style, description);
   if (description.hasTextSession == 1 && textSession != nullptr) {
     handOverConnection(socket, *textSession);
@@ -147,13 +139,11 @@ bool passwordTooLong(const std::string& password) {
 
 int32_t userLogin(CControlClient& client, const LoginRequest& login, const PasswordKey& key,
                   ServerDescription& description, TextSessionHandOver* textSession) {
-  if (passwordTooLong(login.password))
-    return kResultNoConnection;
+  if (passwordTooLong(login.password)) return kResultNoConnection;
   CControlClient::Request request = client.begin(login.sessionUrl);
   CTcpSocket socket;
   socket.connectTimed(request.host(), request.port(), kLoginConnectTimeoutMs);
-  if (!socket.isOpen())
-    return kResultNoConnection;
+  if (!socket.isOpen()) return kResultNoConnection;
 
   const std::string password = toDeviceText(login.password);
   std::vector<uint8_t> cipher(password.begin(), password.end());

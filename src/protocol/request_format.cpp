@@ -36,8 +36,7 @@ std::string formatRequest(std::string_view format, std::span<const FormatArgumen
     }
     text += fieldText(format[pos], *argument++);
   }
-  if (argument != arguments.end())
-    throw std::logic_error("request given too many arguments");
+  if (argument != arguments.end()) throw std::logic_error("request given too many arguments");
   return truncateToCodePoints(text, kMaxRequestCharacters);
 }
 

@@ -17,12 +17,10 @@ void scanNumbers(std::string_view text, char separator, const std::array<int32_t
   for (std::size_t i = 0; i < N; ++i) {
     std::size_t consumed = 0;
     const auto number = parseDecimalInt(text, &consumed);
-    if (!number)
-      return;
+    if (!number) return;
     *targets[i] = *number;
     text.remove_prefix(consumed);
-    if (text.empty() || text.front() != separator)
-      return;
+    if (text.empty() || text.front() != separator) return;
     text.remove_prefix(1);
   }
 }

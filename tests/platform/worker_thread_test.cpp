@@ -36,8 +36,7 @@ class PollingWorker : public CWorkerThread {
       int32_t command = 0;
       if (peekCommand(&command)) {
         EXPECT_EQ(waitCommand(), command);
-        if (command == kStop)
-          break;
+        if (command == kStop) break;
         replyCommand(command * 2);
       }
       waitCommandFor(1);

@@ -304,8 +304,7 @@ class FakeTextSession : public TextSessionHandOver {
  public:
   explicit FakeTextSession(ThreadState state) : state_(state) {}
   ~FakeTextSession() override {
-    if (handle >= 0)
-      ::close(handle);
+    if (handle >= 0) ::close(handle);
   }
   ThreadState textThreadState() override { return state_; }
   void resetTextSession() override { ++resets; }

@@ -118,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadConfig>& testInfo) {
       std::string name = testInfo.param.what;
       for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-          c = '_';
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       }
       return name;
     });

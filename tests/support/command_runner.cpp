@@ -21,12 +21,10 @@ std::vector<std::string> environmentWith(const std::map<std::string, std::string
   std::vector<std::string> result;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string variable(*entry);
-    if (!changes.contains(variable.substr(0, variable.find('='))))
-      result.push_back(variable);
+    if (!changes.contains(variable.substr(0, variable.find('=')))) result.push_back(variable);
   }
   for (const auto& [name, value] : changes) {
-    if (!value.empty())
-      result.push_back(name + "=" + value);
+    if (!value.empty()) result.push_back(name + "=" + value);
   }
   return result;
 }
@@ -66,8 +64,7 @@ CommandResult runCommand(const std::vector<std::string>& arguments,
   const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointersTo(argv).data(),
                                   pointersTo(envp).data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
-    throw std::runtime_error("cannot start " + argv[0]);
+  if (spawned != 0) throw std::runtime_error("cannot start " + argv[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, contentOf(outFile), contentOf(errFile)};

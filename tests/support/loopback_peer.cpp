@@ -35,8 +35,7 @@ LoopbackPeer::~LoopbackPeer() {
 void LoopbackPeer::acceptLoop() {
   while (!stopping_) {
     const int handle = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (handle < 0)
-      return;
+    if (handle < 0) return;
     ++connections_;
     script_(handle);
     ::close(handle);
@@ -56,8 +55,7 @@ std::string readBytes(int handle, std::size_t n) {
   std::size_t got = 0;
   while (got < n) {
     const ssize_t received = ::recv(handle, bytes.data() + got, n - got, 0);
-    if (received <= 0)
-      break;
+    if (received <= 0) break;
     got += static_cast<std::size_t>(received);
   }
   bytes.resize(got);
@@ -68,8 +66,7 @@ void writeAll(int handle, const std::string& bytes) {
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     const ssize_t result = ::send(handle, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (result <= 0)
-      return;
+    if (result <= 0) return;
     sent += static_cast<std::size_t>(result);
   }
 }
@@ -85,8 +82,7 @@ SocketPair::SocketPair() {
 
 SocketPair::~SocketPair() {
   closeTheirs();
-  if (ours >= 0)
-    ::close(ours);
+  if (ours >= 0) ::close(ours);
 }
 
 int SocketPair::releaseOurs() {
@@ -94,8 +90,7 @@ int SocketPair::releaseOurs() {
 }
 
 void SocketPair::closeTheirs() {
-  if (theirs >= 0)
-    ::close(theirs);
+  if (theirs >= 0) ::close(theirs);
   theirs = -1;
 }
 

@@ -34,8 +34,7 @@ RecorderSimProcess::RecorderSimProcess(const nlohmann::json& config) {
   const std::string logFile = (folder_.path() / "requests.jsonl").string();
 
   int output[2] = {-1, -1};
-  if (::pipe(output) != 0)
-    throw std::runtime_error("pipe failed");
+  if (::pipe(output) != 0) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
@@ -74,8 +73,7 @@ std::vector<nlohmann::json> readLog(const std::filesystem::path& file) {
   std::ifstream log(file);
   std::string line;
   while (std::getline(log, line)) {
-    if (!line.empty())
-      lines.push_back(nlohmann::json::parse(line));
+    if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
   }
   return lines;
 }

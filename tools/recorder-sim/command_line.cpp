@@ -36,8 +36,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
       throw UsageError("unknown option " + option);
     }
   }
-  if (!haveConfig)
-    throw UsageError("--config is required");
+  if (!haveConfig) throw UsageError("--config is required");
   return line;
 }
 

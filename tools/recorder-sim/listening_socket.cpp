@@ -60,8 +60,7 @@ bool isResourceShortage(int error) {
 
 ListeningSocket::ListeningSocket(uint16_t port)
     : handle_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP)) {
-  if (handle_ < 0)
-    throwErrno("socket");
+  if (handle_ < 0) throwErrno("socket");
   const auto bound = listenOnLoopback(handle_, port);
   if (!bound) {
     const int error = errno;
@@ -79,8 +78,7 @@ ListeningSocket::~ListeningSocket() {
 int ListeningSocket::accept() {
   while (true) {
     const int connection = ::accept4(handle_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection >= 0)
-      return connection;
+    if (connection >= 0) return connection;
     // A connection that failed while waiting is not the listener's failure; a shortage of
     // handles passes as connections end. Anything else, EINVAL after shutDown included, ends it.
     if (isResourceShortage(errno))

@@ -19,8 +19,7 @@ std::string packed(const std::vector<CameraConfig>& cameras,
                    const std::function<std::string(const CameraConfig&)>& token) {
   std::string text;
   for (const CameraConfig& camera : cameras) {
-    if (!text.empty())
-      text += ',';
+    if (!text.empty()) text += ',';
     text += token(camera);
   }
   return text;
@@ -37,8 +36,7 @@ bool LoginAnswerBuilder::describesRecorder() const {
 }
 
 ZaspAnswer LoginAnswerBuilder::build(bool userValid, uint32_t sessionNumber) const {
-  if (!describesRecorder())
-    return failure();
+  if (!describesRecorder()) return failure();
   const bool version1 = config_.answerStyle == 1;
   ZaspAnswer answer(version1 ? kVersion1Token : kVersion2Token, kStatusOk);
   addIdentity(answer, userValid, sessionNumber);
@@ -47,8 +45,7 @@ ZaspAnswer LoginAnswerBuilder::build(bool userValid, uint32_t sessionNumber) con
   else
     addVersion2Cameras(answer);
   addCapabilities(answer);
-  if (!version1)
-    addTimeZone(answer);
+  if (!version1) addTimeZone(answer);
   return answer;
 }
 

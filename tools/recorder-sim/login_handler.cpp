@@ -65,11 +65,9 @@ std::optional<std::size_t> LoginHandler::passwordLength(const ZaspRequest& reque
   const auto text = request.header("Password-Length");
   // More digits than this are far past the bound, and would not fit the conversion.
   constexpr std::size_t kMaxDigits = 9;
-  if (!text || !isPlainDecimal(*text) || text->size() > kMaxDigits)
-    return std::nullopt;
+  if (!text || !isPlainDecimal(*text) || text->size() > kMaxDigits) return std::nullopt;
   const auto length = static_cast<std::size_t>(std::stoul(*text));
-  if (length > kMaxPasswordBytes)
-    return std::nullopt;
+  if (length > kMaxPasswordBytes) return std::nullopt;
   return length;
 }
 

@@ -36,8 +36,7 @@ void requireKnownKeys(const json& object, const std::string& path,
 }
 
 void requireObject(const json& value, const std::string& path) {
-  if (!value.is_object())
-    fail(path.empty() ? "the document" : path, "expected an object");
+  if (!value.is_object()) fail(path.empty() ? "the document" : path, "expected an object");
 }
 
 template <typename T>
@@ -60,8 +59,7 @@ T integerValue(const json& value, const std::string& path) {
 
 // Header values end at a line end, so a text holding one would break the answer's framing.
 std::string textValue(const json& value, const std::string& path) {
-  if (!value.is_string())
-    fail(path, "expected a text");
+  if (!value.is_string()) fail(path, "expected a text");
   const std::string text = value.get<std::string>();
   if (text.find_first_of("\r\n") != std::string::npos)
     fail(path, "a line end cannot be sent in a header");
@@ -69,15 +67,13 @@ std::string textValue(const json& value, const std::string& path) {
 }
 
 bool flagValue(const json& value, const std::string& path) {
-  if (!value.is_boolean())
-    fail(path, "expected true or false");
+  if (!value.is_boolean()) fail(path, "expected true or false");
   return value.get<bool>();
 }
 
 const json& requiredMember(const json& object, const std::string& path, std::string_view key) {
   const auto found = object.find(key);
-  if (found == object.end())
-    fail(memberPath(path, key), "missing");
+  if (found == object.end()) fail(memberPath(path, key), "missing");
   return *found;
 }
 
@@ -85,14 +81,12 @@ const json& requiredMember(const json& object, const std::string& path, std::str
 template <typename Read>
 void optionalMember(const json& object, const std::string& path, std::string_view key, Read read) {
   const auto found = object.find(key);
-  if (found != object.end())
-    read(*found, memberPath(path, key));
+  if (found != object.end()) read(*found, memberPath(path, key));
 }
 
 template <typename Read>
 void forEachElement(const json& list, const std::string& path, Read read) {
-  if (!list.is_array())
-    fail(path, "expected a list");
+  if (!list.is_array()) fail(path, "expected a list");
   for (std::size_t i = 0; i < list.size(); ++i)
     read(list[i], path + "[" + std::to_string(i) + "]");
 }
@@ -108,14 +102,12 @@ std::string passwordKeyValue(const json& value, const std::string& path) {
 
 std::string codePageValue(const json& value, const std::string& path) {
   std::string name = textValue(value, path);
-  if (!CodePage::open(name))
-    fail(path, "the code page \"" + name + "\" is not known to iconv");
+  if (!CodePage::open(name)) fail(path, "the code page \"" + name + "\" is not known to iconv");
   return name;
 }
 
 std::string ioControlValue(const json& value, const std::string& path) {
-  if (value.is_number_integer())
-    return std::to_string(integerValue<int32_t>(value, path));
+  if (value.is_number_integer()) return std::to_string(integerValue<int32_t>(value, path));
   return textValue(value, path);
 }
 
@@ -260,8 +252,7 @@ void readDescription(const json& document, RecorderConfig& config) {
 
 RecorderConfig RecorderConfig::load(const std::filesystem::path& file) {
   std::ifstream input(file, std::ios::binary);
-  if (!input)
-    throw ConfigError(file.string() + ": cannot be read");
+  if (!input) throw ConfigError(file.string() + ": cannot be read");
   std::ostringstream text;
   text << input.rdbuf();
   return parse(text.str(), file.string());

@@ -22,8 +22,7 @@ void holdUntilClientCloses(CTcpSocket& socket) {
   std::array<char, 512> discarded{};
   while (true) {
     const ssize_t received = ::recv(socket.handle(), discarded.data(), discarded.size(), 0);
-    if (received == 0 || (received < 0 && errno != EINTR))
-      return;
+    if (received == 0 || (received < 0 && errno != EINTR)) return;
   }
 }
 
@@ -44,10 +43,8 @@ uint16_t RecorderServer::start(uint16_t port) {
 
 void RecorderServer::stop() {
   stopping_.set();
-  if (listener_)
-    listener_->shutDown();
-  if (acceptThread_.joinable())
-    acceptThread_.join();
+  if (listener_) listener_->shutDown();
+  if (acceptThread_.joinable()) acceptThread_.join();
   // No connection can start from here on.
   stopConnections();
   listener_.reset();
@@ -56,8 +53,7 @@ void RecorderServer::stop() {
 void RecorderServer::acceptLoop() {
   while (true) {
     const int handle = listener_->accept();
-    if (handle < 0)
-      return;
+    if (handle < 0) return;
     joinFinishedConnections();
     startConnection(handle);
   }
@@ -105,8 +101,7 @@ void RecorderServer::markFinished(Connection& connection) {
 void RecorderServer::joinFinishedConnections() {
   std::lock_guard lock(connectionsMutex_);
   connections_.remove_if([](Connection& connection) {
-    if (!connection.finished)
-      return false;
+    if (!connection.finished) return false;
     // A finished connection's thread only has its socket left to close.
     connection.thread.join();
     return true;
@@ -118,8 +113,7 @@ void RecorderServer::stopConnections() {
   {
     std::lock_guard lock(connectionsMutex_);
     for (const Connection& connection : connections_) {
-      if (!connection.finished)
-        ::shutdown(connection.handle, SHUT_RDWR);
+      if (!connection.finished) ::shutdown(connection.handle, SHUT_RDWR);
     }
     // Spliced nodes keep their addresses, which the threads still use.
     stopping.splice(stopping.end(), connections_);

@@ -16,8 +16,7 @@ void RequestDispatcher::add(const std::string& method, Handler handler) {
 
 AfterAnswer RequestDispatcher::dispatch(RequestContext& context) const {
   const auto found = handlers_.find(context.request().method());
-  if (found != handlers_.end())
-    return found->second(context);
+  if (found != handlers_.end()) return found->second(context);
   context.answer(ZaspAnswer(kVersion1Token, kBadRequest));
   return AfterAnswer::kClose;
 }

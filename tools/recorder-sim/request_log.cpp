@@ -12,8 +12,7 @@ nlohmann::ordered_json headerValue(const std::optional<std::string>& value) {
 }
 
 void appendValue(nlohmann::ordered_json& existing, nlohmann::ordered_json value) {
-  if (!existing.is_array())
-    existing = nlohmann::ordered_json::array({existing});
+  if (!existing.is_array()) existing = nlohmann::ordered_json::array({existing});
   existing.push_back(std::move(value));
 }
 
@@ -21,8 +20,7 @@ void appendValue(nlohmann::ordered_json& existing, nlohmann::ordered_json value)
 
 RequestLog::RequestLog(const std::filesystem::path& file)
     : file_(file, std::ios::out | std::ios::trunc) {
-  if (!file_)
-    throw std::runtime_error(file.string() + ": cannot be written");
+  if (!file_) throw std::runtime_error(file.string() + ": cannot be written");
 }
 
 nlohmann::ordered_json RequestLog::entry(const ZaspRequest& request, Clock::time_point receivedAt,
@@ -32,8 +30,7 @@ nlohmann::ordered_json RequestLog::entry(const ZaspRequest& request, Clock::time
       {"time", timeText(receivedAt)}, {"method", request.method()},        {"url", request.url()},
       {"version", request.version()}, {"headers", headersObject(request)},
   };
-  if (details.is_object())
-    line.update(details);
+  if (details.is_object()) line.update(details);
   line["result"] = result ? nlohmann::ordered_json(*result) : nlohmann::ordered_json(nullptr);
   return line;
 }
@@ -66,8 +63,7 @@ std::string RequestLog::timeText(Clock::time_point when) {
 
 void RequestLog::write(const nlohmann::ordered_json& entry) {
   std::lock_guard lock(mutex_);
-  if (!file_.is_open())
-    return;
+  if (!file_.is_open()) return;
   // Bytes that are not UTF-8 become U+FFFD rather than failing the log.
   file_ << entry.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
   file_.flush();

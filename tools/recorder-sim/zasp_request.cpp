@@ -12,8 +12,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 std::pair<std::string_view, std::string_view> splitAt(std::string_view text,
                                                       std::string_view separator) {
   const auto found = text.find(separator);
-  if (found == std::string_view::npos)
-    return {text, {}};
+  if (found == std::string_view::npos) return {text, {}};
   return {text.substr(0, found), text.substr(found + separator.size())};
 }
 
@@ -26,8 +25,7 @@ ZaspRequest ZaspRequest::parse(std::string_view headerBlock) {
   while (!rest.empty()) {
     const auto [line, next] = splitAt(rest, kLineEnd);
     // The empty lines of the terminator end the block.
-    if (!line.empty())
-      request.parseHeaderLine(line);
+    if (!line.empty()) request.parseHeaderLine(line);
     rest = next;
   }
   return request;
@@ -35,8 +33,7 @@ ZaspRequest ZaspRequest::parse(std::string_view headerBlock) {
 
 std::optional<std::string> ZaspRequest::header(std::string_view name) const {
   for (const auto& [lineName, value] : headers_) {
-    if (lineName == name)
-      return value;
+    if (lineName == name) return value;
   }
   return std::nullopt;
 }
