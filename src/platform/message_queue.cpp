@@ -1,0 +1,117 @@
+#include "platform/message_queue.h"
+
+#include <chrono>
+#include <unordered_map>
+
+namespace pocketeye {
+
+namespace {
+
+struct WindowEntry {
+  CMessageQueue* queue = nullptr;
+  MessageHandler* handler = nullptr;
+};
+
+// Every window of the process, so that a handle alone finds its queue. Its lock is taken
+// before a queue's own lock, never after.
+struct WindowDirectory {
+  std::mutex mutex;
+  uint64_t lastHandle = 0;                            // guarded by mutex
+  std::unordered_map<uint64_t, WindowEntry> windows;  // guarded by mutex
+};
+
+WindowDirectory& directory() {
+  static WindowDirectory windows;
+  return windows;
+}
+
+}  // namespace
+
+CMessageQueue::~CMessageQueue() {
+  WindowDirectory& windows = directory();
+  std::lock_guard lock(windows.mutex);
+  std::erase_if(windows.windows, [this](const auto& entry) { return entry.second.queue == this; });
+}
+
+WindowHandle CMessageQueue::createWindow(MessageHandler& handler) {
+  WindowDirectory& windows = directory();
+  std::lock_guard lock(windows.mutex);
+  const WindowHandle window{++windows.lastHandle};
+  windows.windows.emplace(window.value, WindowEntry{this, &handler});
+  return window;
+}
+
+bool CMessageQueue::destroyWindow(WindowHandle window) {
+  WindowDirectory& windows = directory();
+  std::lock_guard lock(windows.mutex);
+  const auto found = windows.windows.find(window.value);
+  if (found == windows.windows.end() || found->second.queue != this) return false;
+  windows.windows.erase(found);
+  return true;
+}
+
+CMessageQueue::PumpResult CMessageQueue::pumpMessage(uint32_t timeoutMs, int* exitCode) {
+  std::unique_lock lock(mutex_);
+  const auto ready = [this] { return !messages_.empty() || quitCode_.has_value(); };
+  if (timeoutMs == kInfinite) {
+    changed_.wait(lock, ready);
+  } else if (!changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready)) {
+    return PumpResult::kTimedOut;
+  }
+  if (messages_.empty()) {
+    if (exitCode != nullptr) *exitCode = *quitCode_;
+    quitCode_.reset();
+    return PumpResult::kQuit;
+  }
+  const PostedMessage posted = messages_.front();
+  messages_.pop_front();
+  lock.unlock();
+  dispatch(posted);
+  return PumpResult::kDispatched;
+}
+
+int CMessageQueue::run() {
+  int exitCode = 0;
+  while (pumpMessage(kInfinite, &exitCode) != PumpResult::kQuit) {
+  }
+  return exitCode;
+}
+
+void CMessageQueue::postQuit(int exitCode) {
+  std::lock_guard lock(mutex_);
+  quitCode_ = exitCode;
+  changed_.notify_all();
+}
+
+bool CMessageQueue::enqueue(const PostedMessage& posted) {
+  std::lock_guard lock(mutex_);
+  if (messages_.size() >= kMaxPostedMessages) return false;
+  messages_.push_back(posted);
+  changed_.notify_all();
+  return true;
+}
+
+void CMessageQueue::dispatch(const PostedMessage& posted) {
+  MessageHandler* handler = nullptr;
+  {
+    WindowDirectory& windows = directory();
+    std::lock_guard lock(windows.mutex);
+    const auto found = windows.windows.find(posted.window.value);
+    if (found == windows.windows.end() || found->second.queue != this) return;
+    handler = found->second.handler;
+  }
+  // Windows are destroyed only on this thread, so the handler stays valid for the call, and no
+  // lock is held while it runs: it may post, create and destroy windows itself.
+  handler->onMessage(posted.message, posted.wParam, posted.lParam);
+}
+
+bool PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  WindowDirectory& windows = directory();
+  // Held while queueing, so the queue cannot go away between the look-up and the post.
+  std::lock_guard lock(windows.mutex);
+  const auto found = windows.windows.find(window.value);
+  if (found == windows.windows.end()) return false;
+  return found->second.queue->enqueue({window, message, wParam, lParam});
+}
+
+}  // namespace pocketeye
