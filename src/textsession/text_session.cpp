@@ -1,0 +1,275 @@
+#include "textsession/text_session.h"
+
+#include <sys/socket.h>
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "platform/code_page.h"
+#include "platform/message_queue.h"
+#include "protocol/framing.h"
+#include "textsession/transaction_update.h"
+
+namespace pocketeye {
+
+namespace {
+
+constexpr std::string_view kLineTerminator = "\r\n";
+constexpr std::string_view kKeepAliveAnswered = "200 OK";
+constexpr std::string_view kKeepAliveMethod = "KEEPALIVE";
+constexpr std::string_view kOsdInfoMethod = "TEXTOSDINFO";
+constexpr std::string_view kWrongProtocolVersion = "WRONGPROTOCOLVERSION";
+constexpr std::string_view kWrongMethod = "WRONGMETHOD";
+
+std::string keepAliveText() {
+  return std::string(kKeepAliveMethod) + " " + std::string(CTextSession::kProtocolToken) +
+         " \r\nContent-Length:0\r\n\r\n";
+}
+
+std::string logoutText() {
+  return "USERLOGOUT " + std::string(CTextSession::kProtocolToken) + "\r\nContent-Length:0\r\n\r\n";
+}
+
+// A COLORREF travels as the decimal text of its value; no number gives 0.
+uint32_t colourOf(std::string_view text) {
+  return static_cast<uint32_t>(parseDecimalInt(text).value_or(0));
+}
+
+}  // namespace
+
+CTextSession::CTextSession(const CFontService& fonts, SecondsClock clock)
+    : clock_(std::move(clock)), style_(fonts) {}
+
+CTextSession::~CTextSession() {
+  resetTextSession();
+}
+
+TextSessionHandOver::ThreadState CTextSession::textThreadState() {
+  return threadState_.load();
+}
+
+void CTextSession::resetTextSession() {
+  stopping_ = true;
+  // Shutting the connection down, rather than closing it under the thread, wakes a thread that
+  // waits on it without letting the descriptor be reused while the thread still holds it.
+  if (isOpen()) ::shutdown(handle(), SHUT_RDWR);
+  sendCommand(kStopCommand);
+  stopThread(kStopTimeoutMs);
+  close();
+  threadState_ = ThreadState::kNeverRun;
+  stopping_ = false;
+}
+
+void CTextSession::takeOverConnection(int handle) {
+  attach(handle);
+  threadState_ = ThreadState::kRunning;
+  start();
+}
+
+void CTextSession::setServerSlot(int32_t slot) {
+  serverSlot_ = slot;
+}
+
+bool CTextSession::textLogout() {
+  const bool sent = sendMessage(logoutText());
+  resetTextSession();
+  return sent;
+}
+
+void CTextSession::setNotificationWindow(WindowHandle window) {
+  notificationWindow_ = window;
+}
+
+std::vector<TransactionText> CTextSession::transactionTexts() const {
+  return transactions_.copy();
+}
+
+OsdStyleSettings CTextSession::overlayStyle() const {
+  std::lock_guard lock(styleMutex_);
+  return style_.settings();
+}
+
+uint32_t CTextSession::run() {
+  lastKeepAliveSent_ = lastKeepAliveAnswered_ = clock_();
+  while (!stopRequested()) {
+    const int64_t now = clock_();
+    transactions_.expire(now);
+    if (now - lastKeepAliveSent_ > kKeepAliveAfterSeconds) sendKeepAlive(now);
+    if (now - lastKeepAliveAnswered_ >= kKeepAliveAnswerLimitSeconds) {
+      postNotice(kNoticeNoKeepAliveAnswer);
+      break;
+    }
+    if (!receiveMessage()) break;
+    waitCommandFor(kRoundMs);
+  }
+  threadState_ = ThreadState::kEnded;
+  waitForStop();
+  return 0;
+}
+
+bool CTextSession::stopRequested() {
+  int32_t command = 0;
+  if (!peekCommand(&command)) return false;
+  if (command == kStopCommand) return true;
+  // No other command means anything here; answering it at once keeps its sender from hanging.
+  replyCommand(0);
+  return false;
+}
+
+void CTextSession::waitForStop() {
+  while (waitCommand() != kStopCommand)
+    replyCommand(0);
+  replyCommand(0);
+}
+
+bool CTextSession::receiveMessage() {
+  if (!waitReadable(0)) return true;
+  TextMessage message;
+  try {
+    message = readMessage();
+  } catch (const std::exception&) {
+    postNotice(kNoticeConnectionLost);
+    return false;
+  }
+  if (message.contentLength != TextMessage::kNoContentLength) handleMessage(message);
+  return true;
+}
+
+TextMessage CTextSession::readMessage() {
+  TextMessage message =
+      TextMessage::withFirstLine(readHeaderBlock(*this, kLineTerminator, kReceiveTimeoutMs));
+  message.headers = readHeaderBlock(*this, kHeaderTerminator, kReceiveTimeoutMs);
+  headerInt(message.headers, "Content-Length:", message.contentLength);
+  if (message.contentLength > 0) message.body = readBody(message.contentLength);
+  return message;
+}
+
+std::string CTextSession::readBody(int32_t length) {
+  const auto size = static_cast<std::size_t>(length);
+  if (size > kMaxBodyBytes) throw ProtocolError("text session message body too large");
+  std::string bytes(size, '\0');
+  receiveExact(std::span(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()),
+               kReceiveTimeoutMs);
+  return fromDeviceText(bytes);
+}
+
+const std::vector<CTextSession::Method>& CTextSession::methods() {
+  static const std::vector<Method> table = {
+      {"TEXTTRANSACTION", &CTextSession::onTextTransaction},
+      {kOsdInfoMethod, &CTextSession::onTextOsdInfo},
+      {"ACK", &CTextSession::onAck},
+      {"EVENTACTIONINFO", &CTextSession::onEventActionInfo},
+      {"KICKBYSERVER", &CTextSession::onKickByServer},
+      {"TEXTCONNECTDATA", &CTextSession::onIgnored},
+      {"PROFILEINFO", &CTextSession::onIgnored},
+  };
+  return table;
+}
+
+void CTextSession::handleMessage(const TextMessage& message) {
+  if (message.version != kProtocolToken) {
+    sendAck(AckResult::kFail, kWrongProtocolVersion);
+    return;
+  }
+  for (const Method& method : methods()) {
+    if (method.name == message.method) {
+      (this->*method.handle)(message);
+      return;
+    }
+  }
+  sendAck(AckResult::kFail, kWrongMethod);
+}
+
+void CTextSession::onTextTransaction(const TextMessage& message) {
+  transactions_.update(TransactionUpdate::fromMessage(message.headers, message.body), clock_());
+}
+
+void CTextSession::onTextOsdInfo(const TextMessage& message) {
+  sendAck(applyOsdInfo(message.headers) ? AckResult::kOk : AckResult::kFail, kOsdInfoMethod);
+}
+
+void CTextSession::onAck(const TextMessage& message) {
+  if (message.firstLine.find(kKeepAliveAnswered) != std::string::npos &&
+      message.body == kKeepAliveMethod) {
+    lastKeepAliveAnswered_ = clock_();
+  }
+}
+
+void CTextSession::onEventActionInfo(const TextMessage& message) {
+  int32_t eventType = 0;
+  uint32_t enabled = 0;
+  headerInt(message.headers, "EventType:", eventType);
+  headerUInt(message.headers, "EventEnable:", enabled);
+  if (eventType >= kFirstPageEvent && eventType <= kLastPageEvent && enabled != 0) {
+    post(kShowPagesMessage, eventType, serverSlot_);
+  }
+}
+
+void CTextSession::onKickByServer(const TextMessage& message) {
+  int32_t reason = 0;
+  headerInt(message.headers, "KickReason:", reason);
+  postNotice(reason);
+}
+
+void CTextSession::onIgnored(const TextMessage& /*message*/) {}
+
+bool CTextSession::applyOsdInfo(std::string_view headers) {
+  std::string name;
+  int32_t size = 0;
+  int32_t bold = 0;
+  int32_t italic = 0;
+  int32_t edge = 0;
+  std::string textColour;
+  std::string backgroundColour;
+  int32_t opacity = 0;
+  headerToken(headers, "Font-Name:", name);
+  headerInt(headers, "Font-Size:", size);
+  headerInt(headers, "Is-Bold:", bold);
+  headerInt(headers, "Is-Italic:", italic);
+  headerInt(headers, "Is-Edge:", edge);
+  headerToken(headers, "Font-Color:", textColour);
+  headerToken(headers, "BG-Color:", backgroundColour);
+  headerInt(headers, "BG-Opacity:", opacity);
+
+  std::lock_guard lock(styleMutex_);
+  const bool fontAccepted = style_.applyFont(name, size, bold, italic, edge, 0);
+  style_.setTextColour(colourOf(textColour));
+  style_.setBackgroundColour(colourOf(backgroundColour));
+  style_.setOpacity(opacity);
+  return fontAccepted;
+}
+
+void CTextSession::sendKeepAlive(int64_t now) {
+  lastKeepAliveSent_ = now;
+  if (!sendMessage(keepAliveText())) postNotice(kNoticeNoKeepAliveAnswer);
+}
+
+void CTextSession::sendAck(AckResult result, std::string_view body) {
+  const std::string deviceBody = toDeviceText(body);
+  sendMessage(
+      "ACK " + std::string(kProtocolToken) + (result == AckResult::kOk ? " 200 OK" : " 606 FAIL") +
+      "\r\nContent-Length:" + std::to_string(deviceBody.size()) + "\r\n\r\n" + std::string(body));
+}
+
+bool CTextSession::sendMessage(std::string_view text) {
+  std::lock_guard lock(sendMutex_);
+  try {
+    sendText(text);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void CTextSession::post(uint32_t message, intptr_t wParam, intptr_t lParam) {
+  const WindowHandle window = notificationWindow_.load();
+  if (!window || serverSlot_ == kNoServerSlot || stopping_) return;
+  PostMessage(window, message, static_cast<uintptr_t>(wParam), lParam);
+}
+
+void CTextSession::postNotice(int32_t code) {
+  post(kKickedMessage, serverSlot_, code);
+}
+
+}  // namespace pocketeye

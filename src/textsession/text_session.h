@@ -1,0 +1,124 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "net/tcp_socket.h"
+#include "platform/font_service.h"
+#include "platform/window_handle.h"
+#include "platform/worker_thread.h"
+#include "protocol/text_session_link.h"
+#include "textsession/osd_style.h"
+#include "textsession/osd_style_settings.h"
+#include "textsession/seconds_clock.h"
+#include "textsession/text_message.h"
+#include "textsession/transaction_text.h"
+#include "textsession/transaction_texts.h"
+
+namespace pocketeye {
+
+// The recorder's push channel on the login connection: keeps it alive, answers what needs an
+// answer, keeps the transaction texts and the overlay style, and posts kick, lost-connection
+// and event notices to the notification window.
+class CTextSession : public CTcpSocket, public CWorkerThread, public TextSessionLink {
+ public:
+  static constexpr std::string_view kProtocolToken = "ZATEXTSESSION/1.0";
+
+  // Posted to the notification window. kKickedMessage: wParam server slot, lParam notice code.
+  // kShowPagesMessage: wParam event type, lParam server slot.
+  static constexpr uint32_t kKickedMessage = 2026;
+  static constexpr uint32_t kShowPagesMessage = 2025;
+  static constexpr int32_t kNoticeNoKeepAliveAnswer = 3;
+  static constexpr int32_t kNoticeConnectionLost = 5;
+  static constexpr int32_t kFirstPageEvent = 100;
+  static constexpr int32_t kLastPageEvent = 103;
+  static constexpr int32_t kNoServerSlot = -1;
+
+  static constexpr int64_t kKeepAliveAfterSeconds = 59;  // sent once more than this has passed
+  static constexpr int64_t kKeepAliveAnswerLimitSeconds = 180;
+  static constexpr uint32_t kRoundMs = 10;
+  static constexpr uint32_t kReceiveTimeoutMs = 5000;  // per byte of a header, per body read
+  static constexpr std::size_t kMaxBodyBytes = 64 * 1024;
+  static constexpr int32_t kStopCommand = 0;
+
+  // The font service must outlive the session.
+  explicit CTextSession(const CFontService& fonts, SecondsClock clock = steadySeconds);
+  ~CTextSession() override;
+
+  ThreadState textThreadState() override;
+  // Closes the connection and stops the thread; nothing is posted while it does.
+  void resetTextSession() override;
+  // Only while no thread runs (never run, or reset).
+  void takeOverConnection(int handle) override;
+  void setServerSlot(int32_t slot) override;
+  // The text channel's own logout, then resetTextSession; true when the logout was sent.
+  bool textLogout() override;
+
+  void setNotificationWindow(WindowHandle window);
+
+  // Copies for any thread.
+  std::vector<TransactionText> transactionTexts() const;
+  OsdStyleSettings overlayStyle() const;
+
+ protected:
+  uint32_t run() override;
+
+ private:
+  enum class AckResult { kOk, kFail };
+  using MessageHandlerMethod = void (CTextSession::*)(const TextMessage& message);
+  struct Method {
+    std::string_view name;
+    MessageHandlerMethod handle;
+  };
+
+  bool stopRequested();
+  void waitForStop();
+
+  bool receiveMessage();
+  TextMessage readMessage();
+  std::string readBody(int32_t length);
+  void handleMessage(const TextMessage& message);
+
+  void onTextTransaction(const TextMessage& message);
+  void onTextOsdInfo(const TextMessage& message);
+  void onAck(const TextMessage& message);
+  void onEventActionInfo(const TextMessage& message);
+  void onKickByServer(const TextMessage& message);
+  void onIgnored(const TextMessage& message);
+
+  bool applyOsdInfo(std::string_view headers);
+  void sendKeepAlive(int64_t now);
+  void sendAck(AckResult result, std::string_view body);
+  bool sendMessage(std::string_view text);
+  void post(uint32_t message, intptr_t wParam, intptr_t lParam);
+  void postNotice(int32_t code);
+
+  static const std::vector<Method>& methods();
+
+  const SecondsClock clock_;
+
+  std::atomic<ThreadState> threadState_{ThreadState::kNeverRun};
+  std::atomic<int32_t> serverSlot_{kNoServerSlot};
+  std::atomic<WindowHandle> notificationWindow_{};
+  // Set while resetTextSession ends the thread: what the thread sees then is our own doing.
+  std::atomic<bool> stopping_{false};
+
+  // The worker thread only.
+  int64_t lastKeepAliveSent_ = 0;
+  int64_t lastKeepAliveAnswered_ = 0;
+
+  // Serialises writes on the connection: the logout is sent from another thread than the
+  // keep-alives and acknowledgements.
+  std::mutex sendMutex_;
+
+  CTransactionTexts transactions_;  // has its own lock
+
+  mutable std::mutex styleMutex_;
+  COsdStyle style_;  // guarded by styleMutex_
+};
+
+}  // namespace pocketeye

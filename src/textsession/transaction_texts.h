@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "textsession/transaction_text.h"
+#include "textsession/transaction_update.h"
+
+namespace pocketeye {
+
+// The transaction texts of the cameras, one record per camera ID in order of arrival, under
+// their own lock so that any thread may read them.
+class CTransactionTexts {
+ public:
+  // Camera IDs come from the network; past this many cameras a new one is not recorded.
+  static constexpr std::size_t kMaxRecords = 256;
+
+  // False when the update named a new camera and the list is full.
+  bool update(const TransactionUpdate& update, int64_t now);
+  // Clears the text of every record whose display time has run out.
+  void expire(int64_t now);
+  std::vector<TransactionText> copy() const;
+
+ private:
+  static bool expired(const TransactionText& record, int64_t now);
+  static void takeCommonFields(TransactionText& record, const TransactionUpdate& update);
+  void updateRecord(TransactionText& record, const TransactionUpdate& update, int64_t now);
+  bool appendRecord(const TransactionUpdate& update, int64_t now);
+
+  mutable std::mutex mutex_;
+  std::vector<TransactionText> records_;  // guarded by mutex_
+};
+
+}  // namespace pocketeye
