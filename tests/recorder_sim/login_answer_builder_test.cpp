@@ -9,6 +9,7 @@
 #include "platform/code_page.h"
 #include "platform/time_zone_record.h"
 #include "protocol/framing.h"
+#include "test_cameras.h"
 
 namespace pocketeye::recorder_sim {
 namespace {
@@ -18,7 +19,8 @@ RecorderConfig threeCameras(int32_t answerStyle) {
   config.passwordKey = "PocketEyeDem";
   config.answerStyle = answerStyle;
   config.cameras = {
-      {11, 0, 3, "A", "M-1", true}, {12, 5, 1, "", "M-2", false}, {13, 7, 0, "C", "M-3", false}};
+      testCamera(11, 0, 3, "A", "M-1", true), testCamera(12, 5, 1, "", "M-2", false),
+      testCamera(13, 7, 0, "C", "M-3", false)};
   return config;
 }
 

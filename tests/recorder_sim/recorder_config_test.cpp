@@ -38,7 +38,7 @@ TEST(RecorderConfigTest, DemoFileDescribesTheDemoRecorder) {
 
 TEST(RecorderConfigTest, CamerasTakeExtraKeysAndDefaultWhatIsLeftOut) {
   const RecorderConfig config =
-      parseWith(R"(, "cameras": [{"id": 4294967295, "channel": 7, "profiles": ["H.264"]}])");
+      parseWith(R"(, "cameras": [{"id": 4294967295, "channel": 7, "stream": {"codec": "H.264"}}])");
   ASSERT_EQ(config.cameras.size(), 1u);
   EXPECT_EQ(config.cameras[0].id, 4294967295u);
   EXPECT_EQ(config.cameras[0].channel, 7);

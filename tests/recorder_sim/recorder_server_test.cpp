@@ -14,6 +14,7 @@
 #include "protocol/password_key.h"
 #include "protocol/rc4.h"
 #include "recorder_simulator.h"
+#include "test_cameras.h"
 
 namespace pocketeye::recorder_sim {
 namespace {
@@ -28,7 +29,7 @@ RecorderConfig testRecorder() {
   config.answerStyle = 1;
   config.hasTextSession = 0;
   config.firstSessionNumber = 500;
-  config.cameras = {{1, 0, 3, "Front door", "ZC-2120", false}};
+  config.cameras = {testCamera(1, 0, 3, "Front door", "ZC-2120", false)};
   return config;
 }
 

@@ -40,7 +40,7 @@ TEST(RequestLogTest, EntryPutsTheRequestFirstAndTheResultLast) {
   const nlohmann::ordered_json details = {{"passwordLength", 8}, {"passwordValid", true}};
 
   EXPECT_EQ(RequestLog::entry(kLogin, receivedAt, details, 200).dump(),
-            R"({"time":"2024-02-29T23:59:59.007Z","method":"USERLOGIN",)"
+            R"({"time":"2024-02-29T23:59:59.007Z","kind":"request","method":"USERLOGIN",)"
             R"("url":"zasp://10.0.0.5/","version":"ZASP/1.0","headers":)" +
                 RequestLog::headersObject(kLogin).dump() +
                 R"(,"passwordLength":8,"passwordValid":true,"result":200})");

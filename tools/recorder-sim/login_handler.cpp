@@ -36,29 +36,25 @@ LoginHandler::LoginHandler(const RecorderConfig& config, SessionNumbers& session
     : config_(config),
       key_(*PasswordKey::fromText(config.passwordKey)),
       sessions_(sessions),
-      answers_(config) {}
+      answers_(config),
+      textSession_(config.textSession) {}
 
-AfterAnswer LoginHandler::handle(RequestContext& context) {
+void LoginHandler::handle(RequestContext& context) {
   const ZaspRequest& request = context.request();
   const auto length = passwordLength(request);
   if (!length) {
-    context.answer(ZaspAnswer(kVersion1Token, kBadRequest), loginDetails(request, false));
-    return AfterAnswer::kClose;
+    return context.answer(ZaspAnswer(kVersion1Token, kBadRequest), loginDetails(request, false));
   }
   std::string password;
   try {
     password = receivePassword(context, *length);
   } catch (const SocketError&) {
-    context.leaveUnanswered(loginDetails(request, false));
-    return AfterAnswer::kClose;
+    return context.leaveUnanswered(loginDetails(request, false));
   }
   const bool valid = config_.acceptsUser(request.header("Username").value_or(""), password);
   const auto details = loginDetails(request, valid);
-  if (!context.waitUnlessStopping(config_.login.stallMs)) {
-    context.leaveUnanswered(details);
-    return AfterAnswer::kClose;
-  }
-  return answerLogin(context, valid, details);
+  if (!context.waitUnlessStopping(config_.login.stallMs)) return context.leaveUnanswered(details);
+  answerLogin(context, valid, details);
 }
 
 std::optional<std::size_t> LoginHandler::passwordLength(const ZaspRequest& request) {
@@ -78,15 +74,14 @@ std::string LoginHandler::receivePassword(RequestContext& context, std::size_t l
   return fromDeviceText(std::string(bytes.begin(), bytes.end()));
 }
 
-AfterAnswer LoginHandler::answerLogin(RequestContext& context, bool passwordValid,
-                                      const nlohmann::ordered_json& details) {
+void LoginHandler::answerLogin(RequestContext& context, bool passwordValid,
+                               const nlohmann::ordered_json& details) {
   const bool describes = answers_.describesRecorder();
   const uint32_t session = describes && passwordValid ? sessions_.issue() : 0;
   context.answer(answers_.build(passwordValid, session), details);
   // Only a described recorder can offer the pushed-text channel; the client then keeps the
   // connection, refused or not, and closes it when it is done.
-  const bool offersTextSession = describes && config_.hasTextSession != 0;
-  return offersTextSession ? AfterAnswer::kHoldUntilClientCloses : AfterAnswer::kClose;
+  if (describes && config_.hasTextSession != 0) textSession_.serve(context, session, passwordValid);
 }
 
 }  // namespace pocketeye::recorder_sim

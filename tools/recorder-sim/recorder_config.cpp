@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
-#include <initializer_list>
-#include <limits>
 #include <sstream>
-#include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "config_reading.h"
 #include "platform/code_page.h"
 #include "protocol/password_key.h"
 
@@ -16,80 +12,7 @@ namespace pocketeye::recorder_sim {
 
 namespace {
 
-using nlohmann::json;
-
-[[noreturn]] void fail(const std::string& path, const std::string& problem) {
-  throw ConfigError(path + ": " + problem);
-}
-
-std::string memberPath(const std::string& parent, std::string_view key) {
-  return parent.empty() ? std::string(key) : parent + "." + std::string(key);
-}
-
-// A misspelt key would otherwise silently leave a default in place.
-void requireKnownKeys(const json& object, const std::string& path,
-                      std::initializer_list<std::string_view> known) {
-  for (const auto& [key, value] : object.items()) {
-    if (std::find(known.begin(), known.end(), key) == known.end())
-      fail(memberPath(path, key), "unknown key");
-  }
-}
-
-void requireObject(const json& value, const std::string& path) {
-  if (!value.is_object()) fail(path.empty() ? "the document" : path, "expected an object");
-}
-
-template <typename T>
-T integerValue(const json& value, const std::string& path, int64_t min, int64_t max) {
-  // Unsigned values past the signed range must not wrap into it.
-  const bool inRange =
-      value.is_number_integer() &&
-      (!value.is_number_unsigned() || value.get<uint64_t>() <= static_cast<uint64_t>(max)) &&
-      value.get<int64_t>() >= min && value.get<int64_t>() <= max;
-  if (!inRange) {
-    fail(path, "expected an integer from " + std::to_string(min) + " to " + std::to_string(max));
-  }
-  return static_cast<T>(value.get<int64_t>());
-}
-
-template <typename T>
-T integerValue(const json& value, const std::string& path) {
-  return integerValue<T>(value, path, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
-}
-
-// Header values end at a line end, so a text holding one would break the answer's framing.
-std::string textValue(const json& value, const std::string& path) {
-  if (!value.is_string()) fail(path, "expected a text");
-  const std::string text = value.get<std::string>();
-  if (text.find_first_of("\r\n") != std::string::npos)
-    fail(path, "a line end cannot be sent in a header");
-  return text;
-}
-
-bool flagValue(const json& value, const std::string& path) {
-  if (!value.is_boolean()) fail(path, "expected true or false");
-  return value.get<bool>();
-}
-
-const json& requiredMember(const json& object, const std::string& path, std::string_view key) {
-  const auto found = object.find(key);
-  if (found == object.end()) fail(memberPath(path, key), "missing");
-  return *found;
-}
-
-// Calls read with the member and its path when the member is present.
-template <typename Read>
-void optionalMember(const json& object, const std::string& path, std::string_view key, Read read) {
-  const auto found = object.find(key);
-  if (found != object.end()) read(*found, memberPath(path, key));
-}
-
-template <typename Read>
-void forEachElement(const json& list, const std::string& path, Read read) {
-  if (!list.is_array()) fail(path, "expected a list");
-  for (std::size_t i = 0; i < list.size(); ++i)
-    read(list[i], path + "[" + std::to_string(i) + "]");
-}
+using namespace config;
 
 std::string passwordKeyValue(const json& value, const std::string& path) {
   std::string key = textValue(value, path);
@@ -116,24 +39,6 @@ UserAccount userValue(const json& value, const std::string& path) {
   requireKnownKeys(value, path, {"name", "password"});
   return {textValue(requiredMember(value, path, "name"), memberPath(path, "name")),
           textValue(requiredMember(value, path, "password"), memberPath(path, "password"))};
-}
-
-CameraConfig cameraValue(const json& value, const std::string& path) {
-  requireObject(value, path);
-  CameraConfig camera;
-  camera.id = integerValue<uint32_t>(requiredMember(value, path, "id"), memberPath(path, "id"));
-  camera.channel =
-      integerValue<int32_t>(requiredMember(value, path, "channel"), memberPath(path, "channel"));
-  optionalMember(value, path, "type", [&](const json& v, const std::string& p) {
-    camera.type = integerValue<int32_t>(v, p);
-  });
-  optionalMember(value, path, "name",
-                 [&](const json& v, const std::string& p) { camera.name = textValue(v, p); });
-  optionalMember(value, path, "model",
-                 [&](const json& v, const std::string& p) { camera.model = textValue(v, p); });
-  optionalMember(value, path, "ptz",
-                 [&](const json& v, const std::string& p) { camera.ptz = flagValue(v, p); });
-  return camera;
 }
 
 LocalTime transitionDateValue(const json& value, const std::string& path) {
@@ -204,24 +109,26 @@ LoginBehaviour loginValue(const json& value, const std::string& path) {
   return login;
 }
 
-// Sets the target from the member, read with the given reader, when the member is present.
-template <typename T, typename Read>
-void assignIfPresent(const json& object, std::string_view key, T& target, Read read) {
-  optionalMember(object, "", key,
-                 [&](const json& v, const std::string& path) { target = read(v, path); });
-}
-
-template <typename T>
-T fullRangeInteger(const json& value, const std::string& path) {
-  return integerValue<T>(value, path);
-}
-
 std::vector<CameraConfig> cameraListValue(const json& value, const std::string& path) {
-  std::vector<CameraConfig> cameras;
-  forEachElement(value, path, [&](const json& camera, const std::string& cameraPath) {
-    cameras.push_back(cameraValue(camera, cameraPath));
-  });
-  return cameras;
+  return listValue<CameraConfig>(value, path, readCameraConfig);
+}
+
+std::vector<IoDeviceConfig> ioDeviceListValue(const json& value, const std::string& path) {
+  return listValue<IoDeviceConfig>(value, path, readIoDeviceConfig);
+}
+
+std::map<std::string, int32_t, std::less<>> methodStatusValue(const json& value,
+                                                              const std::string& path) {
+  requireObject(value, path);
+  const auto& methods = RecorderConfig::controlMethods();
+  std::map<std::string, int32_t, std::less<>> statuses;
+  for (const auto& [method, status] : value.items()) {
+    const std::string methodPath = memberPath(path, method);
+    if (std::find(methods.begin(), methods.end(), method) == methods.end())
+      fail(methodPath, "not a control method");
+    statuses[method] = statusValue(status, methodPath);
+  }
+  return statuses;
 }
 
 void readAccounts(const json& document, RecorderConfig& config) {
@@ -229,23 +136,33 @@ void readAccounts(const json& document, RecorderConfig& config) {
   forEachElement(
       requiredMember(document, "", "users"), "users",
       [&](const json& v, const std::string& p) { config.users.push_back(userValue(v, p)); });
-  assignIfPresent(document, "firstSessionNumber", config.firstSessionNumber,
+  assignIfPresent(document, "", "firstSessionNumber", config.firstSessionNumber,
                   fullRangeInteger<uint32_t>);
 }
 
 void readDescription(const json& document, RecorderConfig& config) {
-  assignIfPresent(document, "serverType", config.serverType, textValue);
-  assignIfPresent(document, "version", config.version, textValue);
+  assignIfPresent(document, "", "serverType", config.serverType, textValue);
+  assignIfPresent(document, "", "version", config.version, textValue);
   assignIfPresent(
-      document, "answerStyle", config.answerStyle,
+      document, "", "answerStyle", config.answerStyle,
       [](const json& v, const std::string& p) { return integerValue<int32_t>(v, p, 1, 2); });
-  assignIfPresent(document, "codePage", config.codePage, codePageValue);
-  assignIfPresent(document, "hasTextSession", config.hasTextSession, fullRangeInteger<uint32_t>);
-  assignIfPresent(document, "allowChannels", config.allowChannels, fullRangeInteger<int32_t>);
-  assignIfPresent(document, "ioControl", config.ioControl, ioControlValue);
-  assignIfPresent(document, "emap", config.emap, fullRangeInteger<int32_t>);
-  assignIfPresent(document, "cameras", config.cameras, cameraListValue);
-  assignIfPresent(document, "timeZone", config.timeZone, timeZoneValue);
+  assignIfPresent(document, "", "codePage", config.codePage, codePageValue);
+  assignIfPresent(document, "", "hasTextSession", config.hasTextSession,
+                  fullRangeInteger<uint32_t>);
+  assignIfPresent(document, "", "allowChannels", config.allowChannels, fullRangeInteger<int32_t>);
+  assignIfPresent(document, "", "ioControl", config.ioControl, ioControlValue);
+  assignIfPresent(document, "", "emap", config.emap, fullRangeInteger<int32_t>);
+  assignIfPresent(document, "", "cameras", config.cameras, cameraListValue);
+  assignIfPresent(document, "", "timeZone", config.timeZone, timeZoneValue);
+  assignIfPresent(document, "", "ioDevices", config.ioDevices, ioDeviceListValue);
+}
+
+void readBehaviour(const json& document, RecorderConfig& config) {
+  assignIfPresent(document, "", "login", config.login, loginValue);
+  assignIfPresent(document, "", "checkSessionNumbers", config.checkSessionNumbers, flagValue);
+  assignIfPresent(document, "", "nonPtzStatus", config.nonPtzStatus, statusValue);
+  assignIfPresent(document, "", "methodStatus", config.methodStatus, methodStatusValue);
+  assignIfPresent(document, "", "textSession", config.textSession, readTextSessionConfig);
 }
 
 }  // namespace
@@ -277,11 +194,12 @@ RecorderConfig RecorderConfig::fromJson(const nlohmann::json& document) {
   requireKnownKeys(
       document, "",
       {"passwordKey", "users", "serverType", "version", "answerStyle", "codePage", "hasTextSession",
-       "allowChannels", "ioControl", "emap", "firstSessionNumber", "cameras", "timeZone", "login"});
+       "allowChannels", "ioControl", "emap", "firstSessionNumber", "cameras", "timeZone", "login",
+       "checkSessionNumbers", "nonPtzStatus", "methodStatus", "ioDevices", "textSession"});
   RecorderConfig config;
   readAccounts(document, config);
   readDescription(document, config);
-  assignIfPresent(document, "login", config.login, loginValue);
+  readBehaviour(document, config);
   return config;
 }
 
@@ -289,6 +207,26 @@ bool RecorderConfig::acceptsUser(const std::string& name, const std::string& pas
   return std::any_of(users.begin(), users.end(), [&](const UserAccount& user) {
     return user.name == name && user.password == password;
   });
+}
+
+const CameraConfig* RecorderConfig::cameraWithId(uint32_t id) const {
+  const auto found = std::find_if(cameras.begin(), cameras.end(),
+                                  [id](const CameraConfig& camera) { return camera.id == id; });
+  return found == cameras.end() ? nullptr : &*found;
+}
+
+const CameraConfig* RecorderConfig::cameraOnChannel(int32_t channel) const {
+  const auto found = std::find_if(cameras.begin(), cameras.end(), [channel](const CameraConfig& c) {
+    return c.channel == channel;
+  });
+  return found == cameras.end() ? nullptr : &*found;
+}
+
+const std::vector<std::string>& RecorderConfig::controlMethods() {
+  static const std::vector<std::string> kMethods{"USERLOGOUT",  "PTZCONTROL",    "PTZGETPRESET",
+                                                 "QUERYIODEV",  "QUERYPINSTATE", "FORCEOUTPUT",
+                                                 "GETSNAPSHOT", "GETPROFILES"};
+  return kMethods;
 }
 
 TimeZoneFields RecorderConfig::defaultTimeZone() {

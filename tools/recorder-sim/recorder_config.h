@@ -2,35 +2,23 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <stdexcept>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "camera_config.h"
+#include "config_error.h"
+#include "io_device_config.h"
 #include "platform/time_zone_record.h"
+#include "text_session_config.h"
 
 namespace pocketeye::recorder_sim {
-
-// A configuration that cannot be used; the message names the file or key at fault.
-class ConfigError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct UserAccount {
   std::string name;
   std::string password;
-};
-
-// One camera. Its object in the file may carry further keys: later features add their own.
-struct CameraConfig {
-  uint32_t id = 0;
-  int32_t channel = 0;
-  int32_t type = 0;
-  std::string name;
-  std::string model;
-  bool ptz = false;
 };
 
 // How the login is answered, for failure tests.
@@ -63,11 +51,25 @@ class RecorderConfig {
   std::vector<CameraConfig> cameras;
   TimeZoneFields timeZone = defaultTimeZone();
   LoginBehaviour login;
+  // Requests after the login must carry a session number that a login issued and no logout
+  // ended; otherwise they are answered 401.
+  bool checkSessionNumbers = true;
+  // The status of PTZ requests to a camera without PTZ.
+  int32_t nonPtzStatus = 200;
+  // Control methods answered with this status and nothing more, for failure tests.
+  std::map<std::string, int32_t, std::less<>> methodStatus;
+  std::vector<IoDeviceConfig> ioDevices;
+  TextSessionConfig textSession;
 
   // The user with this name and password exists.
   bool acceptsUser(const std::string& name, const std::string& password) const;
+  // The first camera with this ID or channel; nullptr when there is none.
+  const CameraConfig* cameraWithId(uint32_t id) const;
+  const CameraConfig* cameraOnChannel(int32_t channel) const;
 
   static TimeZoneFields defaultTimeZone();
+  // The methods that methodStatus may name.
+  static const std::vector<std::string>& controlMethods();
 };
 
 }  // namespace pocketeye::recorder_sim

@@ -1,10 +1,6 @@
 #include "recorder_server.h"
 
 #include <sys/socket.h>
-#include <unistd.h>
-
-#include <array>
-#include <cerrno>
 
 #include "net/socket_error.h"
 #include "net/tcp_socket.h"
@@ -16,15 +12,6 @@ namespace pocketeye::recorder_sim {
 namespace {
 
 constexpr uint32_t kRequestHeaderTimeoutMs = 60000;
-
-// Reads and drops whatever the client sends until it closes (or stop shuts the socket down).
-void holdUntilClientCloses(CTcpSocket& socket) {
-  std::array<char, 512> discarded{};
-  while (true) {
-    const ssize_t received = ::recv(socket.handle(), discarded.data(), discarded.size(), 0);
-    if (received == 0 || (received < 0 && errno != EINTR)) return;
-  }
-}
 
 }  // namespace
 
@@ -89,8 +76,7 @@ void RecorderServer::serveRequest(CTcpSocket& socket) {
   }
   const ZaspRequest request = ZaspRequest::parse(block);
   RequestContext context(socket, request, RequestLog::Clock::now(), log_, stopping_);
-  if (dispatcher_.dispatch(context) == AfterAnswer::kHoldUntilClientCloses)
-    holdUntilClientCloses(socket);
+  dispatcher_.dispatch(context);
 }
 
 void RecorderServer::markFinished(Connection& connection) {

@@ -1,16 +1,24 @@
 #include "recorder_simulator.h"
 
 #include "platform/code_page.h"
+#include "protocol/framing.h"
 
 namespace pocketeye::recorder_sim {
 
 RecorderSimulator::RecorderSimulator(RecorderConfig config, RequestLog& log)
     : config_(std::move(config)),
       sessions_(config_.firstSessionNumber),
+      gate_(config_, sessions_),
       login_(config_, sessions_),
+      logout_(sessions_),
+      snapshots_(config_),
+      profiles_(config_),
+      ptz_(config_),
+      io_(config_),
       server_(dispatcher_, log) {
   setDeviceCodePage(config_.codePage);
-  dispatcher_.add("USERLOGIN", [this](RequestContext& context) { return login_.handle(context); });
+  dispatcher_.add("USERLOGIN", [this](RequestContext& context) { login_.handle(context); });
+  addControlMethods();
 }
 
 uint16_t RecorderSimulator::start(uint16_t port) {
@@ -19,6 +27,30 @@ uint16_t RecorderSimulator::start(uint16_t port) {
 
 void RecorderSimulator::stop() {
   server_.stop();
+}
+
+void RecorderSimulator::addControl(const std::string& method, RequestGate::Versions versions,
+                                   RequestDispatcher::Handler handler) {
+  dispatcher_.add(method, [this, versions = std::move(versions),
+                           handler = std::move(handler)](RequestContext& context) {
+    if (auto refusal = gate_.refusal(context.request(), versions)) return context.answer(*refusal);
+    handler(context);
+  });
+}
+
+void RecorderSimulator::addControlMethods() {
+  const RequestGate::Versions version1{kVersion1Token};
+  const RequestGate::Versions version2{kVersion2Token};
+  // The client picks the PTZ form from the recorder's version.
+  const RequestGate::Versions eitherVersion{kVersion1Token, kVersion2Token};
+  addControl("USERLOGOUT", version1, [this](RequestContext& c) { logout_.handle(c); });
+  addControl("GETSNAPSHOT", version2, [this](RequestContext& c) { snapshots_.handle(c); });
+  addControl("GETPROFILES", version2, [this](RequestContext& c) { profiles_.handle(c); });
+  addControl("PTZCONTROL", eitherVersion, [this](RequestContext& c) { ptz_.handleControl(c); });
+  addControl("PTZGETPRESET", eitherVersion, [this](RequestContext& c) { ptz_.handleGetPreset(c); });
+  addControl("QUERYIODEV", version1, [this](RequestContext& c) { io_.handleQueryDevices(c); });
+  addControl("QUERYPINSTATE", version1, [this](RequestContext& c) { io_.handleQueryPinState(c); });
+  addControl("FORCEOUTPUT", version1, [this](RequestContext& c) { io_.handleForceOutput(c); });
 }
 
 }  // namespace pocketeye::recorder_sim

@@ -1,13 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "io_handler.h"
 #include "login_handler.h"
+#include "logout_handler.h"
+#include "profiles_handler.h"
+#include "ptz_handler.h"
 #include "recorder_config.h"
 #include "recorder_server.h"
 #include "request_dispatcher.h"
+#include "request_gate.h"
 #include "request_log.h"
 #include "session_numbers.h"
+#include "snapshot_handler.h"
 
 namespace pocketeye::recorder_sim {
 
@@ -23,9 +30,21 @@ class RecorderSimulator {
   void stop();
 
  private:
+  // Registers a method that passes the gate first; its handler answers under the request's
+  // version token, which the gate has checked.
+  void addControl(const std::string& method, RequestGate::Versions versions,
+                  RequestDispatcher::Handler handler);
+  void addControlMethods();
+
   RecorderConfig config_;
   SessionNumbers sessions_;
+  RequestGate gate_;
   LoginHandler login_;
+  LogoutHandler logout_;
+  SnapshotHandler snapshots_;
+  ProfilesHandler profiles_;
+  PtzHandler ptz_;
+  IoHandler io_;
   RequestDispatcher dispatcher_;
   RecorderServer server_;
 };

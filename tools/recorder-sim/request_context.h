@@ -22,6 +22,8 @@ class RequestContext {
                  RequestLog::Clock::time_point receivedAt, RequestLog& log, Event& stopping);
 
   CTcpSocket& socket() { return socket_; }
+  // For what the connection carries after its answer (the pushed-text channel).
+  RequestLog& log() { return log_; }
   const ZaspRequest& request() const { return request_; }
 
   // Logs the request with its details and the answer's status, then sends the answer. The log

@@ -14,11 +14,10 @@ void RequestDispatcher::add(const std::string& method, Handler handler) {
   handlers_[method] = std::move(handler);
 }
 
-AfterAnswer RequestDispatcher::dispatch(RequestContext& context) const {
+void RequestDispatcher::dispatch(RequestContext& context) const {
   const auto found = handlers_.find(context.request().method());
   if (found != handlers_.end()) return found->second(context);
   context.answer(ZaspAnswer(kVersion1Token, kBadRequest));
-  return AfterAnswer::kClose;
 }
 
 }  // namespace pocketeye::recorder_sim

@@ -8,21 +8,15 @@
 
 namespace pocketeye::recorder_sim {
 
-// What becomes of a connection once its request has been answered.
-enum class AfterAnswer {
-  kClose,
-  // The client keeps the connection (the login's pushed-text offer): hold it until it closes.
-  kHoldUntilClientCloses,
-};
-
 // Hands each request to the handler of its method. Every request is logged, answered or not
-// understood: an unknown method gets "400 Bad Request".
+// understood: an unknown method gets "400 Bad Request". The connection closes when the handler
+// returns.
 class RequestDispatcher {
  public:
-  using Handler = std::function<AfterAnswer(RequestContext&)>;
+  using Handler = std::function<void(RequestContext&)>;
 
   void add(const std::string& method, Handler handler);
-  AfterAnswer dispatch(RequestContext& context) const;
+  void dispatch(RequestContext& context) const;
 
  private:
   std::map<std::string, Handler, std::less<>> handlers_;

@@ -27,7 +27,8 @@ nlohmann::ordered_json RequestLog::entry(const ZaspRequest& request, Clock::time
                                          const nlohmann::ordered_json& details,
                                          std::optional<int32_t> result) {
   nlohmann::ordered_json line = {
-      {"time", timeText(receivedAt)}, {"method", request.method()},        {"url", request.url()},
+      {"time", timeText(receivedAt)}, {"kind", "request"},
+      {"method", request.method()},   {"url", request.url()},
       {"version", request.version()}, {"headers", headersObject(request)},
   };
   if (details.is_object()) line.update(details);

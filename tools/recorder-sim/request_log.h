@@ -14,9 +14,10 @@
 
 namespace pocketeye::recorder_sim {
 
-// Every request the recorder received, as JSON lines: one object per request, flushed per line,
-// so that a test reading the file sees each request as soon as its answer has gone out.
-// Connections run on their own threads; writes are serialised.
+// Every request the recorder received, and every message of the pushed-text channels, as JSON
+// lines: one object each, flushed per line, so that a test reading the file sees each request
+// as soon as its answer has gone out. Connections run on their own threads; writes are
+// serialised.
 class RequestLog {
  public:
   using Clock = std::chrono::system_clock;
@@ -26,8 +27,8 @@ class RequestLog {
   // Starts the file afresh; throws std::runtime_error when it cannot be written.
   explicit RequestLog(const std::filesystem::path& file);
 
-  // time, method, url, version, headers, then the details (request-specific fields), then
-  // result: the status answered, null when the request went unanswered.
+  // time, kind "request", method, url, version, headers, then the details (request-specific
+  // fields), then result: the status answered, null when the request went unanswered.
   static nlohmann::ordered_json entry(const ZaspRequest& request, Clock::time_point receivedAt,
                                       const nlohmann::ordered_json& details,
                                       std::optional<int32_t> result);

@@ -1,19 +1,26 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <set>
 
 namespace pocketeye::recorder_sim {
 
-// The session numbers handed out by successful logins: a new one each time, counting up.
+// The session numbers handed out by successful logins, a new one each time counting up, and
+// which of them no logout has ended yet. Connections ask from their own threads.
 class SessionNumbers {
  public:
   explicit SessionNumbers(uint32_t first) : next_(first) {}
 
-  uint32_t issue() { return next_.fetch_add(1); }
+  uint32_t issue();
+  bool isActive(uint32_t number) const;
+  // False when the number was not active.
+  bool end(uint32_t number);
 
  private:
-  std::atomic<uint32_t> next_;
+  mutable std::mutex mutex_;
+  uint32_t next_;              // guarded by mutex_
+  std::set<uint32_t> active_;  // guarded by mutex_
 };
 
 }  // namespace pocketeye::recorder_sim

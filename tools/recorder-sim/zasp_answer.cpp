@@ -10,18 +10,17 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
 
-ZaspAnswer::ZaspAnswer(std::string statusLine, int32_t status)
+ZaspAnswer::ZaspAnswer(int32_t status, std::string statusLine)
     : status_(status), head_(toDeviceText(statusLine)) {
   head_ += kLineEnd;
 }
 
 ZaspAnswer::ZaspAnswer(std::string_view versionToken, int32_t status)
-    : ZaspAnswer(std::string(versionToken) + " " + std::to_string(status) + " " +
-                     std::string(reasonPhrase(status)),
-                 status) {}
+    : ZaspAnswer(status, std::string(versionToken) + " " + std::to_string(status) + " " +
+                             std::string(reasonPhrase(status))) {}
 
 ZaspAnswer ZaspAnswer::withStatusLine(std::string_view statusLine, int32_t status) {
-  return ZaspAnswer(std::string(statusLine), status);
+  return ZaspAnswer(status, std::string(statusLine));
 }
 
 void ZaspAnswer::add(std::string_view name, std::string_view value) {

@@ -29,7 +29,8 @@ class ZaspAnswer {
   static std::string_view reasonPhrase(int32_t status);
 
  private:
-  ZaspAnswer(std::string statusLine, int32_t status);
+  // Status first, so that a version token held in a std::string never picks this one.
+  ZaspAnswer(int32_t status, std::string statusLine);
   void addLine(std::string_view deviceName, std::string_view deviceValue);
 
   int32_t status_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "protocol/framing.h"
+
 namespace pocketeye::recorder_sim {
 
 namespace {
@@ -38,6 +40,11 @@ std::optional<std::string> ZaspRequest::header(std::string_view name) const {
   return std::nullopt;
 }
 
+std::optional<uint32_t> ZaspRequest::numberHeader(std::string_view name) const {
+  const auto text = header(name);
+  return text ? wholeDecimalNumber(*text) : std::nullopt;
+}
+
 void ZaspRequest::parseRequestLine(std::string_view line) {
   const auto [method, afterMethod] = splitAt(line, " ");
   const auto [url, version] = splitAt(afterMethod, " ");
@@ -55,6 +62,13 @@ void ZaspRequest::parseHeaderLine(std::string_view line) {
   std::string_view value = line.substr(colon + 1);
   value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
   headers_.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+}
+
+std::optional<uint32_t> wholeDecimalNumber(std::string_view text) {
+  std::size_t consumed = 0;
+  const auto number = parseDecimalUInt(text, &consumed);
+  if (!number || consumed != text.size()) return std::nullopt;
+  return number;
 }
 
 }  // namespace pocketeye::recorder_sim

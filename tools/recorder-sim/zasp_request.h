@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ class ZaspRequest {
   const std::vector<HeaderLine>& headers() const { return headers_; }
   // The value of the first line with this name (without the colon).
   std::optional<std::string> header(std::string_view name) const;
+  // The first line's value when it is a whole decimal number (a sign is taken, and the value
+  // wraps modulo 2^32 as the client's %d and %u formatting does).
+  std::optional<uint32_t> numberHeader(std::string_view name) const;
 
  private:
   void parseRequestLine(std::string_view line);
@@ -34,5 +38,8 @@ class ZaspRequest {
   std::string version_;
   std::vector<HeaderLine> headers_;
 };
+
+// The text's value when it is a whole decimal number, sign and wrapping as numberHeader takes.
+std::optional<uint32_t> wholeDecimalNumber(std::string_view text);
 
 }  // namespace pocketeye::recorder_sim

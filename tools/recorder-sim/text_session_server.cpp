@@ -1,0 +1,103 @@
+#include "text_session_server.h"
+
+#include <chrono>
+
+#include "net/socket_error.h"
+#include "net/tcp_socket.h"
+#include "platform/code_page.h"
+#include "platform/event.h"
+#include "protocol/framing.h"
+
+namespace pocketeye::recorder_sim {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr uint32_t kReceiveTimeoutMs = 5000;
+constexpr std::string_view kKeepAlive = "KEEPALIVE";
+
+uint32_t millisecondsUntil(SteadyClock::time_point when) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(when - SteadyClock::now()).count();
+  return left > 0 ? static_cast<uint32_t>(left) : 0;
+}
+
+std::string receiveBody(CTcpSocket& socket, int32_t length) {
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
+  socket.receiveExact(bytes, kReceiveTimeoutMs);
+  return fromDeviceText(std::string(bytes.begin(), bytes.end()));
+}
+
+}  // namespace
+
+void TextSessionServer::serve(RequestContext& context, uint32_t session, bool runScript) const {
+  try {
+    run(context, session, runScript);
+  } catch (const SocketError&) {
+    // The client closed the channel or it broke; either ends it.
+  } catch (const ProtocolError&) {
+    // A header block past its bound: the channel is out of step for good.
+  }
+}
+
+void TextSessionServer::run(RequestContext& context, uint32_t session, bool runScript) const {
+  const SteadyClock::time_point loggedIn = SteadyClock::now();
+  const std::size_t steps = runScript ? config_.script.size() : 0;
+  std::size_t next = 0;
+  while (true) {
+    const bool scripted = next < steps;
+    const uint32_t wait =
+        scripted
+            ? millisecondsUntil(loggedIn + std::chrono::milliseconds(config_.script[next].atMs))
+            : Event::kInfinite;
+    if (context.socket().waitReadable(wait)) {
+      if (!receive(context, session)) return;
+    } else if (!scripted || !push(context, config_.script[next++], session)) {
+      return;
+    }
+  }
+}
+
+bool TextSessionServer::receive(RequestContext& context, uint32_t session) const {
+  CTcpSocket& socket = context.socket();
+  std::string block = readHeaderBlock(socket, kHeaderTerminator, kReceiveTimeoutMs);
+  int32_t length = 0;
+  headerInt(block, "Content-Length:", length);
+  if (length > kMaxBodyBytes) return false;
+  std::string body = length > 0 ? receiveBody(socket, length) : std::string();
+  const TextMessage message = TextMessage::received(std::move(block), std::move(body));
+  context.log().write(message.logEntry("client", session, RequestLog::Clock::now()));
+  if (config_.ackKeepAlive && message.method() == kKeepAlive &&
+      message.version() == TextMessage::kToken)
+    send(context, TextMessage::acknowledgement(kKeepAlive), session);
+  return true;
+}
+
+bool TextSessionServer::push(RequestContext& context, const ScriptedMessage& step,
+                             uint32_t session) const {
+  switch (step.kind) {
+    case ScriptedMessage::Kind::kMessage:
+      send(context, TextMessage::push(step.method, step.headers, step.body), session);
+      return true;
+    case ScriptedMessage::Kind::kRaw:
+      send(context, TextMessage::raw(step.body), session);
+      return true;
+    case ScriptedMessage::Kind::kClose:
+      context.log().write({{"time", RequestLog::timeText(RequestLog::Clock::now())},
+                           {"kind", "text"},
+                           {"session", session},
+                           {"from", "recorder"},
+                           {"event", "close"}});
+      return false;
+  }
+  return false;
+}
+
+void TextSessionServer::send(RequestContext& context, const TextMessage& message,
+                             uint32_t session) const {
+  context.log().write(message.logEntry("recorder", session, RequestLog::Clock::now()));
+  context.socket().sendAll(message.wireBytes());
+}
+
+}  // namespace pocketeye::recorder_sim
