@@ -5,12 +5,19 @@
 namespace pocketeye {
 
 CFont::CFont(std::shared_ptr<CTtfLibrary> library, TTF_Font* font, FontRequest request,
-             int pixelHeight, std::filesystem::path file)
+             int pixelHeight, const FontFace& face)
     : library_(std::move(library)),
       font_(font),
       request_(std::move(request)),
       pixelHeight_(pixelHeight),
-      file_(std::move(file)) {}
+      file_(face.file),
+      synthesisedBold_(request_.bold && !face.bold),
+      synthesisedItalic_(request_.italic && !face.italic) {
+  int style = TTF_STYLE_NORMAL;
+  if (synthesisedBold_) style |= TTF_STYLE_BOLD;
+  if (synthesisedItalic_) style |= TTF_STYLE_ITALIC;
+  TTF_SetFontStyle(font_, style);
+}
 
 CFont::~CFont() {
   release();
@@ -21,7 +28,9 @@ CFont::CFont(CFont&& other) noexcept
       font_(std::exchange(other.font_, nullptr)),
       request_(std::move(other.request_)),
       pixelHeight_(other.pixelHeight_),
-      file_(std::move(other.file_)) {}
+      file_(std::move(other.file_)),
+      synthesisedBold_(other.synthesisedBold_),
+      synthesisedItalic_(other.synthesisedItalic_) {}
 
 CFont& CFont::operator=(CFont&& other) noexcept {
   if (this != &other) {
@@ -31,16 +40,10 @@ CFont& CFont::operator=(CFont&& other) noexcept {
     request_ = std::move(other.request_);
     pixelHeight_ = other.pixelHeight_;
     file_ = std::move(other.file_);
+    synthesisedBold_ = other.synthesisedBold_;
+    synthesisedItalic_ = other.synthesisedItalic_;
   }
   return *this;
-}
-
-bool CFont::synthesisedBold() const {
-  return (TTF_GetFontStyle(font_) & TTF_STYLE_BOLD) != 0;
-}
-
-bool CFont::synthesisedItalic() const {
-  return (TTF_GetFontStyle(font_) & TTF_STYLE_ITALIC) != 0;
 }
 
 std::optional<int> CFont::textWidth(const std::string& text) const {

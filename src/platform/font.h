@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/font_face.h"
 #include "platform/font_request.h"
 #include "platform/ttf_library.h"
 
@@ -14,8 +15,9 @@ namespace pocketeye {
 // outlive the service that made it. Used by one thread at a time.
 class CFont {
  public:
+  // Takes over the open font and makes the weight and slant the face's file lacks.
   CFont(std::shared_ptr<CTtfLibrary> library, TTF_Font* font, FontRequest request, int pixelHeight,
-        std::filesystem::path file);
+        const FontFace& face);
   ~CFont();
   CFont(CFont&& other) noexcept;
   CFont& operator=(CFont&& other) noexcept;
@@ -27,8 +29,8 @@ class CFont {
   int pixelHeight() const { return pixelHeight_; }
   const std::filesystem::path& file() const { return file_; }
   // Whether the renderer makes the weight or slant because the file lacks it.
-  bool synthesisedBold() const;
-  bool synthesisedItalic() const;
+  bool synthesisedBold() const { return synthesisedBold_; }
+  bool synthesisedItalic() const { return synthesisedItalic_; }
   // The width of one line of UTF-8 text in pixels; nothing when it cannot be measured.
   std::optional<int> textWidth(const std::string& text) const;
 
@@ -43,6 +45,8 @@ class CFont {
   FontRequest request_;
   int pixelHeight_ = 0;
   std::filesystem::path file_;
+  bool synthesisedBold_ = false;
+  bool synthesisedItalic_ = false;
 };
 
 }  // namespace pocketeye

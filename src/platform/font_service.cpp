@@ -80,11 +80,7 @@ std::optional<CFont> CFontService::open(const FontRequest& request) const {
   if (!face) return std::nullopt;
   TTF_Font* font = library_->openFont(face->file, face->index, static_cast<int>(height));
   if (font == nullptr) return std::nullopt;
-  int style = TTF_STYLE_NORMAL;
-  if (request.bold && !face->bold) style |= TTF_STYLE_BOLD;
-  if (request.italic && !face->italic) style |= TTF_STYLE_ITALIC;
-  TTF_SetFontStyle(font, style);
-  return CFont(library_, font, request, static_cast<int>(height), face->file);
+  return CFont(library_, font, request, static_cast<int>(height), *face);
 }
 
 std::optional<FontFace> CFontService::resolve(const FontRequest& request) const {

@@ -34,8 +34,8 @@ class CMessageQueue {
   // Messages still queued for the window are dropped. False for a window not of this queue.
   bool destroyWindow(WindowHandle window);
 
-  // Waits up to timeoutMs for a posted message and dispatches it. A quit request is seen once
-  // the messages posted before it are dispatched; it is consumed and its code stored in exitCode.
+  // Waits up to timeoutMs for a posted message and dispatches it. A quit request is seen once no
+  // posted message is waiting; it is consumed and its code stored in exitCode.
   PumpResult pumpMessage(uint32_t timeoutMs, int* exitCode = nullptr);
   // Dispatches until a quit request; returns its code.
   int run();
