@@ -18,9 +18,8 @@ RecorderConfig threeCameras(int32_t answerStyle) {
   RecorderConfig config;
   config.passwordKey = "PocketEyeDem";
   config.answerStyle = answerStyle;
-  config.cameras = {
-      testCamera(11, 0, 3, "A", "M-1", true), testCamera(12, 5, 1, "", "M-2", false),
-      testCamera(13, 7, 0, "C", "M-3", false)};
+  config.cameras = {testCamera(11, 0, 3, "A", "M-1", true), testCamera(12, 5, 1, "", "M-2", false),
+                    testCamera(13, 7, 0, "C", "M-3", false)};
   return config;
 }
 

@@ -42,6 +42,18 @@ TextMessage TextMessage::raw(std::string_view text) {
   return TextMessage(std::string(text.substr(0, bodyStart)), std::string(text.substr(bodyStart)));
 }
 
+std::optional<TextMessage> TextMessage::scripted(const ScriptedMessage& step) {
+  switch (step.kind) {
+    case ScriptedMessage::Kind::kMessage:
+      return push(step.method, step.headers, step.body);
+    case ScriptedMessage::Kind::kRaw:
+      return raw(step.body);
+    case ScriptedMessage::Kind::kClose:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 TextMessage TextMessage::received(std::string headerBlock, std::string body) {
   return TextMessage(std::move(headerBlock), std::move(body));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "request_log.h"
+#include "text_session_config.h"
 
 namespace pocketeye::recorder_sim {
 
@@ -27,6 +29,8 @@ class TextMessage {
   static TextMessage acknowledgement(std::string_view acknowledgedMethod);
   // The text as it is, nothing added; it is split for the log where it holds an empty line.
   static TextMessage raw(std::string_view text);
+  // What a step of the script sends; nothing for a step that sends nothing (a close).
+  static std::optional<TextMessage> scripted(const ScriptedMessage& step);
   // As read from the client: the block from the first line to the empty line, and the body.
   static TextMessage received(std::string headerBlock, std::string body);
 

@@ -76,21 +76,16 @@ bool TextSessionServer::receive(RequestContext& context, uint32_t session) const
 
 bool TextSessionServer::push(RequestContext& context, const ScriptedMessage& step,
                              uint32_t session) const {
-  switch (step.kind) {
-    case ScriptedMessage::Kind::kMessage:
-      send(context, TextMessage::push(step.method, step.headers, step.body), session);
-      return true;
-    case ScriptedMessage::Kind::kRaw:
-      send(context, TextMessage::raw(step.body), session);
-      return true;
-    case ScriptedMessage::Kind::kClose:
-      context.log().write({{"time", RequestLog::timeText(RequestLog::Clock::now())},
-                           {"kind", "text"},
-                           {"session", session},
-                           {"from", "recorder"},
-                           {"event", "close"}});
-      return false;
+  if (const auto message = TextMessage::scripted(step)) {
+    send(context, *message, session);
+    return true;
   }
+  // A close: the connection ends when serve returns.
+  context.log().write({{"time", RequestLog::timeText(RequestLog::Clock::now())},
+                       {"kind", "text"},
+                       {"session", session},
+                       {"from", "recorder"},
+                       {"event", "close"}});
   return false;
 }
 
