@@ -1,13 +1,54 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "protocol/request_format.h"
 
 namespace pocketeye {
+
+class CTcpSocket;
+
+// Bounds of the answer bodies, checked before any memory is taken for them.
+inline constexpr std::size_t kMaxSnapshotBytes = 16 * 1024 * 1024;
+inline constexpr std::size_t kMaxProfileTextBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxPresetRecordBytes = 1024 * 1024;
+
+// How an answer's body is read: its Content-Length read signed (headerInt) or unsigned
+// (headerUInt), the smallest length accepted and the bound. A length outside them fails the
+// request like a broken answer. A missing Content-Length counts as 0.
+struct BodyRule {
+  enum class Length { kSigned, kUnsigned };
+  Length length;
+  int64_t minBytes;
+  std::size_t maxBytes;
+};
+
+inline constexpr BodyRule kSnapshotBody{BodyRule::Length::kUnsigned, 0, kMaxSnapshotBytes};
+inline constexpr BodyRule kProfileTextBody{BodyRule::Length::kSigned, 0, kMaxProfileTextBytes};
+// A preset answer without a record is a failure.
+inline constexpr BodyRule kPresetRecordBody{BodyRule::Length::kSigned, 1, kMaxPresetRecordBytes};
+
+// What a request does when its connection cannot be made. Most end at once; the snapshot
+// request has always gone on, taken its sequence number and failed at the send, and the
+// numbers the recorder sees afterwards depend on that.
+enum class WithoutConnection { kEndAtOnce, kFailAtSend };
+
+struct ExchangeOptions {
+  std::optional<BodyRule> body = std::nullopt;
+  WithoutConnection withoutConnection = WithoutConnection::kEndAtOnce;
+};
+
+// A status 200 answer: its header block (UTF-8) and its body bytes, if the request reads one.
+struct ControlAnswer {
+  std::string headers;
+  std::vector<uint8_t> body;
+};
 
 // Numbers and addresses the control requests of one session. A request holds the client for
 // its whole length, so the user-interface thread and the pin-state poller never interleave.
@@ -25,6 +66,14 @@ class CControlClient {
 
     // The request text with the URL and the next sequence number as its first two fields.
     std::string format(const RequestFormat& request, std::initializer_list<FormatArgument> rest);
+
+    // One whole request on a connection of its own: connectBlocking to host and port, send the
+    // formatted text, read the header block with the format's time-out, require status 200
+    // after the format's version token, then read the body the options ask for. Nothing on
+    // any failure; no exception leaves it.
+    std::optional<ControlAnswer> exchange(const RequestFormat& request,
+                                          std::initializer_list<FormatArgument> rest,
+                                          const ExchangeOptions& options = {});
 
    private:
     friend class CControlClient;

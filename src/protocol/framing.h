@@ -22,6 +22,8 @@ inline constexpr std::string_view kHeaderTerminator = "\r\n\r\n";
 inline constexpr std::size_t kMaxHeaderBlockBytes = 64 * 1024;
 inline constexpr std::string_view kVersion1Token = "ZASP/1.0";
 inline constexpr std::string_view kVersion2Token = "ZASP/2.0";
+// Answer bodies are read with this time-out per receive call.
+inline constexpr uint32_t kBodyReceiveTimeoutMs = 5000;
 
 // Reads one byte at a time, with the time-out per byte, until the text ends with the
 // terminator, dropping zero bytes; returns the block as UTF-8, terminator included. Never reads

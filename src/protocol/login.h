@@ -4,6 +4,7 @@
 #include <string>
 
 #include "protocol/control_client.h"
+#include "protocol/framing.h"
 #include "protocol/password_key.h"
 #include "protocol/server_description.h"
 #include "protocol/text_session_hand_over.h"
@@ -11,7 +12,6 @@
 namespace pocketeye {
 
 inline constexpr uint32_t kLoginConnectTimeoutMs = 7000;
-inline constexpr uint32_t kBodyReceiveTimeoutMs = 5000;
 inline constexpr std::size_t kMaxPasswordBytes = 255;
 inline constexpr std::size_t kMaxPetrelNameCharacters = 259;
 // Larger time-zone blocks than this are not a time-zone record; the login fails on them.

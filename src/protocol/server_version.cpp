@@ -55,4 +55,8 @@ bool ServerVersion::atLeast32() const {
   return std::tie(major, minor, build, revision) >= std::make_tuple(3, 2, 0, 0);
 }
 
+bool ServerVersion::usesVersion2Requests() const {
+  return (type.empty() || type == kHarrierServerType) && atLeast32();
+}
+
 }  // namespace pocketeye

@@ -20,6 +20,9 @@ struct ServerVersion {
   void setFrom(const std::string& serverType, const std::string& version);
   // (major, minor, build, revision) >= (3, 2, 0, 0), compared from the left.
   bool atLeast32() const;
+  // The recorder software (a "Harrier", or a recorder that names no type) from 3.2 on: it takes
+  // the version 2.0 PTZ requests, snapshots and stream profiles.
+  bool usesVersion2Requests() const;
 };
 
 }  // namespace pocketeye

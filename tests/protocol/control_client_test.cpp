@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include "fake_recorder.h"
+
 namespace pocketeye {
 namespace {
 
@@ -48,6 +50,114 @@ TEST(ControlClientTest, ARequestHoldsTheClientUntilItEnds) {
   }
   second.join();
   EXPECT_TRUE(secondStarted);
+}
+
+std::optional<ControlAnswer> exchangeWith(const testing::FakeRecorder& recorder,
+                                          const ExchangeOptions& options = {}) {
+  CControlClient client;
+  client.setPort(recorder.port());
+  return client.begin("zasp://127.0.0.1/").exchange(requests::kGetProfiles, {uint32_t{9}}, options);
+}
+
+struct StatusCase {
+  const char* name;
+  std::string answer;
+  bool succeeds;
+};
+
+class ExchangeStatusTest : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(ExchangeStatusTest, SucceedsOnlyOnStatus200AfterTheRequestsVersion) {
+  testing::FakeRecorder recorder;
+  recorder.answer("GETPROFILES", GetParam().answer);
+  const auto answer = exchangeWith(recorder);
+  ASSERT_EQ(answer.has_value(), GetParam().succeeds);
+  EXPECT_EQ(recorder.lastRequest(),
+            "GETPROFILES zasp://127.0.0.1/ ZASP/2.0\r\nCSeq: 0\r\nUser-Session-No: 9\r\n\r\n");
+  if (answer) {
+    EXPECT_EQ(answer->headers, GetParam().answer);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ExchangeStatusTest,
+    ::testing::Values(StatusCase{"ok", "ZASP/2.0 200 OK\r\nX-Note: 1\r\n\r\n", true},
+                      StatusCase{"not_found", "ZASP/2.0 404 Not Found\r\n\r\n", false},
+                      StatusCase{"other_version", "ZASP/1.0 200 OK\r\n\r\n", false},
+                      StatusCase{"no_number", "ZASP/2.0 OK\r\n\r\n", false},
+                      StatusCase{"closed_before_the_empty_line", "ZASP/2.0 200 OK\r\n", false},
+                      StatusCase{"closed_without_an_answer", "", false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct BodyCase {
+  const char* name;
+  BodyRule rule;
+  std::string lengthHeader;  // empty: no Content-Length
+  std::size_t bytesSent;
+  bool succeeds;
+};
+
+class ExchangeBodyTest : public ::testing::TestWithParam<BodyCase> {};
+
+TEST_P(ExchangeBodyTest, ReadsBodiesWithinTheirBoundsOnly) {
+  const BodyCase& c = GetParam();
+  const std::string length =
+      c.lengthHeader.empty() ? "" : "Content-Length: " + c.lengthHeader + "\r\n";
+  std::string body(c.bytesSent, 'b');
+  if (!body.empty()) body.back() = 'e';
+  testing::FakeRecorder recorder;
+  recorder.answer("GETPROFILES", "ZASP/2.0 200 OK\r\n" + length + "\r\n" + body);
+  const auto answer = exchangeWith(recorder, {.body = c.rule});
+  ASSERT_EQ(answer.has_value(), c.succeeds);
+  if (answer) {
+    EXPECT_EQ(std::string(answer->body.begin(), answer->body.end()), body);
+  }
+}
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+// A body past its bound is sent whole, so only the bound can make the request fail.
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, ExchangeBodyTest,
+    ::testing::Values(
+        BodyCase{"snapshot_at_its_bound", kSnapshotBody, "16777216", kMaxSnapshotBytes, true},
+        BodyCase{"snapshot_past_its_bound", kSnapshotBody, "16777217", kMaxSnapshotBytes + 1,
+                 false},
+        BodyCase{"snapshot_of_all_bits", kSnapshotBody, "4294967295", 0, false},
+        BodyCase{"snapshot_length_read_unsigned", kSnapshotBody, "-1", 0, false},
+        BodyCase{"snapshot_empty", kSnapshotBody, "0", 0, true},
+        BodyCase{"profiles_at_their_bound", kProfileTextBody, "1048576", kMiB, true},
+        BodyCase{"profiles_past_their_bound", kProfileTextBody, "1048577", kMiB + 1, false},
+        BodyCase{"profiles_negative", kProfileTextBody, "-1", 0, false},
+        BodyCase{"profiles_without_length", kProfileTextBody, "", 0, true},
+        BodyCase{"presets_at_their_bound", kPresetRecordBody, "1048576", kMiB, true},
+        BodyCase{"presets_past_their_bound", kPresetRecordBody, "1048577", kMiB + 1, false},
+        BodyCase{"presets_empty", kPresetRecordBody, "0", 0, false},
+        BodyCase{"presets_without_length", kPresetRecordBody, "", 0, false},
+        BodyCase{"body_cut_short", kPresetRecordBody, "10", 4, false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ControlClientExchangeTest, WithoutAConnectionOnlyTheSnapshotStyleTakesANumber) {
+  uint16_t closedPort = 0;
+  {
+    testing::FakeRecorder gone;
+    closedPort = gone.port();
+  }
+  CControlClient client;
+  client.setPort(closedPort);
+  EXPECT_FALSE(client.begin("zasp://127.0.0.1/").exchange(requests::kGetProfiles, {uint32_t{1}}));
+  EXPECT_EQ(client.nextSequence(), 0);
+  EXPECT_FALSE(
+      client.beginWithStoredUrl().exchange(requests::kGetProfiles, {uint32_t{1}},
+                                           {.withoutConnection = WithoutConnection::kFailAtSend}));
+  EXPECT_EQ(client.nextSequence(), 1);
+}
+
+TEST(ControlClientExchangeTest, AnUnreachableHostIsAFailureNotAnException) {
+  CControlClient client;
+  EXPECT_FALSE(client.begin("no-scheme").exchange(requests::kGetProfiles, {uint32_t{1}}));
+  EXPECT_FALSE(
+      client.begin("zasp://host.invalid/").exchange(requests::kGetProfiles, {uint32_t{1}}));
 }
 
 }  // namespace

@@ -1,0 +1,200 @@
+#include "protocol/session_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "protocol/result_codes.h"
+#include "session_fixture.h"
+
+namespace pocketeye {
+namespace {
+
+using testing::FakeRecorder;
+using testing::kGuid;
+using testing::kHarrier31Login;
+using testing::kHarrier32Login;
+using testing::kKey;
+using testing::version2Login;
+using Entries = std::vector<std::string>;
+
+using SessionControllerTest = testing::SessionFixture;
+
+TEST_F(SessionControllerTest, ConnectsToAVersion1Recorder) {
+  ASSERT_EQ(connectTo(kHarrier31Login), kResultOk);
+  EXPECT_TRUE(controller->isConnected());
+  EXPECT_EQ(controller->sessionNumber(), 77u);
+  EXPECT_EQ(controller->allowedChannels(), 16);
+  EXPECT_EQ(controller->ioControl(), 0);
+  EXPECT_EQ(controller->emap(), 0);
+  EXPECT_EQ(controller->serverSlot(), CSessionController::kPreparedServerSlot);
+  EXPECT_EQ(controller->serverVersion().minor, 1);
+  EXPECT_EQ(controller->address(), "127.0.0.1");
+  EXPECT_EQ(controller->userName(), "admin");
+  EXPECT_EQ(controller->lastResult(), kResultOk);
+  ASSERT_EQ(controller->cameraCount(), 3u);
+  EXPECT_EQ(camera(0).name(), "A");
+  EXPECT_EQ(camera(1).name(), "");
+  EXPECT_TRUE(camera(1).isPtz());
+  EXPECT_EQ(camera(2).name(), "C");
+  EXPECT_EQ(camera(2).streamUrl(), "zasp://127.0.0.1/live#3");
+  EXPECT_EQ(controller->camera(3), nullptr);
+  EXPECT_EQ(recorder->methods(), (Entries{"USERLOGIN", "QUERYIODEV"}))
+      << "a recorder before 3.2 is not asked for profiles";
+  EXPECT_EQ(log->entries(),
+            (Entries{"slot 1", "recorder USERLOGIN", "takeOver", "recorder QUERYIODEV"}));
+  EXPECT_NE(controller->textSession(), nullptr);
+}
+
+TEST_F(SessionControllerTest, ConnectsToAVersion2RecorderAndAssignsProfiles) {
+  ASSERT_EQ(connectTo(kHarrier32Login), kResultOk);
+  EXPECT_EQ(recorder->methods(), (Entries{"USERLOGIN", "GETPROFILES", "QUERYIODEV"}));
+  ASSERT_EQ(controller->cameraCount(), 2u);
+  EXPECT_EQ(camera(0).name(), "Door");
+  EXPECT_EQ(camera(0).cameraType(), 3);
+  EXPECT_EQ(camera(0).streamUrl(), "zasp://127.0.0.1/live#101_H.264");
+  EXPECT_EQ(camera(0).profiles().size(), 2u);
+  EXPECT_EQ(camera(1).streamUrl(), "") << "type 0 is not given Normal";
+  EXPECT_EQ(camera(1).currentProfile(), "");
+}
+
+TEST_F(SessionControllerTest, OtherRecorderTypesFrom32GetNoProfileRequest) {
+  ASSERT_EQ(connectTo(version2Login("Falcon", "3.5")), kResultOk);
+  EXPECT_EQ(recorder->methods(), (Entries{"USERLOGIN", "QUERYIODEV"}));
+  ASSERT_EQ(controller->cameraCount(), 2u);
+  EXPECT_EQ(camera(0).streamUrl(), "");
+}
+
+TEST_F(SessionControllerTest, FailedProfileAndDeviceRequestsDoNotFailTheConnect) {
+  recorder->answer("GETPROFILES", "ZASP/2.0 500 Error\r\n\r\n");
+  recorder->answer("QUERYIODEV", "ZASP/1.0 200 OK\r\nDevice-Count: 0\r\nDevice-Name: X\r\n\r\n");
+  ASSERT_EQ(connectTo(kHarrier32Login), kResultOk);
+  EXPECT_TRUE(controller->isConnected());
+  EXPECT_EQ(camera(0).streamUrl(), "");
+  EXPECT_TRUE(controller->ioDevices().empty());
+  EXPECT_TRUE(controller->pinLists().inputs.empty());
+}
+
+TEST_F(SessionControllerTest, ConnectingTwiceSendsNothingTheSecondTime) {
+  ASSERT_EQ(connectTo(kHarrier31Login), kResultOk);
+  const int connections = recorder->connections();
+  EXPECT_EQ(controller->connect(), kResultOk);
+  EXPECT_EQ(recorder->connections(), connections);
+}
+
+TEST_F(SessionControllerTest, WithoutAPasswordKeyNothingIsSent) {
+  EXPECT_EQ(connectTo(kHarrier31Login, std::nullopt), kResultNoConnection);
+  EXPECT_TRUE(controller->missingPasswordKey());
+  EXPECT_FALSE(controller->isConnected());
+  EXPECT_EQ(recorder->connections(), 0);
+  EXPECT_TRUE(log->entries().empty()) << "no text session is made";
+
+  ASSERT_EQ(connectTo(kHarrier31Login), kResultOk);
+  EXPECT_FALSE(controller->missingPasswordKey());
+}
+
+TEST_F(SessionControllerTest, ARefusedLoginLeavesNoSessionBehind) {
+  EXPECT_EQ(connectTo("ZASP/1.0 200 OK\r\nUser-Valid: 0\r\nHasTextSession: 1\r\n"
+                      "Channel-Numbers: 1\r\n\r\n"),
+            kResultUserRefused);
+  EXPECT_FALSE(controller->missingPasswordKey());
+  EXPECT_FALSE(controller->isConnected());
+  EXPECT_EQ(controller->lastResult(), kResultUserRefused);
+  EXPECT_EQ(controller->cameraCount(), 0u);
+  EXPECT_EQ(controller->textSession(), nullptr);
+  EXPECT_EQ(log->entries(), (Entries{"slot 1", "recorder USERLOGIN", "takeOver", "destroyed"}));
+  EXPECT_EQ(recorder->methods(), (Entries{"USERLOGIN"}));
+}
+
+TEST(SessionControllerTextSessionTest, NoFactoryOrANullSessionMeansNoTextSession) {
+  const std::vector<TextSessionFactory> factories{nullptr, [] { return nullptr; }};
+  for (const TextSessionFactory& factory : factories) {
+    FakeRecorder recorder;
+    recorder.answer("USERLOGIN", kHarrier31Login);
+    CSessionController controller(kGuid, factory);
+    controller.prepare("127.0.0.1", recorder.port(), "admin", "secret", kKey);
+    ASSERT_EQ(controller.connect(), kResultOk);
+    EXPECT_EQ(controller.textSession(), nullptr);
+    recorder.answer("USERLOGOUT", "ZASP/1.0 200 OK\r\n\r\n");
+    EXPECT_TRUE(controller.logout());
+  }
+}
+
+TEST_F(SessionControllerTest, LogoutAsksTheRecorderFirstThenEndsTheTextSession) {
+  ASSERT_EQ(connectTo(kHarrier31Login), kResultOk);
+  EXPECT_TRUE(controller->logout());
+  EXPECT_FALSE(controller->isConnected());
+  EXPECT_EQ(controller->textSession(), nullptr);
+  const Entries entries = log->entries();
+  ASSERT_GE(entries.size(), 4u);
+  EXPECT_EQ(Entries(entries.end() - 4, entries.end()),
+            (Entries{"recorder USERLOGOUT", "textLogout", "reset", "destroyed"}));
+}
+
+TEST_F(SessionControllerTest, ARefusedLogoutStillEndsTheSession) {
+  ASSERT_EQ(connectTo(kHarrier31Login), kResultOk);
+  recorder->answer("USERLOGOUT", "ZASP/1.0 403 Forbidden\r\n\r\n");
+  EXPECT_FALSE(controller->logout());
+  EXPECT_FALSE(controller->isConnected());
+  EXPECT_EQ(log->entries().back(), "destroyed");
+}
+
+TEST_F(SessionControllerTest, LogoutWithTheRecorderGoneStillResetsTheTextSession) {
+  ASSERT_EQ(connectTo(kHarrier31Login), kResultOk);
+  recorder.reset();
+  EXPECT_FALSE(controller->logout());
+  EXPECT_FALSE(controller->isConnected());
+  const Entries entries = log->entries();
+  ASSERT_GE(entries.size(), 3u);
+  EXPECT_EQ(Entries(entries.end() - 3, entries.end()),
+            (Entries{"textLogout", "reset", "destroyed"}));
+}
+
+TEST_F(SessionControllerTest, LogoutWhenNotConnectedSendsNothing) {
+  EXPECT_FALSE(controller->logout());
+  controller->prepare("127.0.0.1", recorder->port(), "admin", "secret", kKey);
+  EXPECT_FALSE(controller->logout());
+  EXPECT_EQ(recorder->connections(), 0);
+}
+
+TEST_F(SessionControllerTest, DestructionLogsOutAConnectedSession) {
+  ASSERT_EQ(connectTo(kHarrier31Login), kResultOk);
+  controller.reset();
+  EXPECT_EQ(recorder->methods().back(), "USERLOGOUT");
+}
+
+TEST_F(SessionControllerTest, DestructionCanBeToldNotToLogOut) {
+  ASSERT_EQ(connectTo(kHarrier31Login), kResultOk);
+  controller->setLogoutOnDestroy(false);
+  controller.reset();
+  EXPECT_EQ(recorder->methods().back(), "QUERYIODEV");
+}
+
+TEST_F(SessionControllerTest, PrepareStartsTheNextConnectionFromScratch) {
+  ASSERT_EQ(connectTo(kHarrier32Login), kResultOk);
+  controller->prepare("recorder.example", 6000, "guest", "pw", kKey);
+  EXPECT_FALSE(controller->isConnected());
+  EXPECT_EQ(controller->cameraCount(), 0u);
+  EXPECT_TRUE(controller->ioDevices().empty());
+  EXPECT_EQ(controller->textSession(), nullptr);
+  EXPECT_EQ(controller->sessionNumber(), 0u);
+  EXPECT_EQ(controller->serverVersion().major, 0);
+  EXPECT_EQ(controller->sessionUrl(), "zasp://recorder.example/");
+  EXPECT_EQ(controller->port(), 6000);
+  EXPECT_EQ(controller->controlClient().nextSequence(), 0);
+  EXPECT_EQ(controller->controlClient().beginWithStoredUrl().port(), CControlClient::kDefaultPort);
+}
+
+TEST_F(SessionControllerTest, TheIdleThreadAnswersCommandsAndStopsOnItsStopValue) {
+  EXPECT_TRUE(controller->isRunning());
+  EXPECT_EQ(controller->sendCommand(1), 0);
+  EXPECT_TRUE(controller->isRunning()) << "only the stop value ends the thread";
+  EXPECT_EQ(controller->sendCommand(CSessionController::kStopCommand), 0);
+  EXPECT_TRUE(controller->stopThread(CWorkerThread::kStopTimeoutMs));
+  EXPECT_FALSE(controller->isRunning());
+}
+
+}  // namespace
+}  // namespace pocketeye
