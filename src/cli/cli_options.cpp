@@ -44,10 +44,12 @@ CliOptions CliOptions::parse(const std::vector<std::string>& arguments) {
           "or POCKETEYE_PASSWORD");
     } else if (argument.starts_with("--")) {
       throw UsageError("unknown option " + argument);
-    } else if (options.command.empty()) {
-      options.command = argument;
     } else {
-      options.commandArguments.push_back(argument);
+      // The command word; what follows belongs to the command.
+      options.command = argument;
+      options.commandArguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                      arguments.end());
+      break;
     }
   }
   if (options.command.empty()) throw UsageError("no command given");
@@ -66,6 +68,21 @@ std::string CliOptions::password() const {
   }
   const char* fromEnvironment = std::getenv("POCKETEYE_PASSWORD");
   return fromEnvironment != nullptr ? fromEnvironment : "";
+}
+
+const std::string& CliOptions::textArgument(std::size_t position, const char* what) const {
+  if (position >= commandArguments.size()) throw UsageError(command + " needs " + what);
+  return commandArguments[position];
+}
+
+std::size_t CliOptions::indexArgument(std::size_t position, const char* what) const {
+  const std::string& text = textArgument(position, what);
+  constexpr std::size_t kMaxDigits = 6;
+  if (text.empty() || text.size() > kMaxDigits ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
+    throw UsageError(std::string(what) + " must be a number, not \"" + text + "\"");
+  }
+  return std::stoul(text);
 }
 
 }  // namespace pocketeye

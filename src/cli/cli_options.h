@@ -28,10 +28,16 @@ struct CliOptions {
   static CliOptions parse(const std::vector<std::string>& arguments);
   // Throws UsageError when the file cannot be read.
   std::string password() const;
+
+  // The command's arguments; UsageError when missing or, for an index, not a small decimal.
+  const std::string& textArgument(std::size_t position, const char* what) const;
+  std::size_t indexArgument(std::size_t position, const char* what) const;
 };
 
 inline constexpr const char* kCliUsage =
     "usage: pocketeye-cli [--config FILE] --host ADDRESS [--port N] [--user NAME] "
-    "[--password-file FILE] probe";
+    "[--password-file FILE] COMMAND\n"
+    "commands: probe | snapshot INDEX FILE | ptz INDEX WORD | presets INDEX | io |\n"
+    "          io-set DEVICE PIN on|off | events [--seconds S]";
 
 }  // namespace pocketeye

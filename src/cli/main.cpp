@@ -1,8 +1,13 @@
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "cli/camera_commands.h"
+#include "cli/cli_context.h"
 #include "cli/cli_options.h"
+#include "cli/events_command.h"
+#include "cli/io_commands.h"
 #include "cli/probe_command.h"
 #include "platform/code_page.h"
 #include "platform/settings.h"
@@ -10,6 +15,16 @@
 using namespace pocketeye;
 
 namespace {
+
+struct Command {
+  std::string_view name;
+  int (*run)(const CliContext& context);
+};
+
+constexpr Command kCommands[] = {
+    {"probe", runProbe}, {"snapshot", runSnapshot}, {"ptz", runPtz},       {"presets", runPresets},
+    {"io", runIo},       {"io-set", runIoSet},      {"events", runEvents},
+};
 
 int usageError(const std::string& why) {
   std::cerr << "pocketeye-cli: " << why << "\n" << kCliUsage << "\n";
@@ -26,7 +41,11 @@ int main(int argc, char** argv) {
       return usageError("the code page \"" + settings.codePage() + "\" is not known; " +
                         settings.whereToSet(Settings::kCodePage));
     }
-    if (options.command == "probe") return runProbe(options, settings, std::cout, std::cerr);
+    for (const Command& command : kCommands) {
+      if (command.name == options.command) {
+        return command.run(CliContext{options, settings, std::cout, std::cerr});
+      }
+    }
     return usageError("unknown command " + options.command);
   } catch (const UsageError& error) {
     return usageError(error.what());

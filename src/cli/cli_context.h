@@ -1,0 +1,26 @@
+#pragma once
+
+#include <iosfwd>
+
+#include "cli/cli_options.h"
+#include "platform/settings.h"
+
+namespace pocketeye {
+
+// Exit statuses of pocketeye-cli.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitUserRefused = 3;
+inline constexpr int kExitLoginFailed = 4;
+inline constexpr int kExitRequestFailed = 5;
+inline constexpr int kExitSessionEnded = 6;
+
+// What every command is run with.
+struct CliContext {
+  const CliOptions& options;
+  const Settings& settings;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+}  // namespace pocketeye

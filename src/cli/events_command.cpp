@@ -1,0 +1,110 @@
+#include "cli/events_command.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <ostream>
+
+#include "cli/cli_json.h"
+#include "cli/cli_session.h"
+#include "cli/signal_stop.h"
+#include "platform/message_queue.h"
+#include "textsession/kick_notice.h"
+
+namespace pocketeye {
+
+namespace {
+
+constexpr uint32_t kPollMs = 100;
+
+// Prints the messages the text session posts to its notification window.
+class NoticePrinter : public MessageHandler {
+ public:
+  explicit NoticePrinter(std::ostream& out) : out_(out) {}
+
+  intptr_t onMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+    if (message == CTextSession::kKickedMessage) {
+      const auto code = static_cast<int32_t>(lParam);
+      out_ << nlohmann::json{{"message", "UM_KICKED"},
+                             {"code", code},
+                             {"text", kickNoticeText(code)}}
+           << std::endl;
+      sessionEnded_ = true;
+    } else if (message == CTextSession::kShowPagesMessage) {
+      out_ << nlohmann::json{{"message", "UM_SHOW_PAGES"}, {"eventType", wParam}} << std::endl;
+    }
+    return 0;
+  }
+
+  bool sessionEnded() const { return sessionEnded_; }
+
+ private:
+  std::ostream& out_;
+  bool sessionEnded_ = false;
+};
+
+// Prints the transaction texts and the overlay style whenever they differ from last time.
+class ChangePrinter {
+ public:
+  explicit ChangePrinter(std::ostream& out) : out_(out) {}
+
+  void printChanges(const CTextSession& textSession) {
+    const std::vector<TransactionText> transactions = textSession.transactionTexts();
+    for (const TransactionText& transaction : transactions) {
+      if (!contains(transaction)) {
+        out_ << nlohmann::json{{"transaction", transactionJson(transaction)}} << std::endl;
+      }
+    }
+    transactions_ = transactions;
+    const OsdStyleSettings style = textSession.overlayStyle();
+    if (style != style_) {
+      out_ << nlohmann::json{{"osdStyle", osdStyleJson(style)}} << std::endl;
+      style_ = style;
+    }
+  }
+
+ private:
+  bool contains(const TransactionText& transaction) const {
+    return std::find(transactions_.begin(), transactions_.end(), transaction) !=
+           transactions_.end();
+  }
+
+  std::ostream& out_;
+  std::vector<TransactionText> transactions_;
+  OsdStyleSettings style_;
+};
+
+std::optional<std::chrono::seconds> secondsOption(const CliOptions& options) {
+  if (options.commandArguments.empty()) return std::nullopt;
+  if (options.commandArguments[0] != "--seconds") {
+    throw UsageError("events takes only --seconds S");
+  }
+  return std::chrono::seconds(options.indexArgument(1, "a number of seconds"));
+}
+
+}  // namespace
+
+int runEvents(const CliContext& context) {
+  const auto seconds = secondsOption(context.options);
+  SignalStop stop;
+  CliSession session(context);
+  if (const auto failure = session.connect()) return *failure;
+
+  CMessageQueue queue;
+  NoticePrinter notices(context.out);
+  ChangePrinter changes(context.out);
+  CTextSession* textSession = session.textSession();
+  if (textSession != nullptr) textSession->setNotificationWindow(queue.createWindow(notices));
+
+  const auto deadline = seconds ? std::chrono::steady_clock::now() + *seconds
+                                : std::chrono::steady_clock::time_point::max();
+  while (!notices.sessionEnded() && !stop.requested() &&
+         std::chrono::steady_clock::now() < deadline) {
+    queue.pumpMessage(kPollMs);
+    if (textSession != nullptr) changes.printChanges(*textSession);
+  }
+  session.controller().logout();
+  return notices.sessionEnded() ? kExitSessionEnded : kExitOk;
+}
+
+}  // namespace pocketeye

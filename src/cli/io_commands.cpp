@@ -1,0 +1,55 @@
+#include "cli/io_commands.h"
+
+#include <ostream>
+
+#include "cli/cli_json.h"
+#include "cli/cli_session.h"
+
+namespace pocketeye {
+
+namespace {
+
+bool onOffArgument(const CliOptions& options) {
+  if (options.commandArguments.size() < 3 ||
+      (options.commandArguments[2] != "on" && options.commandArguments[2] != "off")) {
+    throw UsageError("io-set needs on or off after DEVICE and PIN");
+  }
+  return options.commandArguments[2] == "on";
+}
+
+}  // namespace
+
+int runIo(const CliContext& context) {
+  CliSession session(context);
+  if (const auto failure = session.connect()) return *failure;
+  CSessionController& controller = session.controller();
+  bool allAnswered = true;
+  const std::size_t deviceCount = controller.ioDevices().size();
+  for (std::size_t device = 0; device < deviceCount; ++device) {
+    allAnswered = controller.queryPinState(device).has_value() && allAnswered;
+  }
+  controller.buildPinLists();
+  context.out << nlohmann::json{{"ioDevices", ioDevicesJson(controller.ioDevices(),
+                                                            controller.pinLists(), true)}}
+              << "\n";
+  if (!allAnswered) context.err << "pocketeye-cli: some devices did not report their pins\n";
+  return allAnswered ? kExitOk : kExitRequestFailed;
+}
+
+int runIoSet(const CliContext& context) {
+  const std::size_t device = context.options.indexArgument(0, "a DEVICE index");
+  const std::size_t pin = context.options.indexArgument(1, "a PIN number");
+  const bool on = onOffArgument(context.options);
+  CliSession session(context);
+  if (const auto failure = session.connect()) return *failure;
+  CSessionController& controller = session.controller();
+  if (device >= controller.ioDevices().size()) {
+    context.err << "pocketeye-cli: the recorder has no I/O device " << device << "\n";
+    return kExitRequestFailed;
+  }
+  const bool ok = controller.forceOutput(device, static_cast<int32_t>(pin), on);
+  context.out << nlohmann::json{{"ok", ok}} << "\n";
+  return ok ? kExitOk : kExitRequestFailed;
+}
+
+}  // namespace pocketeye

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <signal.h>
+
+namespace pocketeye {
+
+// Turns Ctrl+C and SIGTERM into a request the command sees between two steps, so that it can
+// log out cleanly. Make it before any thread starts: the threads inherit the blocked signals.
+class SignalStop {
+ public:
+  SignalStop();
+  ~SignalStop();
+  SignalStop(const SignalStop&) = delete;
+  SignalStop& operator=(const SignalStop&) = delete;
+
+  bool requested();
+
+ private:
+  sigset_t previousMask_{};
+  int descriptor_ = -1;
+  bool requested_ = false;
+};
+
+}  // namespace pocketeye
