@@ -43,7 +43,7 @@ std::vector<uint32_t> clientAccessMasks(const std::string& text) {
 TEST(IoDeviceHeadersTest, DescribesTwoDevicesPartByPart) {
   const std::vector<IoDeviceConfig> devices{
       device("Box A", 7, {pin("Door", 11), pin("Motion", 12)},
-             {pin("Siren", 21), pin("Lamp", 22, false), pin("Horn", 23)}),
+             {pin("Siren", 21), pin("Lamp", 22, false), pin("Horn", 23, false)}),
       device("Gate", 9, {}, {pin("Relay", 31), pin("Barrier", 32)})};
 
   const IoDeviceHeaders headers = IoDeviceHeaders::describe(devices);
@@ -54,8 +54,8 @@ TEST(IoDeviceHeadersTest, DescribesTwoDevicesPartByPart) {
   EXPECT_EQ(headers.pinName, "Door:Motion:Siren:Lamp:Horn;:Relay:Barrier");
   EXPECT_EQ(headers.deviceId, "11:12:21:22:23;:31:32");
   EXPECT_EQ(headers.moduleId, "7;9");
-  EXPECT_EQ(headers.pinDoAccess, "101;11");
-  EXPECT_EQ(clientAccessMasks(headers.pinDoAccess), (std::vector<uint32_t>{0b101, 0b11}))
+  EXPECT_EQ(headers.pinDoAccess, "001;11");
+  EXPECT_EQ(clientAccessMasks(headers.pinDoAccess), (std::vector<uint32_t>{0b001, 0b11}))
       << "bit k of the client's mask is the k-th output";
 }
 

@@ -1,26 +1,13 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <ostream>
 #include <string>
-#include <vector>
 
-#include "net/socket_error.h"
-#include "net/tcp_socket.h"
-#include "protocol/framing.h"
-#include "protocol/password_key.h"
-#include "protocol/rc4.h"
-#include "recorder_simulator.h"
+#include "simulator_fixture.h"
 #include "test_cameras.h"
 
 namespace pocketeye::recorder_sim {
 namespace {
-
-constexpr uint32_t kTimeoutMs = 10000;
-constexpr const char* kKey = "PocketEyeDem";
 
 RecorderConfig testRecorder() {
   RecorderConfig config;
@@ -33,74 +20,7 @@ RecorderConfig testRecorder() {
   return config;
 }
 
-// The bytes a client sends: the header block in CP1252, then the enciphered password.
-std::string loginBytes(const std::string& user, const std::string& lengthLine,
-                       const std::string& password, const char* key = kKey) {
-  std::vector<uint8_t> cipher(password.begin(), password.end());
-  rc4Transform(PasswordKey::fromText(key)->bytes(), cipher);
-  return "USERLOGIN zasp://127.0.0.1/ ZASP/1.0\r\nCSeq: 0\r\nUsername: " + user + "\r\n" +
-         lengthLine + "HasTextSession:1\r\nZASP-Version: 2.0\r\nClient-GUID: G\r\n\r\n" +
-         std::string(cipher.begin(), cipher.end());
-}
-
-class RecorderServerTest : public testing::Test {
- protected:
-  void start(RecorderConfig config) {
-    log_ = std::make_unique<RequestLog>(logFile_);
-    simulator_ = std::make_unique<RecorderSimulator>(std::move(config), *log_);
-    port_ = simulator_->start(0);
-  }
-
-  void TearDown() override {
-    simulator_.reset();
-    log_.reset();
-    std::filesystem::remove(logFile_);
-  }
-
-  // Sends the bytes on a new connection and returns the answer's header block.
-  std::string exchange(CTcpSocket& socket, const std::string& bytes) {
-    socket.connectBlocking("127.0.0.1", port_);
-    EXPECT_TRUE(socket.isOpen());
-    socket.sendAll(bytes);
-    return readHeaderBlock(socket, kHeaderTerminator, kTimeoutMs);
-  }
-
-  std::string exchange(const std::string& bytes) {
-    CTcpSocket socket;
-    return exchange(socket, bytes);
-  }
-
-  static bool closedByRecorder(CTcpSocket& socket) {
-    std::array<uint8_t, 1> byte{};
-    try {
-      socket.receiveExact(byte, kTimeoutMs);
-    } catch (const SocketError&) {
-      return true;
-    }
-    return false;
-  }
-
-  std::vector<nlohmann::json> logEntries() const {
-    std::ifstream input(logFile_);
-    std::vector<nlohmann::json> entries;
-    for (std::string line; std::getline(input, line);)
-      entries.push_back(nlohmann::json::parse(line));
-    return entries;
-  }
-
-  static std::string header(const std::string& block, const std::string& name) {
-    std::string value = "<missing>";
-    headerText(block, name, value);
-    return value;
-  }
-
-  const std::filesystem::path logFile_ =
-      std::filesystem::temp_directory_path() /
-      ("recorder_sim_server_" + std::to_string(::getpid()) + ".jsonl");
-  std::unique_ptr<RequestLog> log_;
-  std::unique_ptr<RecorderSimulator> simulator_;
-  uint16_t port_ = 0;
-};
+class RecorderServerTest : public SimulatorTest {};
 
 struct LoginCase {
   const char* what;
@@ -189,6 +109,8 @@ TEST_F(RecorderServerTest, UnknownMethodIsAnsweredBadRequestAndLogged) {
 TEST_F(RecorderServerTest, StopEndsAConnectionHeldForTheTextSession) {
   RecorderConfig config = testRecorder();
   config.hasTextSession = 1;
+  // The channel waits for this step when the stop comes.
+  config.textSession.script = {{3600 * 1000, ScriptedMessage::Kind::kClose, "", {}, ""}};
   start(std::move(config));
   CTcpSocket socket;
   const std::string answer =
