@@ -59,12 +59,17 @@ CCamera* CCameraList::at(std::size_t index) const {
   return index < cameras_.size() ? cameras_[index].get() : nullptr;
 }
 
+std::unique_ptr<CCamera> CCameraList::newCamera() const {
+  // The constructor is private to the list, so make_unique cannot reach it.
+  return std::unique_ptr<CCamera>(new CCamera(*owner_));
+}
+
 CCameraList::CameraList CCameraList::camerasFromVersion1(const ServerDescription& description,
                                                          const std::string& sessionUrl) const {
   CameraList fresh;
   for (const std::string_view token :
        splitPackedList(description.channelNumbersText, kVersion1Separator)) {
-    auto& camera = fresh.emplace_back(new CCamera(*owner_));
+    auto& camera = fresh.emplace_back(newCamera());
     camera->channelNumber_ = parseDecimalInt(token).value_or(0);
     camera->streamUrl_ = sessionUrl + "live#" + std::string(token);
     camera->cameraId_ = 0;
@@ -114,7 +119,7 @@ void CCameraList::mergeVersion2(const ServerDescription& d) {
     if (camera != nullptr) {
       camera->mergeMark_ = MergeMark::kUpdated;
     } else {
-      camera = cameras_.emplace_back(new CCamera(*owner_)).get();
+      camera = cameras_.emplace_back(newCamera()).get();
       camera->cameraId_ = d.cameraIds[i];
       camera->mergeMark_ = MergeMark::kNew;
     }

@@ -37,6 +37,7 @@ class CCameraList {
  private:
   using CameraList = std::vector<std::unique_ptr<CCamera>>;
 
+  std::unique_ptr<CCamera> newCamera() const;
   CameraList camerasFromVersion1(const ServerDescription& description,
                                  const std::string& sessionUrl) const;
   CCamera* findById(uint32_t cameraId) const;

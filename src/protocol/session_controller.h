@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -131,7 +132,7 @@ class CSessionController final : public CWorkerThread {
   std::optional<PasswordKey> passwordKey_;
   bool missingPasswordKey_ = false;
   uint32_t sessionNumber_ = 0;
-  bool connected_ = false;
+  std::atomic<bool> connected_ = false;  // also read by the pin-state poller
   bool logoutOnDestroy_ = true;
   int32_t allowedChannels_ = kDefaultAllowedChannels;
   int32_t ioControl_ = kDefaultIoControl;
