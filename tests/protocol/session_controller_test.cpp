@@ -122,34 +122,39 @@ TEST(SessionControllerTextSessionTest, NoFactoryOrANullSessionMeansNoTextSession
   }
 }
 
+// What the fakes saw since the given number of entries.
+Entries entriesSince(const testing::CallLog& log, std::size_t start) {
+  const Entries entries = log.entries();
+  return Entries(entries.begin() + static_cast<std::ptrdiff_t>(start), entries.end());
+}
+
 TEST_F(SessionControllerTest, LogoutAsksTheRecorderFirstThenEndsTheTextSession) {
   ASSERT_EQ(connectTo(kHarrier31Login), kResultOk);
+  const std::size_t start = log->entries().size();
   EXPECT_TRUE(controller->logout());
   EXPECT_FALSE(controller->isConnected());
   EXPECT_EQ(controller->textSession(), nullptr);
-  const Entries entries = log->entries();
-  ASSERT_GE(entries.size(), 4u);
-  EXPECT_EQ(Entries(entries.end() - 4, entries.end()),
+  EXPECT_EQ(entriesSince(*log, start),
             (Entries{"recorder USERLOGOUT", "textLogout", "reset", "destroyed"}));
 }
 
 TEST_F(SessionControllerTest, ARefusedLogoutStillEndsTheSession) {
   ASSERT_EQ(connectTo(kHarrier31Login), kResultOk);
   recorder->answer("USERLOGOUT", "ZASP/1.0 403 Forbidden\r\n\r\n");
+  const std::size_t start = log->entries().size();
   EXPECT_FALSE(controller->logout());
   EXPECT_FALSE(controller->isConnected());
-  EXPECT_EQ(log->entries().back(), "destroyed");
+  EXPECT_EQ(entriesSince(*log, start),
+            (Entries{"recorder USERLOGOUT", "textLogout", "reset", "destroyed"}));
 }
 
 TEST_F(SessionControllerTest, LogoutWithTheRecorderGoneStillResetsTheTextSession) {
   ASSERT_EQ(connectTo(kHarrier31Login), kResultOk);
   recorder.reset();
+  const std::size_t start = log->entries().size();
   EXPECT_FALSE(controller->logout());
   EXPECT_FALSE(controller->isConnected());
-  const Entries entries = log->entries();
-  ASSERT_GE(entries.size(), 3u);
-  EXPECT_EQ(Entries(entries.end() - 3, entries.end()),
-            (Entries{"textLogout", "reset", "destroyed"}));
+  EXPECT_EQ(entriesSince(*log, start), (Entries{"textLogout", "reset", "destroyed"}));
 }
 
 TEST_F(SessionControllerTest, LogoutWhenNotConnectedSendsNothing) {

@@ -30,6 +30,10 @@ struct WireCase {
   std::string request;
 };
 
+void PrintTo(const WireCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class RequestWireTest : public testing::SessionFixture,
                         public ::testing::WithParamInterface<WireCase> {};
 
