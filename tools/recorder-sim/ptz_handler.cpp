@@ -4,6 +4,7 @@
 #include <array>
 
 #include "preset_record.h"
+#include "protocol/framing.h"
 
 namespace pocketeye::recorder_sim {
 
@@ -49,13 +50,13 @@ const CameraConfig* PtzHandler::cameraOfUrl(std::string_view url) const {
   const auto marker = url.find(kLiveMarker);
   if (marker == std::string_view::npos) return nullptr;
   const std::string_view stream = url.substr(marker + kLiveMarker.size());
-  const auto profile = stream.find('_');
-  if (profile != std::string_view::npos) {
-    const auto id = wholeDecimalNumber(stream.substr(0, profile));
-    return id ? config_.cameraWithId(*id) : nullptr;
-  }
-  const auto channel = wholeDecimalNumber(stream);
-  return channel ? config_.cameraOnChannel(static_cast<int32_t>(*channel)) : nullptr;
+  std::size_t digits = 0;
+  const auto number = parseDecimalUInt(stream, &digits);
+  if (!number) return nullptr;
+  // A profile name follows the camera ID after "_"; a channel number stands alone, or has a
+  // profile name appended directly.
+  if (stream.substr(digits).starts_with('_')) return config_.cameraWithId(*number);
+  return config_.cameraOnChannel(static_cast<int32_t>(*number));
 }
 
 bool PtzHandler::isControlWord(std::string_view control) {

@@ -8,7 +8,7 @@
 namespace pocketeye::recorder_sim {
 
 // PTZCONTROL and PTZGETPRESET, addressed to a camera by its stream URL: "…live#ID_PROFILE"
-// names the camera by ID, "…live#CHANNEL" by channel number.
+// names the camera by ID, "…live#CHANNEL" (or "…live#CHANNELPROFILE") by channel number.
 class PtzHandler {
  public:
   explicit PtzHandler(const RecorderConfig& config) : config_(config) {}
@@ -16,12 +16,11 @@ class PtzHandler {
   void handleControl(RequestContext& context) const;
   void handleGetPreset(RequestContext& context) const;
 
+ private:
   // nullptr when the URL names no camera of the recorder.
   const CameraConfig* cameraOfUrl(std::string_view url) const;
   // The control words the client sends, and "PresetGo N".
   static bool isControlWord(std::string_view control);
-
- private:
   // The camera the request is for, or nothing after answering a refusal.
   const CameraConfig* acceptedCamera(RequestContext& context) const;
 
