@@ -4,7 +4,7 @@
 
 namespace pocketeye {
 
-CFont::CFont(std::shared_ptr<CTtfLibrary> library, TTF_Font* font, FontRequest request,
+CFont::CFont(std::shared_ptr<CFontLibraries> library, TTF_Font* font, FontRequest request,
              int pixelHeight, const FontFace& face)
     : library_(std::move(library)),
       font_(font),

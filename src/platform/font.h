@@ -6,18 +6,18 @@
 #include <string>
 
 #include "platform/font_face.h"
+#include "platform/font_libraries.h"
 #include "platform/font_request.h"
-#include "platform/ttf_library.h"
 
 namespace pocketeye {
 
-// One open font; closed with the object. It keeps SDL_ttf up as long as it lives, so it may
-// outlive the service that made it. Used by one thread at a time.
+// One open font; closed with the object. It keeps the font libraries up as long as it lives, so it
+// may outlive the service that made it. Used by one thread at a time.
 class CFont {
  public:
   // Takes over the open font and makes the weight and slant the face's file lacks.
-  CFont(std::shared_ptr<CTtfLibrary> library, TTF_Font* font, FontRequest request, int pixelHeight,
-        const FontFace& face);
+  CFont(std::shared_ptr<CFontLibraries> library, TTF_Font* font, FontRequest request,
+        int pixelHeight, const FontFace& face);
   ~CFont();
   CFont(CFont&& other) noexcept;
   CFont& operator=(CFont&& other) noexcept;
@@ -40,7 +40,7 @@ class CFont {
  private:
   void release();
 
-  std::shared_ptr<CTtfLibrary> library_;
+  std::shared_ptr<CFontLibraries> library_;
   TTF_Font* font_ = nullptr;
   FontRequest request_;
   int pixelHeight_ = 0;

@@ -55,7 +55,6 @@ std::optional<FontFace> faceOfMatch(const FcPattern& match) {
 }
 
 std::optional<FontFace> matchWithFontconfig(const FontRequest& request) {
-  if (FcInit() != FcTrue) return std::nullopt;
   Pattern pattern = patternFor(request);
   if (!pattern) return std::nullopt;
   FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
@@ -71,7 +70,7 @@ std::optional<FontFace> matchWithFontconfig(const FontRequest& request) {
 CFontService::CFontService(int dotsPerInch, std::filesystem::path wineFontFolder)
     : dotsPerInch_(dotsPerInch),
       wineFontFolder_(std::move(wineFontFolder)),
-      library_(CTtfLibrary::acquire()) {}
+      library_(CFontLibraries::acquire()) {}
 
 std::optional<CFont> CFontService::open(const FontRequest& request) const {
   const int64_t height = pixelHeight(request.pointSize);
@@ -85,6 +84,7 @@ std::optional<CFont> CFontService::open(const FontRequest& request) const {
 
 std::optional<FontFace> CFontService::resolve(const FontRequest& request) const {
   if (auto tahoma = wineTahoma(request)) return tahoma;
+  if (!library_) return std::nullopt;
   return matchWithFontconfig(request);
 }
 

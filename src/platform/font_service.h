@@ -7,8 +7,8 @@
 
 #include "platform/font.h"
 #include "platform/font_face.h"
+#include "platform/font_libraries.h"
 #include "platform/font_request.h"
-#include "platform/ttf_library.h"
 
 namespace pocketeye {
 
@@ -40,7 +40,7 @@ class CFontService {
 
   int dotsPerInch_;
   std::filesystem::path wineFontFolder_;
-  std::shared_ptr<CTtfLibrary> library_;  // nullptr when SDL_ttf could not start
+  std::shared_ptr<CFontLibraries> library_;  // nullptr when the libraries could not start
 };
 
 }  // namespace pocketeye
