@@ -63,6 +63,8 @@ void CTextSession::resetTextSession() {
 
 void CTextSession::takeOverConnection(int handle) {
   attach(handle);
+  // Counted from the hand-over rather than from whenever the new thread first runs.
+  lastKeepAliveSent_ = lastKeepAliveAnswered_ = clock_();
   threadState_ = ThreadState::kRunning;
   start();
 }
@@ -91,7 +93,6 @@ OsdStyleSettings CTextSession::overlayStyle() const {
 }
 
 uint32_t CTextSession::run() {
-  lastKeepAliveSent_ = lastKeepAliveAnswered_ = clock_();
   while (!stopRequested()) {
     const int64_t now = clock_();
     transactions_.expire(now);

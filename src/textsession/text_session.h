@@ -107,7 +107,7 @@ class CTextSession : public CTcpSocket, public CWorkerThread, public TextSession
   // Set while resetTextSession ends the thread: what the thread sees then is our own doing.
   std::atomic<bool> stopping_{false};
 
-  // The worker thread only.
+  // Set by the hand-over before the thread starts; from then on the worker thread's only.
   int64_t lastKeepAliveSent_ = 0;
   int64_t lastKeepAliveAnswered_ = 0;
 
