@@ -52,6 +52,7 @@ TEST(LoginAgainstSimTest, TheRecorderSeesTheExactRequest) {
   ASSERT_EQ(session.login(sim, "admin", "s3cret"), kResultOk);
   const auto requests = sim.requests(2);
   ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0]["kind"], "request");
   const auto& first = requests[0];
   EXPECT_EQ(first["method"], "USERLOGIN");
   EXPECT_EQ(first["url"], "zasp://127.0.0.1/");

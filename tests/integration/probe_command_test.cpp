@@ -2,37 +2,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "integration/sim_configs.h"
-#include "support/command_runner.h"
-#include "support/recorder_sim_process.h"
-#include "support/temporary_folder.h"
+#include "integration/cli_against_sim.h"
 
 namespace pocketeye {
 namespace {
 
+using testing::CliAgainstSim;
 using testing::CommandResult;
-using testing::RecorderSimProcess;
-using testing::TemporaryFolder;
 
-class ProbeCommandTest : public ::testing::Test {
- protected:
-  CommandResult probe(const RecorderSimProcess& sim, const std::string& password,
-                      const std::string& passwordKey = testing::kSimPasswordKey) {
-    const auto passwordFile = folder_.write("password", password + "\n");
-    const auto configFile = folder_.write("pocketeye.conf", "# no key here\n");
-    return testing::runCommand(
-        {POCKETEYE_CLI_PATH, "--config", configFile.string(), "--host", "127.0.0.1", "--port",
-         std::to_string(sim.port()), "--user", "admin", "--password-file", passwordFile.string(),
-         "probe"},
-        {{"POCKETEYE_PASSWORD_KEY", passwordKey}, {"POCKETEYE_PASSWORD", ""}});
-  }
-
-  TemporaryFolder folder_;
-};
-
-TEST_F(ProbeCommandTest, SuccessfulProbePrintsTheRecorder) {
-  RecorderSimProcess sim(testing::harrierConfig());
-  const CommandResult result = probe(sim, "s3cret");
+TEST(ProbeCommandTest, SuccessfulProbePrintsTheRecorder) {
+  CliAgainstSim cli(testing::harrierConfig());
+  const CommandResult result = cli.run({"probe"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const auto json = nlohmann::json::parse(result.out);
   EXPECT_EQ(json["login"], 0);
@@ -48,42 +28,42 @@ TEST_F(ProbeCommandTest, SuccessfulProbePrintsTheRecorder) {
   EXPECT_EQ(json["emap"], 1);
 }
 
-TEST_F(ProbeCommandTest, OtherRecorderTypesReadTheirVersionWithAPoint) {
+TEST(ProbeCommandTest, OtherRecorderTypesReadTheirVersionWithAPoint) {
   auto config = testing::harrierConfig();
   config["serverType"] = "Falcon";
   config["version"] = "3.2";
-  RecorderSimProcess sim(config);
-  const auto json = nlohmann::json::parse(probe(sim, "s3cret").out);
+  CliAgainstSim cli(config);
+  const auto json = nlohmann::json::parse(cli.run({"probe"}).out);
   EXPECT_EQ(json["server"]["type"], "Falcon");
   EXPECT_EQ(json["server"]["atLeast32"], true);
 }
 
-TEST_F(ProbeCommandTest, RefusedUserExitsWith3) {
-  RecorderSimProcess sim(testing::harrierConfig());
-  const CommandResult result = probe(sim, "wrong");
+TEST(ProbeCommandTest, RefusedUserExitsWith3) {
+  CliAgainstSim cli(testing::harrierConfig());
+  const CommandResult result = cli.run({"probe"}, "wrong");
   EXPECT_EQ(result.exitCode, 3);
   EXPECT_EQ(nlohmann::json::parse(result.out), (nlohmann::json{{"login", 601}}));
   EXPECT_NE(result.err.find("refused"), std::string::npos);
   EXPECT_EQ(result.err.find("wrong"), std::string::npos) << "the password is never shown";
 }
 
-TEST_F(ProbeCommandTest, RecorderStatusExitsWith4) {
+TEST(ProbeCommandTest, RecorderStatusExitsWith4) {
   auto config = testing::harrierConfig();
   config["login"] = {{"status", 503}};
-  RecorderSimProcess sim(config);
-  const CommandResult result = probe(sim, "s3cret");
+  CliAgainstSim cli(config);
+  const CommandResult result = cli.run({"probe"});
   EXPECT_EQ(result.exitCode, 4);
   EXPECT_EQ(nlohmann::json::parse(result.out), (nlohmann::json{{"login", 503}}));
 }
 
-TEST_F(ProbeCommandTest, NoPasswordKeyMeansNoLoginAndSaysWhereToSetIt) {
-  RecorderSimProcess sim(testing::harrierConfig());
-  const CommandResult result = probe(sim, "s3cret", "");
+TEST(ProbeCommandTest, NoPasswordKeyMeansNoLoginAndSaysWhereToSetIt) {
+  CliAgainstSim cli(testing::harrierConfig());
+  const CommandResult result = cli.run({"probe"}, "s3cret", "");
   EXPECT_EQ(result.exitCode, 4);
   EXPECT_EQ(nlohmann::json::parse(result.out), (nlohmann::json{{"login", nullptr}}));
   EXPECT_NE(result.err.find("POCKETEYE_PASSWORD_KEY"), std::string::npos);
   EXPECT_NE(result.err.find("pocketeye.conf"), std::string::npos);
-  EXPECT_TRUE(sim.requests(0).empty()) << "nothing was sent";
+  EXPECT_TRUE(cli.requests(0).empty()) << "nothing was sent";
 }
 
 TEST(ProbeUsageTest, WrongUsageExitsWith2) {

@@ -31,4 +31,33 @@ inline nlohmann::json harrierConfig() {
   };
 }
 
+// The same recorder with profiles, presets, I/O devices and a text-session script.
+inline nlohmann::json fullConfig(const nlohmann::json& script = nlohmann::json::array()) {
+  nlohmann::json config = harrierConfig();
+  config["cameras"][0]["profiles"] = {{{"name", "Original"}, {"videoFormat", "MJPEG"}},
+                                      {{"name", "H.264"},
+                                       {"videoFormat", "H.264"},
+                                       {"frameRate", 25},
+                                       {"resolution", "704x576"},
+                                       {"quality", "High"},
+                                       {"bitRate", 1024}}};
+  config["cameras"][1]["profiles"] = {{{"name", "Normal"}}, {{"name", "Original"}}};
+  config["cameras"][1]["presets"] = {{"count", 3},
+                                     {"enabled", {true, false, true}},
+                                     {"names", {"Gate", "", "Yard"}},
+                                     {"listStyle", 100},
+                                     {"shortcuts", {{{"name", "Home"}, {"preset", 2}}}},
+                                     {"continuousPatrol", "disable"},
+                                     {"clearAllSupport", "Enable"}};
+  config["ioDevices"] = {
+      {{"name", "Box"},
+       {"moduleId", 4},
+       {"inputs", {{{"name", "Door"}, {"pinId", 11}}, {{"name", "Motion"}, {"pinId", 12}}}},
+       {"outputs",
+        {{{"name", "Siren"}, {"pinId", 21}}, {{"name", "Lamp"}, {"pinId", 22}, {"access", false}}}},
+       {"inputPattern", {{"periodMs", 60000}, {"masks", {2}}}}}};
+  config["textSession"] = {{"script", script}};
+  return config;
+}
+
 }  // namespace pocketeye::testing

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "integration/sim_configs.h"
+#include "support/command_runner.h"
+#include "support/recorder_sim_process.h"
+#include "support/temporary_folder.h"
+
+namespace pocketeye::testing {
+
+// Runs pocketeye-cli against a simulated recorder as the admin user of sim_configs.h.
+class CliAgainstSim {
+ public:
+  explicit CliAgainstSim(const nlohmann::json& config) : sim_(config) {}
+
+  CommandResult run(const std::vector<std::string>& command, const std::string& password = "s3cret",
+                    const std::string& passwordKey = kSimPasswordKey) {
+    const auto passwordFile = folder_.write("password", password + "\n");
+    const auto configFile = folder_.write("pocketeye.conf", "# no key here\n");
+    std::vector<std::string> arguments{POCKETEYE_CLI_PATH,
+                                       "--config",
+                                       configFile.string(),
+                                       "--host",
+                                       "127.0.0.1",
+                                       "--port",
+                                       std::to_string(sim_.port()),
+                                       "--user",
+                                       "admin",
+                                       "--password-file",
+                                       passwordFile.string()};
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    return runCommand(arguments,
+                      {{"POCKETEYE_PASSWORD_KEY", passwordKey}, {"POCKETEYE_PASSWORD", ""}});
+  }
+
+  // The control requests the recorder logged, oldest first, once at least `count` are there.
+  std::vector<nlohmann::json> requests(std::size_t count = 1) const {
+    std::vector<nlohmann::json> requests;
+    for (auto& line : sim_.requests(count)) {
+      if (line["kind"] == "request") requests.push_back(line);
+    }
+    return requests;
+  }
+
+  // The text-channel messages the client sent.
+  std::vector<nlohmann::json> clientTexts() const {
+    std::vector<nlohmann::json> texts;
+    for (auto& line : sim_.requests(0)) {
+      if (line["kind"] == "text" && line["from"] == "client") texts.push_back(line);
+    }
+    return texts;
+  }
+
+  const TemporaryFolder& folder() const { return folder_; }
+
+ private:
+  RecorderSimProcess sim_;
+  TemporaryFolder folder_;
+};
+
+}  // namespace pocketeye::testing
