@@ -64,7 +64,8 @@ constexpr std::string_view kRawStep = "raw";
 constexpr std::string_view kCloseStep = "close";
 
 void requireKeys(const json& value, const std::string& path, const MessageFields& fields) {
-  for (const auto& [key, member] : value.items()) {
+  for (const auto& item : value.items()) {
+    const std::string& key = item.key();
     const bool known = key == "atMs" || key == "message" || key == fields.bodyKey ||
                        std::any_of(fields.headers.begin(), fields.headers.end(),
                                    [&](const HeaderField& field) { return field.key == key; });
