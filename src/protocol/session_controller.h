@@ -71,6 +71,8 @@ class CSessionController final : public CWorkerThread {
   const std::string& sessionUrl() const { return sessionUrl_; }
   uint16_t port() const { return port_; }
   const std::string& userName() const { return userName_; }
+  // The identity of this client run, which the stream set-up sends too.
+  const std::string& clientGuid() const { return clientGuid_; }
   uint32_t sessionNumber() const { return sessionNumber_; }
   int32_t allowedChannels() const { return allowedChannels_; }
   int32_t ioControl() const { return ioControl_; }
