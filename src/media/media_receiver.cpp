@@ -1,0 +1,144 @@
+#include "media/media_receiver.h"
+
+#include <sys/socket.h>
+
+#include <exception>
+#include <utility>
+
+#include "protocol/framing.h"
+
+namespace pocketeye {
+
+CMediaReceiver::CMediaReceiver(uint32_t receiveTimeoutMs)
+    : receiveTimeoutMs_(receiveTimeoutMs), header_(kInitialBufferBytes) {}
+
+CMediaReceiver::~CMediaReceiver() {
+  // Shutting down rather than closing wakes the thread without letting the descriptor be
+  // reused while the thread still holds it; the socket closes once the thread has gone.
+  if (socket_.isOpen()) ::shutdown(socket_.handle(), SHUT_RDWR);
+  stop();
+}
+
+void CMediaReceiver::attach(int handle) {
+  socket_.attach(handle);
+}
+
+void CMediaReceiver::setHost(const std::string& host) {
+  host_ = host;
+}
+
+void CMediaReceiver::setSessionNumber(uint32_t number) {
+  sessionNumber_ = number;
+}
+
+uint32_t CMediaReceiver::sessionNumber() const {
+  return sessionNumber_.load();
+}
+
+void CMediaReceiver::setPacketHandler(PacketHandler handler) {
+  handler_ = std::move(handler);
+}
+
+void CMediaReceiver::setHeaderFraming() {
+  headerFraming_ = true;
+}
+
+void CMediaReceiver::stop() {
+  sendCommand(kStopCommand);
+  stopThread(kStopTimeoutMs);
+}
+
+bool CMediaReceiver::isBroken() {
+  return broken_.isSet();
+}
+
+bool CMediaReceiver::takeBreakNotice() {
+  return breakNotice_.isSet();
+}
+
+void CMediaReceiver::signalBreakNotice() {
+  breakNotice_.set();
+}
+
+bool CMediaReceiver::hasMedia() const {
+  return mediaSeen_.load();
+}
+
+uint32_t CMediaReceiver::run() {
+  if (headerFraming_) payload_ = std::vector<uint8_t>(kInitialBufferBytes);
+  ackPending_ = true;
+  while (!stopRequested()) {
+    if (broken_.isSet()) {
+      waitCommandFor(kBrokenIdleMs);
+    } else if (socket_.waitReadable(kIdleWaitMs)) {
+      // Silence between packets is no failure; only what happens inside a packet is.
+      receiveOrBreak();
+    }
+  }
+  payload_ = {};
+  replyCommand(0);
+  return 0;
+}
+
+bool CMediaReceiver::stopRequested() {
+  int32_t command = 0;
+  if (!peekCommand(&command)) return false;
+  if (command == kStopCommand) return true;
+  // Nothing else is ever sent; answering keeps a stray sender from hanging.
+  replyCommand(0);
+  return false;
+}
+
+void CMediaReceiver::receiveOrBreak() {
+  try {
+    receivePacket();
+  } catch (const std::exception&) {
+    markBroken();
+  }
+}
+
+void CMediaReceiver::receivePacket() {
+  const auto header = receiveInto(header_, receiveHeaderLength());
+  if (!headerFraming_) {
+    handOn(MediaPacket{{}, header, 0});
+  } else {
+    const auto fields = parsePacketHeader(header);
+    if (!fields) throw ProtocolError("media packet header too short or payload too long");
+    handOn(MediaPacket{header, receiveInto(payload_, fields->payloadLength), fields->kind});
+  }
+  acknowledgeFirstPacket();
+}
+
+uint32_t CMediaReceiver::receiveHeaderLength() {
+  std::array<uint8_t, kHeaderLengthBytes> lengthBytes{};
+  socket_.receiveExact(lengthBytes, receiveTimeoutMs_);
+  const auto length = parseHeaderLength(lengthBytes);
+  if (!length) throw ProtocolError("media header length past its bound");
+  return *length;
+}
+
+std::span<const uint8_t> CMediaReceiver::receiveInto(std::vector<uint8_t>& buffer,
+                                                     uint32_t length) {
+  if (length > buffer.size()) buffer = std::vector<uint8_t>(length);
+  const std::span<uint8_t> bytes(buffer.data(), length);
+  socket_.receiveExact(bytes, receiveTimeoutMs_);
+  return bytes;
+}
+
+void CMediaReceiver::handOn(const MediaPacket& packet) {
+  if (!packet.isDescription()) mediaSeen_ = true;
+  if (handler_) handler_(packet);
+}
+
+void CMediaReceiver::acknowledgeFirstPacket() {
+  if (!ackPending_) return;
+  ackPending_ = false;
+  socket_.sendAll(kAckFirstPacket);
+}
+
+void CMediaReceiver::markBroken() {
+  broken_.set();
+  breakNotice_.set();
+}
+
+}  // namespace pocketeye

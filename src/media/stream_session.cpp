@@ -1,0 +1,319 @@
+#include "media/stream_session.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "media/stream_requests.h"
+#include "net/tcp_socket.h"
+#include "platform/time.h"
+#include "protocol/framing.h"
+
+namespace pocketeye {
+
+namespace {
+
+constexpr int32_t kStatusOk = 200;
+
+bool answeredOk(std::string_view headers, const RequestFormat& request) {
+  return answerStatus(headers, request.versionToken) == kStatusOk;
+}
+
+int32_t flagValue(bool flag) {
+  return flag ? 1 : 0;
+}
+
+// The presentation times of a packet's frames: the first one interval / count from now, the
+// others at the same spacing.
+std::vector<uint32_t> presentationTimes(const CStreamDecoder::PacketTiming& timing, uint32_t now) {
+  const uint32_t count = std::max<uint32_t>(timing.frameCount, 1);
+  const uint32_t spacing = timing.intervalMs / count;
+  std::vector<uint32_t> times(count);
+  for (uint32_t frame = 0; frame < count; ++frame)
+    times[frame] = now + spacing * (frame + 1);
+  return times;
+}
+
+}  // namespace
+
+CStreamSession::CStreamSession(DecoderFactory decoderFactory)
+    : decoderFactory_(std::move(decoderFactory)) {}
+
+CStreamSession::~CStreamSession() {
+  closeStream();
+}
+
+void CStreamSession::setPort(uint16_t port) {
+  port_ = port;
+}
+
+void CStreamSession::setChannel(int32_t channel) {
+  channel_ = channel;
+}
+
+void CStreamSession::setUserSessionNumber(uint32_t number) {
+  userSessionNumber_ = number;
+}
+
+void CStreamSession::setClientGuid(const std::string& guid) {
+  clientGuid_ = guid;
+}
+
+void CStreamSession::setCallbacks(PictureCallback picture, AudioCallback audio) {
+  std::lock_guard lock(callbackMutex_);
+  pictureCallback_ = std::move(picture);
+  audioCallback_ = std::move(audio);
+}
+
+bool CStreamSession::describe(const std::string& url) {
+  url_ = url;
+  hostFromUrl(url_, host_);
+  CTcpSocket socket;
+  if (!connectToRecorder(socket)) return false;
+  try {
+    const std::string headers = exchange(socket, requests::kDescribe, {});
+    if (!answeredOk(headers, requests::kDescribe)) return false;
+    int32_t length = 0;
+    headerInt(headers, "Content-Length:", length);
+    if (length < 1 || length > static_cast<int32_t>(StreamDescription::kMaxBytes)) return false;
+    std::array<uint8_t, StreamDescription::kMaxBytes> body{};
+    const auto received = std::span(body).first(static_cast<std::size_t>(length));
+    socket.receiveExact(received, requests::kStreamAnswerTimeoutMs);
+    std::lock_guard lock(feedMutex_);
+    description_ = *StreamDescription::fromBytes(received);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+int32_t CStreamSession::setup() {
+  CTcpSocket socket;
+  if (!connectToRecorder(socket)) return kSetupFailed;
+  receiver_.reset();
+  receiver_ = std::make_unique<CMediaReceiver>();
+  receiver_->setHost(host_);
+  presentationClock_.reopen();
+  std::string headers;
+  try {
+    headers = exchange(
+        socket, requests::kSetup,
+        {userSessionNumber_, flagValue(audio_), flagValue(video_), std::string_view(clientGuid_)});
+  } catch (const std::exception&) {
+    receiver_->signalBreakNotice();
+    return kSetupFailed;
+  }
+  const auto status = answerStatus(headers, requests::kSetup.versionToken);
+  if (status == kStatusOk) {
+    uint32_t serverSession = 0;
+    headerUInt(headers, "Session:", serverSession);
+    receiver_->setSessionNumber(serverSession);
+    receiver_->attach(socket.detach());
+    receiver_->setPacketHandler([this](const MediaPacket& packet) { onPacket(packet); });
+    return kOpened;
+  }
+  receiver_->signalBreakNotice();
+  // A status of 0 would read as success with no media connection behind it.
+  return status && *status != kOpened ? *status : kSetupFailed;
+}
+
+bool CStreamSession::play() {
+  CTcpSocket socket;
+  if (!connectToRecorder(socket) || !receiver_) return false;
+  // The thread reads before PLAY goes out, so no packet waits for it.
+  receiver_->setHeaderFraming();
+  receiver_->start();
+  return sendExpectingOk(socket, requests::kPlay, {receiver_->sessionNumber()});
+}
+
+bool CStreamSession::enableAudioVideo() {
+  CTcpSocket socket;
+  if (!connectToRecorder(socket) || !isSetUp()) return false;
+  return sendExpectingOk(socket, requests::kEnableAudioVideo,
+                         {receiver_->sessionNumber(), flagValue(audio_), flagValue(video_)});
+}
+
+int32_t CStreamSession::openStream(const std::string& url) {
+  if (!describe(url)) return kDescribeFailed;
+  return setup();
+}
+
+bool CStreamSession::createDecoder() {
+  std::lock_guard lock(feedMutex_);
+  replaceDecoder();
+  return decoder_ != nullptr;
+}
+
+void CStreamSession::startStream() {
+  {
+    std::lock_guard lock(feedMutex_);
+    if (decoder_) decoder_->startDecoder();
+  }
+  if (!receiver_) openStream(std::string(url_));
+  play();
+}
+
+void CStreamSession::setMediaFlags(bool audio, bool video) {
+  audio_ = audio;
+  video_ = video;
+  if (isSetUp()) enableAudioVideo();
+}
+
+void CStreamSession::setAudioEnabled(bool audio) {
+  audio_ = audio;
+  if (isSetUp()) enableAudioVideo();
+}
+
+bool CStreamSession::isBroken() {
+  return receiver_ && receiver_->isBroken();
+}
+
+bool CStreamSession::takeBreakNotice() {
+  return receiver_ && receiver_->takeBreakNotice();
+}
+
+bool CStreamSession::hasMedia() {
+  return receiver_ && receiver_->hasMedia();
+}
+
+void CStreamSession::closeStream() {
+  // A picture waiting for its time would hold the decoder, and through its queue the
+  // receiver, so the waits end first.
+  presentationClock_.close();
+  receiver_.reset();
+  std::unique_ptr<CStreamDecoder> decoder;
+  {
+    std::lock_guard lock(feedMutex_);
+    decoder = std::move(decoder_);
+  }
+  destroyDecoder(std::move(decoder));
+}
+
+StreamDescription CStreamSession::description() const {
+  std::lock_guard lock(feedMutex_);
+  return description_;
+}
+
+bool CStreamSession::hasDecoder() const {
+  std::lock_guard lock(feedMutex_);
+  return decoder_ != nullptr;
+}
+
+bool CStreamSession::decoderPictureSize(int32_t& width, int32_t& height) const {
+  std::lock_guard lock(feedMutex_);
+  if (!decoder_) return false;
+  decoder_->pictureSize(width, height);
+  return true;
+}
+
+void CStreamSession::onPacket(const MediaPacket& packet) {
+  if (packet.isDescription()) {
+    acceptDescription(packet.payload);
+  } else {
+    feed(packet.payload);
+  }
+}
+
+bool CStreamSession::connectToRecorder(CTcpSocket& socket) const {
+  // Without a host there is nobody to ask; not even the resolver is tried.
+  if (!host_.empty()) socket.connectBlocking(host_, port_);
+  return socket.isOpen();
+}
+
+std::string CStreamSession::exchange(CTcpSocket& socket, const RequestFormat& request,
+                                     std::initializer_list<FormatArgument> rest) {
+  std::vector<FormatArgument> arguments{std::string_view(url_), requestCounter_++};
+  arguments.insert(arguments.end(), rest.begin(), rest.end());
+  socket.sendText(formatRequest(request.text, arguments));
+  return readHeaderBlock(socket, kHeaderTerminator, request.headerTimeoutMs);
+}
+
+bool CStreamSession::sendExpectingOk(CTcpSocket& socket, const RequestFormat& request,
+                                     std::initializer_list<FormatArgument> rest) {
+  try {
+    return answeredOk(exchange(socket, request, rest), request);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool CStreamSession::isSetUp() const {
+  return receiver_ && receiver_->sessionNumber() != 0;
+}
+
+void CStreamSession::acceptDescription(std::span<const uint8_t> payload) {
+  // The description area holds no more; DESCRIBE refuses such a description as well.
+  if (payload.size() > StreamDescription::kMaxBytes) return;
+  std::lock_guard lock(feedMutex_);
+  if (description_.matches(payload)) return;
+  description_ = *StreamDescription::fromBytes(payload);
+  replaceDecoder();
+  if (decoder_) decoder_->startDecoder();
+}
+
+void CStreamSession::feed(std::span<const uint8_t> payload) {
+  std::lock_guard lock(feedMutex_);
+  if (!decoder_) return;
+  packetCopy_.assign(payload.begin(), payload.end());
+  packetCopy_.resize(payload.size() + kPacketPaddingBytes, 0);
+  const std::span<const uint8_t> copy(packetCopy_.data(), payload.size());
+  const auto times = presentationTimes(decoder_->packetTiming(copy), timeGetTime());
+  // Waits while the decoder works on the previous packet, which holds back the reading.
+  decoder_->pushPacket(copy, true, times);
+}
+
+void CStreamSession::replaceDecoder() {
+  destroyDecoder(std::move(decoder_));
+  auto decoder = decoderFactory_(description_.view(), channel_.load());
+  if (!decoder || !decoder->initDecoder(description_.view())) return;
+  decoder->setFrameCallback([this](int32_t channel, const uint8_t* data, std::size_t byteCount,
+                                   const DecodedFrameInfo& info, int32_t channels,
+                                   int32_t sampleRate) {
+    onDecodedFrame(channel, data, byteCount, info, channels, sampleRate);
+  });
+  decoder_ = std::move(decoder);
+}
+
+void CStreamSession::destroyDecoder(std::unique_ptr<CStreamDecoder> decoder) {
+  if (!decoder) return;
+  decoder->stopDecoder();
+  decoder->closeDecoder();
+}
+
+void CStreamSession::onDecodedFrame(int32_t channel, const uint8_t* data, std::size_t byteCount,
+                                    const DecodedFrameInfo& info, int32_t channels,
+                                    int32_t sampleRate) {
+  if (info.kind == DecodedFrameInfo::Kind::kPicture) {
+    deliverPicture(channel, data, info);
+  } else {
+    deliverAudio(channel, data, byteCount, info, channels, sampleRate);
+  }
+}
+
+bool CStreamSession::hasPictureCallback() {
+  std::lock_guard lock(callbackMutex_);
+  return static_cast<bool>(pictureCallback_);
+}
+
+void CStreamSession::deliverPicture(int32_t channel, const uint8_t* pixels,
+                                    const DecodedFrameInfo& info) {
+  if (!hasPictureCallback() || !presentationClock_.waitUntil(info.presentationTime)) return;
+  std::lock_guard lock(callbackMutex_);
+  if (pictureCallback_) pictureCallback_(channel, pixels, info.width, info.heightOrSampleBits);
+}
+
+void CStreamSession::deliverAudio(int32_t channel, const uint8_t* samples, std::size_t byteCount,
+                                  const DecodedFrameInfo& info, int32_t channels,
+                                  int32_t sampleRate) {
+  std::lock_guard lock(callbackMutex_);
+  // Without a picture callback nothing is handed on, audio neither.
+  if (!pictureCallback_ || !audioCallback_) return;
+  audioCallback_(channel, samples, byteCount, channels != 0 ? channels : kDefaultAudioChannels,
+                 info.heightOrSampleBits != 0 ? info.heightOrSampleBits : kDefaultAudioBits,
+                 sampleRate != 0 ? sampleRate : kDefaultSampleRate);
+}
+
+}  // namespace pocketeye

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "media/media_packet.h"
+#include "media/media_receiver.h"
+#include "media/presentation_clock.h"
+#include "media/stream_decoder.h"
+#include "media/stream_description.h"
+#include "protocol/request_format.h"
+
+namespace pocketeye {
+
+class CTcpSocket;
+
+// The live stream of one camera for one channel: asks for its description, sets up the media
+// connection, starts the flow and switches audio and video while it runs. It owns the channel's
+// receiver and decoder and hands decoded pictures and audio on through two callbacks.
+//
+// The public operations are called by one thread at a time (the channel engine holds its channel
+// lock around them). The packet hand-over runs on the receiver's thread, the decoded-frame bridge
+// on the decoder's; both synchronise with the owner on their own.
+class CStreamSession {
+ public:
+  // Called on the decoder's thread. Pixels are RGB565, width x height x 2 bytes, rows top down.
+  using PictureCallback =
+      std::function<void(int32_t channel, const uint8_t* pixels, int32_t width, int32_t height)>;
+  // Signed 16-bit PCM.
+  using AudioCallback =
+      std::function<void(int32_t channel, const uint8_t* samples, std::size_t byteCount,
+                         int32_t channels, int32_t bitsPerSample, int32_t sampleRate)>;
+  using DecoderFactory = std::function<std::unique_ptr<CStreamDecoder>(
+      std::span<const uint8_t> description, int32_t channel)>;
+
+  static constexpr uint16_t kDefaultPort = 5150;
+  // Results of setup and openStream; any other number is the recorder's SETUP status.
+  static constexpr int32_t kOpened = 0;
+  static constexpr int32_t kSetupFailed = 600;
+  static constexpr int32_t kDescribeFailed = 606;
+
+  static constexpr std::size_t kPacketPaddingBytes = 128;  // zeros after every payload copy
+  static constexpr int32_t kDefaultAudioChannels = 1;
+  static constexpr int32_t kDefaultAudioBits = 16;
+  static constexpr int32_t kDefaultSampleRate = 16000;
+
+  // The factory picks the decoder class for a description's codec tag.
+  explicit CStreamSession(DecoderFactory decoderFactory = &makeStreamDecoder);
+  // Closes the stream.
+  ~CStreamSession();
+  CStreamSession(const CStreamSession&) = delete;
+  CStreamSession& operator=(const CStreamSession&) = delete;
+
+  void setPort(uint16_t port);
+  void setChannel(int32_t channel);
+  void setUserSessionNumber(uint32_t number);
+  void setClientGuid(const std::string& guid);
+  void setCallbacks(PictureCallback picture, AudioCallback audio);
+
+  // The stream requests, each on a connection of its own.
+  bool describe(const std::string& url);
+  // kOpened, kSetupFailed (no connection, or no readable answer) or the recorder's status.
+  int32_t setup();
+  bool play();
+  bool enableAudioVideo();
+
+  // describe then setup: kOpened, kDescribeFailed, kSetupFailed or the SETUP status.
+  int32_t openStream(const std::string& url);
+  // Makes the decoder for the current description; false when no decoder class takes it.
+  bool createDecoder();
+  // Starts the decoder, sets up again if there is no receiver, then plays.
+  void startStream();
+  void setMediaFlags(bool audio, bool video);
+  void setAudioEnabled(bool audio);
+
+  bool isBroken();
+  bool takeBreakNotice();
+  bool hasMedia();
+
+  // Ends the media connection and the decoder; nothing is sent to the recorder.
+  void closeStream();
+
+  StreamDescription description() const;
+  bool hasDecoder() const;
+  // False without a decoder.
+  bool decoderPictureSize(int32_t& width, int32_t& height) const;
+
+  // The receiver's packet hand-over.
+  void onPacket(const MediaPacket& packet);
+
+ private:
+  bool connectToRecorder(CTcpSocket& socket) const;
+  // Sends the request with the URL and the next sequence number as its first two fields and
+  // returns the answer's header block.
+  std::string exchange(CTcpSocket& socket, const RequestFormat& request,
+                       std::initializer_list<FormatArgument> rest);
+  // The exchange; true for status 200, false for any other answer or a failure on the way.
+  bool sendExpectingOk(CTcpSocket& socket, const RequestFormat& request,
+                       std::initializer_list<FormatArgument> rest);
+  bool isSetUp() const;
+  void acceptDescription(std::span<const uint8_t> payload);
+  void feed(std::span<const uint8_t> payload);
+  // Under feedMutex_.
+  void replaceDecoder();
+  static void destroyDecoder(std::unique_ptr<CStreamDecoder> decoder);
+  // The decoded-frame bridge, on the decoder's thread.
+  void onDecodedFrame(int32_t channel, const uint8_t* data, std::size_t byteCount,
+                      const DecodedFrameInfo& info, int32_t channels, int32_t sampleRate);
+  bool hasPictureCallback();
+  // Waits for the picture's presentation time first.
+  void deliverPicture(int32_t channel, const uint8_t* pixels, const DecodedFrameInfo& info);
+  void deliverAudio(int32_t channel, const uint8_t* samples, std::size_t byteCount,
+                    const DecodedFrameInfo& info, int32_t channels, int32_t sampleRate);
+
+  const DecoderFactory decoderFactory_;
+
+  // The owner's: touched only by the public operations.
+  int32_t requestCounter_ = 0;
+  std::string url_;
+  std::string host_;
+  uint16_t port_ = kDefaultPort;
+  uint32_t userSessionNumber_ = 0;
+  std::string clientGuid_;
+  bool audio_ = false;
+  bool video_ = true;
+  std::unique_ptr<CMediaReceiver> receiver_;
+
+  // Read on the receiver's thread when a description packet brings a new decoder.
+  std::atomic<int32_t> channel_{0};
+
+  // The feed lock: held across the hand-over to the decoder, which waits while the decoder
+  // works on the previous packet.
+  mutable std::mutex feedMutex_;
+  StreamDescription description_;            // guarded by feedMutex_
+  std::unique_ptr<CStreamDecoder> decoder_;  // guarded by feedMutex_
+  std::vector<uint8_t> packetCopy_;          // guarded by feedMutex_
+
+  std::mutex callbackMutex_;
+  PictureCallback pictureCallback_;  // guarded by callbackMutex_
+  AudioCallback audioCallback_;      // guarded by callbackMutex_
+
+  CPresentationClock presentationClock_;  // has its own lock
+};
+
+}  // namespace pocketeye
