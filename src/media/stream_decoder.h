@@ -1,16 +1,25 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "media/decoded_frame_info.h"
+#include "media/frame_chunk.h"
+#include "media/picture_size.h"
 #include "platform/worker_thread.h"
 
 namespace pocketeye {
+
+class CCodecAdapter;
+class CG726Decoder;
 
 // The decoder of one channel: takes media payloads through a one-slot queue, walks their
 // frame chunks on its own thread and hands every decoded picture (RGB565) and audio block
@@ -19,36 +28,109 @@ class CStreamDecoder : public CWorkerThread {
  public:
   // Called on the decoder's thread: channel, data, byte count, what it is, audio channel count
   // and sample rate (both 0 for pictures).
-  using FrameCallback = std::function<void(int32_t channel, const uint8_t* data,
-                                           std::size_t byteCount, const DecodedFrameInfo& info,
-                                           int32_t channels, int32_t sampleRate)>;
+  using FrameCallback =
+      std::function<void(int32_t channel, const uint8_t* data, std::size_t byteCount,
+                         const DecodedFrameInfo& info, int32_t channels, int32_t sampleRate)>;
 
   struct PacketTiming {
     uint32_t intervalMs = 0;  // frame interval of the first chunk
     uint32_t frameCount = 1;
   };
 
-  ~CStreamDecoder() override = default;
+  ~CStreamDecoder() override;
 
   // False when already initialised or the description's codec tag is not this class's own.
-  virtual bool initDecoder(std::span<const uint8_t> description) = 0;
+  // The base takes the picture size from the description and makes the codec adapter.
+  virtual bool initDecoder(std::span<const uint8_t> description);
   virtual bool startDecoder() = 0;
-  // Waits until the previous packet has been taken, then queues a copy of this one.
+  // Waits until the previous packet has been taken, then queues a copy of this one. False when
+  // the decoder is being stopped and the packet was dropped.
   virtual bool pushPacket(std::span<const uint8_t> payload, bool keyFlag,
-                          const std::vector<uint32_t>& presentationTimes) = 0;
-  virtual void flushQueue() = 0;
-  virtual void stopDecoder() = 0;
-  virtual void closeDecoder() = 0;
-  virtual bool setOption(std::string_view name, int32_t value) = 0;
-  virtual void setFrameCallback(FrameCallback callback) = 0;
-  virtual void pictureSize(int32_t& width, int32_t& height) const = 0;
-  virtual PacketTiming packetTiming(std::span<const uint8_t> payload) const = 0;
+                          const std::vector<uint32_t>& presentationTimes);
+  virtual void flushQueue();
+  virtual void stopDecoder();
+  virtual void closeDecoder();
+  virtual bool setOption(std::string_view name, int32_t value);
+  virtual void setFrameCallback(FrameCallback callback);
+  virtual void pictureSize(int32_t& width, int32_t& height) const;
+  virtual PacketTiming packetTiming(std::span<const uint8_t> payload) const;
 
   void setChannel(int32_t channel) { channel_ = channel; }
   int32_t channel() const { return channel_; }
 
+ protected:
+  static constexpr int32_t kStopCommand = 2;
+  // Enough for 720 x 576 pictures at 2 bytes a pixel before any probe asks for more.
+  static constexpr std::size_t kInitialOutputPixels = 720 * 576;
+
+  CStreamDecoder();
+
+  uint32_t run() override;
+
+  // Hooks of the picture path, called on the decoder thread for every picture chunk: before it
+  // is decoded (probes, codec reopening), whether the decoded picture is shown turned by 180°,
+  // and the log line when the chunk fails.
+  virtual void preparePicture(const FrameChunk& chunk, bool keyFlag);
+  virtual bool turnsPicture(uint16_t frameType) const;
+  virtual std::string failureMessage(const FrameChunk& chunk, bool keyFlag) const;
+
+  // Opens the codec, then starts the thread; false without an adapter or when the codec did not
+  // open (the thread then runs and every picture fails).
+  bool startWithCodec(PictureSize size, int32_t mode);
+  // A probe found this size: reopen the codec when it differs from the current one, and make
+  // room for it in the output buffer.
+  void applyProbedSize(PictureSize probed, int32_t mode);
+
+  PictureSize currentSize() const;
+  // The codec's size as last opened; the output buffer's capacity in bytes and its address.
+  // Decoder thread only, or while it is not running.
+  PictureSize openedCodecSize() const;
+  std::size_t outputCapacity() const { return output_.size() * sizeof(uint16_t); }
+  const void* outputAddress() const { return output_.data(); }
+
+  // "<prefix>:p_sz=%d,p_type=%u,time=%u,f_rate=%u,bKey=%d\n" for a chunk.
+  static std::string chunkSummary(std::string_view prefix, const FrameChunk& chunk, bool keyFlag);
+  // Thousandths of a frame per second, at most 30 frames a second.
+  static uint32_t frameRate(uint32_t intervalMs);
+
  private:
+  struct QueuedPacket {
+    std::vector<uint8_t> payload;
+    bool keyFlag = false;
+    std::vector<uint32_t> presentationTimes;
+  };
+  enum class PictureOutcome { kDelivered, kNone, kFailed };
+
+  bool takePacket(QueuedPacket& packet);
+  void decodePacket(const QueuedPacket& packet);
+  bool decodeChunk(const FrameChunk& chunk, const QueuedPacket& packet, std::size_t& pictureIndex);
+  PictureOutcome decodePicture(const FrameChunk& chunk, const QueuedPacket& packet,
+                               std::size_t pictureIndex);
+  void decodeAudio(const FrameChunk& chunk, const QueuedPacket& packet, std::size_t pictureIndex);
+  void deliver(std::size_t byteCount, const DecodedFrameInfo& info, int32_t channels,
+               int32_t sampleRate);
+  void setCurrentSize(PictureSize size);
+
   int32_t channel_ = 0;
+
+  std::mutex queueMutex_;
+  std::condition_variable queueChanged_;  // a packet queued or taken, or a stop
+  QueuedPacket slot_;                     // guarded by queueMutex_
+  bool slotFull_ = false;                 // guarded by queueMutex_
+  // Set by stopDecoder (under queueMutex_, so that both waits see it), cleared by a start.
+  std::atomic<bool> stopping_{false};
+
+  mutable std::mutex callbackMutex_;
+  FrameCallback callback_;  // guarded by callbackMutex_
+
+  mutable std::mutex sizeMutex_;
+  PictureSize size_;  // guarded by sizeMutex_
+
+  // Made by initDecoder and released by closeDecoder while the thread is not running; the
+  // decoder thread is their only user in between, and the only user of output_.
+  std::unique_ptr<CCodecAdapter> adapter_;
+  std::unique_ptr<CG726Decoder> audio_;
+  std::vector<uint16_t> output_;  // RGB565 pixels or PCM samples; only grows
 };
 
 // The decoder class the codec tag (the first four bytes of a description) selects, for the

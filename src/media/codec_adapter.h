@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "media/picture_size.h"
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+namespace pocketeye {
+
+// One libavcodec decoding context that turns whole coded pictures into RGB565 pixels.
+//
+// Every chunk holds one whole picture, so it goes to the codec as one packet, with no parser in
+// front and low delay asked for: the picture comes out of the same call.
+class CCodecAdapter {
+ public:
+  // Codec modes; any other number opens nothing.
+  static constexpr int32_t kModeMpeg4 = 0;
+  static constexpr int32_t kModeJpeg = 1;
+  static constexpr int32_t kModeH264 = 4;
+
+  enum class OpenResult : int32_t { kNoMemory = 0, kOpened = 1, kNotOpened = -1 };
+  enum class DecodeResult { kPicture, kNoPicture, kFailed };
+
+  CCodecAdapter();
+  ~CCodecAdapter();
+  CCodecAdapter(const CCodecAdapter&) = delete;
+  CCodecAdapter& operator=(const CCodecAdapter&) = delete;
+
+  // Closes any earlier context, then opens the mode's decoder with the size as a hint.
+  OpenResult openCodec(int32_t width, int32_t height, int32_t mode);
+  void closeCodec();
+
+  // Decodes one whole coded picture. When a picture comes out, its RGB565 pixels are written to
+  // pixels (rows top to bottom, without gaps; grown to fit, never shrunk) and its size to size.
+  // In JPEG mode the codec is first reopened when the image's frame header gives a new size.
+  DecodeResult decodePicture(std::span<const uint8_t> data, std::vector<uint16_t>& pixels,
+                             PictureSize& size);
+
+  // The size the codec was last opened with.
+  PictureSize openedSize() const;
+
+ private:
+  struct ContextDeleter {
+    void operator()(AVCodecContext* context) const;
+  };
+  struct FrameDeleter {
+    void operator()(AVFrame* frame) const;
+  };
+  struct PacketDeleter {
+    void operator()(AVPacket* packet) const;
+  };
+  struct ScalerDeleter {
+    void operator()(SwsContext* scaler) const;
+  };
+  // What the scaler was made for, so that its colour range is set once per change.
+  struct ScalerInput {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t format = -1;
+    bool fullRange = false;
+    bool operator==(const ScalerInput&) const = default;
+  };
+
+  OpenResult openLocked(int32_t width, int32_t height, int32_t mode);
+  void closeLocked();
+  void reopenForJpegSize(std::span<const uint8_t> data);
+  bool sendPicture(std::span<const uint8_t> data);
+  DecodeResult receivePictures(std::vector<uint16_t>& pixels, PictureSize& size);
+  bool convertFrame(std::vector<uint16_t>& pixels, PictureSize& size);
+  bool prepareScaler(const ScalerInput& input);
+
+  // Opening, closing and decoding may come from different threads (the session stops the
+  // decoder thread, then closes); all fields below are guarded by lock_.
+  mutable std::mutex lock_;
+  std::unique_ptr<AVCodecContext, ContextDeleter> context_;
+  std::unique_ptr<AVFrame, FrameDeleter> frame_;
+  std::unique_ptr<AVPacket, PacketDeleter> packet_;
+  std::unique_ptr<SwsContext, ScalerDeleter> scaler_;
+  ScalerInput scalerInput_;
+  std::vector<uint16_t> converted_;  // the scaler's output rows, padded; only grows
+  PictureSize openedSize_;
+  int32_t mode_ = kModeMpeg4;
+};
+
+}  // namespace pocketeye

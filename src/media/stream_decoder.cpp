@@ -1,0 +1,294 @@
+#include "media/stream_decoder.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "media/codec_adapter.h"
+#include "media/decoder_log.h"
+#include "media/g726_decoder.h"
+#include "media/mjpeg_decoder.h"
+#include "media/video_decoder.h"
+#include "platform/time.h"
+
+namespace pocketeye {
+
+namespace {
+
+constexpr std::size_t kWidthOffset = 6;
+constexpr std::size_t kHeightOffset = 8;
+constexpr std::size_t kSizedDescription = 10;  // tag, two bytes, width, height
+constexpr uint32_t kMaxFrameRate = 30000;
+constexpr uint32_t kFrameRateScale = 1000000;
+constexpr int32_t kAudioChannels = 1;
+constexpr int32_t kAudioSampleRate = 8000;
+constexpr int32_t kAudioSampleBits = 16;
+constexpr std::size_t kSamplesPerCodeByte = 2;
+constexpr std::size_t kSummaryBufferSize = 160;
+
+int32_t descriptionField(std::span<const uint8_t> description, std::size_t offset) {
+  return description[offset] | (description[offset + 1] << 8);
+}
+
+// The time of the packet's picture number index. A packet brings one time for its one picture;
+// a further picture follows the last time given rather than waiting on a time of 0.
+uint32_t pictureTime(const std::vector<uint32_t>& times, std::size_t index) {
+  if (index < times.size()) return times[index];
+  return times.empty() ? timeGetTime() : times.back();
+}
+
+}  // namespace
+
+CStreamDecoder::CStreamDecoder() : output_(kInitialOutputPixels) {}
+
+CStreamDecoder::~CStreamDecoder() {
+  stopDecoder();
+}
+
+bool CStreamDecoder::initDecoder(std::span<const uint8_t> description) {
+  if (adapter_ || description.size() < kSizedDescription) return false;
+  setCurrentSize(
+      {descriptionField(description, kWidthOffset), descriptionField(description, kHeightOffset)});
+  adapter_ = std::make_unique<CCodecAdapter>();
+  return true;
+}
+
+bool CStreamDecoder::startWithCodec(PictureSize size, int32_t mode) {
+  if (!adapter_) return false;
+  const bool opened =
+      adapter_->openCodec(size.width, size.height, mode) == CCodecAdapter::OpenResult::kOpened;
+  {
+    std::lock_guard lock(queueMutex_);
+    stopping_ = false;
+  }
+  start();
+  return opened;
+}
+
+bool CStreamDecoder::pushPacket(std::span<const uint8_t> payload, bool keyFlag,
+                                const std::vector<uint32_t>& presentationTimes) {
+  std::unique_lock lock(queueMutex_);
+  queueChanged_.wait(lock, [this] { return !slotFull_ || stopping_; });
+  if (stopping_) return false;
+  slot_.payload.assign(payload.begin(), payload.end());
+  slot_.keyFlag = keyFlag;
+  slot_.presentationTimes = presentationTimes;
+  slotFull_ = true;
+  queueChanged_.notify_all();
+  return true;
+}
+
+void CStreamDecoder::flushQueue() {
+  std::lock_guard lock(queueMutex_);
+  slotFull_ = false;
+  queueChanged_.notify_all();
+}
+
+void CStreamDecoder::stopDecoder() {
+  {
+    std::lock_guard lock(queueMutex_);
+    stopping_ = true;
+    queueChanged_.notify_all();
+  }
+  if (isRunning()) {
+    sendCommand(kStopCommand);
+    stopThread(kStopTimeoutMs);
+  }
+  if (adapter_) adapter_->closeCodec();
+}
+
+void CStreamDecoder::closeDecoder() {
+  stopDecoder();
+  adapter_.reset();
+  audio_.reset();
+}
+
+bool CStreamDecoder::setOption(std::string_view name, int32_t) {
+  // The only option known; decoding does not depend on it, so its value is not kept.
+  return name == "Interlace";
+}
+
+void CStreamDecoder::setFrameCallback(FrameCallback callback) {
+  std::lock_guard lock(callbackMutex_);
+  callback_ = std::move(callback);
+}
+
+void CStreamDecoder::pictureSize(int32_t& width, int32_t& height) const {
+  const PictureSize size = currentSize();
+  width = size.width;
+  height = size.height;
+}
+
+CStreamDecoder::PacketTiming CStreamDecoder::packetTiming(std::span<const uint8_t> payload) const {
+  const std::optional<FrameChunk> first = chunkAt(payload, 0);
+  return {first ? first->intervalMs : 0, 1};
+}
+
+uint32_t CStreamDecoder::run() {
+  QueuedPacket packet;
+  while (takePacket(packet))
+    decodePacket(packet);
+  // The loop ends on the stop flag, which stopDecoder raises just before it sends the command.
+  waitCommand();
+  replyCommand(0);
+  return 0;
+}
+
+bool CStreamDecoder::takePacket(QueuedPacket& packet) {
+  std::unique_lock lock(queueMutex_);
+  queueChanged_.wait(lock, [this] { return slotFull_ || stopping_; });
+  if (stopping_) return false;
+  // Swapping hands the slot the buffers of the packet before, so neither is made anew.
+  std::swap(packet, slot_);
+  slotFull_ = false;
+  queueChanged_.notify_all();
+  return true;
+}
+
+void CStreamDecoder::decodePacket(const QueuedPacket& packet) {
+  const std::span<const uint8_t> payload(packet.payload);
+  std::size_t pictureIndex = 0;
+  std::size_t offset = 0;
+  while (const std::optional<FrameChunk> chunk = chunkAt(payload, offset)) {
+    if (!decodeChunk(*chunk, packet, pictureIndex)) {
+      logDecodeError(failureMessage(*chunk, packet.keyFlag), chunk->data);
+      return;  // the rest of the packet is dropped
+    }
+    offset += chunk->footprint();
+  }
+}
+
+bool CStreamDecoder::decodeChunk(const FrameChunk& chunk, const QueuedPacket& packet,
+                                 std::size_t& pictureIndex) {
+  try {
+    if (isPictureFrameType(chunk.frameType)) {
+      const PictureOutcome outcome = decodePicture(chunk, packet, pictureIndex);
+      if (outcome == PictureOutcome::kDelivered) ++pictureIndex;
+      return outcome != PictureOutcome::kFailed;
+    }
+    if (chunk.frameType == FrameChunk::kG726Audio) {
+      decodeAudio(chunk, packet, pictureIndex);
+    } else {
+      audio_.reset();  // the audio state starts afresh with the next audio chunk
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+CStreamDecoder::PictureOutcome CStreamDecoder::decodePicture(const FrameChunk& chunk,
+                                                             const QueuedPacket& packet,
+                                                             std::size_t pictureIndex) {
+  if (!adapter_) return PictureOutcome::kFailed;
+  preparePicture(chunk, packet.keyFlag);
+  PictureSize size;
+  switch (adapter_->decodePicture(chunk.data, output_, size)) {
+    case CCodecAdapter::DecodeResult::kFailed:
+      return PictureOutcome::kFailed;
+    case CCodecAdapter::DecodeResult::kNoPicture:
+      return PictureOutcome::kNone;
+    case CCodecAdapter::DecodeResult::kPicture:
+      break;
+  }
+  setCurrentSize(size);
+  const auto pixels = static_cast<std::ptrdiff_t>(size.width) * size.height;
+  if (turnsPicture(chunk.frameType)) std::reverse(output_.begin(), output_.begin() + pixels);
+  DecodedFrameInfo info;
+  info.kind = DecodedFrameInfo::Kind::kPicture;
+  info.width = size.width;
+  info.heightOrSampleBits = size.height;
+  info.frameRate = static_cast<int32_t>(frameRate(chunk.intervalMs));
+  info.presentationTime = pictureTime(packet.presentationTimes, pictureIndex);
+  deliver(static_cast<std::size_t>(pixels) * sizeof(uint16_t), info, 0, 0);
+  return PictureOutcome::kDelivered;
+}
+
+void CStreamDecoder::decodeAudio(const FrameChunk& chunk, const QueuedPacket& packet,
+                                 std::size_t pictureIndex) {
+  if (!audio_) audio_ = std::make_unique<CG726Decoder>();
+  const std::size_t samples = chunk.data.size() * kSamplesPerCodeByte;
+  if (output_.size() < samples) output_.resize(samples);
+  const std::size_t written =
+      audio_->decode(chunk.data, reinterpret_cast<int16_t*>(output_.data()));
+  DecodedFrameInfo info;
+  info.kind = DecodedFrameInfo::Kind::kAudio;
+  info.heightOrSampleBits = kAudioSampleBits;
+  const std::vector<uint32_t>& times = packet.presentationTimes;
+  info.presentationTime = pictureIndex < times.size() ? times[pictureIndex] : 0;
+  deliver(written * sizeof(int16_t), info, kAudioChannels, kAudioSampleRate);
+}
+
+void CStreamDecoder::deliver(std::size_t byteCount, const DecodedFrameInfo& info, int32_t channels,
+                             int32_t sampleRate) {
+  std::lock_guard lock(callbackMutex_);
+  if (!callback_) return;
+  callback_(channel_, reinterpret_cast<const uint8_t*>(output_.data()), byteCount, info, channels,
+            sampleRate);
+}
+
+void CStreamDecoder::preparePicture(const FrameChunk&, bool) {}
+
+bool CStreamDecoder::turnsPicture(uint16_t) const {
+  return false;
+}
+
+std::string CStreamDecoder::failureMessage(const FrameChunk& chunk, bool keyFlag) const {
+  return chunkSummary("ZaD", chunk, keyFlag);
+}
+
+void CStreamDecoder::applyProbedSize(PictureSize probed, int32_t mode) {
+  const PictureSize current = currentSize();
+  if ((current.width != 0 && current.width != probed.width) ||
+      (current.height != 0 && current.height != probed.height)) {
+    adapter_->closeCodec();
+    adapter_->openCodec(probed.width, probed.height, mode);
+  }
+  const auto pixels =
+      static_cast<std::size_t>(probed.width) * static_cast<std::size_t>(probed.height);
+  if (output_.size() < pixels) output_.resize(pixels);
+}
+
+PictureSize CStreamDecoder::currentSize() const {
+  std::lock_guard lock(sizeMutex_);
+  return size_;
+}
+
+void CStreamDecoder::setCurrentSize(PictureSize size) {
+  std::lock_guard lock(sizeMutex_);
+  size_ = size;
+}
+
+PictureSize CStreamDecoder::openedCodecSize() const {
+  return adapter_ ? adapter_->openedSize() : PictureSize{};
+}
+
+std::string CStreamDecoder::chunkSummary(std::string_view prefix, const FrameChunk& chunk,
+                                         bool keyFlag) {
+  char text[kSummaryBufferSize];
+  std::snprintf(text, sizeof text, "%.*s:p_sz=%d,p_type=%u,time=%u,f_rate=%u,bKey=%d\n",
+                static_cast<int>(prefix.size()), prefix.data(), static_cast<int>(chunk.data.size()),
+                unsigned{chunk.frameType}, unsigned{chunk.intervalMs},
+                unsigned{frameRate(chunk.intervalMs)}, keyFlag ? 1 : 0);
+  return text;
+}
+
+uint32_t CStreamDecoder::frameRate(uint32_t intervalMs) {
+  if (intervalMs == 0) return kMaxFrameRate;
+  return std::min(kFrameRateScale / intervalMs, kMaxFrameRate);
+}
+
+std::unique_ptr<CStreamDecoder> makeStreamDecoder(std::span<const uint8_t> description,
+                                                  int32_t channel) {
+  std::unique_ptr<CStreamDecoder> decoder;
+  if (CVideoDecoder::takesTag(description)) {
+    decoder = std::make_unique<CVideoDecoder>();
+  } else if (CMjpegDecoder::takesTag(description)) {
+    decoder = std::make_unique<CMjpegDecoder>();
+  } else {
+    return nullptr;
+  }
+  decoder->setChannel(channel);
+  return decoder;
+}
+
+}  // namespace pocketeye

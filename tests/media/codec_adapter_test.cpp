@@ -1,0 +1,95 @@
+#include "media/codec_adapter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "media/pattern_encoder.h"
+
+namespace pocketeye {
+namespace {
+
+using testing::EncoderSettings;
+using testing::Rgb;
+using Bytes = std::vector<uint8_t>;
+using Result = CCodecAdapter::DecodeResult;
+
+Bytes jpegOf(int width, int height) {
+  return testing::encodeKeyPicture(EncoderSettings{"mjpeg", width, height, "yuvj420p"});
+}
+
+Rgb colourAt(const std::vector<uint16_t>& pixels, PictureSize size, int x, int y) {
+  const uint16_t pixel = pixels[static_cast<std::size_t>(y * size.width + x)];
+  return {((pixel >> 11) & 0x1F) * 255 / 31, ((pixel >> 5) & 0x3F) * 255 / 63,
+          (pixel & 0x1F) * 255 / 31};
+}
+
+bool near(const Rgb& a, const Rgb& b) {
+  return std::abs(a.red - b.red) <= 40 && std::abs(a.green - b.green) <= 40 &&
+         std::abs(a.blue - b.blue) <= 40;
+}
+
+TEST(CodecAdapterJpegMode, ReopensOnEachNewImageSizeAndKeepsTheLargerBuffer) {
+  CCodecAdapter adapter;
+  ASSERT_EQ(adapter.openCodec(80, 60, CCodecAdapter::kModeJpeg),
+            CCodecAdapter::OpenResult::kOpened);
+  EXPECT_EQ(adapter.openedSize(), (PictureSize{80, 60}));
+
+  std::vector<uint16_t> pixels;
+  PictureSize size;
+  ASSERT_EQ(adapter.decodePicture(jpegOf(352, 288), pixels, size), Result::kPicture);
+  EXPECT_EQ(size, (PictureSize{352, 288}));
+  EXPECT_EQ(adapter.openedSize(), size);
+  EXPECT_EQ(pixels.size(), 352U * 288U);
+  EXPECT_TRUE(near(colourAt(pixels, size, 10, 10), testing::kTopLeft));
+  EXPECT_TRUE(near(colourAt(pixels, size, 351, 287), testing::kBottomRight));
+
+  ASSERT_EQ(adapter.decodePicture(jpegOf(64, 48), pixels, size), Result::kPicture);
+  EXPECT_EQ(size, (PictureSize{64, 48}));
+  EXPECT_EQ(adapter.openedSize(), size);
+  EXPECT_EQ(pixels.size(), 352U * 288U);
+  EXPECT_TRUE(near(colourAt(pixels, size, 63, 0), testing::kTopRight));
+  EXPECT_TRUE(near(colourAt(pixels, size, 0, 47), testing::kBottomLeft));
+}
+
+TEST(CodecAdapter, DecodesNothingWithoutAnOpenCodec) {
+  CCodecAdapter adapter;
+  std::vector<uint16_t> pixels;
+  PictureSize size;
+  const Bytes jpeg = jpegOf(32, 32);
+  EXPECT_EQ(adapter.decodePicture(jpeg, pixels, size), Result::kFailed) << "never opened";
+
+  for (const int32_t mode : {2, 3, 5, -1}) {
+    EXPECT_EQ(adapter.openCodec(32, 32, mode), CCodecAdapter::OpenResult::kNotOpened) << mode;
+    EXPECT_EQ(adapter.decodePicture(jpeg, pixels, size), Result::kFailed) << mode;
+  }
+
+  ASSERT_EQ(adapter.openCodec(32, 32, CCodecAdapter::kModeH264),
+            CCodecAdapter::OpenResult::kOpened);
+  adapter.closeCodec();
+  EXPECT_EQ(adapter.decodePicture(jpeg, pixels, size), Result::kFailed) << "closed";
+  EXPECT_TRUE(pixels.empty());
+}
+
+TEST(CodecAdapter, AnEmptyPictureGivesNothing) {
+  CCodecAdapter adapter;
+  ASSERT_EQ(adapter.openCodec(0, 0, CCodecAdapter::kModeMpeg4), CCodecAdapter::OpenResult::kOpened);
+  std::vector<uint16_t> pixels;
+  PictureSize size;
+  EXPECT_EQ(adapter.decodePicture({}, pixels, size), Result::kNoPicture);
+}
+
+TEST(CodecAdapter, OpensWithASizeHintBeyondTheBound) {
+  CCodecAdapter adapter;
+  ASSERT_EQ(adapter.openCodec(65535, 65535, CCodecAdapter::kModeMpeg4),
+            CCodecAdapter::OpenResult::kOpened);
+  std::vector<uint16_t> pixels;
+  PictureSize size;
+  const Bytes picture = testing::encodeKeyPicture(EncoderSettings{"mpeg4", 176, 144});
+  ASSERT_EQ(adapter.decodePicture(picture, pixels, size), Result::kPicture);
+  EXPECT_EQ(size, (PictureSize{176, 144}));
+}
+
+}  // namespace
+}  // namespace pocketeye
