@@ -38,6 +38,8 @@ inline constexpr const char* kCliUsage =
     "usage: pocketeye-cli [--config FILE] --host ADDRESS [--port N] [--user NAME] "
     "[--password-file FILE] COMMAND\n"
     "commands: probe | snapshot INDEX FILE | ptz INDEX WORD | presets INDEX | io |\n"
-    "          io-set DEVICE PIN on|off | events [--seconds S]";
+    "          io-set DEVICE PIN on|off | events [--seconds S] |\n"
+    "          watch INDEX [--seconds S] [--profile NAME] [--audio FILE.wav] "
+    "[--last-frame FILE.png]";
 
 }  // namespace pocketeye

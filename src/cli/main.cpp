@@ -9,6 +9,8 @@
 #include "cli/events_command.h"
 #include "cli/io_commands.h"
 #include "cli/probe_command.h"
+#include "cli/watch_command.h"
+#include "media/decoder_log.h"
 #include "platform/code_page.h"
 #include "platform/settings.h"
 
@@ -23,7 +25,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"probe", runProbe}, {"snapshot", runSnapshot}, {"ptz", runPtz},       {"presets", runPresets},
-    {"io", runIo},       {"io-set", runIoSet},      {"events", runEvents},
+    {"io", runIo},       {"io-set", runIoSet},      {"events", runEvents}, {"watch", runWatch},
 };
 
 int usageError(const std::string& why) {
@@ -40,6 +42,9 @@ int main(int argc, char** argv) {
     if (!setDeviceCodePage(settings.codePage())) {
       return usageError("the code page \"" + settings.codePage() + "\" is not known; " +
                         settings.whereToSet(Settings::kCodePage));
+    }
+    if (const auto decoderLog = settings.value(Settings::kDecoderLog)) {
+      setDecoderLogPath(*decoderLog);
     }
     for (const Command& command : kCommands) {
       if (command.name == options.command) {

@@ -20,6 +20,7 @@ class Settings {
  public:
   static constexpr const char* kPasswordKey = "passwordKey";
   static constexpr const char* kCodePage = "codePage";
+  static constexpr const char* kDecoderLog = "decoderLog";
   static constexpr const char* kDefaultCodePage = "CP1252";
 
   // Reads the given file, or the default file when none is given. A missing default file is an

@@ -1,0 +1,66 @@
+#include "cli/stream_watcher.h"
+
+#include <cstring>
+
+namespace pocketeye {
+
+void CStreamWatcher::start(bool keepAudio, bool keepLastPicture) {
+  std::lock_guard lock(mutex_);
+  started_ = std::chrono::steady_clock::now();
+  keepAudio_ = keepAudio;
+  keepLastPicture_ = keepLastPicture;
+}
+
+void CStreamWatcher::onPicture(const uint8_t* pixels, int32_t width, int32_t height) {
+  std::lock_guard lock(mutex_);
+  if (!figures_.firstPictureMs) {
+    figures_.firstPictureMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - started_)
+                                  .count();
+  }
+  ++figures_.pictures;
+  figures_.width = width;
+  figures_.height = height;
+  if (keepLastPicture_ && width > 0 && height > 0) {
+    const auto bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 2;
+    lastPicture_ = Picture{width, height, std::vector<uint8_t>(pixels, pixels + bytes)};
+  }
+}
+
+void CStreamWatcher::onAudio(const uint8_t* samples, std::size_t byteCount) {
+  std::lock_guard lock(mutex_);
+  figures_.audioBytes += byteCount;
+  if (keepAudio_) audio_.insert(audio_.end(), samples, samples + byteCount);
+}
+
+CStreamWatcher::Figures CStreamWatcher::figures() const {
+  std::lock_guard lock(mutex_);
+  return figures_;
+}
+
+std::vector<uint8_t> CStreamWatcher::audio() const {
+  std::lock_guard lock(mutex_);
+  return audio_;
+}
+
+std::optional<CStreamWatcher::Picture> CStreamWatcher::lastPicture() const {
+  std::lock_guard lock(mutex_);
+  return lastPicture_;
+}
+
+std::vector<uint8_t> rgb565ToRgb(const std::vector<uint8_t>& rgb565) {
+  std::vector<uint8_t> rgb;
+  rgb.reserve(rgb565.size() / 2 * 3);
+  for (std::size_t i = 0; i + 1 < rgb565.size(); i += 2) {
+    uint16_t pixel = 0;
+    std::memcpy(&pixel, &rgb565[i], sizeof(pixel));
+    // Scale each field to 0..255, so that full intensity stays full.
+    const auto red = static_cast<uint8_t>(((pixel >> 11) & 0x1F) * 255 / 31);
+    const auto green = static_cast<uint8_t>(((pixel >> 5) & 0x3F) * 255 / 63);
+    const auto blue = static_cast<uint8_t>((pixel & 0x1F) * 255 / 31);
+    rgb.insert(rgb.end(), {red, green, blue});
+  }
+  return rgb;
+}
+
+}  // namespace pocketeye

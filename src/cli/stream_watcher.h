@@ -1,0 +1,51 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace pocketeye {
+
+// Collects what a stream delivers: called on the decoder's thread, read by the command's.
+class CStreamWatcher {
+ public:
+  struct Picture {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgb565;
+  };
+
+  struct Figures {
+    uint64_t pictures = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint64_t audioBytes = 0;
+    std::optional<int64_t> firstPictureMs;  // since start()
+  };
+
+  // Starts the clock of the first picture; keeps the PCM and the last picture when asked.
+  void start(bool keepAudio, bool keepLastPicture);
+  void onPicture(const uint8_t* pixels, int32_t width, int32_t height);
+  void onAudio(const uint8_t* samples, std::size_t byteCount);
+
+  Figures figures() const;
+  std::vector<uint8_t> audio() const;
+  std::optional<Picture> lastPicture() const;
+
+ private:
+  mutable std::mutex mutex_;
+  // All guarded by mutex_.
+  std::chrono::steady_clock::time_point started_;
+  bool keepAudio_ = false;
+  bool keepLastPicture_ = false;
+  Figures figures_;
+  std::vector<uint8_t> audio_;
+  std::optional<Picture> lastPicture_;
+};
+
+// RGB565 pixels (native byte order) as 8-bit RGB.
+std::vector<uint8_t> rgb565ToRgb(const std::vector<uint8_t>& rgb565);
+
+}  // namespace pocketeye
