@@ -56,6 +56,7 @@ constexpr uint32_t kLogBits = 12;
 constexpr uint32_t kLogMantissaBits = 7;
 constexpr uint32_t kLogBelowOneShift = 11;
 constexpr uint32_t kLinearShift = 14;
+constexpr uint32_t kScaleToLogShift = 2;  // the log domain counts Y / 4
 
 // The quantised difference DQ: a sign above a 14-bit magnitude.
 constexpr uint32_t kDifferenceMagnitudeBits = 14;
@@ -109,7 +110,8 @@ constexpr uint32_t kLongMeanBits = 14;
 constexpr uint32_t kLongMeanTargetShift = 11;
 constexpr uint32_t kLongMeanShift = 7;
 constexpr uint32_t kMeanComparisonBits = 15;
-constexpr uint32_t kMeanThresholdShift = 3;  // the means differ by 2^-3 of DML
+constexpr uint32_t kShortMeanScaleShift = 2;  // DML has two more fraction bits than DMS
+constexpr uint32_t kMeanThresholdShift = 3;   // the means differ by 2^-3 of DML
 
 // Predictor coefficients are 16-bit with 14 fraction bits.
 constexpr uint32_t kPoleTwoLimit = 12288;   // |A2| <= 0.75
@@ -195,7 +197,7 @@ uint32_t codeMagnitude(uint32_t code) {
 // RECONST, ADDA, ANTILOG: the quantised difference for a code at the scale Y.
 uint32_t quantizedDifference(uint32_t code, uint32_t scale) {
   const uint32_t logDifference =
-      (kLogDifference[codeMagnitude(code)] + (scale >> 2)) & wordMask(kLogBits);
+      (kLogDifference[codeMagnitude(code)] + (scale >> kScaleToLogShift)) & wordMask(kLogBits);
   const bool belowOne = (logDifference >> kLogBelowOneShift) != 0;
   const uint32_t exponent = (logDifference >> kLogMantissaBits) & kExponentMask;
   const uint32_t mantissa = (1U << kLogMantissaBits) + (logDifference & wordMask(kLogMantissaBits));
@@ -417,7 +419,8 @@ void CG726Decoder::adaptSpeed(uint32_t magnitude, uint32_t scale, bool tone, boo
                        kLongMeanBits);
 
   const uint32_t meanDifference =
-      ((shortMean_ << 2) + negate(longMean_, kMeanComparisonBits)) & wordMask(kMeanComparisonBits);
+      ((shortMean_ << kShortMeanScaleShift) + negate(longMean_, kMeanComparisonBits)) &
+      wordMask(kMeanComparisonBits);
   const uint32_t meanDistance =
       isNegative(meanDifference, kMeanComparisonBits)
           ? negate(meanDifference, kMeanComparisonBits) & wordMask(kMeanComparisonBits - 1)
