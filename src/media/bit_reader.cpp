@@ -29,7 +29,7 @@ bool CBitReader::nextBit() {
     return false;
   }
   --bitsLeft_;
-  return ((current_ >> bitsLeft_) & 1U) != 0;
+  return ((uint32_t{current_} >> bitsLeft_) & 1U) != 0;
 }
 
 uint32_t CBitReader::bits(uint32_t count) {

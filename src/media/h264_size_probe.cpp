@@ -20,6 +20,8 @@ constexpr uint32_t kMaxRefFramesInPicOrderCntCycle = 255;
 constexpr uint32_t kSmallScalingLists = 6;  // 4x4 lists; the rest are 8x8
 constexpr uint32_t kSmallListSize = 16;
 constexpr uint32_t kLargeListSize = 64;
+constexpr int32_t kMinDeltaScale = -128;
+constexpr int32_t kMaxDeltaScale = 127;
 
 // The profiles whose sequence parameter set carries the chroma format, bit depths and scaling
 // lists; 144 is the High 4:4:4 profile of the standard's first editions.
@@ -29,13 +31,17 @@ bool hasChromaFields(uint32_t profile) {
   return std::find(kProfiles.begin(), kProfiles.end(), profile) != kProfiles.end();
 }
 
-void skipScalingList(CBitReader& reader, uint32_t size) {
+// False for a delta_scale outside the range the standard allows.
+bool skipScalingList(CBitReader& reader, uint32_t size) {
   int32_t lastScale = 8;
   int32_t nextScale = 8;
   for (uint32_t j = 0; j < size && nextScale != 0 && !reader.failed(); ++j) {
-    nextScale = (lastScale + reader.signedGolomb() + 256) % 256;
+    const int32_t delta = reader.signedGolomb();
+    if (delta < kMinDeltaScale || delta > kMaxDeltaScale) return false;
+    nextScale = (lastScale + delta + 256) % 256;
     if (nextScale != 0) lastScale = nextScale;
   }
+  return true;
 }
 
 struct ChromaFormat {
@@ -43,9 +49,10 @@ struct ChromaFormat {
   bool separatePlanes = false;
 };
 
-ChromaFormat readChromaFields(CBitReader& reader) {
+std::optional<ChromaFormat> readChromaFields(CBitReader& reader) {
   ChromaFormat format;
   format.idc = reader.unsignedGolomb();
+  if (format.idc > kMaxChromaFormat) return std::nullopt;
   if (format.idc == kChroma444) format.separatePlanes = reader.flag();
   reader.unsignedGolomb();  // bit_depth_luma_minus8
   reader.unsignedGolomb();  // bit_depth_chroma_minus8
@@ -53,8 +60,8 @@ ChromaFormat readChromaFields(CBitReader& reader) {
   if (reader.flag()) {      // seq_scaling_matrix_present_flag
     const uint32_t lists = format.idc != kChroma444 ? 8 : 12;
     for (uint32_t i = 0; i < lists && !reader.failed(); ++i) {
-      if (reader.flag())
-        skipScalingList(reader, i < kSmallScalingLists ? kSmallListSize : kLargeListSize);
+      const uint32_t size = i < kSmallScalingLists ? kSmallListSize : kLargeListSize;
+      if (reader.flag() && !skipScalingList(reader, size)) return std::nullopt;
     }
   }
   return format;
@@ -83,9 +90,9 @@ std::optional<PictureSize> parseSequenceParameterSet(std::span<const uint8_t> rb
   const uint32_t profile = reader.bits(8);
   reader.skip(16);          // constraint flags, level_idc
   reader.unsignedGolomb();  // seq_parameter_set_id
-  ChromaFormat chroma;
+  std::optional<ChromaFormat> chroma = ChromaFormat{};
   if (hasChromaFields(profile)) chroma = readChromaFields(reader);
-  if (chroma.idc > kMaxChromaFormat) return std::nullopt;
+  if (!chroma) return std::nullopt;
   reader.unsignedGolomb();  // log2_max_frame_num_minus4
   if (!skipPicOrderCount(reader)) return std::nullopt;
   reader.unsignedGolomb();  // max_num_ref_frames
@@ -103,9 +110,9 @@ std::optional<PictureSize> parseSequenceParameterSet(std::span<const uint8_t> rb
   if (reader.failed()) return std::nullopt;
 
   const uint64_t frameFactor = frameMbsOnly ? 1 : 2;
-  const bool monochromeOrPlanes = chroma.idc == 0 || chroma.separatePlanes;
-  const uint64_t cropUnitX = monochromeOrPlanes || chroma.idc == kChroma444 ? 1 : 2;
-  const uint64_t cropUnitY = (monochromeOrPlanes || chroma.idc != 1 ? 1 : 2) * frameFactor;
+  const bool monochromeOrPlanes = chroma->idc == 0 || chroma->separatePlanes;
+  const uint64_t cropUnitX = monochromeOrPlanes || chroma->idc == kChroma444 ? 1 : 2;
+  const uint64_t cropUnitY = (monochromeOrPlanes || chroma->idc != 1 ? 1 : 2) * frameFactor;
   const int64_t width = static_cast<int64_t>(widthInMbs * kMacroblockSide) -
                         static_cast<int64_t>(cropUnitX * (crop[0] + crop[1]));
   const int64_t height = static_cast<int64_t>(heightInMapUnits * frameFactor * kMacroblockSide) -

@@ -13,7 +13,11 @@ constexpr uint8_t kStartOfScan = 0xDA;
 constexpr uint8_t kFirstRestart = 0xD0;
 constexpr uint8_t kLastRestart = 0xD7;
 constexpr uint8_t kTemporary = 0x01;
-constexpr std::size_t kFrameHeaderBytes = 9;  // marker, length, precision, height, width
+// From the marker's FF: the marker, the segment length, the sample precision, then the height
+// and the width, big-endian.
+constexpr std::size_t kHeightOffset = 5;
+constexpr std::size_t kWidthOffset = 7;
+constexpr std::size_t kFrameHeaderBytes = 9;
 
 bool isStartOfFrame(uint8_t marker) {
   switch (marker) {
@@ -44,8 +48,8 @@ std::size_t skipEntropyCodedData(std::span<const uint8_t> data, std::size_t at) 
 
 std::optional<PictureSize> readFrameHeader(std::span<const uint8_t> data, std::size_t at) {
   if (at + kFrameHeaderBytes > data.size()) return std::nullopt;
-  const uint32_t height = bigEndian16(data, at + 5);
-  const uint32_t width = bigEndian16(data, at + 7);
+  const uint32_t height = bigEndian16(data, at + kHeightOffset);
+  const uint32_t width = bigEndian16(data, at + kWidthOffset);
   if (!isPlausiblePictureSize(width, height)) return std::nullopt;
   return PictureSize{static_cast<int32_t>(width), static_cast<int32_t>(height)};
 }

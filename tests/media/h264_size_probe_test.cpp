@@ -208,8 +208,8 @@ Sps withScalingLists() {
   Sps sps;
   sps.crop = {0, 0, 0, 4};
   // A full 4x4 list; an absent one; one whose first delta (-8) makes nextScale 0, which
-  // selects the default list and ends it; a full 8x8 list; an 8x8 list ended by nextScale 0
-  // after six deltas (8+4-5+1+2+6 = 16, then -16).
+  // selects the default list and ends it; one with the extreme deltas; a full 8x8 list; an 8x8 list
+  // ended by nextScale 0 after six deltas (8+4-5+1+2+6 = 16, then -16).
   sps.scalingLists = {fullList(16), {}, {-8},         fullList(16),
                       {},           {}, fullList(64), {4, -5, 1, 2, 6, -16}};
   return sps;
@@ -327,6 +327,13 @@ TEST(H264ProbeFailure, RefusesWhatHoldsNoUsableSequenceParameterSet) {
       {"three-byte start code", threeByteStartCode},
       {"no SPS", {0, 0, 0, 1, 0x68, 0xCE, 0x38, 0x80, 0, 0, 0, 1, 0x65, 0x88, 0x84}},
       {"chroma format 4", withSps(Sps{}, [](Sps& s) { s.chromaFormat = 4; })},
+      {"delta_scale below -128",
+       withSps(Sps{}, [](Sps& s) { s.scalingLists = {{-129}, {}, {}, {}, {}, {}, {}, {}}; })},
+      {"delta_scale above 127",
+       withSps(Sps{},
+               [](Sps& s) {
+                 s.scalingLists = {{3, 127, 0x7FFFFFFF}, {}, {}, {}, {}, {}, {}, {}};
+               })},
       {"pic order count type 3", withSps(Sps{}, [](Sps& s) { s.pocType = 3; })},
       {"256 reference offsets", withSps(Sps{},
                                         [](Sps& s) {

@@ -8,6 +8,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/error.h>
 #include <libavutil/frame.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
@@ -81,6 +82,7 @@ struct PatternEncoder::State {
 
 PatternEncoder::PatternEncoder(const EncoderSettings& settings)
     : state_(std::make_unique<State>()) {
+  av_log_set_level(AV_LOG_ERROR);  // the encoders' statistics would bury the test output
   const AVCodec* codec = avcodec_find_encoder_by_name(settings.codec.c_str());
   if (codec == nullptr) throw std::runtime_error("no encoder " + settings.codec);
   const AVPixelFormat format = av_get_pix_fmt(settings.pixelFormat.c_str());
