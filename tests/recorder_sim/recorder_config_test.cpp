@@ -130,16 +130,16 @@ TEST(RecorderConfigTest, ScriptRunsInTimeOrderKeepingTheFileOrderAtEqualTimes) {
   EXPECT_FALSE(config.textSession.ackKeepAlive);
 }
 
-TEST(RecorderConfigTest, MethodStatusNamesControlMethods) {
+TEST(RecorderConfigTest, MethodStatusNamesControlAndStreamMethods) {
   const RecorderConfig config =
-      parseWith(R"(, "methodStatus": {"GETPROFILES": 503, "QUERYIODEV": 500})");
+      parseWith(R"(, "methodStatus": {"GETPROFILES": 503, "QUERYIODEV": 500, "PLAY": 454})");
   EXPECT_EQ(config.methodStatus, (std::map<std::string, int32_t, std::less<>>{
-                                     {"GETPROFILES", 503}, {"QUERYIODEV", 500}}));
+                                     {"GETPROFILES", 503}, {"QUERYIODEV", 500}, {"PLAY", 454}}));
 }
 
 TEST(RecorderConfigTest, CamerasTakeExtraKeysAndDefaultWhatIsLeftOut) {
   const RecorderConfig config =
-      parseWith(R"(, "cameras": [{"id": 4294967295, "channel": 7, "stream": {"codec": "H.264"}}])");
+      parseWith(R"(, "cameras": [{"id": 4294967295, "channel": 7, "later": {"codec": "H.264"}}])");
   ASSERT_EQ(config.cameras.size(), 1u);
   EXPECT_EQ(config.cameras[0].id, 4294967295u);
   EXPECT_EQ(config.cameras[0].channel, 7);
@@ -293,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "test.json: ioDevices[0].outputEnabled: unknown key"},
         BadConfig{"status for an unknown method",
                   "{" + kKey + R"(, "users": [], "methodStatus": {"GETSNAPSHOTS": 500}})",
-                  "test.json: methodStatus.GETSNAPSHOTS: not a control method"},
+                  "test.json: methodStatus.GETSNAPSHOTS: not a control or stream method"},
         BadConfig{"non-PTZ status 0", "{" + kKey + R"(, "users": [], "nonPtzStatus": 0})",
                   "test.json: nonPtzStatus: expected an integer from 100 to 999"},
         BadConfig{"session check as a number",

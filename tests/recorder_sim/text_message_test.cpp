@@ -121,7 +121,7 @@ TEST_F(TextMessageTest, RawTextWithoutAnEmptyLineIsAllFirstLineAndHeaders) {
   EXPECT_EQ(raw.method(), "BOGUS");
   EXPECT_EQ(raw.version(), "");
   EXPECT_EQ(raw.logEntry("recorder", 1, sys_days{2024y / 1 / 1})["headers"],
-            nlohmann::json({{"X", "1"}}));
+            nlohmann::ordered_json({{"X", "1"}}));
 }
 
 }  // namespace

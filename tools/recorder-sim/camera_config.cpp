@@ -1,6 +1,6 @@
 #include "camera_config.h"
 
-#include <regex>
+#include <algorithm>
 
 #include "config_reading.h"
 
@@ -11,11 +11,40 @@ namespace {
 using namespace config;
 
 constexpr uint32_t kMaxSnapshotSide = 4096;
+constexpr int32_t kMaxFrameRate = 60;
 
-StreamProfileConfig profileValue(const json& value, const std::string& path) {
+// What the advertised profile says of its picture replaces the camera's defaults where it
+// names a format the recorder can send.
+StreamSettings profileFormat(const StreamProfileConfig& profile, StreamSettings stream,
+                             const std::string& path) {
+  if (const auto codec = codecOfVideoFormat(profile.videoFormat)) stream.codec = *codec;
+  const auto resolution = parsePictureSize(profile.resolution);
+  if (resolution && StreamSettings::isStreamSize(*resolution)) stream.size = *resolution;
+  if (profile.frameRate > kMaxFrameRate) {
+    fail(memberPath(path, "frameRate"),
+         "a stream runs at 1 to " + std::to_string(kMaxFrameRate) + " frames per second");
+  }
+  if (profile.frameRate > 0) stream.frameRate = static_cast<uint32_t>(profile.frameRate);
+  return stream;
+}
+
+void readProfileStream(const json& value, const std::string& path, StreamProfileConfig& profile,
+                       const StreamSettings& cameraStream) {
+  StreamSettings stream = profileFormat(profile, cameraStream, path);
+  assignIfPresent(value, path, "codec", stream.codec, streamCodecValue);
+  assignIfPresent(value, path, "size", stream.size, streamSizeValue);
+  optionalMember(value, path, "stream", [&](const json& v, const std::string& p) {
+    stream = readStreamSettings(v, p, stream, StreamKeys::kWithoutFormat);
+  });
+  profile.stream = std::move(stream);
+}
+
+StreamProfileConfig profileValue(const json& value, const std::string& path,
+                                 const StreamSettings& cameraStream) {
   requireObject(value, path);
   requireKnownKeys(value, path,
-                   {"name", "videoFormat", "frameRate", "resolution", "quality", "bitRate"});
+                   {"name", "videoFormat", "frameRate", "resolution", "quality", "bitRate", "codec",
+                    "size", "stream"});
   StreamProfileConfig profile;
   profile.name = textValue(requiredMember(value, path, "name"), memberPath(path, "name"));
   assignIfPresent(value, path, "videoFormat", profile.videoFormat, textValue);
@@ -23,21 +52,12 @@ StreamProfileConfig profileValue(const json& value, const std::string& path) {
   assignIfPresent(value, path, "resolution", profile.resolution, textValue);
   assignIfPresent(value, path, "quality", profile.quality, textValue);
   assignIfPresent(value, path, "bitRate", profile.bitRate, fullRangeInteger<int32_t>);
+  readProfileStream(value, path, profile, cameraStream);
   return profile;
 }
 
-PictureSize pictureSizeValue(const json& value, const std::string& path) {
-  const std::string text = textValue(value, path);
-  static const std::regex kSize("([0-9]{1,4})x([0-9]{1,4})");
-  std::smatch parts;
-  const auto side = [&](std::size_t part) {
-    return static_cast<uint32_t>(std::stoul(parts[part].str()));
-  };
-  if (!std::regex_match(text, parts, kSize) || side(1) == 0 || side(2) == 0 ||
-      side(1) > kMaxSnapshotSide || side(2) > kMaxSnapshotSide) {
-    fail(path, "expected WIDTHxHEIGHT, each from 1 to " + std::to_string(kMaxSnapshotSide));
-  }
-  return {side(1), side(2)};
+PictureSize snapshotSizeValue(const json& value, const std::string& path) {
+  return pictureSizeValue(value, path, 1, kMaxSnapshotSide);
 }
 
 }  // namespace
@@ -52,13 +72,26 @@ CameraConfig readCameraConfig(const json& value, const std::string& path) {
   assignIfPresent(value, path, "name", camera.name, textValue);
   assignIfPresent(value, path, "model", camera.model, textValue);
   assignIfPresent(value, path, "ptz", camera.ptz, flagValue);
+  // Before the profiles, whose streams start from it.
+  optionalMember(value, path, "stream", [&](const json& v, const std::string& p) {
+    camera.stream = readStreamSettings(v, p, StreamSettings{}, StreamKeys::kWithFormat);
+  });
   optionalMember(value, path, "profiles", [&](const json& v, const std::string& p) {
-    camera.profiles = listValue<StreamProfileConfig>(v, p, profileValue);
+    camera.profiles = listValue<StreamProfileConfig>(
+        v, p,
+        [&](const json& e, const std::string& q) { return profileValue(e, q, camera.stream); });
   });
   assignIfPresent(value, path, "presets", camera.presets, readPresetConfig);
-  assignIfPresent(value, path, "snapshotSize", camera.snapshotSize, pictureSizeValue);
+  assignIfPresent(value, path, "snapshotSize", camera.snapshotSize, snapshotSizeValue);
   assignIfPresent(value, path, "snapshotStatus", camera.snapshotStatus, statusValue);
   return camera;
+}
+
+const StreamSettings& CameraConfig::streamFor(std::string_view profileName) const {
+  const auto found = std::find_if(
+      profiles.begin(), profiles.end(),
+      [profileName](const StreamProfileConfig& profile) { return profile.name == profileName; });
+  return found == profiles.end() ? stream : found->stream;
 }
 
 }  // namespace pocketeye::recorder_sim

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "picture_size.h"
 #include "preset_config.h"
+#include "stream_config.h"
 
 namespace pocketeye::recorder_sim {
 
@@ -18,11 +21,8 @@ struct StreamProfileConfig {
   std::string resolution;
   std::string quality;
   int32_t bitRate = 0;
-};
-
-struct PictureSize {
-  uint32_t width = 352;
-  uint32_t height = 288;
+  // The live stream of the profile: the camera's stream settings with the profile's format.
+  StreamSettings stream{};
 };
 
 // One camera. Its object in the file may carry further keys: later features add their own.
@@ -40,6 +40,12 @@ struct CameraConfig {
   PictureSize snapshotSize;
   // Anything but 200 refuses the snapshot with this status.
   int32_t snapshotStatus = kSnapshotServed;
+  // The stream of a profile name the camera does not list (the client also asks for
+  // "Minimum" and "Low"), and the defaults of every profile's stream.
+  StreamSettings stream{};
+
+  // The stream a URL's profile name selects.
+  const StreamSettings& streamFor(std::string_view profileName) const;
 };
 
 CameraConfig readCameraConfig(const nlohmann::json& value, const std::string& path);

@@ -50,6 +50,20 @@ bool flagValue(const json& value, const std::string& path) {
   return value.get<bool>();
 }
 
+PictureSize pictureSizeValue(const json& value, const std::string& path, uint32_t minSide,
+                             uint32_t maxSide, Sides sides) {
+  const auto size = parsePictureSize(textValue(value, path));
+  const auto fits = [&](uint32_t side) {
+    return side >= minSide && side <= maxSide && (sides == Sides::kAny || side % 2 == 0);
+  };
+  if (!size || !fits(size->width) || !fits(size->height)) {
+    fail(path, std::string("expected WIDTHxHEIGHT, each ") +
+                   (sides == Sides::kEven ? "even and " : "") + "from " + std::to_string(minSide) +
+                   " to " + std::to_string(maxSide));
+  }
+  return *size;
+}
+
 const json& requiredMember(const json& object, const std::string& path, std::string_view key) {
   const auto found = object.find(key);
   if (found == object.end()) fail(memberPath(path, key), "missing");

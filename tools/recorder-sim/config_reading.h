@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config_error.h"
+#include "picture_size.h"
 
 // Reading a configuration document strictly: every reader names the path of the value at fault
 // ("cameras[1].presets.names[3]") in the ConfigError it throws.
@@ -59,6 +60,10 @@ std::string bodyTextValue(const json& value, const std::string& path);
 // An integer, or a text sent as it is (so that a test can send what no number gives).
 std::string numberOrTextValue(const json& value, const std::string& path);
 bool flagValue(const json& value, const std::string& path);
+// "WIDTHxHEIGHT", each side within the bounds (and even, for pictures that are encoded).
+enum class Sides { kAny, kEven };
+PictureSize pictureSizeValue(const json& value, const std::string& path, uint32_t minSide,
+                             uint32_t maxSide, Sides sides = Sides::kAny);
 
 const json& requiredMember(const json& object, const std::string& path, std::string_view key);
 

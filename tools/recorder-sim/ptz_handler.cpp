@@ -4,7 +4,7 @@
 #include <array>
 
 #include "preset_record.h"
-#include "protocol/framing.h"
+#include "stream_target.h"
 
 namespace pocketeye::recorder_sim {
 
@@ -13,7 +13,6 @@ namespace {
 constexpr int32_t kStatusOk = 200;
 constexpr int32_t kBadRequest = 400;
 constexpr int32_t kNotFound = 404;
-constexpr std::string_view kLiveMarker = "live#";
 constexpr std::string_view kPresetGo = "PresetGo ";
 
 std::vector<uint8_t> presetBody(const PresetConfig& presets) {
@@ -46,19 +45,6 @@ void PtzHandler::handleGetPreset(RequestContext& context) const {
   context.answer(answer);
 }
 
-const CameraConfig* PtzHandler::cameraOfUrl(std::string_view url) const {
-  const auto marker = url.find(kLiveMarker);
-  if (marker == std::string_view::npos) return nullptr;
-  const std::string_view stream = url.substr(marker + kLiveMarker.size());
-  std::size_t digits = 0;
-  const auto number = parseDecimalUInt(stream, &digits);
-  if (!number) return nullptr;
-  // A profile name follows the camera ID after "_"; a channel number stands alone, or has a
-  // profile name appended directly.
-  if (stream.substr(digits).starts_with('_')) return config_.cameraWithId(*number);
-  return config_.cameraOnChannel(static_cast<int32_t>(*number));
-}
-
 bool PtzHandler::isControlWord(std::string_view control) {
   static constexpr std::array<std::string_view, 15> kWords{
       "UpLeft",   "TiltUp",      "UpRight",   "PanLeft",  "PanRight",
@@ -71,7 +57,7 @@ bool PtzHandler::isControlWord(std::string_view control) {
 
 const CameraConfig* PtzHandler::acceptedCamera(RequestContext& context) const {
   const std::string& version = context.request().version();
-  const CameraConfig* camera = cameraOfUrl(context.request().url());
+  const CameraConfig* camera = StreamTarget::ofUrl(config_, context.request().url()).camera;
   if (camera == nullptr) {
     context.answer(ZaspAnswer(version, kNotFound));
     return nullptr;

@@ -17,8 +17,6 @@ class PtzHandler {
   void handleGetPreset(RequestContext& context) const;
 
  private:
-  // nullptr when the URL names no camera of the recorder.
-  const CameraConfig* cameraOfUrl(std::string_view url) const;
   // The control words the client sends, and "PresetGo N".
   static bool isControlWord(std::string_view control);
   // The camera the request is for, or nothing after answering a refusal.

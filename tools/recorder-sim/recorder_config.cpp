@@ -120,15 +120,29 @@ std::vector<IoDeviceConfig> ioDeviceListValue(const json& value, const std::stri
 std::map<std::string, int32_t, std::less<>> methodStatusValue(const json& value,
                                                               const std::string& path) {
   requireObject(value, path);
-  const auto& methods = RecorderConfig::controlMethods();
+  const auto named = [](const std::vector<std::string>& methods, const std::string& method) {
+    return std::find(methods.begin(), methods.end(), method) != methods.end();
+  };
   std::map<std::string, int32_t, std::less<>> statuses;
   for (const auto& [method, status] : value.items()) {
     const std::string methodPath = memberPath(path, method);
-    if (std::find(methods.begin(), methods.end(), method) == methods.end())
-      fail(methodPath, "not a control method");
+    if (!named(RecorderConfig::controlMethods(), method) &&
+        !named(RecorderConfig::streamMethods(), method))
+      fail(methodPath, "not a control or stream method");
     statuses[method] = statusValue(status, methodPath);
   }
   return statuses;
+}
+
+MediaOutageConfig mediaOutageValue(const json& value, const std::string& path) {
+  requireObject(value, path);
+  requireKnownKeys(value, path, {"atMs", "durationMs", "status"});
+  MediaOutageConfig outage;
+  outage.atMs =
+      integerValue<uint32_t>(requiredMember(value, path, "atMs"), memberPath(path, "atMs"));
+  assignIfPresent(value, path, "durationMs", outage.durationMs, fullRangeInteger<uint32_t>);
+  assignIfPresent(value, path, "status", outage.status, statusValue);
+  return outage;
 }
 
 void readAccounts(const json& document, RecorderConfig& config) {
@@ -165,6 +179,16 @@ void readBehaviour(const json& document, RecorderConfig& config) {
   assignIfPresent(document, "", "textSession", config.textSession, readTextSessionConfig);
 }
 
+void readStreams(const json& document, RecorderConfig& config) {
+  assignIfPresent(document, "", "firstStreamSessionNumber", config.firstStreamSessionNumber,
+                  [](const json& v, const std::string& p) {
+                    return integerValue<uint32_t>(v, p, 1, std::numeric_limits<uint32_t>::max());
+                  });
+  optionalMember(document, "", "mediaOutage", [&](const json& v, const std::string& p) {
+    config.mediaOutage = mediaOutageValue(v, p);
+  });
+}
+
 }  // namespace
 
 RecorderConfig RecorderConfig::load(const std::filesystem::path& file) {
@@ -191,15 +215,18 @@ RecorderConfig RecorderConfig::parse(const std::string& text, const std::string&
 
 RecorderConfig RecorderConfig::fromJson(const nlohmann::json& document) {
   requireObject(document, "");
-  requireKnownKeys(
-      document, "",
-      {"passwordKey", "users", "serverType", "version", "answerStyle", "codePage", "hasTextSession",
-       "allowChannels", "ioControl", "emap", "firstSessionNumber", "cameras", "timeZone", "login",
-       "checkSessionNumbers", "nonPtzStatus", "methodStatus", "ioDevices", "textSession"});
+  requireKnownKeys(document, "",
+                   {"passwordKey",  "users",     "serverType",          "version",
+                    "answerStyle",  "codePage",  "hasTextSession",      "allowChannels",
+                    "ioControl",    "emap",      "firstSessionNumber",  "cameras",
+                    "timeZone",     "login",     "checkSessionNumbers", "nonPtzStatus",
+                    "methodStatus", "ioDevices", "textSession",         "firstStreamSessionNumber",
+                    "mediaOutage"});
   RecorderConfig config;
   readAccounts(document, config);
   readDescription(document, config);
   readBehaviour(document, config);
+  readStreams(document, config);
   return config;
 }
 
@@ -226,6 +253,11 @@ const std::vector<std::string>& RecorderConfig::controlMethods() {
   static const std::vector<std::string> kMethods{"USERLOGOUT",  "PTZCONTROL",    "PTZGETPRESET",
                                                  "QUERYIODEV",  "QUERYPINSTATE", "FORCEOUTPUT",
                                                  "GETSNAPSHOT", "GETPROFILES"};
+  return kMethods;
+}
+
+const std::vector<std::string>& RecorderConfig::streamMethods() {
+  static const std::vector<std::string> kMethods{"DESCRIBE", "SETUP", "PLAY", "ENABLEAUDIOVIDEO"};
   return kMethods;
 }
 

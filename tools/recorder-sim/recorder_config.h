@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,15 @@ struct LoginBehaviour {
   int32_t status = 200;
   uint32_t stallMs = 0;
   bool noVersionToken = false;
+};
+
+// A time when the recorder drops every media connection and refuses new ones for a while, so
+// that the client's reopening of lost channels can be seen.
+struct MediaOutageConfig {
+  uint32_t atMs = 0;  // after the recorder started listening
+  uint32_t durationMs = 0;
+  // The answer to a SETUP during the outage.
+  int32_t status = 503;
 };
 
 // What the simulated recorder is: read from a JSON file, checked completely before use.
@@ -60,6 +70,9 @@ class RecorderConfig {
   std::map<std::string, int32_t, std::less<>> methodStatus;
   std::vector<IoDeviceConfig> ioDevices;
   TextSessionConfig textSession;
+  // The Session: of the first SETUP; each later one counts up (0 is never issued).
+  uint32_t firstStreamSessionNumber = 1;
+  std::optional<MediaOutageConfig> mediaOutage;
 
   // The user with this name and password exists.
   bool acceptsUser(const std::string& name, const std::string& password) const;
@@ -68,8 +81,9 @@ class RecorderConfig {
   const CameraConfig* cameraOnChannel(int32_t channel) const;
 
   static TimeZoneFields defaultTimeZone();
-  // The methods that methodStatus may name.
+  // The methods that methodStatus may name: the control requests and the stream requests.
   static const std::vector<std::string>& controlMethods();
+  static const std::vector<std::string>& streamMethods();
 };
 
 }  // namespace pocketeye::recorder_sim

@@ -18,8 +18,9 @@ class CTcpSocket;
 namespace pocketeye::recorder_sim {
 
 // Accepts connections on loopback and serves one request on each, on a thread of its own (a
-// kept login connection goes on as the pushed-text channel). stop wakes everything that waits
-// (accept, reads, stalled answers, text channels) and joins every thread.
+// kept login connection goes on as the pushed-text channel, a SETUP connection as the media
+// connection of its stream). stop wakes everything that waits (accept, reads, stalled answers,
+// text channels, streams) and joins every thread.
 class RecorderServer {
  public:
   RecorderServer(const RequestDispatcher& dispatcher, RequestLog& log);

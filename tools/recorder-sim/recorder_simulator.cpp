@@ -15,13 +15,19 @@ RecorderSimulator::RecorderSimulator(RecorderConfig config, RequestLog& log)
       profiles_(config_),
       ptz_(config_),
       io_(config_),
+      streamSessions_(config_.firstStreamSessionNumber),
+      outage_(config_.mediaOutage),
+      streams_(config_, streamSessions_, outage_),
       server_(dispatcher_, log) {
   setDeviceCodePage(config_.codePage);
   dispatcher_.add("USERLOGIN", [this](RequestContext& context) { login_.handle(context); });
   addControlMethods();
+  addStreamMethods();
 }
 
 uint16_t RecorderSimulator::start(uint16_t port) {
+  // The outage is timed from here; no connection is served before.
+  outage_.startClock(MediaOutage::Clock::now());
   return server_.start(port);
 }
 
@@ -30,10 +36,12 @@ void RecorderSimulator::stop() {
 }
 
 void RecorderSimulator::addControl(const std::string& method, RequestGate::Versions versions,
-                                   RequestDispatcher::Handler handler) {
-  dispatcher_.add(method, [this, versions = std::move(versions),
-                           handler = std::move(handler)](RequestContext& context) {
-    if (auto refusal = gate_.refusal(context.request(), versions)) return context.answer(*refusal);
+                                   RequestDispatcher::Handler handler,
+                                   RequestGate::SessionCheck check) {
+  dispatcher_.add(method, [this, versions = std::move(versions), handler = std::move(handler),
+                           check](RequestContext& context) {
+    if (auto refusal = gate_.refusal(context.request(), versions, check))
+      return context.answer(*refusal);
     handler(context);
   });
 }
@@ -51,6 +59,19 @@ void RecorderSimulator::addControlMethods() {
   addControl("QUERYIODEV", version1, [this](RequestContext& c) { io_.handleQueryDevices(c); });
   addControl("QUERYPINSTATE", version1, [this](RequestContext& c) { io_.handleQueryPinState(c); });
   addControl("FORCEOUTPUT", version1, [this](RequestContext& c) { io_.handleForceOutput(c); });
+}
+
+void RecorderSimulator::addStreamMethods() {
+  const RequestGate::Versions version2{kVersion2Token};
+  const auto none = RequestGate::SessionCheck::kNone;
+  addControl(
+      "DESCRIBE", version2, [this](RequestContext& c) { streams_.handleDescribe(c); }, none);
+  addControl("SETUP", version2, [this](RequestContext& c) { streams_.handleSetup(c); });
+  addControl(
+      "PLAY", version2, [this](RequestContext& c) { streams_.handlePlay(c); }, none);
+  addControl(
+      "ENABLEAUDIOVIDEO", version2,
+      [this](RequestContext& c) { streams_.handleEnableAudioVideo(c); }, none);
 }
 
 }  // namespace pocketeye::recorder_sim

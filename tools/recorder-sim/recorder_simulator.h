@@ -6,6 +6,7 @@
 #include "io_handler.h"
 #include "login_handler.h"
 #include "logout_handler.h"
+#include "media_outage.h"
 #include "profiles_handler.h"
 #include "ptz_handler.h"
 #include "recorder_config.h"
@@ -15,6 +16,8 @@
 #include "request_log.h"
 #include "session_numbers.h"
 #include "snapshot_handler.h"
+#include "stream_handler.h"
+#include "stream_sessions.h"
 
 namespace pocketeye::recorder_sim {
 
@@ -33,8 +36,10 @@ class RecorderSimulator {
   // Registers a method that passes the gate first; its handler answers under the request's
   // version token, which the gate has checked.
   void addControl(const std::string& method, RequestGate::Versions versions,
-                  RequestDispatcher::Handler handler);
+                  RequestDispatcher::Handler handler,
+                  RequestGate::SessionCheck check = RequestGate::SessionCheck::kUserSession);
   void addControlMethods();
+  void addStreamMethods();
 
   RecorderConfig config_;
   SessionNumbers sessions_;
@@ -45,6 +50,9 @@ class RecorderSimulator {
   ProfilesHandler profiles_;
   PtzHandler ptz_;
   IoHandler io_;
+  StreamSessions streamSessions_;
+  MediaOutage outage_;
+  StreamHandler streams_;
   RequestDispatcher dispatcher_;
   RecorderServer server_;
 };

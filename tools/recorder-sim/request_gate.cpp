@@ -14,12 +14,13 @@ constexpr int32_t kUnauthorized = 401;
 RequestGate::RequestGate(const RecorderConfig& config, const SessionNumbers& sessions)
     : config_(config), sessions_(sessions) {}
 
-std::optional<ZaspAnswer> RequestGate::refusal(const ZaspRequest& request,
-                                               const Versions& versions) const {
+std::optional<ZaspAnswer> RequestGate::refusal(const ZaspRequest& request, const Versions& versions,
+                                               SessionCheck check) const {
   const std::string& version = request.version();
   if (std::find(versions.begin(), versions.end(), version) == versions.end())
     return ZaspAnswer(versions.front(), kBadRequest);
-  if (config_.checkSessionNumbers && !hasLiveSession(request))
+  if (check == SessionCheck::kUserSession && config_.checkSessionNumbers &&
+      !hasLiveSession(request))
     return ZaspAnswer(version, kUnauthorized);
   const auto configured = config_.methodStatus.find(request.method());
   if (configured != config_.methodStatus.end()) return ZaspAnswer(version, configured->second);

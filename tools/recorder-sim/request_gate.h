@@ -17,12 +17,16 @@ class RequestGate {
  public:
   // The version tokens a method takes; a request with another is refused under the first.
   using Versions = std::vector<std::string_view>;
+  // Whether the request must carry a live User-Session-No (DESCRIBE, PLAY and ENABLEAUDIOVIDEO
+  // carry none).
+  enum class SessionCheck { kUserSession, kNone };
 
   RequestGate(const RecorderConfig& config, const SessionNumbers& sessions);
 
   // The answer that turns the request away, or nothing when its handler may answer it (under
   // the version token of the request).
-  std::optional<ZaspAnswer> refusal(const ZaspRequest& request, const Versions& versions) const;
+  std::optional<ZaspAnswer> refusal(const ZaspRequest& request, const Versions& versions,
+                                    SessionCheck check = SessionCheck::kUserSession) const;
 
  private:
   bool hasLiveSession(const ZaspRequest& request) const;

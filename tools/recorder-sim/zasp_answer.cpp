@@ -58,6 +58,8 @@ std::string_view ZaspAnswer::reasonPhrase(int32_t status) {
       return "Forbidden";
     case 404:
       return "Not Found";
+    case 454:
+      return "Session Not Found";
     case 500:
       return "Internal Server Error";
     case 503:

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <mutex>
+
+#include "wake_signal.h"
+
+namespace pocketeye::recorder_sim {
+
+// What the client asked a stream to carry.
+struct MediaSwitches {
+  bool audio = false;
+  bool video = true;
+
+  bool operator==(const MediaSwitches&) const = default;
+};
+
+// The requests' side of one media connection: PLAY and ENABLEAUDIOVIDEO arrive on connections
+// of their own and reach the stream's thread here, which they wake.
+class StreamControl {
+ public:
+  explicit StreamControl(MediaSwitches switches) : switches_(switches) {}
+
+  void play();
+  void switchMedia(MediaSwitches switches);
+
+  bool playing() const;
+  MediaSwitches switches() const;
+
+  // Readable after play or switchMedia until the stream's thread clears it.
+  int wakeHandle() const { return wake_.handle(); }
+  void clearWake() { wake_.clear(); }
+
+ private:
+  mutable std::mutex mutex_;
+  bool playing_ = false;    // guarded by mutex_
+  MediaSwitches switches_;  // guarded by mutex_
+  WakeSignal wake_;
+};
+
+}  // namespace pocketeye::recorder_sim

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "stream_control.h"
+
+namespace pocketeye::recorder_sim {
+
+// The stream session numbers that SETUP hands out, a new one each time counting up (never 0,
+// which the client takes for "not set up"), and the media connections they name. A connection
+// is named for as long as its thread holds the control it was opened with.
+class StreamSessions {
+ public:
+  explicit StreamSessions(uint32_t first) : next_(first) {}
+
+  std::pair<uint32_t, std::shared_ptr<StreamControl>> open(MediaSwitches switches);
+  // Nothing when the number names no open media connection.
+  std::shared_ptr<StreamControl> find(uint32_t number) const;
+
+ private:
+  void forgetClosed();
+
+  mutable std::mutex mutex_;
+  uint32_t next_;                                            // guarded by mutex_
+  std::map<uint32_t, std::weak_ptr<StreamControl>> opened_;  // guarded by mutex_
+};
+
+}  // namespace pocketeye::recorder_sim
