@@ -112,7 +112,7 @@ int runWatch(const CliContext& context) {
                           int32_t) { watcher.onAudio(samples, bytes); });
   stream.setMediaFlags(watch.audioFile.has_value(), true);
 
-  const uint64_t errorsBefore = lineCount(decoderLogPath());
+  const uint64_t errorsBefore = decodeErrorCount(decoderLogPath());
   const int32_t openResult = openChannel(stream, camera->streamUrl());
   if (openResult == CStreamSession::kOpened) {
     watcher.start(watch.audioFile.has_value(), watch.lastFrameFile.has_value());
@@ -138,7 +138,7 @@ int runWatch(const CliContext& context) {
                                 {"firstPictureMs", figures.firstPictureMs
                                                        ? nlohmann::json(*figures.firstPictureMs)
                                                        : nlohmann::json(nullptr)},
-                                {"decodeErrors", lineCount(decoderLogPath()) - errorsBefore}}
+                                {"decodeErrors", decodeErrorCount(decoderLogPath()) - errorsBefore}}
               << "\n";
   if (openResult != CStreamSession::kOpened) {
     context.err << "pocketeye-cli: the stream of camera " << watch.cameraIndex << " did not open ("
