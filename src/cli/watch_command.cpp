@@ -53,12 +53,15 @@ WatchOptions watchOptions(const CliOptions& options) {
   return watch;
 }
 
-uint64_t lineCount(const std::filesystem::path& file) {
+// Every entry of the decoder log starts with its time in brackets; the bytes of the data
+// that failed follow on a line of their own.
+uint64_t decodeErrorCount(const std::filesystem::path& file) {
   std::ifstream input(file);
-  uint64_t lines = 0;
-  for (std::string line; std::getline(input, line);)
-    ++lines;
-  return lines;
+  uint64_t entries = 0;
+  for (std::string line; std::getline(input, line);) {
+    if (line.starts_with('[')) ++entries;
+  }
+  return entries;
 }
 
 // The channel engine's open: the stream's result, or 606 when no decoder takes its description.
