@@ -53,6 +53,15 @@ class CliAgainstSim {
     return texts;
   }
 
+  // What the recorder logged of its media connections.
+  std::vector<nlohmann::json> mediaLines() const {
+    std::vector<nlohmann::json> lines;
+    for (auto& line : sim_.requests(0)) {
+      if (line["kind"] == "media") lines.push_back(line);
+    }
+    return lines;
+  }
+
   const TemporaryFolder& folder() const { return folder_; }
 
  private:
