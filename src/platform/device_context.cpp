@@ -1,0 +1,244 @@
+#include "platform/device_context.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+#include <utility>
+
+#include "platform/text_layout.h"
+
+namespace pocketeye {
+namespace {
+
+constexpr int kFullAlpha = 255;
+constexpr int kRoundHalf = kFullAlpha / 2;
+
+uint8_t scaleAlpha(int value, int alpha) {
+  return static_cast<uint8_t>((value * alpha + kRoundHalf) / kFullAlpha);
+}
+
+uint8_t divideRounded(int numerator, int denominator) {
+  return static_cast<uint8_t>((numerator + denominator / 2) / denominator);
+}
+
+// Source-over of straight-alpha colours: the destination shows through by its own alpha.
+Argb over(Argb source, Argb dest, int alpha) {
+  const int destWeight = alphaOf(dest) * (kFullAlpha - alpha);
+  const int outAlpha = alpha * kFullAlpha + destWeight;
+  if (outAlpha == 0) return 0;
+  const auto channel = [&](uint8_t from, uint8_t to) {
+    return divideRounded(from * alpha * kFullAlpha + to * destWeight, outAlpha);
+  };
+  return argb(divideRounded(outAlpha, kFullAlpha), channel(argbRed(source), argbRed(dest)),
+              channel(argbGreen(source), argbGreen(dest)),
+              channel(argbBlue(source), argbBlue(dest)));
+}
+
+// The source pixel whose centre is nearest the centre of the destination pixel.
+int nearest(int destOffset, int destLength, int sourceLength) {
+  return static_cast<int>((2 * static_cast<int64_t>(destOffset) + 1) * sourceLength /
+                          (2 * static_cast<int64_t>(destLength)));
+}
+
+}  // namespace
+
+CDibSection* CDeviceContext::selectBitmap(CDibSection* surface) {
+  return std::exchange(surface_, surface);
+}
+
+Point CDeviceContext::setViewportOrigin(Point origin) {
+  return std::exchange(origin_, origin);
+}
+
+Rect CDeviceContext::deviceClip() const {
+  if (surface_ == nullptr) return {};
+  const Rect bounds = surface_->bounds();
+  return clip_ ? bounds.intersect(*clip_) : bounds;
+}
+
+template <typename Combine>
+bool CDeviceContext::transfer(const Rect& dest, const CDeviceContext& source,
+                              const Rect& sourceRect, Combine combine) {
+  if (surface_ == nullptr || source.surface_ == nullptr) return false;
+  if (dest.empty() || sourceRect.empty()) return false;
+  const Rect deviceDest = toDevice(dest);
+  const Rect from = source.toDevice(sourceRect);
+  const Rect sourceBounds = source.surface_->bounds();
+  const Rect area = deviceDest.intersect(deviceClip());
+  for (int y = area.top; y < area.bottom; ++y) {
+    const int sy = from.top + nearest(y - deviceDest.top, deviceDest.height(), from.height());
+    for (int x = area.left; x < area.right; ++x) {
+      const int sx = from.left + nearest(x - deviceDest.left, deviceDest.width(), from.width());
+      if (!sourceBounds.contains(sx, sy)) continue;
+      surface_->setPixel(x, y, combine(source.surface_->pixel(sx, sy), surface_->pixel(x, y)));
+    }
+  }
+  return true;
+}
+
+bool CDeviceContext::bitBlt(const Rect& dest, const CDeviceContext& source, Point sourceOrigin) {
+  const Rect sourceRect{sourceOrigin.x, sourceOrigin.y, sourceOrigin.x + dest.width(),
+                        sourceOrigin.y + dest.height()};
+  return stretchBlt(dest, source, sourceRect);
+}
+
+bool CDeviceContext::stretchBlt(const Rect& dest, const CDeviceContext& source,
+                                const Rect& sourceRect) {
+  return transfer(dest, source, sourceRect, [](Argb from, Argb) { return from; });
+}
+
+bool CDeviceContext::alphaBlend(const Rect& dest, const CDeviceContext& source,
+                                const Rect& sourceRect, BlendFunction blend) {
+  return transfer(dest, source, sourceRect, [blend](Argb from, Argb to) {
+    const int alpha =
+        blend.sourceAlpha ? scaleAlpha(alphaOf(from), blend.constantAlpha) : blend.constantAlpha;
+    return over(from, to, alpha);
+  });
+}
+
+void CDeviceContext::fillDevice(const Rect& deviceRect, const Rect& clip, Argb color) {
+  const Rect area = deviceRect.intersect(clip);
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x)
+      surface_->setPixel(x, y, color);
+}
+
+void CDeviceContext::fillRect(const Rect& rect, ColorRef color) {
+  if (surface_ == nullptr) return;
+  fillDevice(toDevice(rect), deviceClip(), opaqueArgb(color));
+}
+
+Pen CDeviceContext::selectPen(Pen pen) {
+  return std::exchange(pen_, pen);
+}
+
+std::optional<ColorRef> CDeviceContext::selectBrush(std::optional<ColorRef> brush) {
+  return std::exchange(brush_, brush);
+}
+
+Point CDeviceContext::moveTo(Point point) {
+  return std::exchange(position_, point);
+}
+
+// A wide pen is a square of its width around the point; an even width reaches further up and left.
+void CDeviceContext::stamp(Point device, const Rect& clip) {
+  const int width = pen_.width < 1 ? 1 : pen_.width;
+  const int left = device.x - width / 2;
+  const int top = device.y - width / 2;
+  fillDevice({left, top, left + width, top + width}, clip, opaqueArgb(pen_.color));
+}
+
+// Bresenham from the current position, leaving out the end point as GDI does.
+void CDeviceContext::lineTo(Point point) {
+  const Point from = std::exchange(position_, point);
+  if (surface_ == nullptr) return;
+  const Rect clip = deviceClip();
+  const int dx = std::abs(point.x - from.x);
+  const int dy = -std::abs(point.y - from.y);
+  const int stepX = from.x < point.x ? 1 : -1;
+  const int stepY = from.y < point.y ? 1 : -1;
+  int error = dx + dy;
+  Point at = from;
+  while (at != point) {
+    stamp({at.x + origin_.x, at.y + origin_.y}, clip);
+    const int twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      at.x += stepX;
+    }
+    if (twice <= dx) {
+      error += dx;
+      at.y += stepY;
+    }
+  }
+}
+
+void CDeviceContext::rectangle(const Rect& rect) {
+  if (surface_ == nullptr || rect.empty()) return;
+  if (brush_) fillRect(rect, *brush_);
+  const Point saved = position_;
+  const Rect inner{rect.left, rect.top, rect.right - 1, rect.bottom - 1};
+  moveTo({inner.left, inner.top});
+  lineTo({inner.right, inner.top});
+  lineTo({inner.right, inner.bottom});
+  lineTo({inner.left, inner.bottom});
+  lineTo({inner.left, inner.top});
+  position_ = saved;
+}
+
+BkMode CDeviceContext::setBkMode(BkMode mode) {
+  return std::exchange(bkMode_, mode);
+}
+
+ColorRef CDeviceContext::setBkColor(ColorRef color) {
+  return std::exchange(bkColor_, color);
+}
+
+ColorRef CDeviceContext::setTextColor(ColorRef color) {
+  return std::exchange(textColor_, color);
+}
+
+const CFont* CDeviceContext::selectFont(const CFont* font) {
+  return std::exchange(font_, font);
+}
+
+Size CDeviceContext::textExtent(const std::string& text) const {
+  if (font_ == nullptr) return {};
+  return {font_->textWidth(text).value_or(0), TTF_FontHeight(font_->native())};
+}
+
+int CDeviceContext::drawText(const std::string& text, const Rect& rect, unsigned format) {
+  if (font_ == nullptr || surface_ == nullptr) return 0;
+  const bool singleLine = (format & kDtSingleLine) != 0;
+  const auto lines =
+      CTextLayout::lines(*font_, text, rect.width(), singleLine, (format & kDtWordBreak) != 0);
+  const int lineHeight = TTF_FontHeight(font_->native());
+  const int height = lineHeight * static_cast<int>(lines.size());
+  int top = rect.top;
+  // As in GDI, vertical centring and bottom alignment apply to a single line only.
+  if (singleLine && (format & kDtBottom) != 0)
+    top = rect.bottom - height;
+  else if (singleLine && (format & kDtVCenter) != 0)
+    top = rect.top + (rect.height() - height) / 2;
+  const Rect clip =
+      (format & kDtNoClip) != 0 ? deviceClip() : toDevice(rect).intersect(deviceClip());
+  for (const std::string& line : lines) {
+    const int width = font_->textWidth(line).value_or(0);
+    int left = rect.left;
+    if ((format & kDtRight) != 0)
+      left = rect.right - width;
+    else if ((format & kDtCenter) != 0)
+      left = rect.left + (rect.width() - width) / 2;
+    if (bkMode_ == BkMode::kOpaque)
+      fillDevice(toDevice({left, top, left + width, top + lineHeight}), clip, opaqueArgb(bkColor_));
+    drawTextLine(line, {left + origin_.x, top + origin_.y}, clip);
+    top += lineHeight;
+  }
+  return height;
+}
+
+void CDeviceContext::drawTextLine(const std::string& line, Point at, const Rect& clip) {
+  if (line.empty()) return;
+  const SDL_Color color{redOf(textColor_), greenOf(textColor_), blueOf(textColor_), kOpaqueAlpha};
+  SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font_->native(), line.c_str(), color);
+  if (glyphs == nullptr) return;
+  blendGlyphs(*glyphs, at, clip);
+  SDL_FreeSurface(glyphs);
+}
+
+// The rendered line is ARGB8888 whose alpha is the glyph coverage.
+void CDeviceContext::blendGlyphs(const SDL_Surface& glyphs, Point at, const Rect& clip) {
+  const Argb ink = opaqueArgb(textColor_);
+  const Rect area = Rect{at.x, at.y, at.x + glyphs.w, at.y + glyphs.h}.intersect(clip);
+  const auto* rows = static_cast<const uint8_t*>(glyphs.pixels);
+  for (int y = area.top; y < area.bottom; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(rows + (y - at.y) * glyphs.pitch);
+    for (int x = area.left; x < area.right; ++x) {
+      const int coverage = alphaOf(row[x - at.x]);
+      if (coverage != 0) surface_->setPixel(x, y, over(ink, surface_->pixel(x, y), coverage));
+    }
+  }
+}
+
+}  // namespace pocketeye

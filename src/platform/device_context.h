@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/dib_section.h"
+#include "platform/drawing_color.h"
+#include "platform/drawing_rect.h"
+#include "platform/font.h"
+
+struct SDL_Surface;
+
+namespace pocketeye {
+
+enum class BkMode { kTransparent = 1, kOpaque = 2 };
+
+struct Pen {
+  ColorRef color = 0;
+  int width = 1;  // less than 1 draws 1 pixel wide, as GDI's cosmetic pen
+};
+
+// AlphaBlend's BLENDFUNCTION with the source-over operation.
+struct BlendFunction {
+  uint8_t constantAlpha = kOpaqueAlpha;
+  bool sourceAlpha =
+      false;  // AC_SRC_ALPHA; the source's alpha is straight, scaled by constantAlpha
+};
+
+// DrawText's format flags, with GDI's values.
+inline constexpr unsigned kDtLeft = 0x0;
+inline constexpr unsigned kDtTop = 0x0;
+inline constexpr unsigned kDtCenter = 0x1;
+inline constexpr unsigned kDtRight = 0x2;
+inline constexpr unsigned kDtVCenter = 0x4;
+inline constexpr unsigned kDtBottom = 0x8;
+inline constexpr unsigned kDtWordBreak = 0x10;
+inline constexpr unsigned kDtSingleLine = 0x20;
+inline constexpr unsigned kDtNoClip = 0x100;
+
+// A GDI device context drawing in software onto the DIB section selected into it (a memory
+// context; a context over a surface is one with that surface selected). Coordinates are logical:
+// the viewport origin is added to reach the surface's pixels. The clip rectangle is in surface
+// pixels. GDI-drawn pixels (fills, lines, text) on a 32-bit surface are opaque.
+class CDeviceContext {
+ public:
+  explicit CDeviceContext(CDibSection* surface = nullptr) : surface_(surface) {}
+
+  // Gives the surface it replaces.
+  CDibSection* selectBitmap(CDibSection* surface);
+  CDibSection* bitmap() const { return surface_; }
+
+  Point setViewportOrigin(Point origin);
+  Point viewportOrigin() const { return origin_; }
+  // Nothing clips only to the surface.
+  void setClipRect(std::optional<Rect> clip) { clip_ = clip; }
+  // The surface pixels that may change.
+  Rect deviceClip() const;
+
+  // SRCCOPY of dest's size from the source's sourceOrigin; false when either has no surface.
+  bool bitBlt(const Rect& dest, const CDeviceContext& source, Point sourceOrigin);
+  // SRCCOPY with nearest-neighbour stretching (COLORONCOLOR); false for empty or mirrored sizes.
+  bool stretchBlt(const Rect& dest, const CDeviceContext& source, const Rect& sourceRect);
+  bool alphaBlend(const Rect& dest, const CDeviceContext& source, const Rect& sourceRect,
+                  BlendFunction blend);
+
+  void fillRect(const Rect& rect, ColorRef color);
+
+  Pen selectPen(Pen pen);
+  // Nothing is the null brush: rectangles draw only their outline.
+  std::optional<ColorRef> selectBrush(std::optional<ColorRef> brush);
+  Point moveTo(Point point);
+  // Draws from the current position up to, not including, the point, which becomes current.
+  void lineTo(Point point);
+  // Outline with the pen along left, top, right - 1 and bottom - 1; inside with the brush.
+  void rectangle(const Rect& rect);
+
+  BkMode setBkMode(BkMode mode);
+  ColorRef setBkColor(ColorRef color);
+  ColorRef setTextColor(ColorRef color);
+  // Gives the font it replaces; the font must outlive its selection.
+  const CFont* selectFont(const CFont* font);
+  // UTF-8 text; gives the height of the drawn text, 0 without a font or surface.
+  int drawText(const std::string& text, const Rect& rect, unsigned format);
+  // Width and height of one line of UTF-8 text; zero without a font.
+  Size textExtent(const std::string& text) const;
+
+ private:
+  Rect toDevice(const Rect& rect) const { return rect.offset(origin_.x, origin_.y); }
+  template <typename Combine>
+  bool transfer(const Rect& dest, const CDeviceContext& source, const Rect& sourceRect,
+                Combine combine);
+  void fillDevice(const Rect& deviceRect, const Rect& clip, Argb color);
+  void stamp(Point device, const Rect& clip);
+  void drawTextLine(const std::string& line, Point at, const Rect& clip);
+  void blendGlyphs(const SDL_Surface& glyphs, Point at, const Rect& clip);
+
+  CDibSection* surface_ = nullptr;
+  Point origin_;
+  std::optional<Rect> clip_;
+  Pen pen_;
+  std::optional<ColorRef> brush_ = kWhite;
+  Point position_;
+  BkMode bkMode_ = BkMode::kOpaque;
+  ColorRef bkColor_ = kWhite;
+  ColorRef textColor_ = 0;
+  const CFont* font_ = nullptr;
+};
+
+}  // namespace pocketeye

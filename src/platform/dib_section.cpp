@@ -1,0 +1,81 @@
+#include "platform/dib_section.h"
+
+#include "platform/png_file.h"
+
+namespace pocketeye {
+namespace {
+
+constexpr int kArgbBytes = 4;
+constexpr int kRgb565Bytes = 2;
+constexpr int kBitsPerByte = 8;
+constexpr std::size_t kPngBytesPerPixel = 3;
+
+int bytesPerPixel(CDibSection::Format format) {
+  return format == CDibSection::Format::kArgb32 ? kArgbBytes : kRgb565Bytes;
+}
+
+}  // namespace
+
+std::unique_ptr<CDibSection> CDibSection::create(int width, int height, Format format) {
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
+  return std::unique_ptr<CDibSection>(new CDibSection(width, height, format));
+}
+
+CDibSection::CDibSection(int width, int height, Format format)
+    : width_(width),
+      height_(height),
+      format_(format),
+      bits_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+            static_cast<std::size_t>(bytesPerPixel(format))) {}
+
+int CDibSection::bitsPerPixel() const {
+  return bytesPerPixel(format_) * kBitsPerByte;
+}
+
+std::size_t CDibSection::stride() const {
+  return static_cast<std::size_t>(width_) * static_cast<std::size_t>(bytesPerPixel(format_));
+}
+
+std::size_t CDibSection::offsetOf(int x, int y) const {
+  return static_cast<std::size_t>(y) * stride() +
+         static_cast<std::size_t>(x) * static_cast<std::size_t>(bytesPerPixel(format_));
+}
+
+Argb CDibSection::pixel(int x, int y) const {
+  const uint8_t* at = &bits_[offsetOf(x, y)];
+  if (format_ == Format::kRgb565) return fromRgb565(static_cast<uint16_t>(at[0] | (at[1] << 8)));
+  return static_cast<Argb>(at[0]) | (static_cast<Argb>(at[1]) << 8) |
+         (static_cast<Argb>(at[2]) << 16) | (static_cast<Argb>(at[3]) << 24);
+}
+
+void CDibSection::setPixel(int x, int y, Argb value) {
+  uint8_t* at = &bits_[offsetOf(x, y)];
+  if (format_ == Format::kRgb565) {
+    const uint16_t packed = toRgb565(value);
+    at[0] = static_cast<uint8_t>(packed & 0xFFU);
+    at[1] = static_cast<uint8_t>(packed >> 8);
+    return;
+  }
+  at[0] = argbBlue(value);
+  at[1] = argbGreen(value);
+  at[2] = argbRed(value);
+  at[3] = alphaOf(value);
+}
+
+bool CDibSection::saveAsPng(const std::filesystem::path& file) const {
+  std::vector<uint8_t> rgbBytes;
+  rgbBytes.reserve(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
+                   kPngBytesPerPixel);
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
+      const Argb value = pixel(x, y);
+      rgbBytes.push_back(argbRed(value));
+      rgbBytes.push_back(argbGreen(value));
+      rgbBytes.push_back(argbBlue(value));
+    }
+  }
+  return writePngFile(file, static_cast<uint32_t>(width_), static_cast<uint32_t>(height_),
+                      rgbBytes);
+}
+
+}  // namespace pocketeye

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/drawing_color.h"
+#include "platform/drawing_rect.h"
+
+namespace pocketeye {
+
+// A device-independent bitmap section: top-down rows without gaps, either 32-bit ARGB
+// (0xAARRGGBB little-endian, straight alpha) or 16-bit RGB565 (little-endian).
+class CDibSection {
+ public:
+  enum class Format { kArgb32, kRgb565 };
+
+  static constexpr int kMaxSide = 16384;
+
+  // Nothing when a side is not between 1 and kMaxSide. Pixels start as zero.
+  static std::unique_ptr<CDibSection> create(int width, int height, Format format);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  Format format() const { return format_; }
+  int bitsPerPixel() const;
+  std::size_t stride() const;
+  Rect bounds() const { return {0, 0, width_, height_}; }
+
+  // The pixel memory, for those who write pictures straight into it.
+  std::span<uint8_t> bits() { return bits_; }
+  std::span<const uint8_t> bits() const { return bits_; }
+
+  // In-bounds coordinates only; a 16-bit pixel reads as opaque.
+  Argb pixel(int x, int y) const;
+  void setPixel(int x, int y, Argb value);
+
+  // Saves the colours (alpha dropped) as an 8-bit RGB PNG; false when the file cannot be written.
+  bool saveAsPng(const std::filesystem::path& file) const;
+
+ private:
+  CDibSection(int width, int height, Format format);
+  std::size_t offsetOf(int x, int y) const;
+
+  int width_;
+  int height_;
+  Format format_;
+  std::vector<uint8_t> bits_;
+};
+
+}  // namespace pocketeye
