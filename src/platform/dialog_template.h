@@ -17,7 +17,8 @@ namespace pocketeye {
 //   ITEM id class flags "text" x y cx cy
 //
 // Texts are in double quotes with \" and \\ as escapes. Style names are the window system's
-// (WS_, DS_, ES_, BS_, SS_, CBS_, TCS_); a number may be decimal or 0x hexadecimal.
+// (WS_, DS_, ES_, BS_, SS_, CBS_, TCS_); a number may be decimal or 0x hexadecimal. An item's
+// style is its whole window style: a shown item says WS_CHILD|WS_VISIBLE itself.
 struct DialogItem {
   int id = 0;
   std::string className;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/resource_table.h"
 
@@ -87,40 +89,117 @@ TEST(StyleFlag, KnowsTheWindowSystemNames) {
   EXPECT_FALSE(styleFlag("ws_visible").has_value());
 }
 
-// Every dialog and page of the program, with one item each that its layout must hold.
-struct BuiltInCase {
-  int number;
-  int itemId;
-};
-
-class BuiltInTemplate : public testing::TestWithParam<BuiltInCase> {};
-
-TEST_P(BuiltInTemplate, ParsesAndKeepsItsItemsInsideTheDialog) {
-  const auto bytes = findResource(ResourceType::Dialog, GetParam().number);
-  ASSERT_TRUE(bytes.has_value());
-  const auto dialog =
-      parseDialogTemplate({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
-  ASSERT_TRUE(dialog.has_value());
-  EXPECT_EQ(dialog->fontFace, "Tahoma");
-  bool found = false;
-  for (const auto& item : dialog->items) {
-    SCOPED_TRACE(item.id);
-    found = found || item.id == GetParam().itemId;
-    EXPECT_GE(item.x, 0);
-    EXPECT_GE(item.y, 0);
-    EXPECT_GT(item.cx, 0);
-    EXPECT_GT(item.cy, 0);
-    EXPECT_LE(item.x + item.cx, dialog->cx);
-    // The hidden drop-down list of the login form reaches below its edit, as laid out.
-    if (item.className != "COMBOBOX") {
-      EXPECT_LE(item.y + item.cy, dialog->cy);
-    }
-  }
-  EXPECT_TRUE(found);
+std::optional<DialogTemplate> builtInTemplate(int number) {
+  const auto bytes = findResource(ResourceType::Dialog, number);
+  if (!bytes) return std::nullopt;
+  return parseDialogTemplate({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BuiltInTemplate,
-                         testing::Values(BuiltInCase{131, 1006}, BuiltInCase{133, 1007}));
+std::vector<int> itemIds(const DialogTemplate& dialog) {
+  std::vector<int> ids;
+  for (const auto& item : dialog.items)
+    ids.push_back(item.id);
+  std::ranges::sort(ids);
+  return ids;
+}
+
+// Every dialog and page as a portrait and landscape pair, with the sizes of both.
+struct PairCase {
+  int portrait;
+  int landscape;
+  int portraitCx;
+  int portraitCy;
+  int landscapeCx;
+  int landscapeCy;
+};
+
+class BuiltInPair : public testing::TestWithParam<PairCase> {};
+
+TEST_P(BuiltInPair, BothOrientationsParseWithTheirSizesAndTheSameItems) {
+  const auto& param = GetParam();
+  const auto portrait = builtInTemplate(param.portrait);
+  const auto landscape = builtInTemplate(param.landscape);
+  ASSERT_TRUE(portrait.has_value());
+  ASSERT_TRUE(landscape.has_value());
+  EXPECT_EQ(portrait->cx, param.portraitCx);
+  EXPECT_EQ(portrait->cy, param.portraitCy);
+  EXPECT_EQ(landscape->cx, param.landscapeCx);
+  EXPECT_EQ(landscape->cy, param.landscapeCy);
+  EXPECT_EQ(portrait->fontFace, "Tahoma");
+  EXPECT_EQ(portrait->fontPoints, 8);
+  EXPECT_FALSE(portrait->items.empty());
+  EXPECT_EQ(itemIds(*portrait), itemIds(*landscape));
+}
+
+TEST_P(BuiltInPair, EveryItemLiesInsideItsDialog) {
+  for (const int number : {GetParam().portrait, GetParam().landscape}) {
+    const auto dialog = builtInTemplate(number);
+    ASSERT_TRUE(dialog.has_value());
+    for (const auto& item : dialog->items) {
+      SCOPED_TRACE(testing::Message() << number << " item " << item.id);
+      EXPECT_GE(item.x, 0);
+      EXPECT_GE(item.y, 0);
+      EXPECT_GT(item.cx, 0);
+      EXPECT_GT(item.cy, 0);
+      EXPECT_LE(item.x + item.cx, dialog->cx);
+      // A drop-down list reaches below its edit field, as combo boxes are laid out.
+      if (item.className != "COMBOBOX") {
+        EXPECT_LE(item.y + item.cy, dialog->cy);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BuiltInPair,
+    testing::Values(PairCase{131, 133, 240, 268, 320, 188}, PairCase{195, 196, 240, 294, 320, 214},
+                    PairCase{160, 171, 240, 294, 320, 214}, PairCase{164, 167, 240, 264, 320, 186},
+                    PairCase{165, 170, 240, 264, 320, 186}, PairCase{194, 193, 240, 264, 320, 186},
+                    PairCase{161, 172, 240, 264, 320, 186}));
+
+// Items whose place is fixed, with their rectangle and whether they are shown.
+struct ItemCase {
+  int number;
+  int id;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  bool visible;
+};
+
+class BuiltInItem : public testing::TestWithParam<ItemCase> {};
+
+TEST_P(BuiltInItem, SitsWhereTheLayoutPutsIt) {
+  const auto& param = GetParam();
+  const auto dialog = builtInTemplate(param.number);
+  ASSERT_TRUE(dialog.has_value());
+  const auto item = std::ranges::find(dialog->items, param.id, &DialogItem::id);
+  ASSERT_NE(item, dialog->items.end());
+  EXPECT_EQ(item->x, param.x);
+  EXPECT_EQ(item->y, param.y);
+  EXPECT_EQ(item->cx, param.cx);
+  EXPECT_EQ(item->cy, param.cy);
+  EXPECT_EQ((item->style & *styleFlag("WS_VISIBLE")) != 0, param.visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BuiltInItem,
+                         testing::Values(ItemCase{131, 1006, 27, 208, 82, 53, true},
+                                         ItemCase{133, 1007, 234, 99, 82, 53, true},
+                                         ItemCase{131, 1008, 8, 25, 226, 115, false},
+                                         ItemCase{195, 1100, 199, 268, 29, 20, true},
+                                         ItemCase{196, 1108, 169, 186, 79, 28, false},
+                                         ItemCase{160, 1066, 0, 57, 240, 180, true},
+                                         ItemCase{171, 1068, 249, 144, 68, 36, true}));
+
+TEST(BuiltInTemplate, MainTabControlKeepsItsClassAndStyle) {
+  const auto dialog = builtInTemplate(195);
+  ASSERT_TRUE(dialog.has_value());
+  const auto tabs = std::ranges::find(dialog->items, 1069, &DialogItem::id);
+  ASSERT_NE(tabs, dialog->items.end());
+  EXPECT_EQ(tabs->className, "SysTabControl32");
+  EXPECT_EQ(tabs->style & 0xFFFFu, 0x802u);
+}
 
 }  // namespace
 }  // namespace pocketeye
