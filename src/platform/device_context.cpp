@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "platform/text_layout.h"
@@ -78,9 +79,33 @@ bool CDeviceContext::transfer(const Rect& dest, const CDeviceContext& source,
 }
 
 bool CDeviceContext::bitBlt(const Rect& dest, const CDeviceContext& source, Point sourceOrigin) {
+  if (surface_ != nullptr && source.surface_ != nullptr && !dest.empty() &&
+      surface_->format() == source.surface_->format()) {
+    copyRows(toDevice(dest), *source.surface_,
+             {sourceOrigin.x + source.origin_.x, sourceOrigin.y + source.origin_.y});
+    return true;
+  }
   const Rect sourceRect{sourceOrigin.x, sourceOrigin.y, sourceOrigin.x + dest.width(),
                         sourceOrigin.y + dest.height()};
   return stretchBlt(dest, source, sourceRect);
+}
+
+// Same format, same size: whole rows of bytes, in an order that survives overlap within one
+// surface.
+void CDeviceContext::copyRows(const Rect& dest, const CDibSection& source, Point sourceOrigin) {
+  const int shiftX = sourceOrigin.x - dest.left;
+  const int shiftY = sourceOrigin.y - dest.top;
+  const Rect area =
+      dest.intersect(deviceClip()).intersect(source.bounds().offset(-shiftX, -shiftY));
+  if (area.empty()) return;
+  const std::size_t rowBytes = static_cast<std::size_t>(area.width()) * source.bytesPerPixel();
+  const bool upwards = shiftY >= 0;
+  for (int i = 0; i < area.height(); ++i) {
+    const int y = upwards ? area.top + i : area.bottom - 1 - i;
+    std::memmove(surface_->bits().data() + surface_->byteOffset(area.left, y),
+                 source.bits().data() + source.byteOffset(area.left + shiftX, y + shiftY),
+                 rowBytes);
+  }
 }
 
 bool CDeviceContext::stretchBlt(const Rect& dest, const CDeviceContext& source,

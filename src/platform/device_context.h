@@ -90,6 +90,7 @@ class CDeviceContext {
   template <typename Combine>
   bool transfer(const Rect& dest, const CDeviceContext& source, const Rect& sourceRect,
                 Combine combine);
+  void copyRows(const Rect& dest, const CDibSection& source, Point sourceOrigin);
   void fillDevice(const Rect& deviceRect, const Rect& clip, Argb color);
   void stamp(Point device, const Rect& clip);
   void drawTextLine(const std::string& line, Point at, const Rect& clip);

@@ -10,7 +10,7 @@ constexpr int kRgb565Bytes = 2;
 constexpr int kBitsPerByte = 8;
 constexpr std::size_t kPngBytesPerPixel = 3;
 
-int bytesPerPixel(CDibSection::Format format) {
+int bytesFor(CDibSection::Format format) {
   return format == CDibSection::Format::kArgb32 ? kArgbBytes : kRgb565Bytes;
 }
 
@@ -26,30 +26,33 @@ CDibSection::CDibSection(int width, int height, Format format)
       height_(height),
       format_(format),
       bits_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
-            static_cast<std::size_t>(bytesPerPixel(format))) {}
+            static_cast<std::size_t>(bytesFor(format))) {}
 
 int CDibSection::bitsPerPixel() const {
-  return bytesPerPixel(format_) * kBitsPerByte;
+  return bytesFor(format_) * kBitsPerByte;
+}
+
+std::size_t CDibSection::bytesPerPixel() const {
+  return static_cast<std::size_t>(bytesFor(format_));
 }
 
 std::size_t CDibSection::stride() const {
-  return static_cast<std::size_t>(width_) * static_cast<std::size_t>(bytesPerPixel(format_));
+  return static_cast<std::size_t>(width_) * bytesPerPixel();
 }
 
-std::size_t CDibSection::offsetOf(int x, int y) const {
-  return static_cast<std::size_t>(y) * stride() +
-         static_cast<std::size_t>(x) * static_cast<std::size_t>(bytesPerPixel(format_));
+std::size_t CDibSection::byteOffset(int x, int y) const {
+  return static_cast<std::size_t>(y) * stride() + static_cast<std::size_t>(x) * bytesPerPixel();
 }
 
 Argb CDibSection::pixel(int x, int y) const {
-  const uint8_t* at = &bits_[offsetOf(x, y)];
+  const uint8_t* at = &bits_[byteOffset(x, y)];
   if (format_ == Format::kRgb565) return fromRgb565(static_cast<uint16_t>(at[0] | (at[1] << 8)));
   return static_cast<Argb>(at[0]) | (static_cast<Argb>(at[1]) << 8) |
          (static_cast<Argb>(at[2]) << 16) | (static_cast<Argb>(at[3]) << 24);
 }
 
 void CDibSection::setPixel(int x, int y, Argb value) {
-  uint8_t* at = &bits_[offsetOf(x, y)];
+  uint8_t* at = &bits_[byteOffset(x, y)];
   if (format_ == Format::kRgb565) {
     const uint16_t packed = toRgb565(value);
     at[0] = static_cast<uint8_t>(packed & 0xFFU);

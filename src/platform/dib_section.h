@@ -27,6 +27,9 @@ class CDibSection {
   Format format() const { return format_; }
   int bitsPerPixel() const;
   std::size_t stride() const;
+  std::size_t bytesPerPixel() const;
+  // Where the pixel's bytes start in bits().
+  std::size_t byteOffset(int x, int y) const;
   Rect bounds() const { return {0, 0, width_, height_}; }
 
   // The pixel memory, for those who write pictures straight into it.
@@ -42,7 +45,6 @@ class CDibSection {
 
  private:
   CDibSection(int width, int height, Format format);
-  std::size_t offsetOf(int x, int y) const;
 
   int width_;
   int height_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -127,6 +128,37 @@ TEST(DrawingBlitTest, BlitsStayInsideTheSurfaceAndTheClip) {
     dest.setClipRect(c.clip);
     EXPECT_TRUE(dest.bitBlt(c.dest, from, c.sourceOrigin)) << c.name;
     EXPECT_EQ(rowsOf(*target), c.expected) << c.name;
+  }
+}
+
+TEST(DrawingBlitTest, SixteenBitBlitsCopyThePixelsClipped) {
+  const auto source = filled(2, 2, kBlank, Format::kRgb565);
+  const auto target = filled(3, 2, kBlank, Format::kRgb565);
+  const std::vector<uint8_t> sourceBytes = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08};
+  std::copy(sourceBytes.begin(), sourceBytes.end(), source->bits().begin());
+  CDeviceContext from(source.get());
+  CDeviceContext to(target.get());
+  ASSERT_TRUE(to.bitBlt({1, -1, 3, 1}, from, {0, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(target->bits().begin(), target->bits().end()),
+            (std::vector<uint8_t>{0, 0, 0x05, 0x06, 0x07, 0x08, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(DrawingBlitTest, BlitsWithinOneSurfaceSurviveTheOverlap) {
+  const struct {
+    const char* name;
+    Rect dest;
+    Point sourceOrigin;
+    std::vector<std::vector<Argb>> expected;
+  } cases[] = {
+      {"down", {0, 1, 2, 3}, {0, 0}, {{kA, kB}, {kA, kB}, {kC, kD}}},
+      {"up", {0, 0, 2, 2}, {0, 1}, {{kC, kD}, {kB, kA}, {kB, kA}}},
+      {"right", {1, 0, 2, 3}, {0, 0}, {{kA, kA}, {kC, kC}, {kB, kB}}},
+  };
+  for (const auto& c : cases) {
+    const auto surface = fromRows({{kA, kB}, {kC, kD}, {kB, kA}});
+    CDeviceContext dc(surface.get());
+    ASSERT_TRUE(dc.bitBlt(c.dest, dc, c.sourceOrigin)) << c.name;
+    EXPECT_EQ(rowsOf(*surface), c.expected) << c.name;
   }
 }
 
