@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -213,34 +214,52 @@ Size CDeviceContext::textExtent(const std::string& text) const {
   return {font_->textWidth(text).value_or(0), TTF_FontHeight(font_->native())};
 }
 
+// As in GDI, vertical centring and bottom alignment apply to a single line only.
+int CDeviceContext::textTop(const Rect& rect, int height, unsigned format) {
+  if ((format & kDtSingleLine) == 0) return rect.top;
+  if ((format & kDtBottom) != 0) return rect.bottom - height;
+  if ((format & kDtVCenter) != 0) return rect.top + (rect.height() - height) / 2;
+  return rect.top;
+}
+
+int CDeviceContext::lineLeft(const Rect& rect, int width, unsigned format) {
+  if ((format & kDtRight) != 0) return rect.right - width;
+  if ((format & kDtCenter) != 0) return rect.left + (rect.width() - width) / 2;
+  return rect.left;
+}
+
+std::vector<std::string> CDeviceContext::layOut(const std::string& text, const Rect& rect,
+                                                unsigned format) const {
+  return CTextLayout::lines(*font_, text, rect.width(), (format & kDtSingleLine) != 0,
+                            (format & kDtWordBreak) != 0);
+}
+
 int CDeviceContext::drawText(const std::string& text, const Rect& rect, unsigned format) {
   if (font_ == nullptr || surface_ == nullptr) return 0;
-  const bool singleLine = (format & kDtSingleLine) != 0;
-  const auto lines =
-      CTextLayout::lines(*font_, text, rect.width(), singleLine, (format & kDtWordBreak) != 0);
+  const auto lines = layOut(text, rect, format);
   const int lineHeight = TTF_FontHeight(font_->native());
-  const int height = lineHeight * static_cast<int>(lines.size());
-  int top = rect.top;
-  // As in GDI, vertical centring and bottom alignment apply to a single line only.
-  if (singleLine && (format & kDtBottom) != 0)
-    top = rect.bottom - height;
-  else if (singleLine && (format & kDtVCenter) != 0)
-    top = rect.top + (rect.height() - height) / 2;
+  int top = textTop(rect, lineHeight * static_cast<int>(lines.size()), format);
   const Rect clip =
       (format & kDtNoClip) != 0 ? deviceClip() : toDevice(rect).intersect(deviceClip());
   for (const std::string& line : lines) {
     const int width = font_->textWidth(line).value_or(0);
-    int left = rect.left;
-    if ((format & kDtRight) != 0)
-      left = rect.right - width;
-    else if ((format & kDtCenter) != 0)
-      left = rect.left + (rect.width() - width) / 2;
+    const int left = lineLeft(rect, width, format);
     if (bkMode_ == BkMode::kOpaque)
       fillDevice(toDevice({left, top, left + width, top + lineHeight}), clip, opaqueArgb(bkColor_));
     drawTextLine(line, {left + origin_.x, top + origin_.y}, clip);
     top += lineHeight;
   }
-  return height;
+  return top - rect.top;
+}
+
+Rect CDeviceContext::measureText(const std::string& text, const Rect& rect, unsigned format) const {
+  if (font_ == nullptr) return {rect.left, rect.top, rect.left, rect.top};
+  const auto lines = layOut(text, rect, format);
+  int widest = 0;
+  for (const std::string& line : lines)
+    widest = std::max(widest, font_->textWidth(line).value_or(0));
+  const int height = TTF_FontHeight(font_->native()) * static_cast<int>(lines.size());
+  return {rect.left, rect.top, rect.left + widest, rect.top + height};
 }
 
 void CDeviceContext::drawTextLine(const std::string& line, Point at, const Rect& clip) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dib_section.h"
 #include "platform/drawing_color.h"
@@ -80,8 +81,12 @@ class CDeviceContext {
   ColorRef setTextColor(ColorRef color);
   // Gives the font it replaces; the font must outlive its selection.
   const CFont* selectFont(const CFont* font);
-  // UTF-8 text; gives the height of the drawn text, 0 without a font or surface.
+  // UTF-8 text; gives the height of the drawn text (for a single line aligned to the middle or the
+  // bottom, the distance from the rectangle's top to the text's bottom), 0 without a font or
+  // surface.
   int drawText(const std::string& text, const Rect& rect, unsigned format);
+  // DT_CALCRECT: the rectangle's left and top with the widest line's width and the lines' height.
+  Rect measureText(const std::string& text, const Rect& rect, unsigned format) const;
   // Width and height of one line of UTF-8 text; zero without a font.
   Size textExtent(const std::string& text) const;
 
@@ -93,6 +98,9 @@ class CDeviceContext {
   void copyRows(const Rect& dest, const CDibSection& source, Point sourceOrigin);
   void fillDevice(const Rect& deviceRect, const Rect& clip, Argb color);
   void stamp(Point device, const Rect& clip);
+  static int textTop(const Rect& rect, int height, unsigned format);
+  static int lineLeft(const Rect& rect, int width, unsigned format);
+  std::vector<std::string> layOut(const std::string& text, const Rect& rect, unsigned format) const;
   void drawTextLine(const std::string& line, Point at, const Rect& clip);
   void blendGlyphs(const SDL_Surface& glyphs, Point at, const Rect& clip);
 

@@ -173,6 +173,37 @@ TEST_F(DrawingTextTest, WordBreaksFillEachLineWithTheWordsThatFit) {
   }
 }
 
+TEST_F(DrawingTextTest, MeasuringGivesTheWidestLineAndTheHeightOfAllLines) {
+  const Size longest = dc.textExtent("a longer line");
+  const struct {
+    const char* name;
+    std::string text;
+    unsigned format;
+    Rect expected;
+  } cases[] = {
+      {"lines",
+       "short\na longer line\nmid",
+       kDtCenter,
+       {kBox.left, kBox.top, kBox.left + longest.cx, kBox.top + 3 * longest.cy}},
+      {"single line",
+       "a longer line",
+       kDtSingleLine | kDtBottom,
+       {kBox.left, kBox.top, kBox.left + longest.cx, kBox.top + longest.cy}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(dc.measureText(c.text, kBox, c.format), c.expected) << c.name;
+    EXPECT_TRUE(inkBounds(*surface).empty()) << "measuring draws nothing";
+  }
+}
+
+TEST_F(DrawingTextTest, AlignedSingleLinesReportWhereTheirBottomLands) {
+  const int lineHeight = dc.textExtent("X").cy;
+  EXPECT_EQ(dc.drawText("X", kBox, kDtSingleLine | kDtBottom), kBox.height());
+  EXPECT_EQ(dc.drawText("X", kBox, kDtSingleLine | kDtVCenter),
+            (kBox.height() - lineHeight) / 2 + lineHeight);
+  EXPECT_EQ(dc.drawText("X", kBox, kDtSingleLine), lineHeight);
+}
+
 TEST_F(DrawingTextTest, TextIsClippedToItsRectangleUnlessTold) {
   const std::string text = "Clipped text far too wide";
   const Rect narrow{30, 20, 60, 30};
