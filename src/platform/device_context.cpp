@@ -8,8 +8,6 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/text_layout.h"
-
 namespace pocketeye {
 namespace {
 
@@ -237,19 +235,43 @@ std::vector<std::string> CDeviceContext::layOut(const std::string& text, const R
 int CDeviceContext::drawText(const std::string& text, const Rect& rect, unsigned format) {
   if (font_ == nullptr || surface_ == nullptr) return 0;
   const auto lines = layOut(text, rect, format);
-  const int lineHeight = TTF_FontHeight(font_->native());
-  int top = textTop(rect, lineHeight * static_cast<int>(lines.size()), format);
+  int top = textTop(rect, TTF_FontHeight(font_->native()) * static_cast<int>(lines.size()), format);
   const Rect clip =
       (format & kDtNoClip) != 0 ? deviceClip() : toDevice(rect).intersect(deviceClip());
-  for (const std::string& line : lines) {
-    const int width = font_->textWidth(line).value_or(0);
-    const int left = lineLeft(rect, width, format);
-    if (bkMode_ == BkMode::kOpaque)
-      fillDevice(toDevice({left, top, left + width, top + lineHeight}), clip, opaqueArgb(bkColor_));
-    drawTextLine(line, {left + origin_.x, top + origin_.y}, clip);
-    top += lineHeight;
-  }
+  for (const std::string& line : lines)
+    top += drawTextLine(line, rect, top, format, clip);
   return top - rect.top;
+}
+
+PrefixedLine CDeviceContext::shownLine(const std::string& line, unsigned format) {
+  return (format & kDtNoPrefix) != 0 ? PrefixedLine{line, {}} : CTextLayout::stripPrefixes(line);
+}
+
+// Gives the line's height.
+int CDeviceContext::drawTextLine(const std::string& line, const Rect& rect, int top,
+                                 unsigned format, const Rect& clip) {
+  const PrefixedLine shown = shownLine(line, format);
+  const int lineHeight = TTF_FontHeight(font_->native());
+  const int width = font_->textWidth(shown.text).value_or(0);
+  const int left = lineLeft(rect, width, format);
+  if (bkMode_ == BkMode::kOpaque)
+    fillDevice(toDevice({left, top, left + width, top + lineHeight}), clip, opaqueArgb(bkColor_));
+  const Point at{left + origin_.x, top + origin_.y};
+  renderLine(shown.text, at, clip);
+  underline(shown, at, clip);
+  return lineHeight;
+}
+
+// One pixel below the baseline, under the character's advance.
+void CDeviceContext::underline(const PrefixedLine& line, Point at, const Rect& clip) {
+  if (!line.underlined) return;
+  const std::size_t offset = *line.underlined;
+  const int start = font_->textWidth(line.text.substr(0, offset)).value_or(0);
+  const int width =
+      font_->textWidth(line.text.substr(offset, CTextLayout::characterLength(line.text, offset)))
+          .value_or(0);
+  const int y = at.y + TTF_FontAscent(font_->native()) + 1;
+  fillDevice({at.x + start, y, at.x + start + width, y + 1}, clip, opaqueArgb(textColor_));
 }
 
 Rect CDeviceContext::measureText(const std::string& text, const Rect& rect, unsigned format) const {
@@ -257,12 +279,12 @@ Rect CDeviceContext::measureText(const std::string& text, const Rect& rect, unsi
   const auto lines = layOut(text, rect, format);
   int widest = 0;
   for (const std::string& line : lines)
-    widest = std::max(widest, font_->textWidth(line).value_or(0));
+    widest = std::max(widest, font_->textWidth(shownLine(line, format).text).value_or(0));
   const int height = TTF_FontHeight(font_->native()) * static_cast<int>(lines.size());
   return {rect.left, rect.top, rect.left + widest, rect.top + height};
 }
 
-void CDeviceContext::drawTextLine(const std::string& line, Point at, const Rect& clip) {
+void CDeviceContext::renderLine(const std::string& line, Point at, const Rect& clip) {
   if (line.empty()) return;
   const SDL_Color color{redOf(textColor_), greenOf(textColor_), blueOf(textColor_), kOpaqueAlpha};
   SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font_->native(), line.c_str(), color);

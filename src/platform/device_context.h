@@ -9,6 +9,7 @@
 #include "platform/drawing_color.h"
 #include "platform/drawing_rect.h"
 #include "platform/font.h"
+#include "platform/text_layout.h"
 
 struct SDL_Surface;
 
@@ -38,6 +39,7 @@ inline constexpr unsigned kDtBottom = 0x8;
 inline constexpr unsigned kDtWordBreak = 0x10;
 inline constexpr unsigned kDtSingleLine = 0x20;
 inline constexpr unsigned kDtNoClip = 0x100;
+inline constexpr unsigned kDtNoPrefix = 0x800;
 
 // A GDI device context drawing in software onto the DIB section selected into it (a memory
 // context; a context over a surface is one with that surface selected). Coordinates are logical:
@@ -99,9 +101,13 @@ class CDeviceContext {
   void fillDevice(const Rect& deviceRect, const Rect& clip, Argb color);
   void stamp(Point device, const Rect& clip);
   static int textTop(const Rect& rect, int height, unsigned format);
+  static PrefixedLine shownLine(const std::string& line, unsigned format);
   static int lineLeft(const Rect& rect, int width, unsigned format);
   std::vector<std::string> layOut(const std::string& text, const Rect& rect, unsigned format) const;
-  void drawTextLine(const std::string& line, Point at, const Rect& clip);
+  int drawTextLine(const std::string& line, const Rect& rect, int top, unsigned format,
+                   const Rect& clip);
+  void underline(const PrefixedLine& line, Point at, const Rect& clip);
+  void renderLine(const std::string& line, Point at, const Rect& clip);
   void blendGlyphs(const SDL_Surface& glyphs, Point at, const Rect& clip);
 
   CDibSection* surface_ = nullptr;

@@ -22,6 +22,28 @@ std::vector<std::string> CTextLayout::lines(const CFont& font, const std::string
   return out;
 }
 
+PrefixedLine CTextLayout::stripPrefixes(const std::string& line) {
+  PrefixedLine out;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '&' && i + 1 < line.size()) {
+      ++i;
+      if (line[i] != '&') out.underlined = out.text.size();
+    }
+    out.text.push_back(line[i]);
+  }
+  return out;
+}
+
+std::size_t CTextLayout::characterLength(const std::string& text, std::size_t at) {
+  constexpr unsigned kContinuationMask = 0xC0;
+  constexpr unsigned kContinuation = 0x80;
+  std::size_t end = at + 1;
+  while (end < text.size() &&
+         (static_cast<unsigned char>(text[end]) & kContinuationMask) == kContinuation)
+    ++end;
+  return end - at;
+}
+
 std::vector<std::string> CTextLayout::paragraphs(const std::string& text) {
   std::vector<std::string> out(1);
   for (const char c : text) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/device_context.h"
 #include "platform/dib_section.h"
@@ -202,6 +204,51 @@ TEST_F(DrawingTextTest, AlignedSingleLinesReportWhereTheirBottomLands) {
   EXPECT_EQ(dc.drawText("X", kBox, kDtSingleLine | kDtVCenter),
             (kBox.height() - lineHeight) / 2 + lineHeight);
   EXPECT_EQ(dc.drawText("X", kBox, kDtSingleLine), lineHeight);
+}
+
+// The pixels where two pictures differ.
+std::vector<Point> differences(const CDibSection& one, const CDibSection& other) {
+  std::vector<Point> found;
+  for (int y = 0; y < one.height(); ++y)
+    for (int x = 0; x < one.width(); ++x)
+      if (one.pixel(x, y) != other.pixel(x, y)) found.push_back({x, y});
+  return found;
+}
+
+TEST_F(DrawingTextTest, AnAmpersandUnderlinesTheNextCharacter) {
+  drawnInk("File", kDtLeft);
+  const auto plain =
+      CDibSection::create(kSurfaceWidth, kSurfaceHeight, CDibSection::Format::kArgb32);
+  std::copy(surface->bits().begin(), surface->bits().end(), plain->bits().begin());
+
+  drawnInk("F&ile", kDtLeft);
+  const int start = kBox.left + dc.textExtent("F").cx;
+  const int end = start + dc.textExtent("i").cx;
+  const auto underline = differences(*plain, *surface);
+  ASSERT_EQ(underline.size(), static_cast<std::size_t>(end - start));
+  for (std::size_t i = 0; i < underline.size(); ++i) {
+    EXPECT_EQ(underline[i].x, start + static_cast<int>(i));
+    EXPECT_EQ(underline[i].y, underline[0].y) << "one row";
+    EXPECT_EQ(surface->pixel(underline[i].x, underline[i].y), opaqueArgb(kInk));
+  }
+  EXPECT_GE(underline[0].y, inkBounds(*plain).bottom) << "below the letters";
+
+  const struct {
+    const char* name;
+    std::string text;
+    unsigned format;
+    std::string sameAs;
+  } cases[] = {
+      {"doubled", "A&&B", kDtLeft, "A&B"},
+      {"trailing", "AB&", kDtLeft, "AB&"},
+  };
+  for (const auto& c : cases) {
+    const Rect expected = drawnInk(c.sameAs, kDtNoPrefix);
+    EXPECT_EQ(drawnInk(c.text, c.format), expected) << c.name;
+  }
+  EXPECT_EQ(dc.measureText("A&&B", kBox, kDtLeft).width(), dc.textExtent("A&B").cx);
+  EXPECT_GT(drawnInk("A&B", kDtNoPrefix).width(), drawnInk("A&B", kDtLeft).width())
+      << "without prefix processing the ampersand shows";
 }
 
 TEST_F(DrawingTextTest, TextIsClippedToItsRectangleUnlessTold) {
