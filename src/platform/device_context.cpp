@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace pocketeye {
 namespace {
@@ -66,10 +67,16 @@ bool CDeviceContext::transfer(const Rect& dest, const CDeviceContext& source,
   const Rect from = source.toDevice(sourceRect);
   const Rect sourceBounds = source.surface_->bounds();
   const Rect area = deviceDest.intersect(deviceClip());
+  if (area.empty()) return true;
+  // The source column of every destination column, worked out once instead of once per row.
+  std::vector<int> columns;
+  columns.reserve(static_cast<std::size_t>(area.width()));
+  for (int x = area.left; x < area.right; ++x)
+    columns.push_back(from.left + nearest(x - deviceDest.left, deviceDest.width(), from.width()));
   for (int y = area.top; y < area.bottom; ++y) {
     const int sy = from.top + nearest(y - deviceDest.top, deviceDest.height(), from.height());
     for (int x = area.left; x < area.right; ++x) {
-      const int sx = from.left + nearest(x - deviceDest.left, deviceDest.width(), from.width());
+      const int sx = columns[static_cast<std::size_t>(x - area.left)];
       if (!sourceBounds.contains(sx, sy)) continue;
       surface_->setPixel(x, y, combine(source.surface_->pixel(sx, sy), surface_->pixel(x, y)));
     }

@@ -65,6 +65,29 @@ TEST(DrawingBlitTest, StretchBltPicksTheNearestSourcePixel) {
       << "the centres of the 2x2 cells are the pixels at 1 and 3";
 }
 
+TEST(DrawingBlitTest, StretchBltClipsAfterScaling) {
+  const auto source = fromRows({{kA, kB}, {kC, kD}});
+  CDeviceContext from(source.get());
+  const Argb o = kBlank;
+  const struct {
+    const char* name;
+    Rect dest;
+    std::optional<Rect> clip;
+    std::vector<std::vector<Argb>> expected;
+  } cases[] = {
+      {"past the left and top edges", {-2, -2, 2, 2}, {}, {{kD, kD, o}, {kD, kD, o}, {o, o, o}}},
+      {"past the right edge", {1, 0, 5, 2}, {}, {{o, kA, kA}, {o, kC, kC}, {o, o, o}}},
+      {"inside a clip", {0, 0, 3, 3}, Rect{1, 1, 2, 3}, {{o, o, o}, {o, kD, o}, {o, kD, o}}},
+  };
+  for (const auto& c : cases) {
+    const auto target = filled(3, 3, kBlank);
+    CDeviceContext dest(target.get());
+    dest.setClipRect(c.clip);
+    EXPECT_TRUE(dest.stretchBlt(c.dest, from, {0, 0, 2, 2})) << c.name;
+    EXPECT_EQ(rowsOf(*target), c.expected) << c.name;
+  }
+}
+
 TEST(DrawingBlitTest, BlitsConvertBetweenThirtyTwoAndSixteenBits) {
   const auto colours = fromRows({{argb(0xFF, 0xFF, 0x00, 0x00), argb(0x40, 0x84, 0x82, 0x81)}});
   const auto sixteen = filled(2, 1, kBlank, Format::kRgb565);

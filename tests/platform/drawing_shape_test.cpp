@@ -124,6 +124,18 @@ TEST(DrawingShapeTest, LineToMovesTheCurrentPosition) {
   });
 }
 
+TEST(DrawingShapeTest, ANewContextHasGdisDefaults) {
+  CDeviceContext dc;
+  EXPECT_EQ(dc.selectPen({kPenColour, 2}).color, rgb(0, 0, 0)) << "black pen";
+  EXPECT_EQ(dc.selectPen({kPenColour, 2}).width, 2);
+  EXPECT_EQ(dc.selectBrush(std::nullopt), std::optional<ColorRef>(kWhite)) << "white brush";
+  EXPECT_EQ(dc.setBkMode(BkMode::kTransparent), BkMode::kOpaque);
+  EXPECT_EQ(dc.setBkColor(kBrushColour), kWhite);
+  EXPECT_EQ(dc.setTextColor(kPenColour), rgb(0, 0, 0));
+  EXPECT_EQ(dc.setViewportOrigin({1, 1}), (Point{0, 0}));
+  EXPECT_TRUE(dc.deviceClip().empty()) << "no surface, nothing to draw on";
+}
+
 TEST(DrawingShapeTest, RectanglesOutlineWithThePenAndFillWithTheBrush) {
   checkShapes({
       {"1 px pen, brush",
