@@ -98,16 +98,76 @@ TEST(BackgroundBitmap, IsAOneByFourHundredEightyStripOfThirtyTwoBits) {
   EXPECT_EQ(bitmap->size(), readLittle32(*bitmap, kPixelOffset) + kHeight * 4);
 }
 
-TEST(EmbeddedResources, EveryPngStartsWithTheSignatureAndIsNumberedInRange) {
+constexpr std::size_t kPngWidthOffset = 16;
+constexpr std::size_t kPngHeightOffset = 20;
+
+std::uint32_t readBig32(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < sizeof value; ++i)
+    value = value << 8 | bytes[offset + i];
+  return value;
+}
+
+TEST(EmbeddedResources, EveryPngIsAnEightBitRgbaImageNumberedInRange) {
   constexpr int kLowest = 1;
   constexpr int kHighest = 672;
+  constexpr std::size_t kDepthOffset = 24;
+  constexpr std::size_t kColourTypeOffset = 25;
+  constexpr std::uint8_t kRgba = 6;
   for (const auto& entry : embeddedResources()) {
     if (entry.type != ResourceType::Png) continue;
     SCOPED_TRACE(entry.number);
     EXPECT_GE(entry.number, kLowest);
     EXPECT_LE(entry.number, kHighest);
-    ASSERT_GE(entry.data.size(), kPngSignature.size());
+    ASSERT_GT(entry.data.size(), kColourTypeOffset);
     EXPECT_TRUE(std::ranges::equal(entry.data.first(kPngSignature.size()), kPngSignature));
+    EXPECT_GT(readBig32(entry.data, kPngWidthOffset), 0u);
+    EXPECT_GT(readBig32(entry.data, kPngHeightOffset), 0u);
+    EXPECT_EQ(entry.data[kDepthOffset], 8);
+    EXPECT_EQ(entry.data[kColourTypeOffset], kRgba);
+  }
+}
+
+// The skin numbers the dialogs and pages name, as ranges, and the gaps between them.
+struct PngRange {
+  int first;
+  int last;
+  bool exists;
+};
+
+class SkinNumbers : public testing::TestWithParam<PngRange> {};
+
+TEST_P(SkinNumbers, AreEmbeddedExactlyWhereTheSkinHasImages) {
+  for (int number = GetParam().first; number <= GetParam().last; ++number) {
+    EXPECT_EQ(findResource(ResourceType::Png, number).has_value(), GetParam().exists) << number;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, SkinNumbers,
+                         testing::Values(PngRange{1, 1, true}, PngRange{2, 486, false},
+                                         PngRange{487, 489, true}, PngRange{490, 490, false},
+                                         PngRange{491, 646, true}, PngRange{647, 647, false},
+                                         PngRange{648, 651, true}, PngRange{652, 655, false},
+                                         PngRange{656, 672, true}));
+
+TEST(SkinImage, KeepsTheSizeItsControlsExpect) {
+  struct Size {
+    int number;
+    std::uint32_t width;
+    std::uint32_t height;
+  };
+  constexpr std::array<Size, 6> kSizes{{{1, 143, 146},
+                                        {498, 47, 47},
+                                        {630, 214, 51},
+                                        {663, 150, 51},
+                                        {642, 135, 48},
+                                        {611, 141, 144}}};
+  for (const auto& size : kSizes) {
+    SCOPED_TRACE(size.number);
+    const auto png = findResource(ResourceType::Png, size.number);
+    ASSERT_TRUE(png.has_value());
+    EXPECT_EQ(readBig32(*png, kPngWidthOffset), size.width);
+    EXPECT_EQ(readBig32(*png, kPngHeightOffset), size.height);
   }
 }
 

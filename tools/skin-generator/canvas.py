@@ -135,3 +135,18 @@ def png_bytes(canvas):
     header = struct.pack(">IIBBBBB", canvas.width, canvas.height, 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", header) +
             _chunk(b"IDAT", zlib.compress(rows, 9)) + _chunk(b"IEND", b""))
+
+
+def arc_points(cx, cy, radius, start_degrees, end_degrees, count=16):
+    """Points along a circle, angles clockwise from the right (y grows downward)."""
+    step = (end_degrees - start_degrees) / count
+    return [(cx + radius * math.cos(math.radians(start_degrees + i * step)),
+             cy + radius * math.sin(math.radians(start_degrees + i * step)))
+            for i in range(count + 1)]
+
+
+def radial_gradient(inner_colour, outer_colour, cx, cy, radius):
+    def paint(x, y):
+        t = clamp(math.hypot(x - cx, y - cy) / radius)
+        return tuple(a + (b - a) * t for a, b in zip(inner_colour, outer_colour))
+    return paint
