@@ -115,6 +115,24 @@ TEST_F(DrawingTextTest, InkIsTheTextColourBlendedOverThePaper) {
   EXPECT_GT(solid, 0) << "glyph cores are the text colour itself";
 }
 
+TEST_F(DrawingTextTest, TextDrawsOntoSixteenBitSurfaces) {
+  const auto rgb16 =
+      CDibSection::create(kSurfaceWidth, kSurfaceHeight, CDibSection::Format::kRgb565);
+  dc.selectBitmap(rgb16.get());
+  dc.drawText("Sixteen", kBox, kDtLeft);
+  int solid = 0;
+  for (int y = 0; y < kSurfaceHeight; ++y) {
+    for (int x = 0; x < kSurfaceWidth; ++x) {
+      const Argb value = rgb16->pixel(x, y);
+      if (value == argb(0xFF, 0, 0, 0)) continue;
+      EXPECT_TRUE(kBox.contains(x, y)) << x << "," << y;
+      EXPECT_EQ(argbGreen(value) | argbBlue(value), 0) << "red ink over black stays red";
+      solid += value == opaqueArgb(kInk) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(solid, 0);
+}
+
 TEST_F(DrawingTextTest, OpaqueModeFillsTheLineWithTheBackgroundColour) {
   const std::string text = "Box";
   const Size extent = dc.textExtent(text);
