@@ -5,6 +5,8 @@
 #include <charconv>
 #include <utility>
 
+#include "platform/resource_text_reader.h"
+
 namespace pocketeye {
 namespace {
 
@@ -25,64 +27,6 @@ constexpr std::array<std::pair<std::string_view, std::uint32_t>, 33> kStyleFlags
 constexpr int kHexBase = 16;
 constexpr int kDecimalBase = 10;
 
-// Splits one line into words; a quoted text is one word without its quotes.
-class LineReader {
- public:
-  explicit LineReader(std::string_view line) : rest_(line) {}
-
-  std::optional<std::string> word() {
-    skipSpaces();
-    if (rest_.empty()) return std::nullopt;
-    if (rest_.front() == '"') return std::nullopt;
-    const auto end = std::min(rest_.find_first_of(" \t\r"), rest_.size());
-    std::string result{rest_.substr(0, end)};
-    rest_.remove_prefix(end);
-    return result;
-  }
-
-  std::optional<std::string> quoted() {
-    skipSpaces();
-    if (rest_.empty() || rest_.front() != '"') return std::nullopt;
-    rest_.remove_prefix(1);
-    std::string result;
-    while (!rest_.empty()) {
-      const char c = rest_.front();
-      rest_.remove_prefix(1);
-      if (c == '"') return result;
-      if (c == '\\') {
-        if (rest_.empty()) return std::nullopt;
-        result += rest_.front();
-        rest_.remove_prefix(1);
-      } else {
-        result += c;
-      }
-    }
-    return std::nullopt;
-  }
-
-  std::optional<int> integer() {
-    const auto text = word();
-    if (!text) return std::nullopt;
-    int value = 0;
-    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (error != std::errc{} || end != text->data() + text->size()) return std::nullopt;
-    return value;
-  }
-
-  bool atEnd() {
-    skipSpaces();
-    return rest_.empty();
-  }
-
- private:
-  void skipSpaces() {
-    const auto start = rest_.find_first_not_of(" \t\r");
-    rest_.remove_prefix(std::min(start, rest_.size()));
-  }
-
-  std::string_view rest_;
-};
-
 std::optional<std::uint32_t> styleNumber(std::string_view text) {
   int base = kDecimalBase;
   if (text.starts_with("0x") || text.starts_with("0X")) {
@@ -102,7 +46,8 @@ std::optional<std::uint32_t> styleValue(std::string_view text) {
   while (true) {
     const auto bar = text.find('|');
     const auto part = text.substr(0, bar);
-    const auto value = styleFlag(part) ? styleFlag(part) : styleNumber(part);
+    auto value = styleFlag(part);
+    if (!value) value = styleNumber(part);
     if (!value) return std::nullopt;
     style |= *value;
     if (bar == std::string_view::npos) return style;
@@ -175,11 +120,6 @@ bool readStatement(std::string_view keyword, LineReader& reader, DialogTemplate&
   return false;
 }
 
-bool isBlankOrComment(std::string_view line) {
-  const auto start = line.find_first_not_of(" \t\r");
-  return start == std::string_view::npos || line[start] == '#';
-}
-
 }  // namespace
 
 std::optional<std::uint32_t> styleFlag(std::string_view name) {
@@ -191,12 +131,8 @@ std::optional<std::uint32_t> styleFlag(std::string_view name) {
 
 std::optional<DialogTemplate> parseDialogTemplate(std::string_view text) {
   DialogTemplate dialog;
-  while (!text.empty()) {
-    const auto lineEnd = std::min(text.find('\n'), text.size());
-    const auto line = text.substr(0, lineEnd);
-    text.remove_prefix(std::min(lineEnd + 1, text.size()));
-    if (isBlankOrComment(line)) continue;
-    LineReader reader{line};
+  while (auto line = nextStatement(text)) {
+    LineReader reader{*line};
     const auto keyword = reader.word();
     const bool sizeFirst = dialog.cx > 0 || keyword == "SIZE";
     if (!keyword || !sizeFirst || !readStatement(*keyword, reader, dialog) || !reader.atEnd()) {
