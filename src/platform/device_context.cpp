@@ -65,23 +65,35 @@ bool CDeviceContext::transfer(const Rect& dest, const CDeviceContext& source,
   if (dest.empty() || sourceRect.empty()) return false;
   const Rect deviceDest = toDevice(dest);
   const Rect from = source.toDevice(sourceRect);
-  const Rect sourceBounds = source.surface_->bounds();
+  // Within one surface the source is read from a copy, so overlapping parts come out whole.
+  if (source.surface_ == surface_) {
+    const CDibSection unchanged = *surface_;
+    sample(deviceDest, unchanged, from, combine);
+  } else {
+    sample(deviceDest, *source.surface_, from, combine);
+  }
+  return true;
+}
+
+template <typename Combine>
+void CDeviceContext::sample(const Rect& deviceDest, const CDibSection& source, const Rect& from,
+                            Combine combine) {
   const Rect area = deviceDest.intersect(deviceClip());
-  if (area.empty()) return true;
+  if (area.empty()) return;
   // The source column of every destination column, worked out once instead of once per row.
   std::vector<int> columns;
   columns.reserve(static_cast<std::size_t>(area.width()));
   for (int x = area.left; x < area.right; ++x)
     columns.push_back(from.left + nearest(x - deviceDest.left, deviceDest.width(), from.width()));
+  const Rect sourceBounds = source.bounds();
   for (int y = area.top; y < area.bottom; ++y) {
     const int sy = from.top + nearest(y - deviceDest.top, deviceDest.height(), from.height());
     for (int x = area.left; x < area.right; ++x) {
       const int sx = columns[static_cast<std::size_t>(x - area.left)];
       if (!sourceBounds.contains(sx, sy)) continue;
-      surface_->setPixel(x, y, combine(source.surface_->pixel(sx, sy), surface_->pixel(x, y)));
+      surface_->setPixel(x, y, combine(source.pixel(sx, sy), surface_->pixel(x, y)));
     }
   }
-  return true;
 }
 
 bool CDeviceContext::bitBlt(const Rect& dest, const CDeviceContext& source, Point sourceOrigin) {

@@ -97,6 +97,8 @@ class CDeviceContext {
   template <typename Combine>
   bool transfer(const Rect& dest, const CDeviceContext& source, const Rect& sourceRect,
                 Combine combine);
+  template <typename Combine>
+  void sample(const Rect& deviceDest, const CDibSection& source, const Rect& from, Combine combine);
   void copyRows(const Rect& dest, const CDibSection& source, Point sourceOrigin);
   void fillDevice(const Rect& deviceRect, const Rect& clip, Argb color);
   void stamp(Point device, const Rect& clip);

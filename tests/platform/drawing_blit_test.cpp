@@ -185,6 +185,13 @@ TEST(DrawingBlitTest, BlitsWithinOneSurfaceSurviveTheOverlap) {
   }
 }
 
+TEST(DrawingBlitTest, StretchingWithinOneSurfaceReadsTheOldPixels) {
+  const auto surface = fromRows({{kA, kB, kC}, {kD, kA, kB}});
+  CDeviceContext dc(surface.get());
+  ASSERT_TRUE(dc.stretchBlt({0, 0, 3, 2}, dc, {1, 0, 3, 1}));
+  EXPECT_EQ(rowsOf(*surface), (std::vector<std::vector<Argb>>{{kB, kC, kC}, {kB, kC, kC}}));
+}
+
 TEST(DrawingBlitTest, BlitsWithoutSurfaceOrWithEmptySizesFail) {
   const auto surface = filled(2, 2, kA);
   CDeviceContext withSurface(surface.get());
