@@ -5,6 +5,7 @@
 #include <charconv>
 #include <utility>
 
+#include "platform/resource_table.h"
 #include "platform/resource_text_reader.h"
 
 namespace pocketeye {
@@ -141,6 +142,12 @@ std::optional<DialogTemplate> parseDialogTemplate(std::string_view text) {
   }
   if (dialog.cx == 0 || dialog.fontPoints == 0) return std::nullopt;
   return dialog;
+}
+
+std::optional<DialogTemplate> loadDialogTemplate(int number) {
+  const auto bytes = findResource(ResourceType::Dialog, number);
+  if (!bytes) return std::nullopt;
+  return parseDialogTemplate({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
 }
 
 }  // namespace pocketeye

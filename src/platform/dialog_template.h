@@ -43,6 +43,9 @@ struct DialogTemplate {
 // The template the text describes; none when a line breaks the format.
 std::optional<DialogTemplate> parseDialogTemplate(std::string_view text);
 
+// The built-in dialog template of that number; none when it is missing or does not parse.
+std::optional<DialogTemplate> loadDialogTemplate(int number);
+
 // The value of one style name; none for a name the format does not know.
 std::optional<std::uint32_t> styleFlag(std::string_view name);
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/resource_table.h"
 #include "platform/resource_text_reader.h"
 
 namespace pocketeye {
@@ -42,6 +43,12 @@ std::optional<std::vector<MenuPopup>> parseMenu(std::string_view text) {
   }
   if (open || popups.empty()) return std::nullopt;
   return popups;
+}
+
+std::optional<std::vector<MenuPopup>> loadMenu(int number) {
+  const auto bytes = findResource(ResourceType::Menu, number);
+  if (!bytes) return std::nullopt;
+  return parseMenu({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
 }
 
 }  // namespace pocketeye

@@ -28,4 +28,7 @@ struct MenuPopup {
 // left open.
 std::optional<std::vector<MenuPopup>> parseMenu(std::string_view text);
 
+// The built-in menu of that number; none when it is missing or does not parse.
+std::optional<std::vector<MenuPopup>> loadMenu(int number);
+
 }  // namespace pocketeye

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/resource_table.h"
-
 namespace pocketeye {
 namespace {
 
@@ -89,12 +87,6 @@ TEST(StyleFlag, KnowsTheWindowSystemNames) {
   EXPECT_FALSE(styleFlag("ws_visible").has_value());
 }
 
-std::optional<DialogTemplate> builtInTemplate(int number) {
-  const auto bytes = findResource(ResourceType::Dialog, number);
-  if (!bytes) return std::nullopt;
-  return parseDialogTemplate({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
-}
-
 std::vector<int> itemIds(const DialogTemplate& dialog) {
   std::vector<int> ids;
   for (const auto& item : dialog.items)
@@ -117,8 +109,8 @@ class BuiltInPair : public testing::TestWithParam<PairCase> {};
 
 TEST_P(BuiltInPair, BothOrientationsParseWithTheirSizesAndTheSameItems) {
   const auto& param = GetParam();
-  const auto portrait = builtInTemplate(param.portrait);
-  const auto landscape = builtInTemplate(param.landscape);
+  const auto portrait = loadDialogTemplate(param.portrait);
+  const auto landscape = loadDialogTemplate(param.landscape);
   ASSERT_TRUE(portrait.has_value());
   ASSERT_TRUE(landscape.has_value());
   EXPECT_EQ(portrait->cx, param.portraitCx);
@@ -133,7 +125,7 @@ TEST_P(BuiltInPair, BothOrientationsParseWithTheirSizesAndTheSameItems) {
 
 TEST_P(BuiltInPair, EveryItemLiesInsideItsDialog) {
   for (const int number : {GetParam().portrait, GetParam().landscape}) {
-    const auto dialog = builtInTemplate(number);
+    const auto dialog = loadDialogTemplate(number);
     ASSERT_TRUE(dialog.has_value());
     for (const auto& item : dialog->items) {
       SCOPED_TRACE(testing::Message() << number << " item " << item.id);
@@ -172,7 +164,7 @@ class BuiltInItem : public testing::TestWithParam<ItemCase> {};
 
 TEST_P(BuiltInItem, SitsWhereTheLayoutPutsIt) {
   const auto& param = GetParam();
-  const auto dialog = builtInTemplate(param.number);
+  const auto dialog = loadDialogTemplate(param.number);
   ASSERT_TRUE(dialog.has_value());
   const auto item = std::ranges::find(dialog->items, param.id, &DialogItem::id);
   ASSERT_NE(item, dialog->items.end());
@@ -193,12 +185,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, BuiltInItem,
                                          ItemCase{171, 1068, 249, 144, 68, 36, true}));
 
 TEST(BuiltInTemplate, MainTabControlKeepsItsClassAndStyle) {
-  const auto dialog = builtInTemplate(195);
+  const auto dialog = loadDialogTemplate(195);
   ASSERT_TRUE(dialog.has_value());
   const auto tabs = std::ranges::find(dialog->items, 1069, &DialogItem::id);
   ASSERT_NE(tabs, dialog->items.end());
   EXPECT_EQ(tabs->className, "SysTabControl32");
   EXPECT_EQ(tabs->style & 0xFFFFu, 0x802u);
+}
+
+TEST(BuiltInTemplate, MissingNumberLoadsNone) {
+  EXPECT_FALSE(loadDialogTemplate(132).has_value());
+  EXPECT_FALSE(loadDialogTemplate(139).has_value());
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "platform/resource_table.h"
-
 namespace pocketeye {
 namespace {
 
@@ -55,15 +53,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return testInfo.param.name; });
 
 TEST(ResourceMenu, PresetMenuHoldsOnePlaceholderItem) {
-  const auto bytes = findResource(ResourceType::Menu, 139);
-  ASSERT_TRUE(bytes.has_value());
-  const auto menu = parseMenu({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+  const auto menu = loadMenu(139);
   ASSERT_TRUE(menu.has_value());
   ASSERT_EQ(menu->size(), 1u);
   EXPECT_EQ(menu->front().text, "Preset Go");
   ASSERT_EQ(menu->front().items.size(), 1u);
   EXPECT_EQ(menu->front().items.front().id, 32771);
   EXPECT_EQ(menu->front().items.front().text, "Dummy");
+}
+
+TEST(ResourceMenu, MissingNumberLoadsNone) {
+  EXPECT_FALSE(loadMenu(138).has_value());
+  EXPECT_FALSE(loadMenu(131).has_value());
 }
 
 }  // namespace
