@@ -3,18 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/little_endian.h"
+
 namespace pocketeye {
-
-namespace {
-
-uint32_t littleEndian(std::span<const uint8_t> bytes) {
-  uint32_t value = 0;
-  for (std::size_t i = bytes.size(); i > 0; --i)
-    value = (value << 8) | bytes[i - 1];
-  return value;
-}
-
-}  // namespace
 
 bool isPictureFrameType(uint16_t frameType) {
   constexpr std::array<uint16_t, 16> kPictureTypes = {
@@ -27,12 +18,12 @@ std::optional<FrameChunk> chunkAt(std::span<const uint8_t> payload, std::size_t 
     return std::nullopt;
   }
   const std::span<const uint8_t> header = payload.subspan(offset, FrameChunk::kHeaderSize);
-  const uint32_t dataSize = littleEndian(header.subspan(8, 4));
+  const uint32_t dataSize = littleEndian32(header, 8);
   const std::size_t dataStart = offset + FrameChunk::kHeaderSize;
   if (dataSize > payload.size() - dataStart) return std::nullopt;
   FrameChunk chunk;
-  chunk.frameType = static_cast<uint16_t>(littleEndian(header.subspan(2, 2)));
-  chunk.intervalMs = littleEndian(header.subspan(4, 4));
+  chunk.frameType = littleEndian16(header, 2);
+  chunk.intervalMs = littleEndian32(header, 4);
   chunk.data = payload.subspan(dataStart, dataSize);
   return chunk;
 }

@@ -8,6 +8,7 @@
 #include "media/g726_decoder.h"
 #include "media/mjpeg_decoder.h"
 #include "media/video_decoder.h"
+#include "platform/little_endian.h"
 #include "platform/time.h"
 
 namespace pocketeye {
@@ -24,10 +25,6 @@ constexpr int32_t kAudioSampleRate = 8000;
 constexpr int32_t kAudioSampleBits = 16;
 constexpr std::size_t kSamplesPerCodeByte = 2;
 constexpr std::size_t kSummaryBufferSize = 160;
-
-int32_t descriptionField(std::span<const uint8_t> description, std::size_t offset) {
-  return description[offset] | (description[offset + 1] << 8);
-}
 
 // The time of the packet's picture number index. A packet brings one time for its one picture;
 // a further picture follows the last time given rather than waiting on a time of 0.
@@ -47,7 +44,7 @@ CStreamDecoder::~CStreamDecoder() {
 bool CStreamDecoder::initDecoder(std::span<const uint8_t> description) {
   if (adapter_ || description.size() < kSizedDescription) return false;
   setCurrentSize(
-      {descriptionField(description, kWidthOffset), descriptionField(description, kHeightOffset)});
+      {littleEndian16(description, kWidthOffset), littleEndian16(description, kHeightOffset)});
   adapter_ = std::make_unique<CCodecAdapter>();
   return true;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/little_endian.h"
 #include "platform/resource_table.h"
 
 namespace pocketeye {
@@ -22,30 +23,19 @@ constexpr std::uint32_t kUncompressed = 0;
 // Bounds the pixel count before memory is taken for it: far above any skin bitmap.
 constexpr std::uint64_t kMostPixels = 1u << 24;
 
-std::uint32_t little32(std::span<const std::uint8_t> bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (std::size_t i = sizeof value; i-- > 0;)
-    value = value << 8 | bytes[at + i];
-  return value;
-}
-
-std::uint16_t little16(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
 bool hasSupportedHeader(std::span<const std::uint8_t> file) {
   return file.size() >= kFileHeaderSize + kInfoHeaderSize && file[0] == 'B' && file[1] == 'M' &&
-         little32(file, kInfoSizeAt) == kInfoHeaderSize &&
-         little16(file, kBitsAt) == kBitsPerPixel &&
-         little32(file, kCompressionAt) == kUncompressed;
+         littleEndian32(file, kInfoSizeAt) == kInfoHeaderSize &&
+         littleEndian16(file, kBitsAt) == kBitsPerPixel &&
+         littleEndian32(file, kCompressionAt) == kUncompressed;
 }
 
 }  // namespace
 
 std::optional<ResourceBitmap> decodeBitmap(std::span<const std::uint8_t> file) {
   if (!hasSupportedHeader(file)) return std::nullopt;
-  const auto width = static_cast<std::int32_t>(little32(file, kWidthAt));
-  const auto signedHeight = static_cast<std::int32_t>(little32(file, kHeightAt));
+  const auto width = static_cast<std::int32_t>(littleEndian32(file, kWidthAt));
+  const auto signedHeight = static_cast<std::int32_t>(littleEndian32(file, kHeightAt));
   if (width <= 0 || signedHeight == 0 || signedHeight == std::numeric_limits<int32_t>::min()) {
     return std::nullopt;
   }
@@ -53,7 +43,7 @@ std::optional<ResourceBitmap> decodeBitmap(std::span<const std::uint8_t> file) {
   bitmap.width = static_cast<std::uint32_t>(width);
   bitmap.height = static_cast<std::uint32_t>(std::abs(signedHeight));
   const std::uint64_t count = std::uint64_t{bitmap.width} * bitmap.height;
-  const std::uint64_t offset = little32(file, kPixelOffsetAt);
+  const std::uint64_t offset = littleEndian32(file, kPixelOffsetAt);
   if (count > kMostPixels || offset + count * kBytesPerPixel > file.size()) return std::nullopt;
   bitmap.pixels.resize(static_cast<std::size_t>(count));
   const bool bottomUp = signedHeight > 0;
@@ -62,7 +52,7 @@ std::optional<ResourceBitmap> decodeBitmap(std::span<const std::uint8_t> file) {
     for (std::size_t column = 0; column < bitmap.width; ++column) {
       const auto at =
           static_cast<std::size_t>(offset) + (row * bitmap.width + column) * kBytesPerPixel;
-      bitmap.pixels[target * bitmap.width + column] = little32(file, at);
+      bitmap.pixels[target * bitmap.width + column] = littleEndian32(file, at);
     }
   }
   return bitmap;

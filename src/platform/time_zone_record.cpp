@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/little_endian.h"
 #include "platform/utf8.h"
 
 namespace pocketeye {
@@ -17,24 +18,13 @@ constexpr std::size_t kDaylightNameOffset = 88;
 constexpr std::size_t kDaylightDateOffset = 152;
 constexpr std::size_t kDaylightBiasOffset = 168;
 
-void put16(TimeZoneRecord& record, std::size_t offset, uint16_t value) {
-  record[offset] = static_cast<uint8_t>(value);
-  record[offset + 1] = static_cast<uint8_t>(value >> 8);
+// Biases are signed; they travel as their 32-bit two's complement.
+void putSigned32(TimeZoneRecord& record, std::size_t offset, int32_t value) {
+  putLittleEndian32(record, offset, static_cast<uint32_t>(value));
 }
 
-uint16_t get16(const TimeZoneRecord& record, std::size_t offset) {
-  return static_cast<uint16_t>(record[offset] | (record[offset + 1] << 8));
-}
-
-void put32(TimeZoneRecord& record, std::size_t offset, int32_t value) {
-  const auto bits = static_cast<uint32_t>(value);
-  put16(record, offset, static_cast<uint16_t>(bits));
-  put16(record, offset + 2, static_cast<uint16_t>(bits >> 16));
-}
-
-int32_t get32(const TimeZoneRecord& record, std::size_t offset) {
-  return static_cast<int32_t>(get16(record, offset) |
-                              (static_cast<uint32_t>(get16(record, offset + 2)) << 16));
+int32_t signed32(const TimeZoneRecord& record, std::size_t offset) {
+  return static_cast<int32_t>(littleEndian32(record, offset));
 }
 
 // UTF-16LE, at most 31 units and a terminator; characters outside the basic plane become '?'.
@@ -42,15 +32,15 @@ void putName(TimeZoneRecord& record, std::size_t offset, const std::string& name
   std::size_t unit = 0;
   for (const char32_t codePoint : decodeUtf8(name)) {
     if (unit + 1 >= kNameUnits) break;
-    put16(record, offset + 2 * unit++,
-          codePoint > 0xFFFF ? u'?' : static_cast<uint16_t>(codePoint));
+    putLittleEndian16(record, offset + 2 * unit++,
+                      codePoint > 0xFFFF ? u'?' : static_cast<uint16_t>(codePoint));
   }
 }
 
 std::string getName(const TimeZoneRecord& record, std::size_t offset) {
   std::string name;
   for (std::size_t unit = 0; unit < kNameUnits; ++unit) {
-    const uint16_t value = get16(record, offset + 2 * unit);
+    const uint16_t value = littleEndian16(record, offset + 2 * unit);
     if (value == 0) break;
     appendUtf8(name, value);
   }
@@ -61,7 +51,7 @@ void putDate(TimeZoneRecord& record, std::size_t offset, const LocalTime& date) 
   const uint16_t fields[] = {date.year, date.month,  date.dayOfWeek, date.day,
                              date.hour, date.minute, date.second,    date.milliseconds};
   for (std::size_t i = 0; i < 8; ++i)
-    put16(record, offset + 2 * i, fields[i]);
+    putLittleEndian16(record, offset + 2 * i, fields[i]);
 }
 
 LocalTime getDate(const TimeZoneRecord& record, std::size_t offset) {
@@ -69,7 +59,7 @@ LocalTime getDate(const TimeZoneRecord& record, std::size_t offset) {
   uint16_t* fields[] = {&date.year, &date.month,  &date.dayOfWeek, &date.day,
                         &date.hour, &date.minute, &date.second,    &date.milliseconds};
   for (std::size_t i = 0; i < 8; ++i)
-    *fields[i] = get16(record, offset + 2 * i);
+    *fields[i] = littleEndian16(record, offset + 2 * i);
   return date;
 }
 
@@ -126,25 +116,25 @@ LocalTime recurringDate(std::time_t transition, long offsetBefore) {
 
 TimeZoneRecord encodeTimeZoneRecord(const TimeZoneFields& fields) {
   TimeZoneRecord record{};
-  put32(record, 0, fields.bias);
+  putSigned32(record, 0, fields.bias);
   putName(record, kStandardNameOffset, fields.standardName);
   putDate(record, kStandardDateOffset, fields.standardDate);
-  put32(record, kStandardBiasOffset, fields.standardBias);
+  putSigned32(record, kStandardBiasOffset, fields.standardBias);
   putName(record, kDaylightNameOffset, fields.daylightName);
   putDate(record, kDaylightDateOffset, fields.daylightDate);
-  put32(record, kDaylightBiasOffset, fields.daylightBias);
+  putSigned32(record, kDaylightBiasOffset, fields.daylightBias);
   return record;
 }
 
 TimeZoneFields decodeTimeZoneRecord(const TimeZoneRecord& record) {
   TimeZoneFields fields;
-  fields.bias = get32(record, 0);
+  fields.bias = signed32(record, 0);
   fields.standardName = getName(record, kStandardNameOffset);
   fields.standardDate = getDate(record, kStandardDateOffset);
-  fields.standardBias = get32(record, kStandardBiasOffset);
+  fields.standardBias = signed32(record, kStandardBiasOffset);
   fields.daylightName = getName(record, kDaylightNameOffset);
   fields.daylightDate = getDate(record, kDaylightDateOffset);
-  fields.daylightBias = get32(record, kDaylightBiasOffset);
+  fields.daylightBias = signed32(record, kDaylightBiasOffset);
   return fields;
 }
 
