@@ -27,11 +27,8 @@ std::string loginFailureText(int32_t result, const CliOptions& options) {
 }  // namespace
 
 CliSession::CliSession(const CliContext& context)
-    : context_(context), controller_(newGuidText(), [this] {
-        auto textSession = std::make_unique<CTextSession>(fonts_);
-        lastTextSession_ = textSession.get();
-        return textSession;
-      }) {}
+    : context_(context),
+      controller_(newGuidText(), [this] { return std::make_unique<CTextSession>(fonts_); }) {}
 
 std::optional<int> CliSession::connect() {
   const std::string password = context_.options.password();
@@ -58,8 +55,8 @@ int CliSession::refuseLogin(const std::string& why) {
 }
 
 CTextSession* CliSession::textSession() {
-  TextSessionLink* link = controller_.textSession();
-  return link != nullptr && link == lastTextSession_ ? lastTextSession_ : nullptr;
+  // Every text session of this controller comes from the factory above.
+  return dynamic_cast<CTextSession*>(controller_.textSession());
 }
 
 CCamera* CliSession::camera(std::size_t index) {

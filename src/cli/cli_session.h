@@ -32,7 +32,6 @@ class CliSession {
 
   const CliContext& context_;
   CFontService fonts_;
-  CTextSession* lastTextSession_ = nullptr;  // made by the controller's factory, owned by it
   CSessionController controller_;
 };
 

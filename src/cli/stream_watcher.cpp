@@ -1,7 +1,5 @@
 #include "cli/stream_watcher.h"
 
-#include <cstring>
-
 namespace pocketeye {
 
 void CStreamWatcher::start(bool keepAudio, bool keepLastPicture) {
@@ -46,21 +44,6 @@ std::vector<uint8_t> CStreamWatcher::audio() const {
 std::optional<CStreamWatcher::Picture> CStreamWatcher::lastPicture() const {
   std::lock_guard lock(mutex_);
   return lastPicture_;
-}
-
-std::vector<uint8_t> rgb565ToRgb(const std::vector<uint8_t>& rgb565) {
-  std::vector<uint8_t> rgb;
-  rgb.reserve(rgb565.size() / 2 * 3);
-  for (std::size_t i = 0; i + 1 < rgb565.size(); i += 2) {
-    uint16_t pixel = 0;
-    std::memcpy(&pixel, &rgb565[i], sizeof(pixel));
-    // Scale each field to 0..255, so that full intensity stays full.
-    const auto red = static_cast<uint8_t>(((pixel >> 11) & 0x1F) * 255 / 31);
-    const auto green = static_cast<uint8_t>(((pixel >> 5) & 0x3F) * 255 / 63);
-    const auto blue = static_cast<uint8_t>((pixel & 0x1F) * 255 / 31);
-    rgb.insert(rgb.end(), {red, green, blue});
-  }
-  return rgb;
 }
 
 }  // namespace pocketeye

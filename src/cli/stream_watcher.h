@@ -45,7 +45,4 @@ class CStreamWatcher {
   std::optional<Picture> lastPicture_;
 };
 
-// RGB565 pixels (native byte order) as 8-bit RGB.
-std::vector<uint8_t> rgb565ToRgb(const std::vector<uint8_t>& rgb565);
-
 }  // namespace pocketeye

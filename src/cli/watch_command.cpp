@@ -1,5 +1,6 @@
 #include "cli/watch_command.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -14,7 +15,7 @@
 #include "cli/wav_file.h"
 #include "media/decoder_log.h"
 #include "media/stream_session.h"
-#include "platform/png_file.h"
+#include "platform/dib_section.h"
 
 namespace pocketeye {
 
@@ -71,6 +72,14 @@ int32_t openChannel(CStreamSession& stream, const std::string& url) {
   return stream.createDecoder() ? result : CStreamSession::kDescribeFailed;
 }
 
+bool savePicture(const CStreamWatcher::Picture& picture, const std::string& file) {
+  const auto surface =
+      CDibSection::create(picture.width, picture.height, CDibSection::Format::kRgb565);
+  if (!surface || surface->bits().size() != picture.rgb565.size()) return false;
+  std::copy(picture.rgb565.begin(), picture.rgb565.end(), surface->bits().begin());
+  return surface->saveAsPng(file);
+}
+
 bool writeOutputs(const WatchOptions& watch, const CStreamWatcher& watcher, std::ostream& err) {
   bool written = true;
   if (watch.audioFile && !writeWavFile(*watch.audioFile, watcher.audio(), kAudioSampleRate, 1)) {
@@ -79,10 +88,7 @@ bool writeOutputs(const WatchOptions& watch, const CStreamWatcher& watcher, std:
   }
   if (watch.lastFrameFile) {
     const auto picture = watcher.lastPicture();
-    const bool ok =
-        picture &&
-        writePngFile(*watch.lastFrameFile, static_cast<uint32_t>(picture->width),
-                     static_cast<uint32_t>(picture->height), rgb565ToRgb(picture->rgb565));
+    const bool ok = picture && savePicture(*picture, *watch.lastFrameFile);
     if (!ok) {
       err << "pocketeye-cli: no picture written to " << *watch.lastFrameFile << "\n";
       written = false;
