@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/dib_section.h"
+#include "platform/drawing_rect.h"
+#include "platform/window_handle.h"
+
+namespace pocketeye {
+
+// What a video renderer needs of the window system to put composed pictures on the screen. The
+// window system implements it; every call may come from any thread, and none of them waits for
+// the user-interface thread except warn.
+class VideoPresenter {
+ public:
+  virtual ~VideoPresenter() = default;
+
+  // The window's client rectangle in screen coordinates; none when the window is gone.
+  virtual std::optional<Rect> clientRectOnScreen(WindowHandle window) const = 0;
+  // The screen's size in pixels (SM_CXSCREEN, SM_CYSCREEN).
+  virtual Size screenSize() const = 0;
+  // Copies the picture and asks the user-interface thread to put it at the window's client
+  // rectangle, clipped to the part of the window that is visible; a newer picture for the same
+  // window replaces one not yet shown. False when the window is gone.
+  virtual bool present(WindowHandle window, const CDibSection& picture) = 0;
+  // A warning message box without owner (MB_ICONWARNING); on the user-interface thread it
+  // returns once the user closed it, from another thread it is queued for that thread.
+  virtual void warn(const std::string& text, const std::string& caption) = 0;
+};
+
+}  // namespace pocketeye
