@@ -1,0 +1,85 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+
+#include "platform/device_context.h"
+#include "platform/dib_section.h"
+#include "platform/drawing_rect.h"
+#include "platform/video_presenter.h"
+#include "platform/window_handle.h"
+
+namespace pocketeye {
+
+// Puts the latest picture of each of up to 64 channels into the video window: one RGB565 surface
+// per channel, composed with stretching into a back buffer of the window's client size, which the
+// overlay draws on and the presenter puts on the screen.
+//
+// Takes no lock of its own: every call comes under the channel engine's display lock.
+class CVideoRenderer {
+ public:
+  static constexpr int kChannelCount = 64;
+
+  using DrawHook = std::function<void(CDeviceContext&)>;
+  using ReleaseHook = std::function<void()>;
+
+  explicit CVideoRenderer(VideoPresenter& presenter);
+
+  // Makes the back buffer for the window; a failure is shown as a warning and leaves the renderer
+  // not ready.
+  bool setUp(WindowHandle window, bool fullScreen);
+  // Releases everything, tells the release hook, then sets up again.
+  void reset(WindowHandle window, bool fullScreen);
+  // After the video window changed size: a back buffer of its new client size.
+  void resize(WindowHandle window);
+  // Releases every surface and the back buffer; the renderer is not ready afterwards.
+  void releaseAll();
+  bool isReady() const { return ready_; }
+  bool isFullScreen() const { return fullScreen_; }
+  WindowHandle window() const { return window_; }
+
+  // Copies an RGB565 picture (rows top to bottom, no gaps) into the channel's surface, made anew
+  // when the size changes. False when not ready, for a channel outside 0..63, for a size that is
+  // not a plausible picture size or when pixels holds less than width x height x 2 bytes.
+  bool putPicture(int channel, std::span<const uint8_t> pixels, int width, int height);
+  void releaseChannel(int channel);
+  // Copies the channel's picture out, width x 2 bytes per row; false without a surface or when
+  // the destination is too small for it.
+  bool readPicture(int channel, std::span<uint8_t> destination) const;
+  // The size the channel's surface was made for, -1 without a surface.
+  int pictureWidth(int channel) const;
+  int pictureHeight(int channel) const;
+
+  // Composes the cells (channel -1 draws nothing) into the back buffer, the selected cell last so
+  // that it lies on top, calls the draw hook and presents. In full-screen mode every cell is
+  // stretched over the whole back buffer and nothing is presented while the screen is taller
+  // than wide.
+  void paint(std::span<const int> channels, std::span<const Rect> cellRects,
+             std::span<const Rect> sourceRects, int selectedCell);
+
+  void setDrawHook(DrawHook hook) { drawHook_ = std::move(hook); }
+  void setReleaseHook(ReleaseHook hook) { releaseHook_ = std::move(hook); }
+
+ private:
+  bool createBackBuffer();
+  void releaseSurfaces();
+  const CDibSection* surfaceOf(int channel) const;
+  void drawCell(const CDibSection& picture, const Rect& cellRect, const Rect& sourceRect);
+  void drawOverlay();
+  void present();
+  void warn(const char* text) const;
+
+  VideoPresenter& presenter_;
+  WindowHandle window_;
+  bool fullScreen_ = false;
+  bool ready_ = false;
+  std::unique_ptr<CDibSection> backBuffer_;
+  std::array<std::unique_ptr<CDibSection>, kChannelCount> channelSurfaces_;
+  DrawHook drawHook_;
+  ReleaseHook releaseHook_;
+};
+
+}  // namespace pocketeye

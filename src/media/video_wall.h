@@ -1,0 +1,141 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <span>
+
+#include "media/video_renderer.h"
+#include "platform/drawing_rect.h"
+#include "platform/video_presenter.h"
+#include "platform/window_handle.h"
+
+namespace pocketeye {
+
+// Arranges channel pictures in the video window: a grid of 1, 4, 9 or 16 cells that pages
+// through the cameras, one selected cell drawn enlarged on top of its neighbours, and per channel
+// a digital zoom (1x to 8x) with a pan position. Owns the renderer that draws the cells.
+//
+// Reached from the user-interface thread (layout, paging, selection, zoom, pan), the frame tick
+// (paint, setLive) and decoder threads (setPicture), the latter two under the channel engine's
+// display lock, which is always taken before the wall's own lock.
+class CVideoWall {
+ public:
+  static constexpr int kChannelCount = CVideoRenderer::kChannelCount;
+  static constexpr int kModeCount = 4;  // 0: 1 x 1, 1: 2 x 2, 2: 3 x 3, 3: 4 x 4
+  static constexpr int kMaxCells = 16;
+  static constexpr int kNoChannel = -1;
+  static constexpr int kNoCell = -1;
+  static constexpr float kMaxZoom = 8.0F;
+
+  struct PageInfo {
+    int current = 0;  // 1-based; 0 when there is no page
+    int total = 0;
+
+    bool operator==(const PageInfo&) const = default;
+  };
+
+  explicit CVideoWall(VideoPresenter& presenter);
+
+  // Layout and paging.
+  void attachWindow(WindowHandle window, bool fullScreen);
+  void resized(WindowHandle window);
+  void setMode(int mode);
+  int mode() const;
+  static int cellCount(int mode);
+  // A cell of a mode in window client coordinates; empty outside the mode.
+  Rect cellRect(int mode, int cell) const;
+  void setPage(int page);
+  void nextPage();
+  void prevPage();
+  bool hasNextPage() const;
+  bool hasPrevPage() const;
+  int page() const;
+  PageInfo pageInfo() const;
+  void setChannelCount(int count);
+  int channelCount() const;
+  int placedCount() const;
+  int channelAtCell(int cell) const;
+  int cellOfChannel(int channel) const;
+  void addChannel(int channel, bool place);
+  void removeChannel(int channel);
+  void clearCells();
+
+  // Selection.
+  void select(int cell);
+  void refreshSelection();
+  void selectAt(int x, int y);
+  int selectedCell() const;
+
+  // Pictures, zoom and pan.
+  bool setPicture(int channel, std::span<const uint8_t> pixels, int width, int height);
+  void setLive(int channel, bool live);
+  void zoomIn(int channel, float factor);
+  void zoomOut(int channel, float factor);
+  void savePan(int channel);
+  // A drag of (dx, dy) screen pixels since savePan; shown from the next paint on.
+  void panBy(int channel, int dx, int dy);
+  void resetZoom(int channel);
+  void releaseAll();
+  float zoom(int channel) const;
+  Point pan(int channel) const;
+  // The part of the channel's picture a paint would show now.
+  Rect shownPart(int channel) const;
+  void paint();
+
+  // The draw hook is called with a context on the back buffer on every paint (under the wall's
+  // lock, which the hook may take again); the release hook whenever the renderer's surfaces go.
+  void setOverlayHooks(CVideoRenderer::DrawHook draw, CVideoRenderer::ReleaseHook release);
+  // For picture sizes, readPicture and set-up state; under the display lock like every call.
+  CVideoRenderer& renderer() { return renderer_; }
+  const CVideoRenderer& renderer() const { return renderer_; }
+
+ private:
+  struct ChannelView {
+    float zoom = 1.0F;
+    Point pan;
+    Point savedPan;
+    Size picture;
+    Size previousPicture;
+    bool live = true;
+  };
+
+  struct Grid {
+    std::array<Rect, kMaxCells> rects{};
+    std::array<int, kMaxCells> channels{};
+  };
+
+  bool computeRects(Size client);
+  void layOutMode(int mode);
+  void enlarge(int cell);
+  void showChannels(int firstChannel);
+  void shiftPage(int direction);
+  void selectLocked(int cell);
+  void refreshSelectionLocked();
+  void paintLocked();
+  bool showsSelectableChannel(int cell) const;
+  int cellOfChannelLocked(int channel) const;
+  int hitCell(int x, int y) const;
+  Rect sourceRectFor(int channel);
+  Rect visiblePart(const ChannelView& view) const;
+  void clampPan(ChannelView& view) const;
+  void rezoom(int channel, float newZoom);
+  void resetZoomLocked(int channel);
+  static bool isChannel(int channel) { return channel >= 0 && channel < kChannelCount; }
+
+  VideoPresenter& presenter_;
+  // The wall lock; recursive as a critical section is, so that the overlay hook may ask the wall
+  // about its cells while a paint holds it.
+  mutable std::recursive_mutex mutex_;
+  CVideoRenderer renderer_;               // guarded by the engine's display lock
+  std::array<Grid, kModeCount> grids_{};  // guarded by mutex_, as every field below
+  int mode_ = 3;
+  int page_ = 0;
+  int selectedCell_ = kNoCell;
+  int channelCount_ = 0;
+  int placedCount_ = 0;
+  Size client_;
+  std::array<ChannelView, kChannelCount> views_{};
+};
+
+}  // namespace pocketeye
