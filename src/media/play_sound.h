@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/audio_device.h"
+#include "platform/thread_message_queue.h"
+
+namespace pocketeye {
+
+// The sound player: a thread of its own that owns one audio output device and is driven only
+// by posted messages, so that decoder threads never wait for audio. Every buffer posted with
+// play is released exactly once: when the device has played it, when a reset or close drops
+// it, when no device is open to take it, or when the player ends.
+class CPlaySound {
+ public:
+  // Thread messages, wParam 0.
+  static constexpr uint32_t kOpenMessage = 1624;   // lParam 0: open the device, or restart it
+  static constexpr uint32_t kCloseMessage = 1625;  // lParam 0: reset and close the device
+  static constexpr uint32_t kPlayMessage = 1626;   // lParam: a WaveHeader* the sender allocated
+  static constexpr uint32_t kPauseMessage = 1627;  // lParam 0
+  static constexpr uint32_t kResetMessage = 1628;  // lParam 0: drop everything queued
+  static constexpr uint32_t kDoneMessage = 0x3BD;  // MM_WOM_DONE; lParam: the finished WaveHeader*
+
+  // Called with the byte count of every buffer as it is released, on the thread that releases
+  // it (the player's, or a caller whose post was refused).
+  using ReleaseObserver = std::function<void(std::size_t byteCount)>;
+
+  // Starts the player's thread with no device open and the format 8000 Hz, 16 bits, mono.
+  explicit CPlaySound(ReleaseObserver observer = {});
+  // Posts quit and waits for the thread without limit; it closes the device on its way out.
+  ~CPlaySound();
+  CPlaySound(const CPlaySound&) = delete;
+  CPlaySound& operator=(const CPlaySound&) = delete;
+
+  // Any thread. Copies the samples and posts them for playing, first changing the format when
+  // it differs from the block's. A block that cannot be posted is released at once.
+  void playBlock(const uint8_t* samples, std::size_t byteCount, int32_t channels,
+                 int32_t bitsPerSample, int32_t sampleRate);
+  // Any thread. Stores the format and posts close, then open. False, and nothing changes, for a
+  // format a wave header cannot describe (no channels, a bit count not whole bytes, no rate).
+  bool setFormat(int32_t channels, int32_t bitsPerSample, int32_t sampleRate);
+
+  void startAudio();  // posts open
+  void stopAudio();   // posts reset
+  void pauseAudio();  // posts pause
+
+  // Any thread. False once the player's thread has ended.
+  bool postMessage(uint32_t message, intptr_t lParam = 0);
+
+  WaveFormat waveFormat() const;
+
+ private:
+  void run();
+  void handle(const ThreadMessage& message);
+  void openDevice();
+  void playHeader(std::unique_ptr<WaveHeader> header);
+  void handBack(std::unique_ptr<WaveHeader> header);
+  void release(std::unique_ptr<WaveHeader> header);
+  void releaseLeftovers();
+
+  const ReleaseObserver observer_;
+  CThreadMessageQueue queue_;
+
+  mutable std::mutex formatMutex_;
+  WaveFormat format_;  // guarded by formatMutex_
+
+  std::unique_ptr<CAudioDevice> device_;  // the player's thread only
+  std::thread thread_;
+};
+
+}  // namespace pocketeye
