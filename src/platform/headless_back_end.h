@@ -1,0 +1,36 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "platform/screen_back_end.h"
+
+namespace pocketeye {
+
+// A screen without a display: tests inject events, the composed screen stays in the window
+// system (screenshot), nothing is shown.
+class CHeadlessBackEnd : public ScreenBackEnd {
+ public:
+  // Any thread.
+  void inject(InputEvent event);
+
+  std::optional<InputEvent> waitEvent(uint32_t timeoutMs) override;
+  void wake() override;
+  void present(const CDibSection& screen) override;
+  void resizeScreen(Size size) override;
+  void setCursor(Cursor cursor) override;
+
+  int presentCount() const;
+  Cursor cursor() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<InputEvent> events_;  // guarded by mutex_
+  bool woken_ = false;             // guarded by mutex_
+  int presents_ = 0;               // guarded by mutex_
+  Cursor cursor_ = Cursor::kArrow;  // guarded by mutex_
+};
+
+}  // namespace pocketeye

@@ -1,0 +1,186 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+#include "platform/dib_section.h"
+#include "platform/font.h"
+#include "platform/font_service.h"
+#include "platform/message_queue.h"
+#include "platform/screen_back_end.h"
+#include "platform/video_presenter.h"
+#include "platform/window_tree.h"
+
+namespace pocketeye {
+
+class CWnd;
+
+// The device's screen and the windows on it: the user-interface thread's message loop, input,
+// focus, capture, timers, painting and presentation. One exists at a time, made and used on the
+// user-interface thread; other threads only post messages and present video.
+class CWindowSystem : public VideoPresenter {
+ public:
+  static constexpr Size kDefaultScreen{480, 640};
+  static constexpr uint32_t kDoubleTapMs = 500;
+
+  CWindowSystem(std::unique_ptr<ScreenBackEnd> backEnd, Size screen = kDefaultScreen);
+  ~CWindowSystem() override;
+  CWindowSystem(const CWindowSystem&) = delete;
+  CWindowSystem& operator=(const CWindowSystem&) = delete;
+
+  // The one that exists; the user interface may not run without it.
+  static CWindowSystem& current();
+  static bool exists();
+
+  // Screen and device.
+  Size screen() const { return screenSize_; }
+  // The logical resolution: 192 dots per inch on a VGA screen (a side above 320), else 96.
+  int dotsPerInch() const { return dotsPerInch_; }
+  // GetSystemMetrics.
+  int systemMetric(int index) const;
+  const CFontService& fonts() const { return fonts_; }
+  // Tahoma 8 points: what a window without a font of its own draws with.
+  const CFont* systemFont() const;
+  // Turns the device (or changes the screen's size): every top-level window learns it through
+  // WM_SETTINGCHANGE and the shell resizes what it manages.
+  void setScreenSize(Size size);
+  void rotate();
+  // Listens to screen size changes; the shell uses it to keep its bars in place.
+  void setScreenChangeHook(std::function<void()> hook) { screenChangeHook_ = std::move(hook); }
+  const CDibSection& screenPixels() const { return *screenPixels_; }
+  bool screenshot(const std::filesystem::path& file);
+  ScreenBackEnd& backEnd() { return *backEnd_; }
+
+  // The loop. pumpOne handles one thing that is ready (a posted message, an input event, a
+  // timer, a present request) or paints what is invalid, waiting up to timeoutMs when nothing
+  // is; false when nothing happened. processPending handles all that is ready now and paints.
+  bool pumpOne(uint32_t timeoutMs);
+  void processPending();
+  // Until postQuit; gives its code.
+  int run();
+  // A nested loop until finished() holds or a quit is requested (the quit stays requested for
+  // the loops outside); false when it ended for the quit.
+  bool runModalLoop(const std::function<bool()>& finished);
+  void postQuit(int exitCode);
+  bool quitRequested() const { return quitCode_.has_value(); }
+  CMessageQueue& queue() { return queue_; }
+
+  // Input as the back end reports it; tests call it directly.
+  void handleInput(const InputEvent& event);
+  void setWaitCursor(bool waiting);
+
+  // Windows, for CWnd. A handler must outlive its window or be owned by the tree.
+  WindowHandle createWindow(std::string_view className, std::string_view text, uint32_t style,
+                            const Rect& rect, WindowHandle parent, int id, CWnd* handler);
+  void destroyWindow(WindowHandle window);
+  bool subclassWindow(WindowHandle window, CWnd& handler);
+  CWindowTree& tree() { return tree_; }
+  const CWindowTree& tree() const { return tree_; }
+  WindowNode* node(WindowHandle window) { return tree_.find(window); }
+  const WindowNode* node(WindowHandle window) const { return tree_.find(window); }
+  intptr_t send(WindowHandle window, MessageId message, WParam wParam = 0, LParam lParam = 0);
+
+  void moveWindow(WindowHandle window, const Rect& rect, bool repaint);
+  bool showWindow(WindowHandle window, int command);
+  bool enableWindow(WindowHandle window, bool enable);
+  void setStyle(WindowHandle window, uint32_t style);
+  void setText(WindowHandle window, std::string_view text);
+
+  // In the window's client coordinates; nothing is the whole window.
+  void invalidate(WindowHandle window, std::optional<Rect> rect, bool erase);
+  // Paints every invalid window now.
+  void paintInvalid();
+
+  WindowHandle focus() const { return focus_; }
+  WindowHandle setFocus(WindowHandle window);
+  WindowHandle capture() const { return capture_; }
+  void setCapture(WindowHandle window) { capture_ = window; }
+  void releaseCapture() { capture_ = {}; }
+  // The top-level window that gets keys when nothing has the focus.
+  WindowHandle activeWindow() const { return active_; }
+  void activate(WindowHandle topLevel);
+
+  bool setTimer(WindowHandle window, uintptr_t id, uint32_t periodMs);
+  bool killTimer(WindowHandle window, uintptr_t id);
+
+  // VideoPresenter: any thread.
+  std::optional<Rect> clientRectOnScreen(WindowHandle window) const override;
+  Size screenSize() const override;
+  bool present(WindowHandle window, const CDibSection& picture) override;
+  void warn(const std::string& text, const std::string& caption) override;
+  // Shows a message box; set by the message box's owner so that warn can use it.
+  void setMessageBoxHook(std::function<int(const std::string&, const std::string&, unsigned)> hook) {
+    messageBoxHook_ = std::move(hook);
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  struct Timer {
+    uint32_t periodMs = 0;
+    Clock::time_point due;
+  };
+
+  struct VideoSlot {
+    std::unique_ptr<CDibSection> picture;
+    bool fresh = false;
+  };
+
+  struct Tap {
+    WindowHandle window;
+    Clock::time_point at;
+    Point point;
+  };
+
+  bool dispatchPosted();
+  bool dispatchDueTimer();
+  bool takeFreshVideo();
+  uint32_t waitLimit(uint32_t timeoutMs) const;
+  void deliverKey(const InputEvent& event);
+  void deliverText(const std::string& text);
+  void deliverStylus(const InputEvent& event);
+  WindowHandle keyTarget() const;
+  bool preTranslate(Msg& message);
+  void dispatchToTarget(Msg& message);
+  void paintWindow(WindowNode& node);
+  void paintNonClient(WindowNode& node, const Rect& clip);
+  void paintVideo(const WindowNode& node, const Rect& clip);
+  void markInvalid(const Rect& screenArea, WindowHandle from, bool erase);
+  void presentScreen();
+  void destroyTree(WindowHandle window);
+  void forgetWindow(WindowHandle window);
+  void sendSize(WindowHandle window);
+  void noteScreenChange();
+
+  std::unique_ptr<ScreenBackEnd> backEnd_;
+  Size screenSize_;
+  int dotsPerInch_;
+  CFontService fonts_;
+  std::optional<CFont> systemFont_;
+  std::unique_ptr<CDibSection> screenPixels_;
+  CMessageQueue queue_;
+  CWindowTree tree_;
+  std::optional<int> quitCode_;
+  WindowHandle focus_;
+  WindowHandle capture_;
+  WindowHandle active_;
+  std::optional<Tap> lastTap_;
+  std::map<std::pair<uint64_t, uintptr_t>, Timer> timers_;
+  bool screenDirty_ = true;
+  bool waitCursor_ = false;
+  std::function<void()> screenChangeHook_;
+  std::function<int(const std::string&, const std::string&, unsigned)> messageBoxHook_;
+
+  mutable std::mutex videoMutex_;
+  std::map<uint64_t, VideoSlot> video_;  // guarded by videoMutex_
+  Rect lastVideoScreenRect_;
+};
+
+}  // namespace pocketeye
