@@ -33,7 +33,8 @@ class CVideoRenderer {
   bool setUp(WindowHandle window, bool fullScreen);
   // Releases everything, tells the release hook, then sets up again.
   void reset(WindowHandle window, bool fullScreen);
-  // After the video window changed size: a back buffer of its new client size.
+  // After the video window changed size: a back buffer of its new client size. Another window's
+  // resize is not ours and changes nothing.
   void resize(WindowHandle window);
   // Releases every surface and the back buffer; the renderer is not ready afterwards.
   void releaseAll();
@@ -45,6 +46,8 @@ class CVideoRenderer {
   // when the size changes. False when not ready, for a channel outside 0..63, for a size that is
   // not a plausible picture size or when pixels holds less than width x height x 2 bytes.
   bool putPicture(int channel, std::span<const uint8_t> pixels, int width, int height);
+  // Whether putPicture takes a picture of this size from these pixels.
+  static bool isAcceptablePicture(std::span<const uint8_t> pixels, int width, int height);
   void releaseChannel(int channel);
   // Copies the channel's picture out, width x 2 bytes per row; false without a surface or when
   // the destination is too small for it.
@@ -67,10 +70,12 @@ class CVideoRenderer {
   bool createBackBuffer();
   void releaseSurfaces();
   const CDibSection* surfaceOf(int channel) const;
-  void drawCell(const CDibSection& picture, const Rect& cellRect, const Rect& sourceRect);
+  CDibSection* surfaceOf(int channel);
+  void drawCell(CDibSection& picture, const Rect& cellRect, const Rect& sourceRect);
   void drawOverlay();
   void present();
   void warn(const char* text) const;
+  static bool isChannel(int channel) { return channel >= 0 && channel < kChannelCount; }
 
   VideoPresenter& presenter_;
   WindowHandle window_;

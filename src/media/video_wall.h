@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <span>
 
 #include "media/video_renderer.h"
@@ -86,9 +87,11 @@ class CVideoWall {
   // The draw hook is called with a context on the back buffer on every paint (under the wall's
   // lock, which the hook may take again); the release hook whenever the renderer's surfaces go.
   void setOverlayHooks(CVideoRenderer::DrawHook draw, CVideoRenderer::ReleaseHook release);
-  // For picture sizes, readPicture and set-up state; under the display lock like every call.
-  CVideoRenderer& renderer() { return renderer_; }
-  const CVideoRenderer& renderer() const { return renderer_; }
+  // The renderer's picture of a channel, read under the wall's lock.
+  int pictureWidth(int channel) const;
+  int pictureHeight(int channel) const;
+  bool readPicture(int channel, std::span<uint8_t> destination) const;
+  bool isReady() const;
 
  private:
   struct ChannelView {
@@ -110,25 +113,24 @@ class CVideoWall {
   void enlarge(int cell);
   void showChannels(int firstChannel);
   void shiftPage(int direction);
-  void selectLocked(int cell);
-  void refreshSelectionLocked();
-  void paintLocked();
+  void replaceFirst(int mode, int from, int to);
   bool showsSelectableChannel(int cell) const;
-  int cellOfChannelLocked(int channel) const;
   int hitCell(int x, int y) const;
-  Rect sourceRectFor(int channel);
-  Rect visiblePart(const ChannelView& view) const;
-  void clampPan(ChannelView& view) const;
+  ChannelView& view(int channel) { return views_[static_cast<std::size_t>(channel)]; }
+  const ChannelView& view(int channel) const { return views_[static_cast<std::size_t>(channel)]; }
   void rezoom(int channel, float newZoom);
-  void resetZoomLocked(int channel);
+  static Size visibleSize(const ChannelView& shown);
+  static void clampPan(ChannelView& shown);
+  static void followPictureSize(ChannelView& shown);
   static bool isChannel(int channel) { return channel >= 0 && channel < kChannelCount; }
 
   VideoPresenter& presenter_;
   // The wall lock; recursive as a critical section is, so that the overlay hook may ask the wall
-  // about its cells while a paint holds it.
+  // about its cells while a paint holds it. The renderer is reached only under it too, so that a
+  // paint after a zoom on the user-interface thread cannot meet a decoder's picture.
   mutable std::recursive_mutex mutex_;
-  CVideoRenderer renderer_;               // guarded by the engine's display lock
-  std::array<Grid, kModeCount> grids_{};  // guarded by mutex_, as every field below
+  CVideoRenderer renderer_;  // guarded by mutex_, as every field below
+  std::array<Grid, kModeCount> grids_{};
   int mode_ = 3;
   int page_ = 0;
   int selectedCell_ = kNoCell;

@@ -1,0 +1,201 @@
+#include "media/video_renderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "media/picture_size.h"
+
+namespace pocketeye {
+namespace {
+
+// Our back end has software surfaces instead of DirectDraw, so the set-up failures are those of
+// its equivalents, each shown with the message the user knows:
+// - no window, or the presenter no longer knows it          -> "DirectDrawCreate ERROR"
+// - the screen reports no size (the primary surface's description) -> "Failed to get surface
+//   description of render target."
+// - the window is gone when resizing (the clipper's window) -> "Failed to set window on clipper."
+// - the client size cannot hold a surface                   -> "Failed to create backbuffer
+//   surface."
+// The cooperative level, the capabilities, the clipper and the primary surface cannot fail here,
+// and software surfaces are never lost, so their messages and the surface-lost recovery have no
+// cause. A present refused because the window went meanwhile drops that one picture.
+constexpr const char* kCaption = "Direct Draw Error";
+constexpr const char* kCreateFailed = "DirectDrawCreate ERROR";
+constexpr const char* kNoScreenDescription = "Failed to get surface description of render target.";
+constexpr const char* kClipperWindowFailed = "Failed to set window on clipper.";
+constexpr const char* kBackBufferFailed = "Failed to create backbuffer surface.";
+
+constexpr std::size_t kBytesPerPixel = 2;
+
+std::size_t pictureBytes(int width, int height) {
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kBytesPerPixel;
+}
+
+bool isPortrait(Size screen) {
+  return screen.cx < screen.cy;
+}
+
+}  // namespace
+
+CVideoRenderer::CVideoRenderer(VideoPresenter& presenter) : presenter_(presenter) {}
+
+bool CVideoRenderer::isAcceptablePicture(std::span<const uint8_t> pixels, int width, int height) {
+  return isPlausiblePictureSize(width, height) && pixels.size() >= pictureBytes(width, height);
+}
+
+bool CVideoRenderer::setUp(WindowHandle window, bool fullScreen) {
+  window_ = window;
+  fullScreen_ = fullScreen;
+  if (!window || !presenter_.clientRectOnScreen(window)) {
+    warn(kCreateFailed);
+    return false;
+  }
+  const Size screen = presenter_.screenSize();
+  if (screen.cx < 1 || screen.cy < 1) {
+    warn(kNoScreenDescription);
+    return false;
+  }
+  if (!createBackBuffer()) return false;
+  ready_ = true;
+  return true;
+}
+
+void CVideoRenderer::reset(WindowHandle window, bool fullScreen) {
+  ready_ = false;
+  releaseSurfaces();
+  if (releaseHook_) releaseHook_();
+  setUp(window, fullScreen);
+}
+
+void CVideoRenderer::resize(WindowHandle window) {
+  if (!ready_ || window != window_) return;
+  backBuffer_.reset();
+  if (!presenter_.clientRectOnScreen(window_)) {
+    warn(kClipperWindowFailed);
+    return;
+  }
+  createBackBuffer();
+}
+
+void CVideoRenderer::releaseAll() {
+  if (!ready_) return;
+  ready_ = false;
+  releaseSurfaces();
+  if (releaseHook_) releaseHook_();
+}
+
+bool CVideoRenderer::createBackBuffer() {
+  const std::optional<Rect> client = presenter_.clientRectOnScreen(window_);
+  if (client) {
+    backBuffer_ =
+        CDibSection::create(client->width(), client->height(), CDibSection::Format::kRgb565);
+  }
+  if (!backBuffer_) {
+    warn(kBackBufferFailed);
+    return false;
+  }
+  return true;
+}
+
+void CVideoRenderer::releaseSurfaces() {
+  for (auto& surface : channelSurfaces_)
+    surface.reset();
+  backBuffer_.reset();
+}
+
+bool CVideoRenderer::putPicture(int channel, std::span<const uint8_t> pixels, int width,
+                                int height) {
+  if (!ready_ || !isChannel(channel) || !isAcceptablePicture(pixels, width, height)) return false;
+  auto& surface = channelSurfaces_[static_cast<std::size_t>(channel)];
+  if (!surface || surface->width() != width || surface->height() != height) {
+    surface.reset();
+    surface = CDibSection::create(width, height, CDibSection::Format::kRgb565);
+    if (!surface) return false;
+  }
+  // Our surfaces keep rows without gaps, as the decoders deliver them.
+  std::memcpy(surface->bits().data(), pixels.data(), pictureBytes(width, height));
+  return true;
+}
+
+void CVideoRenderer::releaseChannel(int channel) {
+  if (isChannel(channel)) channelSurfaces_[static_cast<std::size_t>(channel)].reset();
+}
+
+bool CVideoRenderer::readPicture(int channel, std::span<uint8_t> destination) const {
+  const CDibSection* surface = surfaceOf(channel);
+  if (surface == nullptr || destination.size() < surface->bits().size()) return false;
+  std::copy(surface->bits().begin(), surface->bits().end(), destination.begin());
+  return true;
+}
+
+int CVideoRenderer::pictureWidth(int channel) const {
+  const CDibSection* surface = surfaceOf(channel);
+  return surface != nullptr ? surface->width() : -1;
+}
+
+int CVideoRenderer::pictureHeight(int channel) const {
+  const CDibSection* surface = surfaceOf(channel);
+  return surface != nullptr ? surface->height() : -1;
+}
+
+const CDibSection* CVideoRenderer::surfaceOf(int channel) const {
+  return isChannel(channel) ? channelSurfaces_[static_cast<std::size_t>(channel)].get() : nullptr;
+}
+
+CDibSection* CVideoRenderer::surfaceOf(int channel) {
+  return isChannel(channel) ? channelSurfaces_[static_cast<std::size_t>(channel)].get() : nullptr;
+}
+
+void CVideoRenderer::paint(std::span<const int> channels, std::span<const Rect> cellRects,
+                           std::span<const Rect> sourceRects, int selectedCell) {
+  if (!ready_ || !backBuffer_) return;
+  std::fill(backBuffer_->bits().begin(), backBuffer_->bits().end(), uint8_t{0});
+  const std::size_t count = std::min({channels.size(), cellRects.size(), sourceRects.size()});
+  const Rect whole = backBuffer_->bounds();
+  const auto selected = static_cast<std::size_t>(selectedCell);
+  const bool hasSelected = !fullScreen_ && selectedCell >= 0 && selected < count;
+  for (std::size_t i = 0; i < count; ++i) {
+    CDibSection* picture = surfaceOf(channels[i]);
+    if (picture == nullptr) continue;
+    if (fullScreen_) {
+      drawCell(*picture, whole, sourceRects[i]);
+    } else if (!hasSelected || i != selected) {
+      drawCell(*picture, cellRects[i], sourceRects[i]);
+    }
+  }
+  if (hasSelected) {
+    CDibSection* picture = surfaceOf(channels[selected]);
+    if (picture != nullptr) drawCell(*picture, cellRects[selected], sourceRects[selected]);
+  }
+  drawOverlay();
+  present();
+}
+
+void CVideoRenderer::drawCell(CDibSection& picture, const Rect& cellRect, const Rect& sourceRect) {
+  // The source rectangle follows the wall's idea of the picture size, which may lag behind a new
+  // picture: never read past the surface.
+  const Rect from = sourceRect.intersect(picture.bounds());
+  if (from.empty() || cellRect.empty()) return;
+  const CDeviceContext sourceContext(&picture);
+  CDeviceContext target(backBuffer_.get());
+  target.stretchBlt(cellRect, sourceContext, from);
+}
+
+void CVideoRenderer::drawOverlay() {
+  if (!drawHook_) return;
+  CDeviceContext context(backBuffer_.get());
+  drawHook_(context);
+}
+
+void CVideoRenderer::present() {
+  if (!presenter_.clientRectOnScreen(window_)) return;
+  // In full screen the picture waits until the display has been turned to landscape.
+  if (fullScreen_ && isPortrait(presenter_.screenSize())) return;
+  presenter_.present(window_, *backBuffer_);
+}
+
+void CVideoRenderer::warn(const char* text) const {
+  presenter_.warn(text, kCaption);
+}
+
+}  // namespace pocketeye
