@@ -1,0 +1,16 @@
+#include "platform/builtin_window_classes.h"
+
+#include "platform/dialog.h"
+#include "platform/window.h"
+#include "platform/window_messages.h"
+
+namespace pocketeye {
+
+std::vector<WindowClass> builtinWindowClasses() {
+  using Cursor = ScreenBackEnd::Cursor;
+  return {
+      {CDialog::kClassName, CS_DBLCLKS, Cursor::kArrow, [] { return std::make_unique<CWnd>(); }},
+  };
+}
+
+}  // namespace pocketeye
