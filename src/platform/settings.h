@@ -21,6 +21,7 @@ class Settings {
   static constexpr const char* kPasswordKey = "passwordKey";
   static constexpr const char* kCodePage = "codePage";
   static constexpr const char* kDecoderLog = "decoderLog";
+  static constexpr const char* kStatusPictureFolder = "statusPictureFolder";
   static constexpr const char* kDefaultCodePage = "CP1252";
 
   // Reads the given file, or the default file when none is given. A missing default file is an
@@ -34,6 +35,11 @@ class Settings {
   std::optional<std::string> value(const std::string& key) const;
   std::string passwordKey() const { return value(kPasswordKey).value_or(""); }
   std::string codePage() const { return value(kCodePage).value_or(kDefaultCodePage); }
+  // The folder the status pictures are looked for in when skin/ beside the program lacks one;
+  // empty when not set.
+  std::filesystem::path statusPictureFolder() const {
+    return value(kStatusPictureFolder).value_or("");
+  }
 
   // Where a user sets the key: the environment variable and the file this object was read from.
   std::string whereToSet(const std::string& key) const;

@@ -1,0 +1,417 @@
+#include "media/channel_engine.h"
+
+#include <utility>
+
+#include "media/multimedia_timer.h"
+#include "platform/message_queue.h"
+
+namespace pocketeye {
+
+namespace {
+
+constexpr int32_t kPlayerChannels = 1;
+constexpr int32_t kPlayerBits = 16;
+constexpr int32_t kPlayerRate = 8000;
+constexpr std::size_t kBytesPerPixel = 2;
+
+std::size_t pictureBytes(int32_t width, int32_t height) {
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kBytesPerPixel;
+}
+
+std::span<const uint8_t> bytesOf(const std::vector<uint16_t>& pixels) {
+  return {reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size() * kBytesPerPixel};
+}
+
+}  // namespace
+
+CChannelEngine::CChannelEngine(VideoPresenter& presenter, StatusPictureFolders statusFolders)
+    : statusPictures_(std::move(statusFolders)),
+      wall_(presenter),
+      connectWorker_([this](const ConnectRequest& request) { return openChannel(request); },
+                     [this](int32_t channel) { return closeChannel(channel, true); }) {}
+
+CChannelEngine::~CChannelEngine() {
+  sendCommand(kStopTicks);
+  stopThread(kStopTimeoutMs);
+  connectWorker_.shutDown();
+  closeAllChannels();
+}
+
+void CChannelEngine::startEngine() {
+  start();
+  if (!connectWorker_.isRunning()) connectWorker_.start();
+}
+
+void CChannelEngine::stopEngine() {
+  closeAllChannels();
+  sendCommand(kStopTicks);
+  stopThread(kStopTimeoutMs);
+  {
+    std::lock_guard display(displayMutex_);
+    wall_.releaseAll();
+  }
+  std::lock_guard channels(channelMutex_);
+  notifyWindow_ = WindowHandle{};
+}
+
+void CChannelEngine::setNotifyWindow(WindowHandle window) {
+  std::lock_guard channels(channelMutex_);
+  notifyWindow_ = window;
+}
+
+void CChannelEngine::setClientGuid(const std::string& guid) {
+  std::lock_guard channels(channelMutex_);
+  clientGuid_ = guid;
+}
+
+void CChannelEngine::pauseTicks() {
+  sendCommand(kPauseTicks);
+}
+
+void CChannelEngine::resumeTicks() {
+  sendCommand(kResumeTicks);
+}
+
+int32_t CChannelEngine::requestOpenChannel(uint32_t userSessionNumber, int32_t channel,
+                                           const std::string& url, uint16_t port, bool noWait,
+                                           bool audio, bool video) {
+  if (channel < 0) return CConnectWorker::kOpenSkipped;
+  if (channel >= kChannelCount) return noWait ? CConnectWorker::kOpenSkipped : kNoDecoder;
+  ConnectRequest request;
+  request.userSessionNumber = userSessionNumber;
+  request.channel = channel;
+  request.url = url;
+  request.port = port;
+  request.noWait = noWait;
+  request.audio = audio;
+  request.video = video;
+  if (noWait) {
+    connectWorker_.queue(std::move(request));
+    return CConnectWorker::kOpenSkipped;
+  }
+  return queueAndWait(std::move(request));
+}
+
+int32_t CChannelEngine::requestCloseChannel(int32_t channel) {
+  if (channel < 0) return CConnectWorker::kOpenSkipped;
+  ConnectRequest request;
+  request.open = false;
+  request.channel = channel;
+  return queueAndWait(std::move(request));
+}
+
+int32_t CChannelEngine::queueAndWait(ConnectRequest request) {
+  Event done(Event::Reset::kManual);
+  int32_t result = request.open ? CConnectWorker::kOpenSkipped : CConnectWorker::kCloseSkipped;
+  request.done = &done;
+  request.result = &result;
+  connectWorker_.queue(std::move(request));
+  done.wait(Event::kInfinite);
+  return result;
+}
+
+int32_t CChannelEngine::channelStatus(int32_t channel) {
+  if (!isChannel(channel)) return kStatusNone;
+  std::lock_guard channels(channelMutex_);
+  ChannelRecord& slot = record(channel);
+  if (!slot.inUse || !slot.session || slot.session->isBroken()) return kStatusNone;
+  return slot.session->hasMedia() ? kStatusLive : kStatusConnecting;
+}
+
+void CChannelEngine::selectAudioChannel(int32_t channel) {
+  std::lock_guard channels(channelMutex_);
+  if (channel == kNoAudioChannel) return switchAudioOff();
+  if (!isChannel(channel) || channel == audioChannel_) return;
+  if (audioChannel_ != kNoAudioChannel) switchAudioOff();
+  switchAudioOn(channel);
+}
+
+void CChannelEngine::switchAudioOff() {
+  const int32_t previous = audioChannel_;
+  if (previous != kNoAudioChannel && record(previous).session)
+    record(previous).session->setAudioEnabled(false);
+  audioChannel_ = kNoAudioChannel;
+  playerResetDue_ = true;
+  audioOn_ = false;
+  soundPlayer_.stopAudio();
+}
+
+void CChannelEngine::switchAudioOn(int32_t channel) {
+  audioOn_ = true;
+  soundPlayer_.startAudio();
+  ChannelRecord& slot = record(channel);
+  if (!slot.session) return;
+  slot.session->setAudioEnabled(true);
+  audioChannel_ = channel;
+}
+
+void CChannelEngine::showSnapshot(std::span<const uint8_t> jpeg, int32_t channel) {
+  if (!isChannel(channel)) return;
+  if (jpeg.empty()) {
+    std::lock_guard channels(channelMutex_);
+    showStatusPicture(channel, CStatusPictures::kDisconnect);
+  } else if (const auto size = stillPictures_.decode(jpeg, kSnapshotBufferBytes, snapshot_)) {
+    onPicture(channel, bytesOf(snapshot_).data(), size->width, size->height);
+  }
+  std::lock_guard display(displayMutex_);
+  wall_.addChannel(channel, true);
+  markRepaint();
+}
+
+bool CChannelEngine::copyPicture(int32_t channel, std::span<uint8_t> destination) {
+  std::lock_guard display(displayMutex_);
+  return wall_.readPicture(channel, destination);
+}
+
+void CChannelEngine::attachVideoWindow(WindowHandle window, bool fullScreen) {
+  std::lock_guard display(displayMutex_);
+  videoWindow_ = window;
+  wall_.attachWindow(window, fullScreen);
+  for (int32_t channel = 0; channel < kWallPlacedChannels; ++channel)
+    wall_.addChannel(channel, true);
+  markRepaint();
+}
+
+void CChannelEngine::videoWindowResized(WindowHandle window) {
+  std::lock_guard display(displayMutex_);
+  if (window != videoWindow_) return;
+  wall_.resized(window);
+  markRepaint();
+}
+
+void CChannelEngine::repaint() {
+  std::lock_guard display(displayMutex_);
+  wall_.paint();
+  markRepaint();
+}
+
+void CChannelEngine::setOverlayHooks(CVideoRenderer::DrawHook draw,
+                                     CVideoRenderer::ReleaseHook release) {
+  std::lock_guard display(displayMutex_);
+  wall_.setOverlayHooks(std::move(draw), std::move(release));
+  markRepaint();
+}
+
+void CChannelEngine::setGridMode(int mode) {
+  std::lock_guard display(displayMutex_);
+  wall_.setMode(mode);
+  markRepaint();
+}
+
+void CChannelEngine::selectCell(int cell) {
+  std::lock_guard display(displayMutex_);
+  wall_.select(cell);
+  markRepaint();
+}
+
+void CChannelEngine::nextPage() {
+  std::lock_guard display(displayMutex_);
+  wall_.nextPage();
+  markRepaint();
+}
+
+void CChannelEngine::prevPage() {
+  std::lock_guard display(displayMutex_);
+  wall_.prevPage();
+  markRepaint();
+}
+
+int CChannelEngine::pictureWidth(int32_t channel) {
+  std::lock_guard display(displayMutex_);
+  return wall_.pictureWidth(channel);
+}
+
+int CChannelEngine::pictureHeight(int32_t channel) {
+  std::lock_guard display(displayMutex_);
+  return wall_.pictureHeight(channel);
+}
+
+void CChannelEngine::onPicture(int32_t channel, const uint8_t* pixels, int32_t width,
+                               int32_t height) {
+  if (!isChannel(channel) || pixels == nullptr) return;
+  ++record(channel).frameCount;
+  std::lock_guard display(displayMutex_);
+  wall_.setPicture(channel, std::span(pixels, pictureBytes(width, height)), width, height);
+  markRepaint();
+}
+
+void CChannelEngine::onAudio(int32_t channel, const uint8_t* samples, std::size_t byteCount) {
+  if (channel != audioChannel_) return;
+  if (playerResetDue_.exchange(false)) soundPlayer_.stopAudio();
+  if (audioOn_)
+    soundPlayer_.playBlock(samples, byteCount, kPlayerChannels, kPlayerBits, kPlayerRate);
+}
+
+int32_t CChannelEngine::openChannel(const ConnectRequest& request) {
+  const int32_t channel = request.channel;
+  if (!isChannel(channel)) return kNoDecoder;
+  {
+    std::lock_guard channels(channelMutex_);
+    if (!makeRoomFor(request)) return CStreamSession::kOpened;
+  }
+  std::unique_ptr<CStreamSession> session = makeSession(request);
+  {
+    std::lock_guard channels(channelMutex_);
+    showStatusPicture(channel, CStatusPictures::kDisconnect);
+  }
+  // Network traffic: no lock held.
+  const int32_t opened = session->openStream(request.url);
+  if (opened != CStreamSession::kOpened) {
+    std::lock_guard channels(channelMutex_);
+    record(channel).reset();
+    return opened;
+  }
+  if (!session->createDecoder()) {
+    std::lock_guard channels(channelMutex_);
+    record(channel).reset();
+    return kNoDecoder;
+  }
+  session->startStream();
+  {
+    std::lock_guard channels(channelMutex_);
+    ChannelRecord& slot = record(channel);
+    slot.description = session->description();
+    session->decoderPictureSize(slot.width, slot.height);
+    slot.session = std::move(session);
+    slot.url = request.url;
+    slot.port = request.port;
+    slot.inUse = true;
+  }
+  if (!request.noWait) placeOnWall(channel);
+  return CStreamSession::kOpened;
+}
+
+bool CChannelEngine::makeRoomFor(const ConnectRequest& request) {
+  ChannelRecord& slot = record(request.channel);
+  if (!slot.inUse) return true;
+  if (slot.session && !slot.session->takeBreakNotice()) return false;
+  closeChannel(request.channel, !request.noWait);
+  return true;
+}
+
+std::unique_ptr<CStreamSession> CChannelEngine::makeSession(const ConnectRequest& request) {
+  auto session = std::make_unique<CStreamSession>();
+  session->setChannel(request.channel);
+  session->setUserSessionNumber(request.userSessionNumber);
+  session->setPort(request.port);
+  session->setMediaFlags(request.audio, request.video);
+  {
+    std::lock_guard channels(channelMutex_);
+    session->setClientGuid(clientGuid_);
+  }
+  session->setCallbacks(
+      [this](int32_t channel, const uint8_t* pixels, int32_t width, int32_t height) {
+        onPicture(channel, pixels, width, height);
+      },
+      [this](int32_t channel, const uint8_t* samples, std::size_t byteCount, int32_t, int32_t,
+             int32_t) { onAudio(channel, samples, byteCount); });
+  return session;
+}
+
+void CChannelEngine::placeOnWall(int32_t channel) {
+  std::lock_guard display(displayMutex_);
+  wall_.addChannel(channel, true);
+  wall_.resetZoom(channel);
+  markRepaint();
+}
+
+int32_t CChannelEngine::closeChannel(int32_t channel, bool removeFromWall) {
+  if (!isChannel(channel)) return CConnectWorker::kCloseSkipped;
+  std::lock_guard channels(channelMutex_);
+  ChannelRecord& slot = record(channel);
+  if (!slot.inUse || !slot.session) return CConnectWorker::kCloseSkipped;
+  // The session goes before the display lock is taken: its decoder may be waiting for it.
+  slot.reset();
+  if (removeFromWall) {
+    std::lock_guard display(displayMutex_);
+    wall_.removeChannel(channel);
+    markRepaint();
+  }
+  return CConnectWorker::kCloseSkipped;
+}
+
+void CChannelEngine::closeAllChannels() {
+  std::lock_guard channels(channelMutex_);
+  for (int32_t channel = 0; channel < kChannelCount; ++channel) {
+    ChannelRecord& slot = record(channel);
+    if (!slot.inUse) continue;
+    slot.reset();
+    std::lock_guard display(displayMutex_);
+    wall_.removeChannel(channel);
+  }
+  std::lock_guard display(displayMutex_);
+  wall_.clearCells();
+  markRepaint();
+}
+
+uint32_t CChannelEngine::run() {
+  CMultimediaTimer timer(kTickPeriodMs, tickEvent_);
+  bool ticking = true;
+  while (true) {
+    int32_t command = 0;
+    if (peekCommand(&command)) {
+      if (command == kStopTicks) break;
+      if (command == kPauseTicks) ticking = false;
+      if (command == kResumeTicks) ticking = true;
+      replyCommand(0);
+    }
+    if (tickEvent_.wait(kTickWaitMs) && ticking) tick();
+    // The rest between ticks; a command ends it early.
+    waitCommandFor(kTickRestMs);
+  }
+  replyCommand(0);
+  return 0;
+}
+
+void CChannelEngine::tick() {
+  ++tickCount_;
+  {
+    std::lock_guard channels(channelMutex_);
+    for (int32_t channel = 0; channel < kChannelCount; ++channel) {
+      if (record(channel).inUse) tickChannel(channel);
+    }
+  }
+  paintWall();
+}
+
+void CChannelEngine::tickChannel(int32_t channel) {
+  ChannelRecord& slot = record(channel);
+  if (!slot.session) return;
+  if (slot.session->isBroken()) {
+    setLive(channel, false);
+    PostMessage(notifyWindow_, WM_CHANNEL_LOST, static_cast<WParam>(channel), 0);
+    showStatusPicture(channel, CStatusPictures::kDisconnect);
+    slot.frameCountAtLastStatus = slot.frameCount;
+  } else if (!slot.session->hasMedia()) {
+    setLive(channel, false);
+    const auto picture = static_cast<int32_t>(animationPhase_ % kAnimationPictures) + 1;
+    // Once per connecting channel: with several connecting, the animation runs faster.
+    if (tickCount_ % kAnimationTicks == kAnimationTicks - 1) ++animationPhase_;
+    showStatusPicture(channel, picture);
+    slot.frameCountAtLastStatus = slot.frameCount;
+  } else if (slot.frameCount > slot.frameCountAtLastStatus) {
+    setLive(channel, true);
+  }
+}
+
+void CChannelEngine::showStatusPicture(int32_t channel, int32_t index) {
+  const CStatusPictures::Picture* picture = statusPictures_.picture(index, stillPictures_);
+  if (picture == nullptr) return;
+  onPicture(channel, bytesOf(picture->pixels).data(), picture->size.width, picture->size.height);
+}
+
+void CChannelEngine::setLive(int32_t channel, bool live) {
+  std::lock_guard display(displayMutex_);
+  wall_.setLive(channel, live);
+}
+
+void CChannelEngine::paintWall() {
+  // An unchanged wall is composed again only now and then: an idle wall costs next to nothing.
+  ++ticksSincePaint_;
+  if (!repaintDue_.exchange(false) && ticksSincePaint_ < kIdleRepaintTicks) return;
+  ticksSincePaint_ = 0;
+  std::lock_guard display(displayMutex_);
+  wall_.paint();
+}
+
+}  // namespace pocketeye

@@ -1,0 +1,188 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "media/channel_record.h"
+#include "media/connect_worker.h"
+#include "media/play_sound.h"
+#include "media/status_pictures.h"
+#include "media/still_picture_decoder.h"
+#include "media/video_wall.h"
+#include "platform/event.h"
+#include "platform/video_presenter.h"
+#include "platform/window_handle.h"
+#include "platform/window_messages.h"
+#include "platform/worker_thread.h"
+
+namespace pocketeye {
+
+// Posted to the notify window on every tick while a channel's media connection is broken;
+// wParam: the channel, lParam: 0.
+inline constexpr MessageId WM_CHANNEL_LOST = WM_USER + 201;
+
+// Turns the cameras' streams into the picture the user sees: 64 channel slots, each with at
+// most one stream session, opened and closed one at a time by the connect worker; a 33 ms frame
+// tick (this object's own thread) that animates the connecting and disconnected pictures and
+// composes the video wall; decoded pictures routed to the wall and the audio of one chosen
+// channel to the sound player.
+//
+// Locks, always in this order: the channel lock (records, audio channel, notify window), the
+// display lock (video wall, renderer, picture hand-over), the wall's own lock. No lock is held
+// during network traffic, except that selectAudioChannel holds the channel lock while the
+// session sends ENABLEAUDIOVIDEO.
+class CChannelEngine : public CWorkerThread {
+ public:
+  static constexpr int32_t kChannelCount = 64;
+  static constexpr int32_t kNoAudioChannel = -1;
+  static constexpr uint32_t kTickPeriodMs = 33;
+  // Channel status.
+  static constexpr int32_t kStatusNone = -1;
+  static constexpr int32_t kStatusConnecting = 0;
+  static constexpr int32_t kStatusLive = 1;
+  // openChannel's result for a description no decoder takes (and for a channel past 63).
+  static constexpr int32_t kNoDecoder = CStreamSession::kDescribeFailed;
+  static constexpr std::size_t kSnapshotBufferBytes = 153600;  // 320 x 240 RGB565
+  static constexpr int32_t kWallPlacedChannels = 16;
+
+  // Tick thread commands.
+  static constexpr int32_t kStopTicks = 0;
+  static constexpr int32_t kPauseTicks = 1;
+  static constexpr int32_t kResumeTicks = 2;
+
+  // Starts the sound player's thread; the tick thread and the connect worker start with
+  // startEngine.
+  CChannelEngine(VideoPresenter& presenter, StatusPictureFolders statusFolders);
+  // Stops the tick thread, completes the connect worker's queue without running it and stops
+  // it, then closes every channel.
+  ~CChannelEngine() override;
+
+  // User-interface thread: life cycle.
+  void startEngine();
+  void stopEngine();
+  void setNotifyWindow(WindowHandle window);
+  void setClientGuid(const std::string& guid);
+  void pauseTicks();
+  void resumeTicks();
+
+  // User-interface thread: channels. With noWait the request is queued and 0 returned at once;
+  // otherwise the call waits for its result: 0 success (also: already open and healthy, or the
+  // queue was full), or openChannel's failure code.
+  int32_t requestOpenChannel(uint32_t userSessionNumber, int32_t channel, const std::string& url,
+                             uint16_t port, bool noWait, bool audio, bool video);
+  // Waits until the close has been handled; 1.
+  int32_t requestCloseChannel(int32_t channel);
+  // kStatusNone for a channel out of range, free or broken; kStatusConnecting before the first
+  // media packet; kStatusLive once media flows.
+  int32_t channelStatus(int32_t channel);
+  // A channel, or kNoAudioChannel to switch audio off. Selecting another channel while one has
+  // audio switches the old one off first.
+  void selectAudioChannel(int32_t channel);
+  int32_t audioChannel() const { return audioChannel_; }
+  // Draws the snapshot into the channel's cell (no bytes: the "Disconnect" picture) and places
+  // the channel in the first free cell of every grid mode.
+  void showSnapshot(std::span<const uint8_t> jpeg, int32_t channel);
+  // The channel's current picture, pictureWidth x pictureHeight x 2 bytes; false when there is
+  // none or the destination is too small.
+  bool copyPicture(int32_t channel, std::span<uint8_t> destination);
+
+  // Video wall operations; each marks the wall for repaint.
+  void attachVideoWindow(WindowHandle window, bool fullScreen);
+  void videoWindowResized(WindowHandle window);
+  void repaint();
+  void setOverlayHooks(CVideoRenderer::DrawHook draw, CVideoRenderer::ReleaseHook release);
+  void setGridMode(int mode);
+  void selectCell(int cell);
+  void nextPage();
+  void prevPage();
+  int pictureWidth(int32_t channel);
+  int pictureHeight(int32_t channel);
+  // Page queries and the cell-to-channel lookup go to the wall directly.
+  CVideoWall& videoWall() { return wall_; }
+
+  // The stream sessions' callbacks, on decoder threads.
+  void onPicture(int32_t channel, const uint8_t* pixels, int32_t width, int32_t height);
+  void onAudio(int32_t channel, const uint8_t* samples, std::size_t byteCount);
+
+  // The frame tick's work, run by the tick thread every 33 ms while ticking is on.
+  void tick();
+  uint32_t tickCount() const { return tickCount_; }
+  uint32_t animationPhase() const { return animationPhase_; }
+  // True from switching audio off until the next audio block resets the player.
+  bool playerResetDue() const { return playerResetDue_; }
+
+ protected:
+  uint32_t run() override;
+
+ private:
+  // Repaints even an unchanged wall this often, so that an overlay or a turned screen is never
+  // left stale for longer.
+  static constexpr uint32_t kIdleRepaintTicks = 30;
+  static constexpr uint32_t kTickWaitMs = 1;
+  static constexpr uint32_t kTickRestMs = 30;
+  static constexpr uint32_t kAnimationPictures = 4;
+  static constexpr uint32_t kAnimationTicks = 5;
+
+  static bool isChannel(int32_t channel) { return channel >= 0 && channel < kChannelCount; }
+  ChannelRecord& record(int32_t channel) { return records_[static_cast<std::size_t>(channel)]; }
+
+  // Connect worker thread.
+  int32_t openChannel(const ConnectRequest& request);
+  int32_t closeChannel(int32_t channel, bool removeFromWall);
+  std::unique_ptr<CStreamSession> makeSession(const ConnectRequest& request);
+  // Under the channel lock: false when the channel is open and healthy.
+  bool makeRoomFor(const ConnectRequest& request);
+  void placeOnWall(int32_t channel);
+  void closeAllChannels();
+
+  // Under the channel lock (tick thread).
+  void tickChannel(int32_t channel);
+  void showStatusPicture(int32_t channel, int32_t index);
+  void setLive(int32_t channel, bool live);
+  void paintWall();
+
+  // Under the channel lock.
+  void switchAudioOff();
+  void switchAudioOn(int32_t channel);
+
+  int32_t queueAndWait(ConnectRequest request);
+  void markRepaint() { repaintDue_ = true; }
+
+  // The channel lock; recursive, as reopening closes inside it.
+  std::recursive_mutex channelMutex_;
+  std::array<ChannelRecord, kChannelCount> records_{};  // guarded by channelMutex_
+  WindowHandle notifyWindow_;                           // guarded by channelMutex_
+  std::string clientGuid_;                              // guarded by channelMutex_
+  CStatusPictures statusPictures_;                      // guarded by channelMutex_
+
+  // The display lock; recursive, so that an overlay hook may ask for picture sizes.
+  std::recursive_mutex displayMutex_;
+  CVideoWall wall_;           // guarded by displayMutex_
+  WindowHandle videoWindow_;  // guarded by displayMutex_
+
+  // Written under the channel lock, read by decoder threads without it.
+  std::atomic<int32_t> audioChannel_{kNoAudioChannel};
+  std::atomic<bool> audioOn_{false};
+  std::atomic<bool> playerResetDue_{false};
+  CPlaySound soundPlayer_;
+
+  CStillPictureDecoder stillPictures_;  // has its own lock
+  std::vector<uint16_t> snapshot_;      // user-interface thread only
+
+  Event tickEvent_{Event::Reset::kAuto};
+  // The tick thread's own.
+  std::atomic<uint32_t> tickCount_{0};
+  std::atomic<uint32_t> animationPhase_{0};
+  uint32_t ticksSincePaint_ = 0;
+  std::atomic<bool> repaintDue_{true};
+
+  CConnectWorker connectWorker_;  // made last, stopped first: it runs openChannel
+};
+
+}  // namespace pocketeye

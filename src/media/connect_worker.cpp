@@ -1,0 +1,83 @@
+#include "media/connect_worker.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace pocketeye {
+
+CConnectWorker::CConnectWorker(OpenHandler open, CloseHandler close)
+    : open_(std::move(open)), close_(std::move(close)) {}
+
+CConnectWorker::~CConnectWorker() {
+  shutDown();
+}
+
+void CConnectWorker::shutDown() {
+  sendCommand(kStopCommand);
+  stopThread(kStopTimeoutMs);
+  completeQueued();
+}
+
+void CConnectWorker::queue(ConnectRequest request) {
+  std::lock_guard lock(queueMutex_);
+  if (request.open) {
+    if (queue_.size() >= kMaxQueued) return complete(request, kOpenSkipped);
+  } else if (cancelQueuedFor(request.channel)) {
+    request.valid = false;
+  }
+  queue_.push_back(std::move(request));
+}
+
+std::size_t CConnectWorker::queuedCount() {
+  std::lock_guard lock(queueMutex_);
+  return queue_.size();
+}
+
+uint32_t CConnectWorker::run() {
+  while (true) {
+    handleOldest();
+    // The pause between requests; a stop ends it at once.
+    if (waitCommandFor(kRequestSpacingMs)) break;
+  }
+  replyCommand(0);
+  return 0;
+}
+
+void CConnectWorker::handleOldest() {
+  std::lock_guard lock(queueMutex_);
+  if (queue_.empty()) return;
+  const ConnectRequest request = std::move(queue_.front());
+  queue_.pop_front();
+  complete(request, execute(request));
+}
+
+int32_t CConnectWorker::execute(const ConnectRequest& request) const {
+  if (!request.valid) return request.open ? kOpenSkipped : kCloseSkipped;
+  return request.open ? open_(request) : close_(request.channel);
+}
+
+bool CConnectWorker::cancelQueuedFor(int32_t channel) {
+  bool cancelledOpen = false;
+  bool cancelledClose = false;
+  for (ConnectRequest& queued : queue_) {
+    if (queued.channel != channel || !queued.valid) continue;
+    queued.valid = false;
+    (queued.open ? cancelledOpen : cancelledClose) = true;
+  }
+  // A close already pending asked for the channel to end; the new one still has to do it.
+  return cancelledOpen && !cancelledClose;
+}
+
+void CConnectWorker::completeQueued() {
+  std::lock_guard lock(queueMutex_);
+  for (const ConnectRequest& request : queue_)
+    complete(request, request.open ? kOpenSkipped : kCloseSkipped);
+  queue_.clear();
+}
+
+void CConnectWorker::complete(const ConnectRequest& request, int32_t result) {
+  if (request.result != nullptr) *request.result = result;
+  if (request.done != nullptr) request.done->set();
+}
+
+}  // namespace pocketeye

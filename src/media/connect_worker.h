@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+#include "media/connect_request.h"
+#include "platform/worker_thread.h"
+
+namespace pocketeye {
+
+// Opens and closes channels one request at a time on a thread of its own, at most one request
+// every 500 ms plus its own run time, so that the recorder is never asked for many streams at
+// once. The queue holds at most 8 requests for opening; a close is always taken, and cancels a
+// pending open of the same channel together with itself.
+class CConnectWorker : public CWorkerThread {
+ public:
+  using OpenHandler = std::function<int32_t(const ConnectRequest& request)>;
+  using CloseHandler = std::function<int32_t(int32_t channel)>;
+
+  static constexpr std::size_t kMaxQueued = 8;
+  static constexpr uint32_t kRequestSpacingMs = 500;
+  static constexpr int32_t kStopCommand = 0;
+  // The results of requests that were cancelled, refused or never run.
+  static constexpr int32_t kOpenSkipped = 0;
+  static constexpr int32_t kCloseSkipped = 1;
+
+  CConnectWorker(OpenHandler open, CloseHandler close);
+  // Shuts down.
+  ~CConnectWorker() override;
+
+  // Stops the thread, then completes every request still queued without running it (opens with
+  // kOpenSkipped, closes with kCloseSkipped).
+  void shutDown();
+
+  // Queues the request. An open request that finds the queue full is completed at once with
+  // kOpenSkipped. Waits while the worker runs a request: the queue lock is held meanwhile.
+  void queue(ConnectRequest request);
+
+  std::size_t queuedCount();
+
+ protected:
+  uint32_t run() override;
+
+ private:
+  void handleOldest();
+  int32_t execute(const ConnectRequest& request) const;
+  // Marks the channel's queued requests cancelled; true when the close that follows them has
+  // nothing left to do (it only cancelled opens).
+  bool cancelQueuedFor(int32_t channel);
+  void completeQueued();
+  static void complete(const ConnectRequest& request, int32_t result);
+
+  const OpenHandler open_;
+  const CloseHandler close_;
+  // The queue lock, held while a request runs.
+  std::mutex queueMutex_;
+  std::deque<ConnectRequest> queue_;  // guarded by queueMutex_
+};
+
+}  // namespace pocketeye

@@ -1,0 +1,64 @@
+#include "media/status_pictures.h"
+
+#include <array>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+#include "platform/settings.h"
+
+namespace pocketeye {
+
+namespace {
+
+constexpr std::array<const char*, CStatusPictures::kCount> kFileNames{
+    "Mobile_Disconnect.JPG", "Mobile_Connecting0.JPG", "Mobile_Connecting1.JPG",
+    "Mobile_Connecting2.JPG", "Mobile_Connecting3.JPG"};
+
+std::filesystem::path programFolder() {
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : executable.parent_path();
+}
+
+// Nothing when the file cannot be opened; at most kMaxFileBytes of it otherwise.
+std::optional<std::vector<uint8_t>> readUpToLimit(const std::filesystem::path& path) {
+  std::ifstream input(path, std::ios::binary);
+  if (!input) return std::nullopt;
+  std::vector<uint8_t> bytes(CStatusPictures::kMaxFileBytes);
+  input.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(input.gcount()));
+  return bytes;
+}
+
+}  // namespace
+
+CStatusPictures::CStatusPictures(StatusPictureFolders folders) : folders_(std::move(folders)) {}
+
+StatusPictureFolders CStatusPictures::defaultFolders(const Settings& settings) {
+  return {programFolder() / "skin", settings.statusPictureFolder()};
+}
+
+std::string CStatusPictures::fileName(int32_t index) {
+  return kFileNames.at(static_cast<std::size_t>(index));
+}
+
+const CStatusPictures::Picture* CStatusPictures::picture(int32_t index,
+                                                         CStillPictureDecoder& decoder) {
+  if (index < 0 || index >= kCount) return nullptr;
+  Picture& picture = pictures_[static_cast<std::size_t>(index)];
+  if (!picture.loaded()) {
+    const std::vector<uint8_t> jpeg = readFile(fileName(index));
+    if (const auto size = decoder.decode(jpeg, kBufferBytes, picture.pixels)) picture.size = *size;
+  }
+  return picture.loaded() ? &picture : nullptr;
+}
+
+std::vector<uint8_t> CStatusPictures::readFile(const std::string& name) const {
+  // As the original, the second folder is tried only when the first has no such file.
+  if (auto bytes = readUpToLimit(folders_.primary / name)) return std::move(*bytes);
+  if (folders_.fallback.empty()) return {};
+  return readUpToLimit(folders_.fallback / name).value_or(std::vector<uint8_t>{});
+}
+
+}  // namespace pocketeye
