@@ -20,14 +20,6 @@ class StreamFaultTest : public StreamTest {
     start(streamRecorder(stream));
     setUpAndPlay(media);
   }
-
-  std::vector<nlohmann::json> closeEntries() const {
-    std::vector<nlohmann::json> entries;
-    for (const auto& entry : mediaEntries()) {
-      if (entry.contains("event")) entries.push_back(entry);
-    }
-    return entries;
-  }
 };
 
 TEST_F(StreamFaultTest, CloseAfterPacketsSendsThemAndClosesTheConnection) {

@@ -101,6 +101,15 @@ class StreamTest : public SimulatorTest {
     }
     return entries;
   }
+
+  // The recorder's closings of media connections, with their reasons.
+  std::vector<nlohmann::json> closeEntries() const {
+    std::vector<nlohmann::json> entries;
+    for (const auto& entry : mediaEntries()) {
+      if (entry.contains("event")) entries.push_back(entry);
+    }
+    return entries;
+  }
 };
 
 }  // namespace pocketeye::recorder_sim

@@ -74,7 +74,7 @@ void MediaConnection::logClose(std::string_view reason) {
 
 MediaConnection::Wait MediaConnection::wait(std::optional<Clock::time_point> until,
                                             bool forWriting) {
-  if (!ended_ && dropAt_ && Clock::now() >= *dropAt_) {
+  if (!ended_ && (control_.dropped() || (dropAt_ && Clock::now() >= *dropAt_))) {
     logClose("mediaOutage");
     ended_ = true;
   }

@@ -3,6 +3,7 @@
 namespace pocketeye::recorder_sim {
 
 std::optional<int32_t> MediaOutage::refusal(Clock::time_point now) const {
+  if (switchedOn_) return config_.value_or(MediaOutageConfig{}).status;
   if (!config_ || now < start() || now >= end()) return std::nullopt;
   return config_->status;
 }

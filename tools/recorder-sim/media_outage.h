@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -8,8 +9,9 @@
 
 namespace pocketeye::recorder_sim {
 
-// The configured outage of the media connections, on the recorder's clock: at its start every
-// media connection is dropped, and until its end every SETUP is refused.
+// The outage of the media connections: the configured one on the recorder's clock (at its start
+// every media connection is dropped, and until its end every SETUP is refused), and one switched
+// on and off while the recorder runs (SIMCONTROL), which refuses every SETUP while it is on.
 class MediaOutage {
  public:
   using Clock = std::chrono::steady_clock;
@@ -18,6 +20,9 @@ class MediaOutage {
 
   // When the recorder started listening; set before any connection is served, read-only after.
   void startClock(Clock::time_point listening) { listening_ = listening; }
+
+  // Any thread.
+  void setSwitchedOn(bool on) { switchedOn_ = on; }
 
   // The status that turns a SETUP away at this time, or nothing.
   std::optional<int32_t> refusal(Clock::time_point now) const;
@@ -30,6 +35,7 @@ class MediaOutage {
 
   std::optional<MediaOutageConfig> config_;
   Clock::time_point listening_;
+  std::atomic<bool> switchedOn_{false};
 };
 
 }  // namespace pocketeye::recorder_sim

@@ -54,8 +54,11 @@ void MediaStreamer::run(MediaConnection& connection, StreamControl& control, Pac
   switches_ = control.switches();
   if (settings_.descriptionFirst && !sendDescription(writer)) return;
   while (true) {
-    applySwitches(control.switches());
-    if (!connection.waitUntil(nextEvent()) || !sendDue(writer)) return;
+    // A stall is video and audio switched off, and no descriptions either.
+    const bool stalled = control.stalled();
+    applySwitches(stalled ? MediaSwitches{false, false} : control.switches());
+    if (!connection.waitUntil(stalled ? std::nullopt : nextEvent())) return;
+    if (!stalled && !sendDue(writer)) return;
   }
 }
 

@@ -18,11 +18,13 @@ RecorderSimulator::RecorderSimulator(RecorderConfig config, RequestLog& log)
       streamSessions_(config_.firstStreamSessionNumber),
       outage_(config_.mediaOutage),
       streams_(config_, streamSessions_, outage_),
+      simControl_(outage_, streamSessions_),
       server_(dispatcher_, log) {
   setDeviceCodePage(config_.codePage);
   dispatcher_.add("USERLOGIN", [this](RequestContext& context) { login_.handle(context); });
   addControlMethods();
   addStreamMethods();
+  dispatcher_.add("SIMCONTROL", [this](RequestContext& c) { simControl_.handle(c); });
 }
 
 uint16_t RecorderSimulator::start(uint16_t port) {

@@ -15,6 +15,7 @@
 #include "request_gate.h"
 #include "request_log.h"
 #include "session_numbers.h"
+#include "sim_control_handler.h"
 #include "snapshot_handler.h"
 #include "stream_handler.h"
 #include "stream_sessions.h"
@@ -53,6 +54,7 @@ class RecorderSimulator {
   StreamSessions streamSessions_;
   MediaOutage outage_;
   StreamHandler streams_;
+  SimControlHandler simControl_;
   RequestDispatcher dispatcher_;
   RecorderServer server_;
 };

@@ -18,13 +18,20 @@ struct MediaSwitches {
 // of their own and reach the stream's thread here, which they wake.
 class StreamControl {
  public:
-  explicit StreamControl(MediaSwitches switches) : switches_(switches) {}
+  explicit StreamControl(MediaSwitches switches, bool stalled = false)
+      : switches_(switches), stalled_(stalled) {}
 
   void play();
   void switchMedia(MediaSwitches switches);
+  // Ends the media connection, as an outage does.
+  void drop();
+  // While stalled the connection stays open and carries nothing.
+  void setStalled(bool stalled);
 
   bool playing() const;
   MediaSwitches switches() const;
+  bool dropped() const;
+  bool stalled() const;
 
   // Readable after play or switchMedia until the stream's thread clears it.
   int wakeHandle() const { return wake_.handle(); }
@@ -34,6 +41,8 @@ class StreamControl {
   mutable std::mutex mutex_;
   bool playing_ = false;    // guarded by mutex_
   MediaSwitches switches_;  // guarded by mutex_
+  bool dropped_ = false;    // guarded by mutex_
+  bool stalled_;            // guarded by mutex_
   WakeSignal wake_;
 };
 

@@ -1,12 +1,13 @@
 #include "stream_sessions.h"
 
 #include <iterator>
+#include <vector>
 
 namespace pocketeye::recorder_sim {
 
 std::pair<uint32_t, std::shared_ptr<StreamControl>> StreamSessions::open(MediaSwitches switches) {
-  auto control = std::make_shared<StreamControl>(switches);
   std::lock_guard lock(mutex_);
+  auto control = std::make_shared<StreamControl>(switches, stalled_);
   forgetClosed();
   if (next_ == 0) ++next_;
   const uint32_t number = next_++;
@@ -18,6 +19,30 @@ std::shared_ptr<StreamControl> StreamSessions::find(uint32_t number) const {
   std::lock_guard lock(mutex_);
   const auto found = opened_.find(number);
   return found == opened_.end() ? nullptr : found->second.lock();
+}
+
+void StreamSessions::dropAll() {
+  forEachOpen([](StreamControl& control) { control.drop(); });
+}
+
+void StreamSessions::setStalled(bool stalled) {
+  {
+    std::lock_guard lock(mutex_);
+    stalled_ = stalled;
+  }
+  forEachOpen([stalled](StreamControl& control) { control.setStalled(stalled); });
+}
+
+void StreamSessions::forEachOpen(const std::function<void(StreamControl&)>& action) const {
+  std::vector<std::shared_ptr<StreamControl>> open;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& entry : opened_) {
+      if (auto control = entry.second.lock()) open.push_back(std::move(control));
+    }
+  }
+  for (const auto& control : open)
+    action(*control);
 }
 
 void StreamSessions::forgetClosed() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,12 +22,19 @@ class StreamSessions {
   // Nothing when the number names no open media connection.
   std::shared_ptr<StreamControl> find(uint32_t number) const;
 
+  // Drops every open media connection.
+  void dropAll();
+  // Stalls or resumes every open media connection and those opened from now on.
+  void setStalled(bool stalled);
+
  private:
   void forgetClosed();
+  void forEachOpen(const std::function<void(StreamControl&)>& action) const;
 
   mutable std::mutex mutex_;
   uint32_t next_;                                            // guarded by mutex_
   std::map<uint32_t, std::weak_ptr<StreamControl>> opened_;  // guarded by mutex_
+  bool stalled_ = false;                                     // guarded by mutex_
 };
 
 }  // namespace pocketeye::recorder_sim
