@@ -1,0 +1,58 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dib_section.h"
+#include "platform/drawing_rect.h"
+#include "platform/video_presenter.h"
+#include "platform/window_handle.h"
+
+namespace pocketeye {
+
+// A window system that knows the windows it is told about and keeps every picture presented and
+// every warning shown, for the renderer's and the wall's tests (one thread only).
+class RecordingPresenter : public VideoPresenter {
+ public:
+  struct Warning {
+    std::string text;
+    std::string caption;
+
+    bool operator==(const Warning&) const = default;
+  };
+
+  struct Presented {
+    WindowHandle window;
+    CDibSection picture;
+  };
+
+  void placeWindow(WindowHandle window, Rect onScreen) { windows_[window.value] = onScreen; }
+  void closeWindow(WindowHandle window) { windows_.erase(window.value); }
+  void setScreenSize(Size size) { screen_ = size; }
+
+  std::optional<Rect> clientRectOnScreen(WindowHandle window) const override {
+    const auto found = windows_.find(window.value);
+    if (found == windows_.end()) return std::nullopt;
+    return found->second;
+  }
+  Size screenSize() const override { return screen_; }
+  bool present(WindowHandle window, const CDibSection& picture) override {
+    if (!clientRectOnScreen(window)) return false;
+    presented.push_back({window, picture});
+    return true;
+  }
+  void warn(const std::string& text, const std::string& caption) override {
+    warnings.push_back({text, caption});
+  }
+
+  std::vector<Presented> presented;
+  std::vector<Warning> warnings;
+
+ private:
+  std::map<uint64_t, Rect> windows_;
+  Size screen_{480, 640};
+};
+
+}  // namespace pocketeye

@@ -1,0 +1,353 @@
+#include "media/video_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "recording_presenter.h"
+#include "rgb565_pictures.h"
+
+namespace pocketeye {
+namespace {
+
+constexpr WindowHandle kVideoWindow{7};
+constexpr Rect kVideoOnScreen{10, 40, 250, 360};  // 240 x 320 client area
+
+class VideoRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    presenter.placeWindow(kVideoWindow, kVideoOnScreen);
+    presenter.setScreenSize({480, 640});
+  }
+
+  void setUpRenderer(bool fullScreen = false) {
+    ASSERT_TRUE(renderer.setUp(kVideoWindow, fullScreen));
+  }
+
+  void put(int channel, int width, int height, uint16_t colour) {
+    ASSERT_TRUE(renderer.putPicture(channel, solidPicture(width, height, colour), width, height));
+  }
+
+  // Paints the cells and gives the picture that reached the screen.
+  const CDibSection& paintCells(const std::vector<int>& channels, const std::vector<Rect>& cells,
+                                const std::vector<Rect>& sources, int selected) {
+    const std::size_t before = presenter.presented.size();
+    renderer.paint(channels, cells, sources, selected);
+    EXPECT_EQ(presenter.presented.size(), before + 1);
+    return presenter.presented.back().picture;
+  }
+
+  RecordingPresenter presenter;
+  CVideoRenderer renderer{presenter};
+};
+
+TEST_F(VideoRendererTest, SetUpMakesABackBufferOfTheClientSize) {
+  setUpRenderer();
+  EXPECT_TRUE(renderer.isReady());
+  const CDibSection& shown = paintCells({}, {}, {}, -1);
+  EXPECT_EQ(shown.width(), 240);
+  EXPECT_EQ(shown.height(), 320);
+  EXPECT_EQ(shown.format(), CDibSection::Format::kRgb565);
+  EXPECT_EQ(presenter.presented.back().window, kVideoWindow);
+  EXPECT_TRUE(presenter.warnings.empty());
+}
+
+TEST_F(VideoRendererTest, ANewPictureSizeGetsANewSurfaceWithTheNewPicture) {
+  setUpRenderer();
+  put(2, 352, 288, kRed565);
+  EXPECT_EQ(renderer.pictureWidth(2), 352);
+  EXPECT_EQ(renderer.pictureHeight(2), 288);
+
+  std::vector<uint8_t> larger = solidPicture(704, 576, kGreen565);
+  setPixel565(larger, 704, 703, 575, kBlue565);
+  ASSERT_TRUE(renderer.putPicture(2, larger, 704, 576));
+  EXPECT_EQ(renderer.pictureWidth(2), 704);
+  EXPECT_EQ(renderer.pictureHeight(2), 576);
+
+  std::vector<uint8_t> copy(larger.size());
+  ASSERT_TRUE(renderer.readPicture(2, copy));
+  EXPECT_EQ(copy, larger);
+}
+
+TEST_F(VideoRendererTest, ReadPictureRefusesADestinationTooSmallOrAChannelWithoutPicture) {
+  setUpRenderer();
+  put(0, 16, 8, kWhite565);
+  std::vector<uint8_t> tooSmall(16 * 8 * 2 - 1, 0xAA);
+  EXPECT_FALSE(renderer.readPicture(0, tooSmall));
+  EXPECT_EQ(tooSmall, std::vector<uint8_t>(16 * 8 * 2 - 1, 0xAA));
+  std::vector<uint8_t> enough(16 * 8 * 2);
+  EXPECT_FALSE(renderer.readPicture(1, enough));
+  EXPECT_FALSE(renderer.readPicture(64, enough));
+  EXPECT_EQ(renderer.pictureWidth(1), -1);
+  EXPECT_EQ(renderer.pictureHeight(64), -1);
+}
+
+struct RefusedPicture {
+  const char* name;
+  int channel;
+  int width;
+  int height;
+  std::size_t bytes;
+};
+
+class RefusedPictureTest : public VideoRendererTest,
+                           public ::testing::WithParamInterface<RefusedPicture> {};
+
+TEST_P(RefusedPictureTest, IsDroppedAndTheLastPictureStays) {
+  setUpRenderer();
+  const RefusedPicture& refused = GetParam();
+  const int keptChannel = refused.channel >= 0 && refused.channel < 64 ? refused.channel : 0;
+  put(keptChannel, 4, 4, kRed565);
+  const std::vector<uint8_t> pixels(refused.bytes, 0x11);
+  EXPECT_FALSE(renderer.putPicture(refused.channel, pixels, refused.width, refused.height));
+  EXPECT_EQ(renderer.pictureWidth(keptChannel), 4);
+  std::vector<uint8_t> kept(4 * 4 * 2);
+  ASSERT_TRUE(renderer.readPicture(keptChannel, kept));
+  EXPECT_EQ(kept, solidPicture(4, 4, kRed565));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SizesAndChannels, RefusedPictureTest,
+    ::testing::Values(RefusedPicture{"ZeroWidth", 1, 0, 10, 100},
+                      RefusedPicture{"NegativeHeight", 1, 10, -2, 100},
+                      RefusedPicture{"WiderThanAnyStream", 1, 8193, 1, 8193 * 2},
+                      RefusedPicture{"FewerBytesThanPixels", 1, 10, 10, 10 * 10 * 2 - 1},
+                      RefusedPicture{"ChannelBelowZero", -1, 4, 4, 32},
+                      RefusedPicture{"Channel64", 64, 4, 4, 32}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(VideoRendererTest, NothingIsTakenOrPaintedBeforeSetUp) {
+  EXPECT_FALSE(renderer.putPicture(0, solidPicture(4, 4, kRed565), 4, 4));
+  renderer.paint(std::vector<int>{0}, std::vector<Rect>{{0, 0, 4, 4}},
+                 std::vector<Rect>{{0, 0, 4, 4}}, -1);
+  EXPECT_TRUE(presenter.presented.empty());
+}
+
+// Two overlapping cells: red (channel 0) at 0..20, green (channel 1) at 10..30.
+class OverlappingCellsTest : public VideoRendererTest {
+ protected:
+  void SetUp() override {
+    VideoRendererTest::SetUp();
+    setUpRenderer();
+    put(0, 8, 8, kRed565);
+    put(1, 8, 8, kGreen565);
+  }
+
+  const CDibSection& paintWithSelected(int selected) {
+    return paintCells({0, 1, -1}, {{0, 0, 20, 20}, {10, 10, 30, 30}, {0, 0, 240, 320}},
+                      {{0, 0, 8, 8}, {0, 0, 8, 8}, {0, 0, 8, 8}}, selected);
+  }
+};
+
+TEST_F(OverlappingCellsTest, WithoutSelectionCellsAreDrawnInOrder) {
+  const CDibSection& shown = paintWithSelected(-1);
+  EXPECT_EQ(pixel565(shown, 5, 5), kRed565);
+  EXPECT_EQ(pixel565(shown, 15, 15), kGreen565);
+  EXPECT_EQ(pixel565(shown, 29, 29), kGreen565);
+  EXPECT_EQ(pixel565(shown, 30, 30), kBlack565);
+  EXPECT_EQ(pixel565(shown, 239, 319), kBlack565);
+}
+
+TEST_F(OverlappingCellsTest, TheSelectedCellIsDrawnLastOnTop) {
+  const CDibSection& shown = paintWithSelected(0);
+  EXPECT_EQ(pixel565(shown, 15, 15), kRed565);
+  EXPECT_EQ(pixel565(shown, 25, 25), kGreen565);
+}
+
+TEST_F(OverlappingCellsTest, AReleasedChannelDrawsNothingAndTheBackBufferStartsBlack) {
+  paintWithSelected(-1);
+  renderer.releaseChannel(1);
+  const CDibSection& shown = paintWithSelected(-1);
+  EXPECT_EQ(pixel565(shown, 5, 5), kRed565);
+  EXPECT_EQ(pixel565(shown, 25, 25), kBlack565);
+}
+
+TEST_F(VideoRendererTest, TheSourceRectangleIsStretchedOverTheCell) {
+  setUpRenderer();
+  std::vector<uint8_t> quarters = solidPicture(2, 2, kRed565);
+  setPixel565(quarters, 2, 1, 0, kGreen565);
+  setPixel565(quarters, 2, 0, 1, kBlue565);
+  setPixel565(quarters, 2, 1, 1, kWhite565);
+  ASSERT_TRUE(renderer.putPicture(3, quarters, 2, 2));
+
+  const CDibSection& whole = paintCells({3}, {{100, 100, 110, 120}}, {{0, 0, 2, 2}}, -1);
+  EXPECT_EQ(pixel565(whole, 100, 100), kRed565);
+  EXPECT_EQ(pixel565(whole, 109, 100), kGreen565);
+  EXPECT_EQ(pixel565(whole, 100, 119), kBlue565);
+  EXPECT_EQ(pixel565(whole, 109, 119), kWhite565);
+  EXPECT_EQ(pixel565(whole, 110, 119), kBlack565);
+
+  const CDibSection& part = paintCells({3}, {{100, 100, 110, 120}}, {{1, 1, 2, 2}}, -1);
+  EXPECT_EQ(pixel565(part, 100, 100), kWhite565);
+  EXPECT_EQ(pixel565(part, 109, 119), kWhite565);
+}
+
+TEST_F(VideoRendererTest, ASourceRectangleBeyondThePictureReadsOnlyThePicture) {
+  setUpRenderer();
+  put(0, 4, 4, kGreen565);
+  const CDibSection& shown = paintCells({0}, {{0, 0, 40, 40}}, {{-100, -100, 400, 400}}, -1);
+  EXPECT_EQ(pixel565(shown, 0, 0), kGreen565);
+  EXPECT_EQ(pixel565(shown, 39, 39), kGreen565);
+  EXPECT_EQ(pixel565(shown, 40, 40), kBlack565);
+}
+
+TEST_F(VideoRendererTest, TheDrawHookPaintsOverTheCellsBeforePresenting) {
+  setUpRenderer();
+  put(0, 4, 4, kGreen565);
+  int calls = 0;
+  renderer.setDrawHook([&calls](CDeviceContext& context) {
+    ++calls;
+    context.fillRect({0, 0, 5, 5}, kWhite);
+  });
+  const CDibSection& shown = paintCells({0}, {{0, 0, 10, 10}}, {{0, 0, 4, 4}}, -1);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(pixel565(shown, 4, 4), kWhite565);
+  EXPECT_EQ(pixel565(shown, 5, 5), kGreen565);
+}
+
+TEST_F(VideoRendererTest, FullScreenStretchesEveryCellOverTheWholeBackBuffer) {
+  presenter.placeWindow(kVideoWindow, {0, 0, 640, 480});
+  presenter.setScreenSize({640, 480});
+  setUpRenderer(true);
+  put(0, 8, 8, kRed565);
+  put(1, 8, 8, kGreen565);
+  const CDibSection& shown =
+      paintCells({0, 1}, {{0, 0, 10, 10}, {10, 0, 20, 10}}, {{0, 0, 8, 8}, {0, 0, 8, 8}}, 0);
+  EXPECT_EQ(pixel565(shown, 0, 0), kGreen565);
+  EXPECT_EQ(pixel565(shown, 639, 479), kGreen565);
+}
+
+TEST_F(VideoRendererTest, FullScreenPresentsNothingUntilTheScreenIsTurnedToLandscape) {
+  presenter.placeWindow(kVideoWindow, {0, 0, 480, 640});
+  presenter.setScreenSize({480, 640});
+  setUpRenderer(true);
+  put(0, 8, 8, kRed565);
+  int overlays = 0;
+  renderer.setDrawHook([&overlays](CDeviceContext&) { ++overlays; });
+  renderer.paint(std::vector<int>{0}, std::vector<Rect>{{0, 0, 10, 10}},
+                 std::vector<Rect>{{0, 0, 8, 8}}, -1);
+  EXPECT_TRUE(presenter.presented.empty());
+  EXPECT_EQ(overlays, 1);
+
+  presenter.setScreenSize({640, 480});
+  renderer.paint(std::vector<int>{0}, std::vector<Rect>{{0, 0, 10, 10}},
+                 std::vector<Rect>{{0, 0, 8, 8}}, -1);
+  ASSERT_EQ(presenter.presented.size(), 1U);
+  EXPECT_EQ(pixel565(presenter.presented.back().picture, 479, 639), kRed565);
+}
+
+TEST_F(VideoRendererTest, AWindowGoneMeanwhileIsNotPresentedTo) {
+  setUpRenderer();
+  presenter.closeWindow(kVideoWindow);
+  renderer.paint(std::vector<int>{}, std::vector<Rect>{}, std::vector<Rect>{}, -1);
+  EXPECT_TRUE(presenter.presented.empty());
+}
+
+TEST_F(VideoRendererTest, ResizeMakesTheBackBufferOfTheNewClientSize) {
+  setUpRenderer();
+  presenter.placeWindow(kVideoWindow, {0, 0, 320, 240});
+  renderer.resize(WindowHandle{99});
+  EXPECT_EQ(paintCells({}, {}, {}, -1).width(), 240);
+  renderer.resize(kVideoWindow);
+  const CDibSection& shown = paintCells({}, {}, {}, -1);
+  EXPECT_EQ(shown.width(), 320);
+  EXPECT_EQ(shown.height(), 240);
+}
+
+TEST_F(VideoRendererTest, ResetAndReleaseAllDropEverySurfaceAndTellTheReleaseHook) {
+  setUpRenderer();
+  int releases = 0;
+  renderer.setReleaseHook([&releases] { ++releases; });
+  put(5, 4, 4, kRed565);
+  renderer.reset(kVideoWindow, false);
+  EXPECT_EQ(releases, 1);
+  EXPECT_TRUE(renderer.isReady());
+  EXPECT_EQ(renderer.pictureWidth(5), -1);
+
+  put(5, 4, 4, kRed565);
+  renderer.releaseAll();
+  EXPECT_EQ(releases, 2);
+  EXPECT_FALSE(renderer.isReady());
+  EXPECT_EQ(renderer.pictureWidth(5), -1);
+  renderer.releaseAll();
+  EXPECT_EQ(releases, 2);
+}
+
+struct SetUpFailure {
+  const char* name;
+  WindowHandle window;
+  Rect clientOnScreen;
+  Size screen;
+  const char* message;
+};
+
+class SetUpFailureTest : public ::testing::TestWithParam<SetUpFailure> {};
+
+TEST_P(SetUpFailureTest, WarnsOnceAndLeavesTheRendererNotReady) {
+  const SetUpFailure& failure = GetParam();
+  RecordingPresenter presenter;
+  presenter.placeWindow(kVideoWindow, failure.clientOnScreen);
+  presenter.setScreenSize(failure.screen);
+  CVideoRenderer renderer(presenter);
+  EXPECT_FALSE(renderer.setUp(failure.window, false));
+  EXPECT_FALSE(renderer.isReady());
+  const std::vector<RecordingPresenter::Warning> expected = {
+      {failure.message, "Direct Draw Error"}};
+  EXPECT_EQ(presenter.warnings, expected);
+  EXPECT_FALSE(renderer.putPicture(0, solidPicture(4, 4, kRed565), 4, 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, SetUpFailureTest,
+    ::testing::Values(
+        SetUpFailure{
+            "NoWindow", WindowHandle{}, kVideoOnScreen, {480, 640}, "DirectDrawCreate ERROR"},
+        SetUpFailure{
+            "UnknownWindow", WindowHandle{8}, kVideoOnScreen, {480, 640}, "DirectDrawCreate ERROR"},
+        SetUpFailure{"ScreenWithoutSize",
+                     kVideoWindow,
+                     kVideoOnScreen,
+                     {0, 640},
+                     "Failed to get surface description of render target."},
+        SetUpFailure{"EmptyClientArea",
+                     kVideoWindow,
+                     {10, 10, 10, 300},
+                     {480, 640},
+                     "Failed to create backbuffer surface."},
+        SetUpFailure{"ClientAreaLargerThanAnySurface",
+                     kVideoWindow,
+                     {0, 0, CDibSection::kMaxSide + 1, 10},
+                     {480, 640},
+                     "Failed to create backbuffer surface."}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(VideoRendererTest, AFailedSetUpIsTriedAgainOnTheNextAttach) {
+  EXPECT_FALSE(renderer.setUp(WindowHandle{}, false));
+  EXPECT_TRUE(renderer.setUp(kVideoWindow, false));
+  EXPECT_EQ(presenter.warnings.size(), 1U);
+}
+
+TEST_F(VideoRendererTest, ResizeOfAWindowThatIsGoneWarnsAndStopsPresenting) {
+  setUpRenderer();
+  presenter.closeWindow(kVideoWindow);
+  renderer.resize(kVideoWindow);
+  const std::vector<RecordingPresenter::Warning> expected = {
+      {"Failed to set window on clipper.", "Direct Draw Error"}};
+  EXPECT_EQ(presenter.warnings, expected);
+  presenter.placeWindow(kVideoWindow, kVideoOnScreen);
+  renderer.paint(std::vector<int>{}, std::vector<Rect>{}, std::vector<Rect>{}, -1);
+  EXPECT_TRUE(presenter.presented.empty());
+}
+
+TEST_F(VideoRendererTest, ResizeToAnEmptyClientAreaWarnsAboutTheBackBuffer) {
+  setUpRenderer();
+  presenter.placeWindow(kVideoWindow, {0, 0, 0, 0});
+  renderer.resize(kVideoWindow);
+  const std::vector<RecordingPresenter::Warning> expected = {
+      {"Failed to create backbuffer surface.", "Direct Draw Error"}};
+  EXPECT_EQ(presenter.warnings, expected);
+}
+
+}  // namespace
+}  // namespace pocketeye
