@@ -40,6 +40,9 @@ class CDialog : public CWnd {
   virtual bool onInitDialog();
   virtual void onOK();
   virtual void onCancel();
+  // IDOK and IDCANCEL go to onOK and onCancel; a subclass passes the commands it does not
+  // handle on to this.
+  bool onCommand(WParam wParam, LParam lParam) override;
 
   intptr_t windowProc(MessageId message, WParam wParam, LParam lParam) override;
   bool onEraseBackground(CDeviceContext& dc) override;
@@ -50,7 +53,10 @@ class CDialog : public CWnd {
   void openTemplateFont(const DialogTemplate& dialog);
   void focusFirstTabStop();
   bool handleDialogKey(const Msg& message);
+  bool focusWantsKey(int key) const;
   void moveFocus(bool backwards);
+  std::vector<WindowHandle> tabStops() const;
+  bool isChildDialog() const;
 
   int templateId_;
   std::optional<DialogTemplate> template_;

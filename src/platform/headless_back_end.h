@@ -27,9 +27,9 @@ class CHeadlessBackEnd : public ScreenBackEnd {
  private:
   mutable std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<InputEvent> events_;  // guarded by mutex_
-  bool woken_ = false;             // guarded by mutex_
-  int presents_ = 0;               // guarded by mutex_
+  std::deque<InputEvent> events_;   // guarded by mutex_
+  bool woken_ = false;              // guarded by mutex_
+  int presents_ = 0;                // guarded by mutex_
   Cursor cursor_ = Cursor::kArrow;  // guarded by mutex_
 };
 

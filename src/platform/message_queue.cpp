@@ -78,16 +78,22 @@ int CMessageQueue::run() {
 }
 
 void CMessageQueue::postQuit(int exitCode) {
-  std::lock_guard lock(mutex_);
-  quitCode_ = exitCode;
-  changed_.notify_all();
+  {
+    std::lock_guard lock(mutex_);
+    quitCode_ = exitCode;
+    changed_.notify_all();
+  }
+  if (wakeHook_) wakeHook_();
 }
 
 bool CMessageQueue::enqueue(const PostedMessage& posted) {
-  std::lock_guard lock(mutex_);
-  if (messages_.size() >= kMaxPostedMessages) return false;
-  messages_.push_back(posted);
-  changed_.notify_all();
+  {
+    std::lock_guard lock(mutex_);
+    if (messages_.size() >= kMaxPostedMessages) return false;
+    messages_.push_back(posted);
+    changed_.notify_all();
+  }
+  if (wakeHook_) wakeHook_();
   return true;
 }
 

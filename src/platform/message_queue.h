@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -42,6 +43,9 @@ class CMessageQueue {
 
   // Any thread.
   void postQuit(int exitCode);
+  // Called, on the posting thread, after every post and quit request: lets a loop that also
+  // waits for other things (input) wake up. Set it before other threads post.
+  void setWakeHook(std::function<void()> hook) { wakeHook_ = std::move(hook); }
 
  private:
   struct PostedMessage {
@@ -60,6 +64,7 @@ class CMessageQueue {
   std::condition_variable changed_;
   std::deque<PostedMessage> messages_;  // guarded by mutex_
   std::optional<int> quitCode_;         // guarded by mutex_
+  std::function<void()> wakeHook_;
 };
 
 // Any thread: queues the message for the window. False when the window is unknown or destroyed,

@@ -47,6 +47,9 @@ class ScreenBackEnd {
   // The stylus cursor: the hand over a button, the hourglass while waiting.
   enum class Cursor { kArrow, kHand, kWait };
   virtual void setCursor(Cursor cursor) = 0;
+  // The program was sent to the background (a dialog minimised itself); a back end with a real
+  // window minimises it.
+  virtual void minimize() {}
 };
 
 }  // namespace pocketeye

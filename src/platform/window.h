@@ -173,6 +173,10 @@ class CWnd : public MessageHandler {
   virtual bool onReflectedNotify(NotifyHeader& header, LParam& result);
   virtual bool onReflectedCommand(uint16_t code);
 
+  // A control's request for its colours: the parent's answer (WM_CTLCOLOR*), none when the
+  // parent leaves the control its own.
+  std::optional<CtlColorAnswer> parentColors(CDeviceContext& dc, MessageId kind);
+
  private:
   friend class CWindowSystem;
 
@@ -184,6 +188,7 @@ class CWnd : public MessageHandler {
 
   WindowHandle handle_;
   Msg current_;
+  CtlColorAnswer ctlColorAnswer_;  // what a WM_CTLCOLOR* answer points to
 };
 
 }  // namespace pocketeye

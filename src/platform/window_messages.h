@@ -23,7 +23,7 @@ inline constexpr MessageId WM_ENABLE = 0x000A;
 inline constexpr MessageId WM_SETTEXT = 0x000C;  // lParam: const char* (UTF-8)
 inline constexpr MessageId WM_GETTEXT = 0x000D;  // lParam: std::string* that receives the text
 inline constexpr MessageId WM_GETTEXTLENGTH = 0x000E;
-inline constexpr MessageId WM_PAINT = 0x000F;       // wParam: CDeviceContext* of the paint
+inline constexpr MessageId WM_PAINT = 0x000F;  // wParam: CDeviceContext* of the paint
 inline constexpr MessageId WM_CLOSE = 0x0010;
 inline constexpr MessageId WM_QUIT = 0x0012;
 inline constexpr MessageId WM_ERASEBKGND = 0x0014;  // wParam: CDeviceContext*
@@ -290,7 +290,8 @@ constexpr WParam makeWParam(uint16_t low, uint16_t high) {
 }
 // Client coordinates of a stylus message, each a signed 16-bit value.
 constexpr LParam makePointLParam(int x, int y) {
-  return static_cast<LParam>(static_cast<uint16_t>(x) | (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
+  return static_cast<LParam>(static_cast<uint16_t>(x) |
+                             (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
 }
 constexpr int pointX(LParam value) {
   return static_cast<int16_t>(static_cast<uint32_t>(value) & 0xFFFFU);

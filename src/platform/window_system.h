@@ -9,6 +9,8 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "platform/dib_section.h"
 #include "platform/font.h"
@@ -16,6 +18,7 @@
 #include "platform/message_queue.h"
 #include "platform/screen_back_end.h"
 #include "platform/video_presenter.h"
+#include "platform/window_messages.h"
 #include "platform/window_tree.h"
 
 namespace pocketeye {
@@ -116,7 +119,8 @@ class CWindowSystem : public VideoPresenter {
   bool present(WindowHandle window, const CDibSection& picture) override;
   void warn(const std::string& text, const std::string& caption) override;
   // Shows a message box; set by the message box's owner so that warn can use it.
-  void setMessageBoxHook(std::function<int(const std::string&, const std::string&, unsigned)> hook) {
+  void setMessageBoxHook(
+      std::function<int(const std::string&, const std::string&, unsigned)> hook) {
     messageBoxHook_ = std::move(hook);
   }
 
@@ -139,26 +143,49 @@ class CWindowSystem : public VideoPresenter {
     Point point;
   };
 
+  struct Warning {
+    std::string text;
+    std::string caption;
+  };
+
+  // Hands the messages posted to a window to the window system, which finds its handler now.
+  class PostedForwarder : public MessageHandler {
+   public:
+    explicit PostedForwarder(CWindowSystem& system) : system_(system) {}
+    intptr_t onMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    WindowHandle window;
+
+   private:
+    CWindowSystem& system_;
+  };
+
+  bool handleReady();
   bool dispatchPosted();
   bool dispatchDueTimer();
   bool takeFreshVideo();
+  bool showPendingWarning();
+  bool hasInvalid() const;
   uint32_t waitLimit(uint32_t timeoutMs) const;
   void deliverKey(const InputEvent& event);
   void deliverText(const std::string& text);
   void deliverStylus(const InputEvent& event);
+  void deliver(Msg message);
   WindowHandle keyTarget() const;
   bool preTranslate(Msg& message);
-  void dispatchToTarget(Msg& message);
+  void updateCursor(Point screenPoint);
   void paintWindow(WindowNode& node);
-  void paintNonClient(WindowNode& node, const Rect& clip);
+  void paintNonClient(const WindowNode& node, const Rect& area);
   void paintVideo(const WindowNode& node, const Rect& clip);
   void markInvalid(const Rect& screenArea, WindowHandle from, bool erase);
-  void presentScreen();
+  void markScreenInvalid(const Rect& screenArea);
   void destroyTree(WindowHandle window);
-  void forgetWindow(WindowHandle window);
+  void forgetWindow(WindowNode& node);
   void sendSize(WindowHandle window);
-  void noteScreenChange();
+  void fitTopLevelsTo(Size previous);
+  void refreshVideoGeometry();
+  bool onUserInterfaceThread() const;
 
+  std::thread::id userInterfaceThread_;
   std::unique_ptr<ScreenBackEnd> backEnd_;
   Size screenSize_;
   int dotsPerInch_;
@@ -167,20 +194,26 @@ class CWindowSystem : public VideoPresenter {
   std::unique_ptr<CDibSection> screenPixels_;
   CMessageQueue queue_;
   CWindowTree tree_;
+  std::map<uint64_t, std::unique_ptr<PostedForwarder>> forwarders_;
+  std::vector<std::unique_ptr<CWnd>> retiredHandlers_;
   std::optional<int> quitCode_;
   WindowHandle focus_;
   WindowHandle capture_;
+  WindowHandle stylusTarget_;
   WindowHandle active_;
   std::optional<Tap> lastTap_;
   std::map<std::pair<uint64_t, uintptr_t>, Timer> timers_;
-  bool screenDirty_ = true;
+  std::optional<Rect> desktopInvalid_;
+  bool painted_ = false;
   bool waitCursor_ = false;
   std::function<void()> screenChangeHook_;
   std::function<int(const std::string&, const std::string&, unsigned)> messageBoxHook_;
 
-  mutable std::mutex videoMutex_;
-  std::map<uint64_t, VideoSlot> video_;  // guarded by videoMutex_
-  Rect lastVideoScreenRect_;
+  mutable std::mutex sharedMutex_;                  // what other threads reach
+  std::map<uint64_t, VideoSlot> video_;             // guarded by sharedMutex_
+  mutable std::map<uint64_t, Rect> videoGeometry_;  // guarded by sharedMutex_
+  std::vector<Warning> warnings_;                   // guarded by sharedMutex_
+  Size sharedScreenSize_;                           // guarded by sharedMutex_
 };
 
 }  // namespace pocketeye

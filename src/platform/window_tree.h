@@ -35,6 +35,7 @@ struct WindowNode {
   std::optional<Rect> invalid;  // screen coordinates
   bool eraseWanted = false;
   bool destroying = false;
+  bool topmost = false;  // stays above the other top-level windows (the shell's bars)
 };
 
 // The windows of the screen: the tree, geometry, visibility and the order in which they are
@@ -54,6 +55,7 @@ class CWindowTree {
   // Top-level windows in Z order, the top one first.
   const std::vector<WindowHandle>& topLevels() const { return topLevels_; }
   const std::vector<WindowHandle>& siblingsOf(const WindowNode& node) const;
+  // Above its siblings; a window that is not topmost stays below the topmost ones.
   void bringToTop(WindowHandle window);
   void placeBelow(WindowHandle window, WindowHandle sibling);
 

@@ -1,0 +1,769 @@
+#include "platform/window_system.h"
+
+#include <algorithm>
+
+#include "platform/device_context.h"
+#include "platform/utf8.h"
+#include "platform/window.h"
+#include "platform/window_class.h"
+#include "platform/window_messages.h"
+
+namespace pocketeye {
+namespace {
+
+CWindowSystem* currentSystem = nullptr;
+
+constexpr int kVgaDotsPerInch = 192;
+constexpr int kQvgaDotsPerInch = 96;
+constexpr int kQvgaLongestSide = 320;
+constexpr int kScrollBarWidthAt96 = 13;
+constexpr int kDoubleTapDistanceAt96 = 4;
+constexpr uint32_t kMinimumTimerMs = 10;
+constexpr int kMaxPaintPasses = 8;
+constexpr int kMaxPendingSteps = 100000;
+constexpr Argb kDesktopColour = argb(0xFF, 0x20, 0x20, 0x28);
+constexpr ColorRef kBorderColour = 0;
+constexpr int32_t kSystemFontPoints = 8;
+
+int dotsPerInchFor(Size screen) {
+  return std::max(screen.cx, screen.cy) > kQvgaLongestSide ? kVgaDotsPerInch : kQvgaDotsPerInch;
+}
+
+LParam sizeLParam(const Rect& client) {
+  return static_cast<LParam>(
+      makeWParam(static_cast<uint16_t>(client.width()), static_cast<uint16_t>(client.height())));
+}
+
+Rect unite(const std::optional<Rect>& first, const Rect& second) {
+  if (!first || first->empty()) return second;
+  if (second.empty()) return *first;
+  return {std::min(first->left, second.left), std::min(first->top, second.top),
+          std::max(first->right, second.right), std::max(first->bottom, second.bottom)};
+}
+
+// The character a key gives as the platform's key translation makes it.
+std::optional<char32_t> keyCharacter(int key) {
+  switch (key) {
+    case VK_BACK:
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_ESCAPE:
+      return static_cast<char32_t>(key);
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+intptr_t CWindowSystem::PostedForwarder::onMessage(uint32_t message, uintptr_t wParam,
+                                                   intptr_t lParam) {
+  return system_.send(window, message, wParam, lParam);
+}
+
+CWindowSystem::CWindowSystem(std::unique_ptr<ScreenBackEnd> backEnd, Size screen)
+    : userInterfaceThread_(std::this_thread::get_id()),
+      backEnd_(std::move(backEnd)),
+      screenSize_(screen),
+      dotsPerInch_(dotsPerInchFor(screen)),
+      fonts_(dotsPerInch_),
+      systemFont_(fonts_.open({"Tahoma", kSystemFontPoints, false, false})),
+      screenPixels_(CDibSection::create(screen.cx, screen.cy, CDibSection::Format::kArgb32)),
+      tree_(kScrollBarWidthAt96 * dotsPerInch_ / kQvgaDotsPerInch),
+      desktopInvalid_(Rect{0, 0, screen.cx, screen.cy}),
+      sharedScreenSize_(screen) {
+  currentSystem = this;
+  queue_.setWakeHook([this] { backEnd_->wake(); });
+  backEnd_->resizeScreen(screen);
+}
+
+CWindowSystem::~CWindowSystem() {
+  const std::vector<WindowHandle> tops = tree_.topLevels();
+  for (const WindowHandle top : tops)
+    destroyWindow(top);
+  retiredHandlers_.clear();
+  queue_.setWakeHook({});
+  if (currentSystem == this) currentSystem = nullptr;
+}
+
+CWindowSystem& CWindowSystem::current() {
+  return *currentSystem;
+}
+
+bool CWindowSystem::exists() {
+  return currentSystem != nullptr;
+}
+
+bool CWindowSystem::onUserInterfaceThread() const {
+  return std::this_thread::get_id() == userInterfaceThread_;
+}
+
+int CWindowSystem::systemMetric(int index) const {
+  const int scale = dotsPerInch_ / kQvgaDotsPerInch;
+  switch (index) {
+    case SM_CXSCREEN:
+      return screenSize_.cx;
+    case SM_CYSCREEN:
+      return screenSize_.cy;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+      return tree_.scrollBarWidth();
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+      return CWindowTree::kBorder;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+      return kDoubleTapDistanceAt96 * scale;
+    default:
+      return 0;
+  }
+}
+
+const CFont* CWindowSystem::systemFont() const {
+  return systemFont_ ? &*systemFont_ : nullptr;
+}
+
+void CWindowSystem::setScreenSize(Size size) {
+  if (size.cx < 1 || size.cy < 1 || size == screenSize_) return;
+  auto pixels = CDibSection::create(size.cx, size.cy, CDibSection::Format::kArgb32);
+  if (!pixels) return;
+  const Size previous = screenSize_;
+  screenSize_ = size;
+  screenPixels_ = std::move(pixels);
+  {
+    std::lock_guard lock(sharedMutex_);
+    sharedScreenSize_ = size;
+  }
+  backEnd_->resizeScreen(size);
+  markScreenInvalid({0, 0, size.cx, size.cy});
+  fitTopLevelsTo(previous);
+  if (screenChangeHook_) screenChangeHook_();
+  const std::vector<WindowHandle> tops = tree_.topLevels();
+  for (const WindowHandle top : tops)
+    send(top, WM_SETTINGCHANGE);
+}
+
+void CWindowSystem::rotate() {
+  setScreenSize({screenSize_.cy, screenSize_.cx});
+}
+
+// Full-width windows keep their distances to the screen's edges, as the shell keeps its
+// full-screen windows full screen when the device turns.
+void CWindowSystem::fitTopLevelsTo(Size previous) {
+  const std::vector<WindowHandle> tops = tree_.topLevels();
+  for (const WindowHandle top : tops) {
+    const WindowNode* node = tree_.find(top);
+    if (node == nullptr || node->rect.left != 0 || node->rect.right != previous.cx) continue;
+    const Rect fitted{0, node->rect.top, screenSize_.cx,
+                      std::max(node->rect.top, screenSize_.cy - (previous.cy - node->rect.bottom))};
+    moveWindow(top, fitted, true);
+  }
+}
+
+bool CWindowSystem::screenshot(const std::filesystem::path& file) {
+  paintInvalid();
+  return screenPixels_->saveAsPng(file);
+}
+
+bool CWindowSystem::pumpOne(uint32_t timeoutMs) {
+  if (handleReady()) return true;
+  if (std::optional<InputEvent> event = backEnd_->waitEvent(waitLimit(timeoutMs))) {
+    handleInput(*event);
+    return true;
+  }
+  return handleReady();
+}
+
+bool CWindowSystem::handleReady() {
+  retiredHandlers_.clear();
+  if (dispatchPosted()) return true;
+  if (std::optional<InputEvent> event = backEnd_->waitEvent(0)) {
+    handleInput(*event);
+    return true;
+  }
+  if (dispatchDueTimer()) return true;
+  if (showPendingWarning()) return true;
+  takeFreshVideo();
+  if (!hasInvalid()) return false;
+  paintInvalid();
+  return true;
+}
+
+void CWindowSystem::processPending() {
+  for (int step = 0; step < kMaxPendingSteps && !quitCode_ && handleReady(); ++step) {
+  }
+}
+
+int CWindowSystem::run() {
+  while (!quitCode_)
+    pumpOne(CMessageQueue::kInfinite);
+  return *quitCode_;
+}
+
+bool CWindowSystem::runModalLoop(const std::function<bool()>& finished) {
+  while (!finished() && !quitCode_)
+    pumpOne(CMessageQueue::kInfinite);
+  return !quitCode_;
+}
+
+void CWindowSystem::postQuit(int exitCode) {
+  queue_.postQuit(exitCode);
+}
+
+bool CWindowSystem::dispatchPosted() {
+  int exitCode = 0;
+  switch (queue_.pumpMessage(0, &exitCode)) {
+    case CMessageQueue::PumpResult::kDispatched:
+      return true;
+    case CMessageQueue::PumpResult::kQuit:
+      quitCode_ = exitCode;
+      return true;
+    case CMessageQueue::PumpResult::kTimedOut:
+      return false;
+  }
+  return false;
+}
+
+uint32_t CWindowSystem::waitLimit(uint32_t timeoutMs) const {
+  if (timers_.empty()) return timeoutMs;
+  const auto next =
+      std::ranges::min_element(timers_, {}, [](const auto& entry) { return entry.second.due; });
+  const auto untilDue =
+      std::chrono::ceil<std::chrono::milliseconds>(next->second.due - Clock::now()).count();
+  return static_cast<uint32_t>(std::clamp<int64_t>(untilDue, 0, timeoutMs));
+}
+
+bool CWindowSystem::setTimer(WindowHandle window, uintptr_t id, uint32_t periodMs) {
+  if (tree_.find(window) == nullptr) return false;
+  const uint32_t period = std::max(periodMs, kMinimumTimerMs);
+  timers_[{window.value, id}] = Timer{period, Clock::now() + std::chrono::milliseconds(period)};
+  return true;
+}
+
+bool CWindowSystem::killTimer(WindowHandle window, uintptr_t id) {
+  return timers_.erase({window.value, id}) > 0;
+}
+
+// One WM_TIMER for the timer most overdue; a timer that fell behind fires once and then keeps
+// its period from now, as the platform's timers never queue up.
+bool CWindowSystem::dispatchDueTimer() {
+  if (timers_.empty()) return false;
+  const auto now = Clock::now();
+  const auto due =
+      std::ranges::min_element(timers_, {}, [](const auto& entry) { return entry.second.due; });
+  if (due->second.due > now) return false;
+  const auto [window, id] = due->first;
+  Timer& timer = due->second;
+  timer.due += std::chrono::milliseconds(timer.periodMs);
+  if (timer.due <= now) timer.due = now + std::chrono::milliseconds(timer.periodMs);
+  send(WindowHandle{window}, WM_TIMER, id);
+  return true;
+}
+
+WindowHandle CWindowSystem::createWindow(std::string_view className, std::string_view text,
+                                         uint32_t style, const Rect& rect, WindowHandle parent,
+                                         int id, CWnd* handler) {
+  if (parent && tree_.find(parent) == nullptr) return {};
+  auto forwarder = std::make_unique<PostedForwarder>(*this);
+  const WindowHandle window = queue_.createWindow(*forwarder);
+  forwarder->window = window;
+  forwarders_.emplace(window.value, std::move(forwarder));
+
+  WindowNode node;
+  node.handle = window;
+  node.className = std::string(className);
+  node.id = id;
+  node.style = parent ? style : style & ~WS_CHILD;
+  node.text = std::string(text);
+  node.rect = rect;
+  node.parent = parent;
+  if (handler == nullptr) {
+    node.ownedHandler = findWindowClass(className).makeDefault();
+    handler = node.ownedHandler.get();
+  }
+  node.handler = handler;
+  handler->handle_ = window;
+  tree_.add(std::move(node));
+  {
+    std::lock_guard lock(sharedMutex_);
+    videoGeometry_.erase(window.value);
+  }
+
+  if (send(window, WM_CREATE) == -1) {
+    destroyWindow(window);
+    return {};
+  }
+  sendSize(window);
+  invalidate(window, std::nullopt, true);
+  return window;
+}
+
+bool CWindowSystem::subclassWindow(WindowHandle window, CWnd& handler) {
+  WindowNode* node = tree_.find(window);
+  if (node == nullptr || node->handler == &handler || !node->ownedHandler) return false;
+  node->ownedHandler->handle_ = {};
+  retiredHandlers_.push_back(std::move(node->ownedHandler));
+  node->handler = &handler;
+  handler.handle_ = window;
+  handler.onAttached();
+  return true;
+}
+
+void CWindowSystem::destroyWindow(WindowHandle window) {
+  WindowNode* node = tree_.find(window);
+  if (node == nullptr || node->destroying) return;
+  const Rect area = tree_.visibleRectOnScreen(*node);
+  tree_.forEachDescendant(window, [](WindowNode& each) { each.destroying = true; });
+  tree_.forEachDescendant(window, [this](WindowNode& each) { send(each.handle, WM_DESTROY); });
+  destroyTree(window);
+  markScreenInvalid(area);
+}
+
+void CWindowSystem::destroyTree(WindowHandle window) {
+  WindowNode* node = tree_.find(window);
+  if (node == nullptr) return;
+  const std::vector<WindowHandle> children = node->children;
+  for (const WindowHandle child : children)
+    destroyTree(child);
+  node = tree_.find(window);
+  if (node == nullptr) return;
+  forgetWindow(*node);
+  tree_.remove(window);
+}
+
+void CWindowSystem::forgetWindow(WindowNode& node) {
+  const WindowHandle window = node.handle;
+  if (focus_ == window) focus_ = {};
+  if (capture_ == window) capture_ = {};
+  if (stylusTarget_ == window) stylusTarget_ = {};
+  if (active_ == window) active_ = {};
+  if (lastTap_ && lastTap_->window == window) lastTap_.reset();
+  std::erase_if(timers_, [window](const auto& entry) { return entry.first.first == window.value; });
+  {
+    std::lock_guard lock(sharedMutex_);
+    video_.erase(window.value);
+    videoGeometry_.erase(window.value);
+  }
+  queue_.destroyWindow(window);
+  forwarders_.erase(window.value);
+  if (node.handler != nullptr && node.handler->handle_ == window) node.handler->handle_ = {};
+  if (node.ownedHandler) retiredHandlers_.push_back(std::move(node.ownedHandler));
+}
+
+intptr_t CWindowSystem::send(WindowHandle window, MessageId message, WParam wParam, LParam lParam) {
+  const WindowNode* node = tree_.find(window);
+  if (node == nullptr || node->handler == nullptr) return 0;
+  return node->handler->onMessage(message, wParam, lParam);
+}
+
+void CWindowSystem::sendSize(WindowHandle window) {
+  const WindowNode* node = tree_.find(window);
+  if (node == nullptr) return;
+  send(window, WM_SIZE, SIZE_RESTORED, sizeLParam(tree_.clientRect(*node)));
+}
+
+void CWindowSystem::moveWindow(WindowHandle window, const Rect& rect, bool repaint) {
+  WindowNode* node = tree_.find(window);
+  if (node == nullptr) return;
+  const Rect before = tree_.visibleRectOnScreen(*node);
+  const bool resized = rect.width() != node->rect.width() || rect.height() != node->rect.height();
+  const bool moved = rect.left != node->rect.left || rect.top != node->rect.top;
+  node->rect = rect;
+  if (repaint) {
+    markScreenInvalid(before);
+    invalidate(window, std::nullopt, true);
+  }
+  if (moved) send(window, WM_MOVE);
+  if (resized) sendSize(window);
+}
+
+bool CWindowSystem::showWindow(WindowHandle window, int command) {
+  WindowNode* node = tree_.find(window);
+  if (node == nullptr) return false;
+  const bool wasVisible = (node->style & WS_VISIBLE) != 0;
+  if (command == SW_MINIMIZE) {
+    backEnd_->minimize();
+    return wasVisible;
+  }
+  const bool show = command != SW_HIDE;
+  if (show == wasVisible) return wasVisible;
+  if (!show) {
+    const Rect area = tree_.visibleRectOnScreen(*node);
+    node->style &= ~WS_VISIBLE;
+    send(window, WM_SHOWWINDOW, 0);
+    if (focus_ && tree_.isDescendant(focus_, window)) setFocus({});
+    markScreenInvalid(area);
+    return wasVisible;
+  }
+  node->style |= WS_VISIBLE;
+  send(window, WM_SHOWWINDOW, 1);
+  if (!node->parent) {
+    tree_.bringToTop(window);
+    if (command != SW_SHOWNA) activate(window);
+  }
+  invalidate(window, std::nullopt, true);
+  return wasVisible;
+}
+
+bool CWindowSystem::enableWindow(WindowHandle window, bool enable) {
+  WindowNode* node = tree_.find(window);
+  if (node == nullptr) return false;
+  const bool wasDisabled = (node->style & WS_DISABLED) != 0;
+  if (wasDisabled != enable) return wasDisabled;
+  node->style = enable ? node->style & ~WS_DISABLED : node->style | WS_DISABLED;
+  if (!enable && focus_ && tree_.isDescendant(focus_, window)) setFocus({});
+  send(window, WM_ENABLE, enable ? 1 : 0);
+  invalidate(window, std::nullopt, true);
+  return wasDisabled;
+}
+
+void CWindowSystem::setStyle(WindowHandle window, uint32_t style) {
+  WindowNode* node = tree_.find(window);
+  if (node == nullptr) return;
+  const uint32_t changedVisibility = (node->style ^ style) & WS_VISIBLE;
+  const uint32_t changedEnabling = (node->style ^ style) & WS_DISABLED;
+  node->style = (style & ~(WS_VISIBLE | WS_DISABLED)) | (node->style & (WS_VISIBLE | WS_DISABLED));
+  if (changedEnabling != 0) enableWindow(window, (style & WS_DISABLED) == 0);
+  if (changedVisibility != 0) showWindow(window, (style & WS_VISIBLE) != 0 ? SW_SHOWNA : SW_HIDE);
+  invalidate(window, std::nullopt, true);
+}
+
+void CWindowSystem::setText(WindowHandle window, std::string_view text) {
+  WindowNode* node = tree_.find(window);
+  if (node == nullptr) return;
+  node->text = std::string(text);
+  invalidate(window, std::nullopt, true);
+}
+
+void CWindowSystem::invalidate(WindowHandle window, std::optional<Rect> rect, bool erase) {
+  const WindowNode* node = tree_.find(window);
+  if (node == nullptr) return;
+  const Point origin = tree_.clientOriginOnScreen(*node);
+  const Rect area = rect ? rect->offset(origin.x, origin.y) : tree_.windowRectOnScreen(*node);
+  markInvalid(area.intersect(tree_.visibleRectOnScreen(*node)), window, erase);
+}
+
+void CWindowSystem::markScreenInvalid(const Rect& screenArea) {
+  if (screenArea.empty()) return;
+  desktopInvalid_ = unite(desktopInvalid_, screenArea);
+  markInvalid(screenArea, {}, true);
+}
+
+// Windows are drawn over each other in drawing order, so every window drawn after the one
+// invalidated (its descendants and whatever lies above it) must be drawn again where they meet.
+void CWindowSystem::markInvalid(const Rect& screenArea, WindowHandle from, bool erase) {
+  if (screenArea.empty()) return;
+  bool reached = !from;
+  tree_.forEachInDrawingOrder([&](WindowNode& node) {
+    const bool isOrigin = node.handle == from;
+    reached = reached || isOrigin;
+    if (!reached) return;
+    const Rect overlap = screenArea.intersect(tree_.visibleRectOnScreen(node));
+    if (overlap.empty()) return;
+    node.invalid = unite(node.invalid, overlap);
+    node.eraseWanted = node.eraseWanted || erase || !isOrigin;
+  });
+}
+
+bool CWindowSystem::hasInvalid() const {
+  if (desktopInvalid_) return true;
+  bool any = false;
+  for (const WindowHandle top : tree_.topLevels()) {
+    const_cast<CWindowTree&>(tree_).forEachDescendant(
+        top, [&any](WindowNode& node) { any = any || node.invalid.has_value(); });
+  }
+  return any;
+}
+
+void CWindowSystem::paintInvalid() {
+  for (int pass = 0; pass < kMaxPaintPasses && hasInvalid(); ++pass) {
+    if (desktopInvalid_) {
+      CDeviceContext desktop(screenPixels_.get());
+      desktop.setClipRect(*desktopInvalid_);
+      const Rect whole{0, 0, screenSize_.cx, screenSize_.cy};
+      desktop.fillRect(
+          whole, rgb(argbRed(kDesktopColour), argbGreen(kDesktopColour), argbBlue(kDesktopColour)));
+      desktopInvalid_.reset();
+    }
+    tree_.forEachInDrawingOrder([this](WindowNode& node) {
+      if (node.invalid) paintWindow(node);
+    });
+    painted_ = true;
+  }
+  refreshVideoGeometry();
+  if (painted_) {
+    backEnd_->present(*screenPixels_);
+    painted_ = false;
+  }
+}
+
+void CWindowSystem::paintWindow(WindowNode& node) {
+  const Rect area = node.invalid->intersect(tree_.visibleRectOnScreen(node));
+  const bool erase = node.eraseWanted;
+  node.invalid.reset();
+  node.eraseWanted = false;
+  if (area.empty()) return;
+  paintNonClient(node, area);
+  const Point origin = tree_.clientOriginOnScreen(node);
+  const Rect clip = area.intersect(tree_.clientRect(node).offset(origin.x, origin.y));
+  if (clip.empty()) return;
+  const WindowHandle window = node.handle;
+  const CFont* font = node.font != nullptr ? node.font : systemFont();
+  if (erase) {
+    CDeviceContext dc(screenPixels_.get());
+    dc.setViewportOrigin(origin);
+    dc.setClipRect(clip);
+    dc.selectFont(font);
+    send(window, WM_ERASEBKGND, reinterpret_cast<WParam>(&dc));
+  }
+  CDeviceContext dc(screenPixels_.get());
+  dc.setViewportOrigin(origin);
+  dc.setClipRect(clip);
+  dc.selectFont(font);
+  send(window, WM_PAINT, reinterpret_cast<WParam>(&dc));
+  if (const WindowNode* still = tree_.find(window)) paintVideo(*still, clip);
+}
+
+void CWindowSystem::paintNonClient(const WindowNode& node, const Rect& area) {
+  if ((node.style & WS_BORDER) == 0) return;
+  CDeviceContext dc(screenPixels_.get());
+  dc.setClipRect(area);
+  dc.selectPen(Pen{kBorderColour, 1});
+  dc.selectBrush(std::nullopt);
+  dc.rectangle(tree_.windowRectOnScreen(node));
+}
+
+void CWindowSystem::paintVideo(const WindowNode& node, const Rect& clip) {
+  std::lock_guard lock(sharedMutex_);
+  const auto slot = video_.find(node.handle.value);
+  if (slot == video_.end() || !slot->second.picture) return;
+  CDibSection& picture = *slot->second.picture;
+  CDeviceContext dc(screenPixels_.get());
+  dc.setClipRect(clip);
+  const CDeviceContext source(&picture);
+  const Point origin = tree_.clientOriginOnScreen(node);
+  dc.bitBlt(Rect{0, 0, picture.width(), picture.height()}.offset(origin.x, origin.y), source, {});
+}
+
+std::optional<Rect> CWindowSystem::clientRectOnScreen(WindowHandle window) const {
+  if (!onUserInterfaceThread()) {
+    std::lock_guard lock(sharedMutex_);
+    const auto found = videoGeometry_.find(window.value);
+    if (found == videoGeometry_.end()) return std::nullopt;
+    return found->second;
+  }
+  const WindowNode* node = tree_.find(window);
+  if (node == nullptr) return std::nullopt;
+  const Point origin = tree_.clientOriginOnScreen(*node);
+  const Rect onScreen = tree_.clientRect(*node).offset(origin.x, origin.y);
+  std::lock_guard lock(sharedMutex_);
+  videoGeometry_[window.value] = onScreen;
+  return onScreen;
+}
+
+// Other threads see a window's place as it was at the last paint; they asked for it once on
+// this thread (a renderer's set-up) to be kept informed.
+void CWindowSystem::refreshVideoGeometry() {
+  std::lock_guard lock(sharedMutex_);
+  for (auto& [window, rect] : videoGeometry_) {
+    const WindowNode* node = tree_.find(WindowHandle{window});
+    if (node == nullptr) continue;
+    const Point origin = tree_.clientOriginOnScreen(*node);
+    rect = tree_.clientRect(*node).offset(origin.x, origin.y);
+  }
+}
+
+Size CWindowSystem::screenSize() const {
+  std::lock_guard lock(sharedMutex_);
+  return sharedScreenSize_;
+}
+
+bool CWindowSystem::present(WindowHandle window, const CDibSection& picture) {
+  {
+    std::lock_guard lock(sharedMutex_);
+    if (!videoGeometry_.contains(window.value)) return false;
+    VideoSlot& slot = video_[window.value];
+    if (!slot.picture || slot.picture->width() != picture.width() ||
+        slot.picture->height() != picture.height() || slot.picture->format() != picture.format()) {
+      slot.picture = CDibSection::create(picture.width(), picture.height(), picture.format());
+      if (!slot.picture) return false;
+    }
+    std::ranges::copy(picture.bits(), slot.picture->bits().begin());
+    slot.fresh = true;
+  }
+  backEnd_->wake();
+  return true;
+}
+
+bool CWindowSystem::takeFreshVideo() {
+  std::vector<WindowHandle> fresh;
+  {
+    std::lock_guard lock(sharedMutex_);
+    for (auto& [window, slot] : video_) {
+      if (!slot.fresh) continue;
+      slot.fresh = false;
+      fresh.push_back(WindowHandle{window});
+    }
+  }
+  for (const WindowHandle window : fresh)
+    invalidate(window, std::nullopt, false);
+  return !fresh.empty();
+}
+
+void CWindowSystem::warn(const std::string& text, const std::string& caption) {
+  if (onUserInterfaceThread()) {
+    if (messageBoxHook_) messageBoxHook_(text, caption, MB_ICONWARNING);
+    return;
+  }
+  {
+    std::lock_guard lock(sharedMutex_);
+    warnings_.push_back({text, caption});
+  }
+  backEnd_->wake();
+}
+
+bool CWindowSystem::showPendingWarning() {
+  Warning warning;
+  {
+    std::lock_guard lock(sharedMutex_);
+    if (warnings_.empty()) return false;
+    warning = std::move(warnings_.front());
+    warnings_.erase(warnings_.begin());
+  }
+  warn(warning.text, warning.caption);
+  return true;
+}
+
+WindowHandle CWindowSystem::setFocus(WindowHandle window) {
+  const WindowHandle previous = focus_;
+  if (window == previous) return previous;
+  if (window && tree_.find(window) == nullptr) return previous;
+  focus_ = window;
+  if (previous) send(previous, WM_KILLFOCUS, window.value);
+  if (window && focus_ == window) {
+    activate(tree_.topLevelOf(window));
+    send(window, WM_SETFOCUS, previous.value);
+  }
+  return previous;
+}
+
+void CWindowSystem::activate(WindowHandle topLevel) {
+  if (topLevel == active_) return;
+  const WindowHandle previous = active_;
+  active_ = topLevel;
+  if (previous) send(previous, WM_ACTIVATE, WA_INACTIVE, static_cast<LParam>(topLevel.value));
+  if (topLevel) send(topLevel, WM_ACTIVATE, WA_ACTIVE, static_cast<LParam>(previous.value));
+}
+
+void CWindowSystem::handleInput(const InputEvent& event) {
+  switch (event.kind) {
+    case InputEvent::Kind::kKeyDown:
+    case InputEvent::Kind::kKeyUp:
+      deliverKey(event);
+      break;
+    case InputEvent::Kind::kText:
+      deliverText(event.text);
+      break;
+    case InputEvent::Kind::kStylusDown:
+    case InputEvent::Kind::kStylusMove:
+    case InputEvent::Kind::kStylusUp:
+      deliverStylus(event);
+      break;
+    case InputEvent::Kind::kResize:
+      setScreenSize(event.size);
+      break;
+    case InputEvent::Kind::kRotate:
+      rotate();
+      break;
+    case InputEvent::Kind::kQuit:
+      postQuit(0);
+      break;
+  }
+}
+
+WindowHandle CWindowSystem::keyTarget() const {
+  return focus_ ? focus_ : active_;
+}
+
+void CWindowSystem::deliverKey(const InputEvent& event) {
+  const WindowHandle target = keyTarget();
+  if (!target) return;
+  const bool down = event.kind == InputEvent::Kind::kKeyDown;
+  deliver(Msg{target, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WParam>(event.key), 0});
+  if (!down) return;
+  if (const std::optional<char32_t> character = keyCharacter(event.key)) {
+    const WindowHandle now = keyTarget();
+    if (now) deliver(Msg{now, WM_CHAR, static_cast<WParam>(*character), 0});
+  }
+}
+
+void CWindowSystem::deliverText(const std::string& text) {
+  for (const char32_t codePoint : decodeUtf8(text)) {
+    const WindowHandle target = keyTarget();
+    if (!target) return;
+    deliver(Msg{target, WM_CHAR, static_cast<WParam>(codePoint), 0});
+  }
+}
+
+void CWindowSystem::deliver(Msg message) {
+  if (!preTranslate(message)) send(message.window, message.message, message.wParam, message.lParam);
+}
+
+// From the target up to its top-level window, each may take the message first.
+bool CWindowSystem::preTranslate(Msg& message) {
+  for (WindowHandle window = message.window; window;) {
+    const WindowNode* node = tree_.find(window);
+    if (node == nullptr) return true;
+    const WindowHandle parent = node->parent;
+    if (node->handler != nullptr && node->handler->preTranslateMessage(message)) return true;
+    window = parent;
+  }
+  return tree_.find(message.window) == nullptr;
+}
+
+void CWindowSystem::deliverStylus(const InputEvent& event) {
+  WindowHandle target = capture_ ? capture_ : stylusTarget_;
+  if (event.kind == InputEvent::Kind::kStylusDown || !target) {
+    if (event.kind != InputEvent::Kind::kStylusDown) {
+      updateCursor(event.point);
+      return;
+    }
+    target = capture_ ? capture_ : tree_.windowAt(event.point);
+  }
+  const WindowNode* node = tree_.find(target);
+  if (node == nullptr || !tree_.enabledWithAncestors(*node)) return;
+  const Point origin = tree_.clientOriginOnScreen(*node);
+  const LParam where = makePointLParam(event.point.x - origin.x, event.point.y - origin.y);
+  MessageId message = WM_MOUSEMOVE;
+  if (event.kind == InputEvent::Kind::kStylusDown) {
+    stylusTarget_ = target;
+    if (!node->parent || tree_.topLevelOf(target) != active_) activate(tree_.topLevelOf(target));
+    const auto now = Clock::now();
+    const int distance = systemMetric(SM_CXDOUBLECLK);
+    const bool doubleTap = lastTap_ && lastTap_->window == target &&
+                           now - lastTap_->at <= std::chrono::milliseconds(kDoubleTapMs) &&
+                           std::abs(lastTap_->point.x - event.point.x) <= distance &&
+                           std::abs(lastTap_->point.y - event.point.y) <= distance &&
+                           (findWindowClass(node->className).classStyle & CS_DBLCLKS) != 0;
+    message = doubleTap ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+    lastTap_ = doubleTap ? std::nullopt : std::optional<Tap>(Tap{target, now, event.point});
+  } else if (event.kind == InputEvent::Kind::kStylusUp) {
+    message = WM_LBUTTONUP;
+    stylusTarget_ = {};
+  }
+  deliver(Msg{target, message, 0, where});
+}
+
+void CWindowSystem::updateCursor(Point screenPoint) {
+  if (waitCursor_) return;
+  const WindowNode* node = tree_.find(tree_.windowAt(screenPoint));
+  backEnd_->setCursor(node != nullptr ? findWindowClass(node->className).cursor
+                                      : ScreenBackEnd::Cursor::kArrow);
+}
+
+void CWindowSystem::setWaitCursor(bool waiting) {
+  waitCursor_ = waiting;
+  backEnd_->setCursor(waiting ? ScreenBackEnd::Cursor::kWait : ScreenBackEnd::Cursor::kArrow);
+}
+
+}  // namespace pocketeye
