@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/headless_back_end.h"
+#include "platform/window_system.h"
+
+namespace pocketeye::testing {
+
+// A window system on a software screen, with the user's hand: taps, keys and typing.
+class HeadlessScreen {
+ public:
+  explicit HeadlessScreen(Size screen = {240, 320}) {
+    auto backEnd = std::make_unique<CHeadlessBackEnd>();
+    backEnd_ = backEnd.get();
+    system_ = std::make_unique<CWindowSystem>(std::move(backEnd), screen);
+  }
+
+  CWindowSystem& system() { return *system_; }
+  CHeadlessBackEnd& backEnd() { return *backEnd_; }
+
+  void tap(Point point) {
+    press(point);
+    release(point);
+  }
+  void press(Point point) { input(InputEvent::Kind::kStylusDown, point); }
+  void drag(Point point) { input(InputEvent::Kind::kStylusMove, point); }
+  void release(Point point) { input(InputEvent::Kind::kStylusUp, point); }
+
+  void key(int virtualKey) {
+    keyDown(virtualKey);
+    keyUp(virtualKey);
+  }
+  void keyDown(int virtualKey) { keyEvent(InputEvent::Kind::kKeyDown, virtualKey); }
+  void keyUp(int virtualKey) { keyEvent(InputEvent::Kind::kKeyUp, virtualKey); }
+  void type(const std::string& text) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::kText;
+    event.text = text;
+    system_->handleInput(event);
+    system_->processPending();
+  }
+
+  // Whatever is ready, then the paint.
+  void settle() { system_->processPending(); }
+
+ private:
+  void input(InputEvent::Kind kind, Point point) {
+    InputEvent event;
+    event.kind = kind;
+    event.point = point;
+    system_->handleInput(event);
+    system_->processPending();
+  }
+  void keyEvent(InputEvent::Kind kind, int virtualKey) {
+    InputEvent event;
+    event.kind = kind;
+    event.key = virtualKey;
+    system_->handleInput(event);
+    system_->processPending();
+  }
+
+  CHeadlessBackEnd* backEnd_ = nullptr;
+  std::unique_ptr<CWindowSystem> system_;
+};
+
+}  // namespace pocketeye::testing
