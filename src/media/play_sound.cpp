@@ -102,6 +102,7 @@ void CPlaySound::run() {
   // Closing hands the device's buffers back as done messages; closing the queue then collects
   // them with every play posted after the quit.
   device_.reset();
+  CAudioDevice::endThread();
   releaseLeftovers();
 }
 

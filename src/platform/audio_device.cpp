@@ -14,8 +14,9 @@ namespace {
 // 32 ms at 8000 Hz: short enough for live sound, long enough not to wake SDL too often.
 constexpr uint16_t kDeviceSamples = 256;
 
-// SDL's audio subsystem, brought up once for the process. A failed start is tried again by the
-// next open, as a failed waveOutOpen is.
+// SDL's audio subsystem, started once for the process and left up: a player may still be
+// closing its device while static objects go away. A failed start is tried again by the next
+// open, as a failed waveOutOpen is.
 bool startAudioSubsystem() {
   static std::mutex mutex;
   static bool started = false;  // guarded by mutex
@@ -87,6 +88,10 @@ void CAudioDevice::pause() {
 
 void CAudioDevice::restart() {
   SDL_PauseAudioDevice(deviceId_, 0);
+}
+
+void CAudioDevice::endThread() {
+  SDL_TLSCleanup();
 }
 
 void CAudioDevice::fillCallback(void* self, uint8_t* stream, int length) {

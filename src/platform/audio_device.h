@@ -53,7 +53,9 @@ class CAudioDevice {
   void pause();
   void restart();
 
-  uint32_t deviceId() const { return deviceId_; }
+  // What SDL keeps for a thread that is not its own (its error text) lasts until that thread
+  // says it is done; the thread that drove devices calls this as it ends.
+  static void endThread();
 
  private:
   struct QueuedBuffer {
