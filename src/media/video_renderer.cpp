@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "media/picture_size.h"
 
@@ -33,6 +34,43 @@ std::size_t pictureBytes(int width, int height) {
 
 bool isPortrait(Size screen) {
   return screen.cx < screen.cy;
+}
+
+// The source pixel whose centre is nearest the centre of the destination pixel, as StretchBlt
+// picks it.
+int nearest(int destOffset, int destLength, int sourceLength) {
+  return static_cast<int>((2 * static_cast<int64_t>(destOffset) + 1) * sourceLength /
+                          (2 * static_cast<int64_t>(destLength)));
+}
+
+// StretchBlt's nearest-neighbour pixels between two RGB565 surfaces, moved as 16-bit values
+// instead of through a colour per pixel: composition runs on every tick. from lies inside the
+// source.
+void stretch565(const CDibSection& source, const Rect& from, CDibSection& target, const Rect& to) {
+  const Rect area = to.intersect(target.bounds());
+  if (area.empty()) return;
+  std::vector<std::size_t> columnOffsets;
+  columnOffsets.reserve(static_cast<std::size_t>(area.width()));
+  for (int x = area.left; x < area.right; ++x) {
+    columnOffsets.push_back(
+        source.byteOffset(from.left + nearest(x - to.left, to.width(), from.width()), 0));
+  }
+  const std::size_t rowBytes = static_cast<std::size_t>(area.width()) * kBytesPerPixel;
+  int previousSourceRow = -1;
+  for (int y = area.top; y < area.bottom; ++y) {
+    const int sourceRow = from.top + nearest(y - to.top, to.height(), from.height());
+    uint8_t* out = target.bits().data() + target.byteOffset(area.left, y);
+    if (sourceRow == previousSourceRow) {
+      std::memcpy(out, out - target.stride(), rowBytes);
+      continue;
+    }
+    const uint8_t* in = source.bits().data() + source.byteOffset(0, sourceRow);
+    for (const std::size_t offset : columnOffsets) {
+      std::memcpy(out, in + offset, kBytesPerPixel);
+      out += kBytesPerPixel;
+    }
+    previousSourceRow = sourceRow;
+  }
 }
 
 }  // namespace
@@ -142,10 +180,6 @@ const CDibSection* CVideoRenderer::surfaceOf(int channel) const {
   return isChannel(channel) ? channelSurfaces_[static_cast<std::size_t>(channel)].get() : nullptr;
 }
 
-CDibSection* CVideoRenderer::surfaceOf(int channel) {
-  return isChannel(channel) ? channelSurfaces_[static_cast<std::size_t>(channel)].get() : nullptr;
-}
-
 void CVideoRenderer::paint(std::span<const int> channels, std::span<const Rect> cellRects,
                            std::span<const Rect> sourceRects, int selectedCell) {
   if (!ready_ || !backBuffer_) return;
@@ -155,7 +189,7 @@ void CVideoRenderer::paint(std::span<const int> channels, std::span<const Rect> 
   const auto selected = static_cast<std::size_t>(selectedCell);
   const bool hasSelected = !fullScreen_ && selectedCell >= 0 && selected < count;
   for (std::size_t i = 0; i < count; ++i) {
-    CDibSection* picture = surfaceOf(channels[i]);
+    const CDibSection* picture = surfaceOf(channels[i]);
     if (picture == nullptr) continue;
     if (fullScreen_) {
       drawCell(*picture, whole, sourceRects[i]);
@@ -164,21 +198,20 @@ void CVideoRenderer::paint(std::span<const int> channels, std::span<const Rect> 
     }
   }
   if (hasSelected) {
-    CDibSection* picture = surfaceOf(channels[selected]);
+    const CDibSection* picture = surfaceOf(channels[selected]);
     if (picture != nullptr) drawCell(*picture, cellRects[selected], sourceRects[selected]);
   }
   drawOverlay();
   present();
 }
 
-void CVideoRenderer::drawCell(CDibSection& picture, const Rect& cellRect, const Rect& sourceRect) {
+void CVideoRenderer::drawCell(const CDibSection& picture, const Rect& cellRect,
+                              const Rect& sourceRect) {
   // The source rectangle follows the wall's idea of the picture size, which may lag behind a new
   // picture: never read past the surface.
   const Rect from = sourceRect.intersect(picture.bounds());
   if (from.empty() || cellRect.empty()) return;
-  const CDeviceContext sourceContext(&picture);
-  CDeviceContext target(backBuffer_.get());
-  target.stretchBlt(cellRect, sourceContext, from);
+  stretch565(picture, from, *backBuffer_, cellRect);
 }
 
 void CVideoRenderer::drawOverlay() {

@@ -70,8 +70,7 @@ class CVideoRenderer {
   bool createBackBuffer();
   void releaseSurfaces();
   const CDibSection* surfaceOf(int channel) const;
-  CDibSection* surfaceOf(int channel);
-  void drawCell(CDibSection& picture, const Rect& cellRect, const Rect& sourceRect);
+  void drawCell(const CDibSection& picture, const Rect& cellRect, const Rect& sourceRect);
   void drawOverlay();
   void present();
   void warn(const char* text) const;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "recording_presenter.h"
@@ -182,6 +184,47 @@ TEST_F(VideoRendererTest, TheSourceRectangleIsStretchedOverTheCell) {
   EXPECT_EQ(pixel565(part, 100, 100), kWhite565);
   EXPECT_EQ(pixel565(part, 109, 119), kWhite565);
 }
+
+struct StretchCase {
+  const char* name;
+  Rect cell;
+  Rect source;
+};
+
+class StretchTest : public VideoRendererTest, public ::testing::WithParamInterface<StretchCase> {};
+
+// The renderer's own scaler must give exactly StretchBlt's pixels.
+TEST_P(StretchTest, GivesTheSamePixelsAsStretchBlt) {
+  setUpRenderer();
+  constexpr int kWidth = 37;
+  constexpr int kHeight = 23;
+  std::vector<uint8_t> pattern = solidPicture(kWidth, kHeight, kBlack565);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x)
+      setPixel565(pattern, kWidth, x, y, static_cast<uint16_t>(x * 2111 + y * 7919 + 1));
+  }
+  ASSERT_TRUE(renderer.putPicture(0, pattern, kWidth, kHeight));
+  const StretchCase& stretch = GetParam();
+  const CDibSection& shown = paintCells({0}, {stretch.cell}, {stretch.source}, -1);
+
+  auto picture = CDibSection::create(kWidth, kHeight, CDibSection::Format::kRgb565);
+  std::copy(pattern.begin(), pattern.end(), picture->bits().begin());
+  auto expected = CDibSection::create(240, 320, CDibSection::Format::kRgb565);
+  CDeviceContext target(expected.get());
+  ASSERT_TRUE(target.stretchBlt(stretch.cell, CDeviceContext(picture.get()), stretch.source));
+  EXPECT_TRUE(std::equal(shown.bits().begin(), shown.bits().end(), expected->bits().begin(),
+                         expected->bits().end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, StretchTest,
+    ::testing::Values(StretchCase{"Enlarged", {0, 0, 100, 61}, {0, 0, 37, 23}},
+                      StretchCase{"Reduced", {3, 5, 20, 12}, {0, 0, 37, 23}},
+                      StretchCase{"PartEnlarged", {50, 70, 213, 171}, {5, 3, 30, 20}},
+                      StretchCase{"OneToOne", {7, 9, 44, 32}, {0, 0, 37, 23}},
+                      StretchCase{"PartlyOutsideTheWindow", {200, 300, 260, 340}, {1, 2, 36, 22}},
+                      StretchCase{"OutsideTheWindow", {240, 0, 300, 40}, {0, 0, 37, 23}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(VideoRendererTest, ASourceRectangleBeyondThePictureReadsOnlyThePicture) {
   setUpRenderer();
