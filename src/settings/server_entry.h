@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/local_time.h"
+
+namespace pocketeye {
+
+// One recently used recorder, as the login dialog fills its form from it.
+struct ServerEntry {
+  std::string address;  // host name or dotted IPv4 address, as typed
+  int port = 0;
+  std::string userName;
+  std::string password;  // kept in memory always, stored only with savePassword
+  bool savePassword = false;
+  uint32_t lastTick = 0;  // timeGetTime at the last connect attempt
+  LocalTime lastTime;     // local time of the last connect attempt
+};
+
+}  // namespace pocketeye

@@ -1,0 +1,235 @@
+#include "settings/server_list.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "platform/data_protection.h"
+#include "platform/registry.h"
+#include "platform/utf8.h"
+
+namespace pocketeye {
+
+namespace {
+
+const RegistryPath kLiveViewPath = {"SOFTWARE", "ZAVOIP", "LiveView"};
+constexpr std::string_view kServerKey = "Server";
+constexpr std::string_view kServerCount = "ServerCount";
+constexpr std::string_view kEntryKeyPrefix = "Srv";
+constexpr std::size_t kEntryNumberDigits = 4;  // "Srv%04d"
+
+constexpr std::string_view kAddress = "Address";
+constexpr std::string_view kPort = "Port";
+constexpr std::string_view kUserName = "DefaultUserName";
+constexpr std::string_view kSavePassword = "SavePassword";
+constexpr std::string_view kPassword = "DefaultPassword";
+constexpr std::string_view kLastTick = "LastRefTime";
+constexpr std::string_view kLastTime = "LastRefSystemTime";
+
+// The buffer a text value is read into, in characters with every terminating zero.
+constexpr std::size_t kMaxTextCharacters = 256;
+constexpr int kTimeFieldCount = 6;
+
+std::string entryKeyName(uint32_t number) {
+  std::string digits = std::to_string(number);
+  if (digits.size() < kEntryNumberDigits) digits.insert(0, kEntryNumberDigits - digits.size(), '0');
+  return std::string(kEntryKeyPrefix) + digits;
+}
+
+// The number of a subkey named as entryKeyName names it, compared as key names compare.
+std::optional<uint32_t> entryNumberOf(const std::string& keyName) {
+  if (keyName.size() <= kEntryKeyPrefix.size()) return std::nullopt;
+  const char* digits = keyName.data() + kEntryKeyPrefix.size();
+  const char* end = keyName.data() + keyName.size();
+  uint32_t number = 0;
+  const auto [stop, error] = std::from_chars(digits, end, number);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  const bool sameName = !RegistryNameLess()(keyName, entryKeyName(number)) &&
+                        !RegistryNameLess()(entryKeyName(number), keyName);
+  if (!sameName) return std::nullopt;
+  return number;
+}
+
+// The first string of a multi-string that would fit the original's buffer: stored, it ends
+// with two zero characters, which an empty multi-string does not.
+std::optional<std::string> readText(const CRegistryKey& key, std::string_view name) {
+  const auto value = key.queryValue(name);
+  const auto* strings = value ? std::get_if<RegistryMultiString>(&*value) : nullptr;
+  if (strings == nullptr || strings->empty()) return std::nullopt;
+  std::size_t characters = 1;  // the final empty string
+  for (const std::string& text : *strings)
+    characters += codePointCount(text) + 1;
+  if (characters > kMaxTextCharacters) return std::nullopt;
+  return strings->front();
+}
+
+std::optional<uint32_t> readDword(const CRegistryKey& key, std::string_view name) {
+  const auto value = key.queryValue(name);
+  const auto* number = value ? std::get_if<uint32_t>(&*value) : nullptr;
+  if (number == nullptr) return std::nullopt;
+  return *number;
+}
+
+// Reads "%d,%d,%d,%d,%d,%d" as the C library would: blanks before a number and a sign are
+// allowed, text after the sixth number is ignored.
+std::optional<int> readTimeField(std::string_view& text) {
+  const std::size_t start = text.find_first_not_of(" \t\n\v\f\r");
+  if (start == std::string_view::npos) return std::nullopt;
+  text.remove_prefix(start);
+  if (text.front() == '+') text.remove_prefix(1);
+  int number = 0;
+  const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc()) return std::nullopt;
+  text.remove_prefix(static_cast<std::size_t>(stop - text.data()));
+  return number;
+}
+
+LocalTime parseTime(std::string_view text) {
+  int fields[kTimeFieldCount] = {};
+  for (int i = 0; i < kTimeFieldCount; ++i) {
+    if (i > 0) {
+      if (text.empty() || text.front() != ',') return {};
+      text.remove_prefix(1);
+    }
+    const auto field = readTimeField(text);
+    if (!field) return {};
+    fields[i] = *field;
+  }
+  LocalTime time;
+  time.year = static_cast<uint16_t>(fields[0]);
+  time.month = static_cast<uint16_t>(fields[1]);
+  time.day = static_cast<uint16_t>(fields[2]);
+  time.hour = static_cast<uint16_t>(fields[3]);
+  time.minute = static_cast<uint16_t>(fields[4]);
+  time.second = static_cast<uint16_t>(fields[5]);
+  return time;
+}
+
+std::string formatTime(const LocalTime& time) {
+  return std::to_string(time.year) + "," + std::to_string(time.month) + "," +
+         std::to_string(time.day) + "," + std::to_string(time.hour) + "," +
+         std::to_string(time.minute) + "," + std::to_string(time.second);
+}
+
+// Protected as this program stores it, or as text the way earlier versions stored it. A
+// value that does not unprotect gives an empty password, never a wrong one.
+std::string readPassword(const CRegistryKey& key, const CDataProtection& protection) {
+  const auto value = key.queryValue(kPassword);
+  if (!value) return {};
+  if (const auto* stored = std::get_if<RegistryBinary>(&*value)) {
+    const auto secret = protection.unprotect(*stored);
+    return secret ? std::string(secret->begin(), secret->end()) : std::string();
+  }
+  return readText(key, kPassword).value_or("");
+}
+
+ServerEntry readEntry(const CRegistryKey& key, const CDataProtection& protection) {
+  ServerEntry entry;
+  entry.address = readText(key, kAddress).value_or(entry.address);
+  entry.port = static_cast<int>(readDword(key, kPort).value_or(0));
+  entry.userName = readText(key, kUserName).value_or(entry.userName);
+  entry.savePassword = readDword(key, kSavePassword).value_or(0) != 0;
+  if (entry.savePassword) entry.password = readPassword(key, protection);
+  entry.lastTick = readDword(key, kLastTick).value_or(entry.lastTick);
+  if (const auto time = readText(key, kLastTime)) entry.lastTime = parseTime(*time);
+  return entry;
+}
+
+void writeEntry(CRegistryKey& key, const ServerEntry& entry, const CDataProtection& protection) {
+  key.setValue(kAddress, RegistryMultiString{entry.address});
+  key.setValue(kPort, static_cast<uint32_t>(entry.port));
+  key.setValue(kUserName, RegistryMultiString{entry.userName});
+  key.setValue(kSavePassword, uint32_t{entry.savePassword ? 1u : 0u});
+  if (entry.savePassword) {
+    const std::string_view password = entry.password;
+    const auto bytes =
+        std::span(reinterpret_cast<const uint8_t*>(password.data()), password.size());
+    // Without a usable key the password is not stored at all rather than stored readable.
+    if (auto stored = protection.protect(bytes)) key.setValue(kPassword, std::move(*stored));
+  }
+  key.setValue(kLastTick, entry.lastTick);
+  key.setValue(kLastTime, RegistryMultiString{formatTime(entry.lastTime)});
+}
+
+auto sortKey(const LocalTime& time) {
+  return std::tie(time.year, time.month, time.day, time.hour, time.minute, time.second,
+                  time.milliseconds);
+}
+
+bool isSameServer(const ServerEntry& left, const ServerEntry& right) {
+  return left.address == right.address && left.port == right.port &&
+         left.userName == right.userName;
+}
+
+}  // namespace
+
+const std::vector<ServerEntry>& ServerList::loadServerList() {
+  entries_.clear();
+  const CRegistry registry = CRegistry::load();
+  RegistryPath serverPath = kLiveViewPath;
+  serverPath.push_back(kServerKey);
+  const auto server = registry.openKey(serverPath);
+  if (!server) return entries_;
+  const auto count = readDword(*server, kServerCount);
+  if (!count) return entries_;
+
+  // The subkeys that exist, in number order: the same entries as opening "Srv%04d" for every
+  // number below the count, without trying four thousand million numbers for a wild count.
+  std::vector<std::pair<uint32_t, std::string>> numbered;
+  for (const std::string& name : server->subkeyNames()) {
+    const auto number = entryNumberOf(name);
+    if (number && *number < *count) numbered.emplace_back(*number, name);
+  }
+  std::sort(numbered.begin(), numbered.end());
+
+  const CDataProtection protection = CDataProtection::forCurrentUser();
+  for (const auto& numberAndName : numbered) {
+    if (const auto entryKey = server->openSubkey(numberAndName.second)) {
+      entries_.push_back(readEntry(*entryKey, protection));
+    }
+  }
+  sort();
+  return entries_;
+}
+
+bool ServerList::saveServerList() const {
+  CRegistry registry = CRegistry::load();
+  auto liveView = registry.createKey(kLiveViewPath);
+  if (!liveView) return false;
+  liveView->deleteSubkeyTree(kServerKey);
+  auto server = liveView->createSubkey(kServerKey);
+  if (!server) return false;
+  server->setValue(kServerCount, static_cast<uint32_t>(entries_.size()));
+
+  const CDataProtection protection = CDataProtection::forCurrentUser();
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    auto entryKey = server->createSubkey(entryKeyName(static_cast<uint32_t>(i)));
+    if (!entryKey) break;
+    writeEntry(*entryKey, entries_[i], protection);
+  }
+  return registry.save();
+}
+
+void ServerList::recordServer(const ServerEntry& entry) {
+  const auto same = std::find_if(entries_.begin(), entries_.end(),
+                                 [&entry](const ServerEntry& e) { return isSameServer(e, entry); });
+  if (same != entries_.end()) {
+    *same = entry;
+  } else {
+    if (entries_.size() > kMaxEntries - 1) entries_.pop_back();
+    entries_.push_back(entry);
+  }
+  sort();
+}
+
+void ServerList::sort() {
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const ServerEntry& left, const ServerEntry& right) {
+                     return sortKey(left.lastTime) > sortKey(right.lastTime);
+                   });
+}
+
+}  // namespace pocketeye
