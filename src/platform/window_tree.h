@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "platform/drawing_rect.h"
+#include "platform/window.h"
 #include "platform/window_handle.h"
 #include "platform/window_types.h"
 
 namespace pocketeye {
 
 class CFont;
-class CWnd;
 
 // One window of the tree, as the window system keeps it.
 struct WindowNode {
