@@ -37,7 +37,6 @@ void CPlaySound::playBlock(const uint8_t* samples, std::size_t byteCount, int32_
   const WaveFormat current = waveFormat();
   const bool sameFormat = current.channels == channels && current.bitsPerSample == bitsPerSample &&
                           current.samplesPerSec == static_cast<uint32_t>(sampleRate);
-  // A block the device could not be told the format of would play as noise.
   if (!sameFormat && !setFormat(channels, bitsPerSample, sampleRate)) return;
   auto header = std::make_unique<WaveHeader>();
   header->data.assign(samples, samples + byteCount);

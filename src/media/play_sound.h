@@ -38,7 +38,8 @@ class CPlaySound {
   CPlaySound& operator=(const CPlaySound&) = delete;
 
   // Any thread. Copies the samples and posts them for playing, first changing the format when
-  // it differs from the block's. A block that cannot be posted is released at once.
+  // it differs from the block's. A block that cannot be posted is released at once; one whose
+  // format setFormat refuses is dropped, since it would only play as noise.
   void playBlock(const uint8_t* samples, std::size_t byteCount, int32_t channels,
                  int32_t bitsPerSample, int32_t sampleRate);
   // Any thread. Stores the format and posts close, then open. False, and nothing changes, for a
@@ -49,12 +50,11 @@ class CPlaySound {
   void stopAudio();   // posts reset
   void pauseAudio();  // posts pause
 
-  // Any thread. False once the player's thread has ended.
-  bool postMessage(uint32_t message, intptr_t lParam = 0);
-
   WaveFormat waveFormat() const;
 
  private:
+  // Any thread. False once the player's thread has ended.
+  bool postMessage(uint32_t message, intptr_t lParam = 0);
   void run();
   void handle(const ThreadMessage& message);
   void openDevice();
