@@ -226,13 +226,20 @@ int CChannelEngine::pictureHeight(int32_t channel) {
   return wall_.pictureHeight(channel);
 }
 
+void CChannelEngine::setPictureObserver(PictureObserver observer) {
+  std::lock_guard display(displayMutex_);
+  pictureObserver_ = std::move(observer);
+}
+
 void CChannelEngine::onPicture(int32_t channel, const uint8_t* pixels, int32_t width,
                                int32_t height) {
   if (!isChannel(channel) || pixels == nullptr) return;
   ++record(channel).frameCount;
   std::lock_guard display(displayMutex_);
-  wall_.setPicture(channel, std::span(pixels, pictureBytes(width, height)), width, height);
+  const bool shown =
+      wall_.setPicture(channel, std::span(pixels, pictureBytes(width, height)), width, height);
   markRepaint();
+  if (shown && pictureObserver_) pictureObserver_(channel);
 }
 
 void CChannelEngine::onAudio(int32_t channel, const uint8_t* samples, std::size_t byteCount) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <string>
@@ -106,6 +107,11 @@ class CChannelEngine : public CWorkerThread {
   // Page queries and the cell-to-channel lookup go to the wall directly.
   CVideoWall& videoWall() { return wall_; }
 
+  // Told of every picture that reached a channel's surface, under the display lock, so that it
+  // comes before the paint that shows it; for measurements.
+  using PictureObserver = std::function<void(int32_t channel)>;
+  void setPictureObserver(PictureObserver observer);
+
   // The stream sessions' callbacks, on decoder threads.
   void onPicture(int32_t channel, const uint8_t* pixels, int32_t width, int32_t height);
   void onAudio(int32_t channel, const uint8_t* samples, std::size_t byteCount);
@@ -163,8 +169,9 @@ class CChannelEngine : public CWorkerThread {
 
   // The display lock; recursive, so that an overlay hook may ask for picture sizes.
   std::recursive_mutex displayMutex_;
-  CVideoWall wall_;           // guarded by displayMutex_
-  WindowHandle videoWindow_;  // guarded by displayMutex_
+  CVideoWall wall_;                  // guarded by displayMutex_
+  WindowHandle videoWindow_;         // guarded by displayMutex_
+  PictureObserver pictureObserver_;  // guarded by displayMutex_
 
   // Written under the channel lock, read by decoder threads without it.
   std::atomic<int32_t> audioChannel_{kNoAudioChannel};
