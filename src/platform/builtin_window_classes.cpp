@@ -1,6 +1,7 @@
 #include "platform/builtin_window_classes.h"
 
 #include "platform/dialog.h"
+#include "platform/tab_ctrl.h"
 #include "platform/window.h"
 #include "platform/window_messages.h"
 
@@ -10,6 +11,7 @@ std::vector<WindowClass> builtinWindowClasses() {
   using Cursor = ScreenBackEnd::Cursor;
   return {
       {CDialog::kClassName, CS_DBLCLKS, Cursor::kArrow, [] { return std::make_unique<CWnd>(); }},
+      {CTabCtrl::kClassName, 0, Cursor::kArrow, [] { return std::make_unique<CTabCtrl>(); }},
   };
 }
 
