@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/device_context.h"
+#include "platform/scroll_bar_painter.h"
 #include "platform/utf8.h"
 #include "platform/window.h"
 #include "platform/window_class.h"
@@ -525,9 +526,14 @@ void CWindowSystem::paintWindow(WindowNode& node) {
 }
 
 void CWindowSystem::paintNonClient(const WindowNode& node, const Rect& area) {
-  if ((node.style & WS_BORDER) == 0) return;
   CDeviceContext dc(screenPixels_.get());
   dc.setClipRect(area);
+  for (const int bar : {SB_HORZ, SB_VERT}) {
+    if (const std::optional<Rect> strip = tree_.scrollBarRectOnScreen(node, bar)) {
+      drawScrollBar(dc, *strip, node.scroll[static_cast<size_t>(bar)], bar == SB_VERT);
+    }
+  }
+  if ((node.style & WS_BORDER) == 0) return;
   dc.selectPen(Pen{kBorderColour, 1});
   dc.selectBrush(std::nullopt);
   dc.rectangle(tree_.windowRectOnScreen(node));
@@ -722,6 +728,10 @@ bool CWindowSystem::preTranslate(Msg& message) {
 }
 
 void CWindowSystem::deliverStylus(const InputEvent& event) {
+  if (scrollDrag_) {
+    dragScrollBar(event);
+    return;
+  }
   WindowHandle target = capture_ ? capture_ : stylusTarget_;
   if (event.kind == InputEvent::Kind::kStylusDown || !target) {
     if (event.kind != InputEvent::Kind::kStylusDown) {
@@ -735,6 +745,7 @@ void CWindowSystem::deliverStylus(const InputEvent& event) {
   const Point origin = tree_.clientOriginOnScreen(*node);
   const LParam where = makePointLParam(event.point.x - origin.x, event.point.y - origin.y);
   MessageId message = WM_MOUSEMOVE;
+  if (event.kind == InputEvent::Kind::kStylusDown && pressScrollBar(*node, event.point)) return;
   if (event.kind == InputEvent::Kind::kStylusDown) {
     stylusTarget_ = target;
     if (!node->parent || tree_.topLevelOf(target) != active_) activate(tree_.topLevelOf(target));
@@ -752,6 +763,51 @@ void CWindowSystem::deliverStylus(const InputEvent& event) {
     stylusTarget_ = {};
   }
   deliver(Msg{target, message, 0, where});
+}
+
+// A press on a window's own scroll bar scrolls it, as the bar's owner would do for a tap.
+bool CWindowSystem::pressScrollBar(const WindowNode& node, Point screenPoint) {
+  for (const int bar : {SB_HORZ, SB_VERT}) {
+    const std::optional<Rect> strip = tree_.scrollBarRectOnScreen(node, bar);
+    if (!strip || !strip->contains(screenPoint.x, screenPoint.y)) continue;
+    const ScrollInfo& info = node.scroll[static_cast<size_t>(bar)];
+    const bool vertical = bar == SB_VERT;
+    const std::optional<int> code = scrollBarCodeAt(*strip, info, vertical, screenPoint);
+    scrollDrag_ = ScrollDrag{node.handle, bar, code == SB_THUMBTRACK, screenPoint, info.position};
+    if (code && *code != SB_THUMBTRACK) {
+      send(node.handle, vertical ? WM_VSCROLL : WM_HSCROLL,
+           makeWParam(static_cast<uint16_t>(*code), 0));
+    }
+    return true;
+  }
+  return false;
+}
+
+void CWindowSystem::dragScrollBar(const InputEvent& event) {
+  WindowNode* node = tree_.find(scrollDrag_->window);
+  const std::optional<Rect> strip =
+      node != nullptr ? tree_.scrollBarRectOnScreen(*node, scrollDrag_->bar) : std::nullopt;
+  if (!strip) {
+    scrollDrag_.reset();
+    return;
+  }
+  const MessageId message = scrollDrag_->bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+  ScrollInfo& info = node->scroll[static_cast<size_t>(scrollDrag_->bar)];
+  if (scrollDrag_->thumb) {
+    info.trackPosition =
+        scrollBarTrackPosition(*strip, info, scrollDrag_->bar == SB_VERT, scrollDrag_->grab,
+                               scrollDrag_->positionAtGrab, event.point);
+  }
+  const auto position = static_cast<uint16_t>(info.trackPosition);
+  const WindowHandle window = scrollDrag_->window;
+  if (event.kind == InputEvent::Kind::kStylusUp) {
+    const bool thumb = scrollDrag_->thumb;
+    scrollDrag_.reset();
+    if (thumb) send(window, message, makeWParam(SB_THUMBPOSITION, position));
+    send(window, message, makeWParam(SB_ENDSCROLL, 0));
+    return;
+  }
+  if (scrollDrag_->thumb) send(window, message, makeWParam(SB_THUMBTRACK, position));
 }
 
 void CWindowSystem::updateCursor(Point screenPoint) {

@@ -143,6 +143,15 @@ class CWindowSystem : public VideoPresenter {
     Point point;
   };
 
+  // A stylus held on a window's own scroll bar.
+  struct ScrollDrag {
+    WindowHandle window;
+    int bar = SB_VERT;
+    bool thumb = false;
+    Point grab;
+    int positionAtGrab = 0;
+  };
+
   struct Warning {
     std::string text;
     std::string caption;
@@ -173,6 +182,8 @@ class CWindowSystem : public VideoPresenter {
   WindowHandle keyTarget() const;
   bool preTranslate(Msg& message);
   void updateCursor(Point screenPoint);
+  bool pressScrollBar(const WindowNode& node, Point screenPoint);
+  void dragScrollBar(const InputEvent& event);
   void paintWindow(WindowNode& node);
   void paintNonClient(const WindowNode& node, const Rect& area);
   void paintVideo(const WindowNode& node, const Rect& clip);
@@ -202,6 +213,7 @@ class CWindowSystem : public VideoPresenter {
   WindowHandle stylusTarget_;
   WindowHandle active_;
   std::optional<Tap> lastTap_;
+  std::optional<ScrollDrag> scrollDrag_;
   std::map<std::pair<uint64_t, uintptr_t>, Timer> timers_;
   std::optional<Rect> desktopInvalid_;
   bool painted_ = false;

@@ -91,6 +91,17 @@ Point CWindowTree::clientOriginOnScreen(const WindowNode& node) const {
   return {onScreen.left + border, onScreen.top + border};
 }
 
+std::optional<Rect> CWindowTree::scrollBarRectOnScreen(const WindowNode& node, int bar) const {
+  if ((bar != SB_HORZ && bar != SB_VERT) || !node.scrollShown[static_cast<size_t>(bar)]) {
+    return std::nullopt;
+  }
+  const Point origin = clientOriginOnScreen(node);
+  const Rect client = clientRect(node).offset(origin.x, origin.y);
+  if (bar == SB_VERT)
+    return Rect{client.right, client.top, client.right + scrollBarWidth_, client.bottom};
+  return Rect{client.left, client.bottom, client.right, client.bottom + scrollBarWidth_};
+}
+
 bool CWindowTree::visibleWithAncestors(const WindowNode& node) const {
   for (const WindowNode* at = &node; at != nullptr; at = find(at->parent)) {
     if ((at->style & WS_VISIBLE) == 0) return false;

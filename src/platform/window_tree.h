@@ -63,6 +63,8 @@ class CWindowTree {
   // The client area in the window's own coordinates: 0, 0, width, height, less border and bars.
   Rect clientRect(const WindowNode& node) const;
   Point clientOriginOnScreen(const WindowNode& node) const;
+  // The strip of a shown scroll bar (SB_HORZ, SB_VERT) inside the border; none when hidden.
+  std::optional<Rect> scrollBarRectOnScreen(const WindowNode& node, int bar) const;
   // The screen pixels where the window shows: its rectangle clipped by every ancestor's client
   // area; empty when it or an ancestor is hidden.
   Rect visibleRectOnScreen(const WindowNode& node) const;

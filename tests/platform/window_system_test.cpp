@@ -193,6 +193,40 @@ TEST_F(WindowSystemTest, TheScreenTurnsAndFullWidthWindowsFollow) {
   EXPECT_NE(std::ranges::find(log, "full:settingchange"), log.end());
 }
 
+// Records the codes of WM_VSCROLL.
+class ScrolledWindow : public CWnd {
+ public:
+  std::vector<std::pair<int, int>> scrolls;
+
+ protected:
+  void onVScroll(int code, int position, CWnd*) override { scrolls.emplace_back(code, position); }
+};
+
+TEST(WindowScrollBarTest, TheStylusOnAWindowsOwnBarScrollsIt) {
+  HeadlessScreen screen;
+  ScrolledWindow window;
+  ASSERT_TRUE(window.create("Frame", "", WS_VISIBLE, {0, 0, 200, 200}, nullptr, 0));
+  window.showScrollBar(SB_VERT, true);
+  window.setScrollInfo(SB_VERT, ScrollInfo{0, 399, 200, 0, 0});
+  const int barWidth = screen.system().systemMetric(SM_CXVSCROLL);
+  EXPECT_EQ(window.clientRect(), (Rect{0, 0, 200 - barWidth, 200}));
+  const int barX = 200 - barWidth / 2;
+  screen.tap({barX, 195});
+  screen.tap({barX, 150});
+  EXPECT_EQ(window.scrolls,
+            (std::vector<std::pair<int, int>>{
+                {SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}, {SB_PAGEDOWN, 0}, {SB_ENDSCROLL, 0}}));
+  window.scrolls.clear();
+  screen.press({barX, 40});
+  screen.drag({barX, 120});
+  screen.release({barX, 120});
+  ASSERT_EQ(window.scrolls.size(), 3U);
+  EXPECT_EQ(window.scrolls[0].first, SB_THUMBTRACK);
+  EXPECT_GT(window.scrolls[0].second, 0);
+  EXPECT_EQ(window.scrolls[1], std::make_pair(SB_THUMBPOSITION, window.scrolls[0].second));
+  EXPECT_EQ(window.scrolls[2].first, SB_ENDSCROLL);
+}
+
 // Counts WM_TIMER and WM_USER where they arrive.
 class CountingWindow : public CWnd {
  public:
