@@ -1,0 +1,61 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <atomic>
+#include <optional>
+#include <string>
+
+#include "platform/screen_back_end.h"
+
+namespace pocketeye {
+
+// The screen as one SDL window: the composed screen goes to a streaming texture and is drawn
+// over the whole window, scaled by nearest neighbour when the window is larger. Keys, text, the
+// left mouse button and touch come back as the device's input. Made and used on the
+// user-interface thread, except wake.
+class CSdlBackEnd : public ScreenBackEnd {
+ public:
+  // A window of scale times the screen's size; none when SDL cannot make the window, its
+  // renderer or its texture (the reason is in SDL_GetError).
+  static std::unique_ptr<CSdlBackEnd> create(Size screen, const std::string& title, int scale = 1);
+  ~CSdlBackEnd() override;
+  CSdlBackEnd(const CSdlBackEnd&) = delete;
+  CSdlBackEnd& operator=(const CSdlBackEnd&) = delete;
+
+  std::optional<InputEvent> waitEvent(uint32_t timeoutMs) override;
+  void wake() override;
+  void present(const CDibSection& screen) override;
+  void resizeScreen(Size size) override;
+  void setCursor(Cursor cursor) override;
+
+  // The virtual key of an SDL key, none for keys the device has no counterpart for.
+  static std::optional<int> virtualKey(SDL_Keycode key);
+  // A key press or release as the device sees it: Ctrl+R turns the device, any other key with a
+  // virtual key is that key.
+  static std::optional<InputEvent> keyEvent(SDL_Keycode key, uint16_t modifiers, bool down);
+  // A point in the window (windowSize in the same units) on the screen, clamped to it.
+  static Point windowToScreen(Point inWindow, Size windowSize, Size screen);
+
+ private:
+  CSdlBackEnd() = default;
+  bool makeTexture(Size size);
+  std::optional<InputEvent> translate(const SDL_Event& event);
+  std::optional<InputEvent> translateWindowEvent(const SDL_WindowEvent& event);
+  std::optional<InputEvent> stylusEvent(InputEvent::Kind kind, Point inWindow);
+  std::optional<InputEvent> fingerEvent(InputEvent::Kind kind, const SDL_TouchFingerEvent& event);
+  Size windowSize() const;
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_Cursor* cursors_[3] = {nullptr, nullptr, nullptr};
+  Size screen_;
+  Size textureSize_;
+  int scale_ = 1;
+  uint32_t wakeEventType_ = 0;
+  std::atomic<bool> wakePending_{false};  // a wake event is queued and not yet taken
+  std::optional<SDL_FingerID> finger_;    // the finger that acts as the stylus
+};
+
+}  // namespace pocketeye
