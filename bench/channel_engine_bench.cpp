@@ -1,0 +1,410 @@
+// Plays 16 H.264 streams (352 x 288, 25 pictures a second) from recorder-sim on loopback through
+// the channel engine into a 4 x 4 wall and prints, per channel, the pictures decoded and
+// presented; the client's CPU time per channel-second, the hand-over-to-presentation latency
+// (the session holds every picture one frame interval after its arrival, so this is the
+// arrival-to-presentation latency minus the frame interval), the resident memory; the CPU of
+// the ffmpeg command decoding the same 16 streams, with the ratio; and the CPU of 16 open
+// channels without traffic, as a share of one core.
+//
+// channel_engine_bench [--seconds N (60)] [--idle-seconds N (10)]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "media/channel_engine.h"
+#include "media/decoder_log.h"
+#include "net/tcp_socket.h"
+#include "platform/settings.h"
+#include "protocol/framing.h"
+#include "video_encoder.h"
+
+namespace {
+
+using namespace pocketeye;
+using Clock = std::chrono::steady_clock;
+
+constexpr int32_t kChannels = 16;
+constexpr uint32_t kFirstCameraId = 1;
+constexpr int32_t kWidth = 352;
+constexpr int32_t kHeight = 288;
+constexpr uint32_t kFrameRate = 25;
+constexpr double kFrameIntervalMs = 1000.0 / kFrameRate;
+constexpr int kGrid4x4 = 3;
+constexpr WindowHandle kVideoWindow{1};
+constexpr Rect kVideoRect{0, 0, 640, 480};
+constexpr auto kSettleTime = std::chrono::seconds(2);
+constexpr uint32_t kAnswerTimeoutMs = 5000;
+
+struct Options {
+  int seconds = 60;
+  int idleSeconds = 10;
+};
+
+Options parseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string name = argv[i];
+    const int value = std::atoi(argv[i + 1]);
+    if (value < 1) throw std::invalid_argument(name + " takes a number of seconds");
+    if (name == "--seconds") {
+      options.seconds = value;
+    } else if (name == "--idle-seconds") {
+      options.idleSeconds = value;
+    } else {
+      throw std::invalid_argument("unknown option " + name);
+    }
+  }
+  if (argc % 2 == 0) throw std::invalid_argument("every option takes a value");
+  return options;
+}
+
+double cpuSeconds(const rusage& usage) {
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double ownCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return cpuSeconds(usage);
+}
+
+// VmRSS of /proc/self/status, in KiB.
+long residentKib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmRSS:")) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
+// A window system of one window: presenting copies the back buffer, as the real one does, and
+// every picture handed to the wall since the last paint counts as presented with its latency.
+class BenchPresenter : public VideoPresenter {
+ public:
+  struct Figures {
+    std::array<uint64_t, kChannels> decoded{};
+    std::array<uint64_t, kChannels> presented{};
+    std::vector<double> latenciesMs;
+  };
+
+  std::optional<Rect> clientRectOnScreen(WindowHandle window) const override {
+    if (window != kVideoWindow) return std::nullopt;
+    return kVideoRect;
+  }
+  Size screenSize() const override { return {kVideoRect.right, kVideoRect.bottom}; }
+  bool present(WindowHandle window, const CDibSection& picture) override {
+    if (window != kVideoWindow) return false;
+    screen_.assign(picture.bits().begin(), picture.bits().end());
+    const Clock::time_point now = Clock::now();
+    std::lock_guard lock(mutex_);
+    for (const auto& [channel, handedAt] : pending_) {
+      if (!counting_) continue;
+      ++figures_.presented[static_cast<std::size_t>(channel)];
+      figures_.latenciesMs.push_back(
+          std::chrono::duration<double, std::milli>(now - handedAt).count());
+    }
+    pending_.clear();
+    return true;
+  }
+  void warn(const std::string& text, const std::string&) override {
+    std::fprintf(stderr, "warning: %s\n", text.c_str());
+  }
+
+  // Under the engine's display lock, as present is.
+  void onPicture(int32_t channel) {
+    if (channel < 0 || channel >= kChannels) return;
+    std::lock_guard lock(mutex_);
+    if (!counting_) return;
+    ++figures_.decoded[static_cast<std::size_t>(channel)];
+    pending_.emplace_back(channel, Clock::now());
+  }
+
+  void startCounting() {
+    std::lock_guard lock(mutex_);
+    figures_ = Figures{};
+    pending_.clear();
+    counting_ = true;
+  }
+  Figures stopCounting() {
+    std::lock_guard lock(mutex_);
+    counting_ = false;
+    return figures_;
+  }
+
+ private:
+  std::vector<uint8_t> screen_;  // the presenting thread's
+  std::mutex mutex_;
+  bool counting_ = false;                                       // guarded by mutex_
+  std::vector<std::pair<int32_t, Clock::time_point>> pending_;  // guarded by mutex_
+  Figures figures_;                                             // guarded by mutex_
+};
+
+nlohmann::json wallRecorder() {
+  nlohmann::json cameras = nlohmann::json::array();
+  for (int32_t channel = 0; channel < kChannels; ++channel) {
+    cameras.push_back({{"id", kFirstCameraId + static_cast<uint32_t>(channel)},
+                       {"channel", channel},
+                       {"type", 3},
+                       {"stream",
+                        {{"codec", "H264"},
+                         {"size", std::to_string(kWidth) + "x" + std::to_string(kHeight)},
+                         {"frameRate", kFrameRate}}}});
+  }
+  return {{"passwordKey", "BenchWallKey"},
+          {"users", nlohmann::json::array()},
+          {"hasTextSession", 0},
+          {"checkSessionNumbers", false},
+          {"cameras", cameras}};
+}
+
+// recorder-sim as a child process; stopped when the object goes.
+class SimProcess {
+ public:
+  explicit SimProcess(const std::filesystem::path& config) {
+    int output[2];
+    if (pipe(output) != 0) throw std::runtime_error("no pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(output[1], STDOUT_FILENO);
+      close(output[0]);
+      execl(RECORDER_SIM_PATH, RECORDER_SIM_PATH, "--config", config.c_str(), "--port", "0",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(output[1]);
+    std::string line;
+    char c = 0;
+    while (read(output[0], &c, 1) == 1 && c != '\n')
+      line += c;
+    close(output[0]);
+    const auto colon = line.rfind(':');
+    if (!line.starts_with("listening") || colon == std::string::npos)
+      throw std::runtime_error("recorder-sim did not start: " + line);
+    port_ = static_cast<uint16_t>(std::stoi(line.substr(colon + 1)));
+  }
+  ~SimProcess() {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  SimProcess(const SimProcess&) = delete;
+  SimProcess& operator=(const SimProcess&) = delete;
+
+  uint16_t port() const { return port_; }
+
+  void control(const std::string& header) const {
+    CTcpSocket socket;
+    socket.connectBlocking("127.0.0.1", port_);
+    socket.sendAll("SIMCONTROL * ZASP/1.0\r\n" + header + "\r\n\r\n");
+    const std::string answer = readHeaderBlock(socket, "\r\n\r\n", kAnswerTimeoutMs);
+    if (!answer.starts_with("ZASP/1.0 200")) throw std::runtime_error("SIMCONTROL: " + answer);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  uint16_t port_ = 0;
+};
+
+bool allLive(CChannelEngine& engine) {
+  for (int32_t channel = 0; channel < kChannels; ++channel) {
+    if (engine.channelStatus(channel) != CChannelEngine::kStatusLive) return false;
+  }
+  return true;
+}
+
+double percentile(std::vector<double> values, double share) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1));
+  return values[index];
+}
+
+// The streams recorder-sim sends its cameras, coded again by the same encoder, one file each.
+std::vector<std::filesystem::path> writeReferenceStreams(const std::filesystem::path& folder,
+                                                         uint64_t pictures) {
+  std::vector<std::filesystem::path> files(kChannels);
+  std::vector<std::thread> encoders;
+  for (int32_t channel = 0; channel < kChannels; ++channel) {
+    files[static_cast<std::size_t>(channel)] =
+        folder / ("camera" + std::to_string(channel) + ".h264");
+    encoders.emplace_back([channel, pictures, file = files[static_cast<std::size_t>(channel)]] {
+      recorder_sim::VideoFormat format;
+      format.size = {kWidth, kHeight};
+      format.frameRate = kFrameRate;
+      format.cameraId = kFirstCameraId + static_cast<uint32_t>(channel);
+      recorder_sim::VideoEncoder encoder(format);
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      for (uint64_t frame = 0; frame < pictures; ++frame) {
+        if (const auto picture = encoder.encode(frame, false)) {
+          out.write(reinterpret_cast<const char*>(picture->data.data()),
+                    static_cast<std::streamsize>(picture->data.size()));
+        }
+      }
+    });
+  }
+  for (std::thread& encoder : encoders)
+    encoder.join();
+  return files;
+}
+
+// CPU seconds of the ffmpeg command decoding each file to RGB565 on one thread, all at once;
+// a negative number when ffmpeg failed.
+double ffmpegCpuSeconds(const std::vector<std::filesystem::path>& files) {
+  std::vector<pid_t> children;
+  for (const auto& file : files) {
+    const pid_t child = fork();
+    if (child == 0) {
+      execlp("ffmpeg", "ffmpeg", "-hide_banner", "-loglevel", "error", "-threads", "1", "-f",
+             "h264", "-i", file.c_str(), "-threads", "1", "-filter_threads", "1", "-f", "rawvideo",
+             "-pix_fmt", "rgb565le", "-y", "/dev/null", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    children.push_back(child);
+  }
+  double total = 0;
+  bool failed = false;
+  for (const pid_t child : children) {
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    failed = failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    total += cpuSeconds(usage);
+  }
+  return failed ? -1 : total;
+}
+
+void openWall(CChannelEngine& engine, uint16_t port) {
+  for (int32_t channel = 0; channel < kChannels; ++channel) {
+    const std::string url = "zasp://127.0.0.1/live#" +
+                            std::to_string(kFirstCameraId + static_cast<uint32_t>(channel)) +
+                            "_Minimum";
+    const int32_t result = engine.requestOpenChannel(1, channel, url, port, false, false, true);
+    if (result != 0)
+      throw std::runtime_error("channel " + std::to_string(channel) + ": " +
+                               std::to_string(result));
+  }
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (!allLive(engine)) {
+    if (Clock::now() > deadline) throw std::runtime_error("the channels did not all go live");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+void reportTraffic(const BenchPresenter::Figures& figures, double seconds, double cpu,
+                   long residentKib) {
+  std::printf("traffic: %d channels of H.264 %dx%d at %u pictures/s for %.0f s into a 4 x 4 wall\n",
+              kChannels, kWidth, kHeight, kFrameRate, seconds);
+  std::printf("  channel  decoded  presented\n");
+  uint64_t decoded = 0;
+  uint64_t presented = 0;
+  for (std::size_t channel = 0; channel < kChannels; ++channel) {
+    std::printf("  %7zu  %7llu  %9llu\n", channel,
+                static_cast<unsigned long long>(figures.decoded[channel]),
+                static_cast<unsigned long long>(figures.presented[channel]));
+    decoded += figures.decoded[channel];
+    presented += figures.presented[channel];
+  }
+  std::printf("  pictures the recorder sent (frame rate x time, about): %.0f per channel\n",
+              kFrameRate * seconds);
+  std::printf("  pictures decoded but replaced before a paint: %llu\n",
+              static_cast<unsigned long long>(decoded - presented));
+  std::printf("  client CPU: %.2f ms per channel-second (%.1f %% of one core in all)\n",
+              1000 * cpu / (kChannels * seconds), 100 * cpu / seconds);
+  std::printf(
+      "  hand-over to presentation (arrival to presentation minus %.0f ms): median %.1f "
+      "ms, 99th percentile %.1f ms (goal: one tick, %u ms)\n",
+      kFrameIntervalMs, percentile(figures.latenciesMs, 0.5), percentile(figures.latenciesMs, 0.99),
+      CChannelEngine::kTickPeriodMs);
+  std::printf("  resident memory: %ld KiB\n", residentKib);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const Options options = parseOptions(argc, argv);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("pocketeye-engine-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    setDecoderLogPath(folder / "decerr.log");
+    {
+      std::ofstream config(folder / "recorder.json");
+      config << wallRecorder().dump();
+    }
+    const SimProcess sim(folder / "recorder.json");
+
+    BenchPresenter presenter;
+    CChannelEngine engine(presenter, CStatusPictures::defaultFolders(Settings::fromText("")));
+    engine.setPictureObserver([&presenter](int32_t channel) { presenter.onPicture(channel); });
+    engine.attachVideoWindow(kVideoWindow, false);
+    engine.setGridMode(kGrid4x4);
+    engine.startEngine();
+    openWall(engine, sim.port());
+    std::this_thread::sleep_for(kSettleTime);
+
+    presenter.startCounting();
+    const double cpuBefore = ownCpuSeconds();
+    const Clock::time_point start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = ownCpuSeconds() - cpuBefore;
+    const BenchPresenter::Figures figures = presenter.stopCounting();
+    const long resident = residentKib();
+
+    sim.control("Media-Stall: on");
+    std::this_thread::sleep_for(kSettleTime);
+    const double idleBefore = ownCpuSeconds();
+    const Clock::time_point idleStart = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
+    const double idleSeconds = std::chrono::duration<double>(Clock::now() - idleStart).count();
+    const double idleCpu = ownCpuSeconds() - idleBefore;
+    const bool stillOpen = allLive(engine);
+    sim.control("Media-Stall: off");
+    engine.stopEngine();
+
+    reportTraffic(figures, seconds, cpu, resident);
+    std::printf(
+        "idle: %d open channels without traffic for %.0f s: %.2f %% of one core (goal: "
+        "below 1 %%)%s\n",
+        kChannels, idleSeconds, 100 * idleCpu / idleSeconds,
+        stillOpen ? "" : " (some channel broke meanwhile)");
+
+    const auto pictures = static_cast<uint64_t>(kFrameRate * seconds);
+    const auto files = writeReferenceStreams(folder, pictures);
+    const double ffmpeg = ffmpegCpuSeconds(files);
+    if (ffmpeg < 0) {
+      std::fprintf(stderr, "ffmpeg failed (is it installed? scripts/deps installs it)\n");
+    } else {
+      std::printf(
+          "reference: ffmpeg decoding the same %d streams (%llu pictures each) to RGB565: "
+          "%.2f ms CPU per channel-second\n",
+          kChannels, static_cast<unsigned long long>(pictures),
+          1000 * ffmpeg / (kChannels * seconds));
+      std::printf("  client CPU / ffmpeg CPU: %.2f (goal: at most 1.5)\n", cpu / ffmpeg);
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "channel_engine_bench: %s\n", error.what());
+    return 1;
+  }
+}
