@@ -137,6 +137,8 @@ bool CShell::initDialog(const ShInitDlgInfo& info) {
                   [&info](const SizedDialog& sized) { return sized.dialog == info.dialog; });
     const SizedDialog sized{info.dialog, (info.flags & kToBottom) != 0};
     sizedDialogs_.push_back(sized);
+    // The dialog's title shows in the task bar, as the device shows it; the window has no frame.
+    system_.setStyle(info.dialog, system_.node(info.dialog)->style & ~WS_CAPTION);
     system_.moveWindow(info.dialog, dialogRect(sized), true);
   }
   noteFrontWindow(info.dialog);

@@ -34,7 +34,8 @@ class ShellTest : public ::testing::Test {
     dialogs_.push_back(std::make_unique<CPlainWindow>());
     CPlainWindow& dialog = *dialogs_.back();
     const Size size = screen_->system().screen();
-    dialog.create("#32770", title, WS_POPUP | WS_VISIBLE, {0, 0, size.cx, size.cy}, nullptr, 0);
+    dialog.create("#32770", title, WS_POPUP | WS_VISIBLE | WS_CAPTION, {0, 0, size.cx, size.cy},
+                  nullptr, 0);
     return dialog;
   }
 
@@ -89,6 +90,10 @@ TEST_P(ShellBarTest, SizedDialogLiesBetweenTheTaskBarAndItsMenuBar) {
   CPlainWindow& dialog = makeDialog();
   ASSERT_TRUE(sizeDialog(dialog, SHIDIF_SIZEDLG | SHIDIF_CANCELBUTTON));
   EXPECT_EQ(dialog.windowRect(), (Rect{0, height, size.cx, size.cy}));
+  // Its title moved to the task bar; the window keeps no frame.
+  EXPECT_EQ(dialog.style() & WS_CAPTION, 0u);
+  EXPECT_EQ(dialog.clientRect(), (Rect{0, 0, size.cx, size.cy - height}));
+  EXPECT_EQ(shell_->taskBar().title(), "LOGIN");
 
   const WindowHandle bar = addMenuBar(dialog);
   ASSERT_TRUE(bar);
