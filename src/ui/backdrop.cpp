@@ -1,0 +1,31 @@
+#include "ui/backdrop.h"
+
+#include "platform/window.h"
+
+namespace pocketeye {
+
+bool CBackdrop::capture(const CWnd& control, const CDeviceContext& surface) {
+  const CWnd* parent = control.parent();
+  if (parent == nullptr) return false;
+  const Rect client = control.clientRect();
+  const Rect onParent = parent->screenToClient(control.windowRect());
+  return captureAt(surface, {onParent.left, onParent.top}, {client.width(), client.height()});
+}
+
+bool CBackdrop::captureAt(const CDeviceContext& surface, Point origin, Size size) {
+  pixels_.reset();
+  if (surface.bitmap() == nullptr) return false;
+  pixels_ = CDibSection::create(size.cx, size.cy, CDibSection::Format::kArgb32);
+  if (!pixels_) return false;
+  CDeviceContext copy(pixels_.get());
+  copy.bitBlt(pixels_->bounds(), surface, origin);
+  return true;
+}
+
+void CBackdrop::drawTo(CDeviceContext& dc) const {
+  if (!pixels_) return;
+  const CDeviceContext source(pixels_.get());
+  dc.bitBlt(pixels_->bounds(), source, {});
+}
+
+}  // namespace pocketeye

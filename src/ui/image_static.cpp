@@ -1,0 +1,26 @@
+#include "ui/image_static.h"
+
+#include "platform/device_context.h"
+
+namespace pocketeye {
+
+void CImageStatic::setImage(uint16_t number) {
+  image_.reset();
+  image_ = loadSkinImageResource(number);
+}
+
+void CImageStatic::drawOnParent(CDeviceContext& surface) const {
+  const CWnd* owner = parent();
+  if (!image_ || owner == nullptr) return;
+  const Rect place = owner->screenToClient(windowRect());
+  const CDeviceContext source(&image_->surface());
+  surface.alphaBlend(place, source, image_->bitmap().bounds(), BlendFunction{kOpaqueAlpha, true});
+}
+
+void CImageStatic::onPaint(CDeviceContext&) {}
+
+bool CImageStatic::onEraseBackground(CDeviceContext&) {
+  return true;
+}
+
+}  // namespace pocketeye

@@ -1,0 +1,35 @@
+#include "ui/mode_image_button.h"
+
+namespace pocketeye {
+
+void CModeImageButton::setModeImages(uint16_t mode1Normal, uint16_t mode2Normal,
+                                     uint16_t mode1Focus, uint16_t mode2Focus) {
+  for (Pair& pair : pairs_)
+    pair = Pair{};
+  pairs_[0].normal = loadSkinImageResource(mode1Normal);
+  pairs_[1].normal = loadSkinImageResource(mode2Normal);
+  pairs_[0].focus = loadSkinImageResource(mode1Focus);
+  pairs_[1].focus = loadSkinImageResource(mode2Focus);
+}
+
+void CModeImageButton::setMode(int mode) {
+  mode_ = mode;
+  invalidate(true);
+}
+
+const CModeImageButton::Pair* CModeImageButton::modePair() const {
+  if (mode_ == 1) return &pairs_[0];
+  if (mode_ == 2) return &pairs_[1];
+  return nullptr;
+}
+
+const CSkinImage* CModeImageButton::imageForState(unsigned itemState) const {
+  if ((itemState & ODS_DISABLED) != 0) return image(ImageSet::kNormal, kDisabledImage);
+  const bool focused = (itemState & ODS_FOCUS) != 0;
+  const Pair* pair = modePair();
+  if (pair == nullptr) return image(ImageSet::kNormal, focused ? kFocusImage : kNormalImage);
+  const std::optional<CSkinImage>& held = focused ? pair->focus : pair->normal;
+  return held ? &*held : nullptr;
+}
+
+}  // namespace pocketeye

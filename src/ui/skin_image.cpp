@@ -1,0 +1,60 @@
+#include "ui/skin_image.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/drawing_rect.h"
+#include "platform/png_image.h"
+#include "platform/resource_table.h"
+
+namespace pocketeye {
+namespace {
+
+constexpr std::array<uint8_t, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::size_t kChunkTypeOffset = 12;
+constexpr std::size_t kWidthOffset = 16;
+constexpr std::size_t kHeightOffset = 20;
+constexpr std::size_t kHeaderEnd = 24;
+constexpr int kConversionAttempts = 2;
+
+uint32_t bigEndian32(std::span<const uint8_t> bytes, std::size_t offset) {
+  return (static_cast<uint32_t>(bytes[offset]) << 24) |
+         (static_cast<uint32_t>(bytes[offset + 1]) << 16) |
+         (static_cast<uint32_t>(bytes[offset + 2]) << 8) | static_cast<uint32_t>(bytes[offset + 3]);
+}
+
+// The picture's size as the PNG's first chunk (IHDR) gives it: what the imaging component
+// reads before it converts any pixel.
+std::optional<Size> pngHeaderSize(std::span<const uint8_t> bytes) {
+  if (bytes.size() < kHeaderEnd) return std::nullopt;
+  if (!std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin())) return std::nullopt;
+  const std::span<const uint8_t> type = bytes.subspan(kChunkTypeOffset, 4);
+  if (type[0] != 'I' || type[1] != 'H' || type[2] != 'D' || type[3] != 'R') return std::nullopt;
+  const uint32_t width = bigEndian32(bytes, kWidthOffset);
+  const uint32_t height = bigEndian32(bytes, kHeightOffset);
+  constexpr auto kMaxSide = static_cast<uint32_t>(CDibSection::kMaxSide);
+  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return std::nullopt;
+  return Size{static_cast<int>(width), static_cast<int>(height)};
+}
+
+}  // namespace
+
+std::optional<CSkinImage> decodeSkinImage(std::span<const uint8_t> bytes) {
+  const std::optional<Size> size = pngHeaderSize(bytes);
+  if (!size) return std::nullopt;
+  for (int attempt = 0; attempt < kConversionAttempts; ++attempt) {
+    std::unique_ptr<CDibSection> pixels = decodePngImage(bytes);
+    if (pixels) return CSkinImage(std::move(pixels));
+  }
+  auto transparent = CDibSection::create(size->cx, size->cy, CDibSection::Format::kArgb32);
+  if (!transparent) return std::nullopt;
+  return CSkinImage(std::move(transparent));
+}
+
+std::optional<CSkinImage> loadSkinImageResource(uint16_t number) {
+  const auto bytes = findResource(ResourceType::Png, number);
+  if (!bytes) return std::nullopt;
+  return decodeSkinImage(*bytes);
+}
+
+}  // namespace pocketeye

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "platform/edit.h"
+#include "ui/backdrop.h"
+#include "ui/transparent_control.h"
+
+namespace pocketeye {
+
+// An edit drawn over the background it lies on: the text from the first visible line on, so a
+// scrolled read-only edit shows its visible part over the skin. A password edit shows one '*'
+// for each character.
+class CTransparentEdit : public CEdit, public TransparentControl {
+ public:
+  static constexpr char kPasswordMask = '*';
+
+  void captureBackground(const CDeviceContext& surface) override;
+  // The window text from the character after the first visible line's count of line feeds.
+  std::string visibleText();
+
+ protected:
+  void onPaint(CDeviceContext& dc) override;
+  bool onEraseBackground(CDeviceContext& dc) override;
+  bool onReflectedCtlColor(CDeviceContext& dc, CtlColorAnswer& answer) override;
+
+ private:
+  CBackdrop backdrop_;
+};
+
+}  // namespace pocketeye

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "platform/static.h"
+#include "ui/backdrop.h"
+#include "ui/transparent_control.h"
+
+namespace pocketeye {
+
+// Static text drawn over the background it lies on, in its own font, left and top aligned,
+// broken only at line feeds.
+class CTransparentStatic : public CStatic, public TransparentControl {
+ public:
+  void captureBackground(const CDeviceContext& surface) override;
+
+ protected:
+  void onPaint(CDeviceContext& dc) override;
+  bool onEraseBackground(CDeviceContext& dc) override;
+  bool onReflectedCtlColor(CDeviceContext& dc, CtlColorAnswer& answer) override;
+
+ private:
+  std::mutex backdropMutex_;  // serialises the paint and the capture
+  CBackdrop backdrop_;        // guarded by backdropMutex_
+};
+
+// The text as the skinned text controls draw it: the control's own font (the system's when it has
+// none), transparent, from the client's top-left, broken only at line feeds.
+void drawSkinnedText(CDeviceContext& dc, const CWnd& control, const std::string& text);
+// The answer of a skinned control to its own colour request: transparent text over the null
+// brush, since it draws its backdrop itself. Always true (handled).
+bool answerSeeThrough(CDeviceContext& dc, CtlColorAnswer& answer);
+
+}  // namespace pocketeye
