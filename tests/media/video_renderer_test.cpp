@@ -27,6 +27,13 @@ class VideoRendererTest : public ::testing::Test {
     ASSERT_TRUE(renderer.setUp(kVideoWindow, fullScreen));
   }
 
+  // A full-screen video window over the whole screen.
+  void setUpFullScreen(Size screen) {
+    presenter.placeWindow(kVideoWindow, {0, 0, screen.cx, screen.cy});
+    presenter.setScreenSize(screen);
+    setUpRenderer(true);
+  }
+
   void put(int channel, int width, int height, uint16_t colour) {
     ASSERT_TRUE(renderer.putPicture(channel, solidPicture(width, height, colour), width, height));
   }
@@ -250,9 +257,7 @@ TEST_F(VideoRendererTest, TheDrawHookPaintsOverTheCellsBeforePresenting) {
 }
 
 TEST_F(VideoRendererTest, FullScreenStretchesEveryCellOverTheWholeBackBuffer) {
-  presenter.placeWindow(kVideoWindow, {0, 0, 640, 480});
-  presenter.setScreenSize({640, 480});
-  setUpRenderer(true);
+  setUpFullScreen({640, 480});
   put(0, 8, 8, kRed565);
   put(1, 8, 8, kGreen565);
   const CDibSection& shown =
@@ -262,9 +267,7 @@ TEST_F(VideoRendererTest, FullScreenStretchesEveryCellOverTheWholeBackBuffer) {
 }
 
 TEST_F(VideoRendererTest, FullScreenPresentsNothingUntilTheScreenIsTurnedToLandscape) {
-  presenter.placeWindow(kVideoWindow, {0, 0, 480, 640});
-  presenter.setScreenSize({480, 640});
-  setUpRenderer(true);
+  setUpFullScreen({480, 640});
   put(0, 8, 8, kRed565);
   int overlays = 0;
   renderer.setDrawHook([&overlays](CDeviceContext&) { ++overlays; });
