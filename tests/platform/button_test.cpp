@@ -5,14 +5,11 @@
 #include "control_test_windows.h"
 #include "platform/control_support.h"
 #include "platform/window_system.h"
-#include "support/headless_screen.h"
 
 namespace pocketeye {
 namespace {
 
-using testing::ControlParent;
 using testing::countPixels;
-using testing::HeadlessScreen;
 using testing::LoggedControl;
 
 constexpr int kButtonId = 100;
@@ -21,12 +18,8 @@ constexpr Point kInside{70, 40};
 constexpr Point kOutside{200, 200};
 const std::string kClicked = "notify:100:0";
 
-class ButtonTest : public ::testing::Test {
+class ButtonTest : public testing::ControlFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(parent.create("Frame", "", WS_POPUP | WS_VISIBLE, {0, 0, 240, 320}, nullptr, 0));
-  }
-
   void makeButton(uint32_t type, std::string_view text = "OK") {
     ASSERT_TRUE(button.create("BUTTON", text, WS_CHILD | WS_VISIBLE | type, kButtonRect, &parent,
                               kButtonId));
@@ -34,9 +27,6 @@ class ButtonTest : public ::testing::Test {
     log.clear();
   }
 
-  HeadlessScreen screen;
-  std::vector<std::string> log;
-  ControlParent parent{log};
   LoggedControl<CButton> button{log};
 };
 

@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/device_context.h"
 #include "platform/window.h"
+#include "support/headless_screen.h"
 
 namespace pocketeye::testing {
 
@@ -73,6 +76,18 @@ class LoggedControl : public Control {
   }
 
   std::vector<std::string>& log_;
+};
+
+// A headless screen with a full-screen parent window for the control under test.
+class ControlFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(parent.create("Frame", "", WS_POPUP | WS_VISIBLE, {0, 0, 240, 320}, nullptr, 0));
+  }
+
+  HeadlessScreen screen;
+  std::vector<std::string> log;
+  ControlParent parent{log};
 };
 
 // Pixels of the screen that are the colour, inside the rectangle.

@@ -4,14 +4,11 @@
 
 #include "control_test_windows.h"
 #include "platform/window_system.h"
-#include "support/headless_screen.h"
 
 namespace pocketeye {
 namespace {
 
-using testing::ControlParent;
 using testing::countPixels;
-using testing::HeadlessScreen;
 using testing::LoggedControl;
 
 constexpr int kEditId = 5;
@@ -19,12 +16,8 @@ constexpr Rect kEditRect{10, 10, 110, 34};
 const std::string kChanged = "notify:5:768";   // EN_CHANGE
 const std::string kUpdated = "notify:5:1024";  // EN_UPDATE
 
-class EditTest : public ::testing::Test {
+class EditTest : public testing::ControlFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(parent.create("Frame", "", WS_POPUP | WS_VISIBLE, {0, 0, 240, 320}, nullptr, 0));
-  }
-
   void makeEdit(uint32_t style, std::string_view text = "", const Rect& rect = kEditRect) {
     ASSERT_TRUE(edit.create("EDIT", text, WS_CHILD | WS_VISIBLE | style, rect, &parent, kEditId));
     edit.setFocus();
@@ -45,9 +38,6 @@ class EditTest : public ::testing::Test {
 
   long notifications(const std::string& which) { return std::ranges::count(log, which); }
 
-  HeadlessScreen screen;
-  std::vector<std::string> log;
-  ControlParent parent{log};
   LoggedControl<CEdit> edit{log};
 };
 

@@ -4,25 +4,18 @@
 
 #include "control_test_windows.h"
 #include "platform/window_system.h"
-#include "support/headless_screen.h"
 
 namespace pocketeye {
 namespace {
 
-using testing::ControlParent;
 using testing::countPixels;
-using testing::HeadlessScreen;
 
 constexpr int kStaticId = 7;
 constexpr Rect kStaticRect{10, 10, 210, 40};
 constexpr ColorRef kRed = rgb(0xFF, 0, 0);
 
-class StaticTest : public ::testing::Test {
+class StaticTest : public testing::ControlFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(parent.create("Frame", "", WS_POPUP | WS_VISIBLE, {0, 0, 240, 320}, nullptr, 0));
-  }
-
   void makeStatic(uint32_t style, std::string_view text, const Rect& rect = kStaticRect) {
     ASSERT_TRUE(
         label.create("STATIC", text, WS_CHILD | WS_VISIBLE | style, rect, &parent, kStaticId));
@@ -42,9 +35,6 @@ class StaticTest : public ::testing::Test {
     return {first - kStaticRect.left, kStaticRect.right - 1 - last};
   }
 
-  HeadlessScreen screen;
-  std::vector<std::string> log;
-  ControlParent parent{log};
   CStatic label;
 };
 
