@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
-#include <optional>
 #include <span>
 
 #include "media/video_renderer.h"
@@ -80,7 +79,8 @@ class CVideoWall {
   void releaseAll();
   float zoom(int channel) const;
   Point pan(int channel) const;
-  // The part of the channel's picture a paint would show now.
+  // The part of the channel's picture the current pan and zoom show (a paint first moves the pan
+  // of a zoomed picture whose size changed).
   Rect shownPart(int channel) const;
   void paint();
 
