@@ -17,19 +17,25 @@ void CModeImageButton::setMode(int mode) {
   invalidate(true);
 }
 
-const CModeImageButton::Pair* CModeImageButton::modePair() const {
-  if (mode_ == 1) return &pairs_[0];
-  if (mode_ == 2) return &pairs_[1];
+const CModeImageButton::Pair* CModeImageButton::pairOf(int mode) const {
+  if (mode == 1) return &pairs_[0];
+  if (mode == 2) return &pairs_[1];
   return nullptr;
+}
+
+const CSkinImage* CModeImageButton::modeImage(int mode, bool focused) const {
+  const Pair* pair = pairOf(mode);
+  if (pair == nullptr) return nullptr;
+  const std::optional<CSkinImage>& held = focused ? pair->focus : pair->normal;
+  return held ? &*held : nullptr;
 }
 
 const CSkinImage* CModeImageButton::imageForState(unsigned itemState) const {
   if ((itemState & ODS_DISABLED) != 0) return image(ImageSet::kNormal, kDisabledImage);
   const bool focused = (itemState & ODS_FOCUS) != 0;
-  const Pair* pair = modePair();
-  if (pair == nullptr) return image(ImageSet::kNormal, focused ? kFocusImage : kNormalImage);
-  const std::optional<CSkinImage>& held = focused ? pair->focus : pair->normal;
-  return held ? &*held : nullptr;
+  if (pairOf(mode_) == nullptr)
+    return image(ImageSet::kNormal, focused ? kFocusImage : kNormalImage);
+  return modeImage(mode_, focused);
 }
 
 }  // namespace pocketeye

@@ -22,6 +22,8 @@ class CModeImageButton : public CImageButton {
   // A mode outside 0 to 2 draws as mode 0.
   void setMode(int mode);
   int mode() const { return mode_; }
+  // The image of mode 1 or 2 (none for another mode or an empty slot).
+  const CSkinImage* modeImage(int mode, bool focused) const;
 
   const CSkinImage* imageForState(unsigned itemState) const override;
 
@@ -31,7 +33,7 @@ class CModeImageButton : public CImageButton {
     std::optional<CSkinImage> focus;
   };
 
-  const Pair* modePair() const;
+  const Pair* pairOf(int mode) const;
 
   int mode_ = 0;
   std::array<Pair, 2> pairs_;  // modes 1 and 2
