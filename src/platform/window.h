@@ -123,6 +123,11 @@ class CWnd : public MessageHandler {
   // descendants before they are dispatched; true consumes the message.
   virtual bool preTranslateMessage(Msg& message);
 
+  // True where a tap should fall through to the window below, as for a window that answers
+  // the platform's hit test with HTTRANSPARENT (a static without SS_NOTIFY, a tab control
+  // outside its tabs). The point is in client coordinates.
+  virtual bool transparentToStylusAt(Point) const { return false; }
+
   // The class's behaviour for a message this object's handlers did not take (DefWindowProc
   // and, in the control classes, the control's own).
   virtual intptr_t defaultProc(MessageId message, WParam wParam, LParam lParam);

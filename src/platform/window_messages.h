@@ -67,6 +67,11 @@ inline constexpr uint16_t BN_KILLFOCUS = 7;
 inline constexpr int BST_UNCHECKED = 0;
 inline constexpr int BST_CHECKED = 1;
 inline constexpr int BST_PUSHED = 4;
+inline constexpr int BST_FOCUS = 8;
+
+// Static notifications.
+inline constexpr uint16_t STN_CLICKED = 0;
+inline constexpr uint16_t STN_DBLCLK = 1;
 
 // Edit messages and notifications.
 inline constexpr MessageId EM_GETSEL = 0x00B0;  // wParam, lParam: int* start, int* end
@@ -173,6 +178,7 @@ inline constexpr uint32_t SS_RIGHT = 0x2;
 inline constexpr uint32_t SS_ICON = 0x3;
 inline constexpr uint32_t SS_BITMAP = 0xE;
 inline constexpr uint32_t SS_TYPEMASK = 0x1F;
+inline constexpr uint32_t SS_NOPREFIX = 0x80;
 inline constexpr uint32_t SS_NOTIFY = 0x100;
 inline constexpr uint32_t CBS_DROPDOWN = 0x2;
 inline constexpr uint32_t CBS_DROPDOWNLIST = 0x3;

@@ -316,8 +316,10 @@ void CWindowSystem::destroyWindow(WindowHandle window) {
   const Rect area = tree_.visibleRectOnScreen(*node);
   tree_.forEachDescendant(window, [](WindowNode& each) { each.destroying = true; });
   tree_.forEachDescendant(window, [this](WindowNode& each) { send(each.handle, WM_DESTROY); });
+  const bool topLevel = !node->parent;
   destroyTree(window);
   markScreenInvalid(area);
+  if (topLevel && topLevelDestroyedHook_) topLevelDestroyedHook_(window);
 }
 
 void CWindowSystem::destroyTree(WindowHandle window) {
@@ -692,11 +694,18 @@ WindowHandle CWindowSystem::keyTarget() const {
 }
 
 void CWindowSystem::deliverKey(const InputEvent& event) {
+  const bool down = event.kind == InputEvent::Kind::kKeyDown;
+  if (down) {
+    keysDown_.insert(event.key);
+  } else {
+    keysDown_.erase(event.key);
+  }
   const WindowHandle target = keyTarget();
   if (!target) return;
-  const bool down = event.kind == InputEvent::Kind::kKeyDown;
-  deliver(Msg{target, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WParam>(event.key), 0});
-  if (!down) return;
+  const bool consumed =
+      !deliver(Msg{target, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WParam>(event.key), 0});
+  // The character comes from translating the key-down, which a consumed key never reaches.
+  if (!down || consumed) return;
   if (const std::optional<char32_t> character = keyCharacter(event.key)) {
     const WindowHandle now = keyTarget();
     if (now) deliver(Msg{now, WM_CHAR, static_cast<WParam>(*character), 0});
@@ -711,8 +720,10 @@ void CWindowSystem::deliverText(const std::string& text) {
   }
 }
 
-void CWindowSystem::deliver(Msg message) {
-  if (!preTranslate(message)) send(message.window, message.message, message.wParam, message.lParam);
+bool CWindowSystem::deliver(Msg message) {
+  if (preTranslate(message)) return false;
+  send(message.window, message.message, message.wParam, message.lParam);
+  return true;
 }
 
 // From the target up to its top-level window, each may take the message first.

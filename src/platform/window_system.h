@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -57,6 +58,10 @@ class CWindowSystem : public VideoPresenter {
   void rotate();
   // Listens to screen size changes; the shell uses it to keep its bars in place.
   void setScreenChangeHook(std::function<void()> hook) { screenChangeHook_ = std::move(hook); }
+  // Told of every top-level window's end; the shell drops the bars it made for it.
+  void setTopLevelDestroyedHook(std::function<void(WindowHandle)> hook) {
+    topLevelDestroyedHook_ = std::move(hook);
+  }
   const CDibSection& screenPixels() const { return *screenPixels_; }
   bool screenshot(const std::filesystem::path& file);
   ScreenBackEnd& backEnd() { return *backEnd_; }
@@ -78,6 +83,8 @@ class CWindowSystem : public VideoPresenter {
   // Input as the back end reports it; tests call it directly.
   void handleInput(const InputEvent& event);
   void setWaitCursor(bool waiting);
+  // Whether the key is held down now (GetKeyState), as the input events told.
+  bool isKeyDown(int key) const { return keysDown_.contains(key); }
 
   // Windows, for CWnd. A handler must outlive its window or be owned by the tree.
   WindowHandle createWindow(std::string_view className, std::string_view text, uint32_t style,
@@ -178,7 +185,8 @@ class CWindowSystem : public VideoPresenter {
   void deliverKey(const InputEvent& event);
   void deliverText(const std::string& text);
   void deliverStylus(const InputEvent& event);
-  void deliver(Msg message);
+  // False when the pre-translation consumed it.
+  bool deliver(Msg message);
   WindowHandle keyTarget() const;
   bool preTranslate(Msg& message);
   void updateCursor(Point screenPoint);
@@ -219,6 +227,8 @@ class CWindowSystem : public VideoPresenter {
   bool painted_ = false;
   bool waitCursor_ = false;
   std::function<void()> screenChangeHook_;
+  std::function<void(WindowHandle)> topLevelDestroyedHook_;
+  std::set<int> keysDown_;
   std::function<int(const std::string&, const std::string&, unsigned)> messageBoxHook_;
 
   mutable std::mutex sharedMutex_;                  // what other threads reach

@@ -157,6 +157,9 @@ WindowHandle CWindowTree::deepestAt(WindowHandle window, Point screenPoint) cons
     const WindowHandle found = deepestAt(child, screenPoint);
     if (found) return found;
   }
+  const Point origin = clientOriginOnScreen(*node);
+  const Point client{screenPoint.x - origin.x, screenPoint.y - origin.y};
+  if (node->handler != nullptr && node->handler->transparentToStylusAt(client)) return {};
   return window;
 }
 

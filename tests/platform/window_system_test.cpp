@@ -140,6 +140,37 @@ TEST_F(WindowSystemTest, PreTranslationSeesKeysFirstAndMayConsumeThem) {
   EXPECT_EQ(log, (std::vector<std::string>{"child:keydown=39"}));
 }
 
+TEST_F(WindowSystemTest, AConsumedKeyGivesNoCharacter) {
+  child.setFocus();
+  top.preTranslate = [](Msg& message) {
+    return message.message == WM_KEYDOWN && message.wParam == VK_RETURN;
+  };
+  log.clear();
+  screen.keyDown(VK_RETURN);
+  EXPECT_TRUE(screen.system().isKeyDown(VK_RETURN));
+  screen.keyUp(VK_RETURN);
+  EXPECT_FALSE(screen.system().isKeyDown(VK_RETURN));
+  EXPECT_EQ(log, (std::vector<std::string>{"child:keyup=13"}));
+}
+
+// A pane that lets taps through everywhere but its left half.
+class HalfTransparentWindow : public RecordingWindow {
+ public:
+  using RecordingWindow::RecordingWindow;
+  bool transparentToStylusAt(Point point) const override { return point.x >= 50; }
+};
+
+TEST_F(WindowSystemTest, TapsFallThroughWhereAWindowIsTransparent) {
+  HalfTransparentWindow overlay(log, "overlay");
+  ASSERT_TRUE(overlay.create("Pane", "", WS_CHILD | WS_VISIBLE, {20, 30, 120, 80}, &top, 8));
+  screen.settle();
+  log.clear();
+  screen.tap({40, 60});
+  screen.tap({100, 60});
+  EXPECT_EQ(log, (std::vector<std::string>{"overlay:down@10,20", "overlay:up@10,20",
+                                           "child:down@70,20", "child:up@70,20"}));
+}
+
 TEST_F(WindowSystemTest, FocusMovesWithKillFocusBeforeSetFocus) {
   child.setFocus();
   top.setFocus();
@@ -169,6 +200,17 @@ TEST_F(WindowSystemTest, HidingAWindowRepaintsWhatLiesBelowIt) {
   screen.settle();
   EXPECT_EQ(log, (std::vector<std::string>{"top:erase", "top:paint"}));
   EXPECT_EQ(screen.system().screenPixels().pixel(50, 60), argb(0xFF, 0, 0, 0xFF));
+}
+
+TEST_F(WindowSystemTest, TheEndOfATopLevelWindowIsTold) {
+  std::vector<WindowHandle> ended;
+  screen.system().setTopLevelDestroyedHook(
+      [&ended](WindowHandle window) { ended.push_back(window); });
+  const WindowHandle topHandle = top.handle();
+  child.destroyWindow();
+  EXPECT_TRUE(ended.empty());
+  top.destroyWindow();
+  EXPECT_EQ(ended, std::vector<WindowHandle>{topHandle});
 }
 
 TEST_F(WindowSystemTest, DestroyedHandlesAreNeverReused) {
