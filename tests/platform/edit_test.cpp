@@ -216,6 +216,25 @@ TEST_F(EditTest, TapPlacesTheCaretAndDragSelects) {
   EXPECT_EQ(selection(), std::make_pair(0, 6));
 }
 
+TEST_F(EditTest, DoubleTapSelectsTheWord) {
+  makeEdit(ES_AUTOHSCROLL, "one two");
+  edit.sendMessage(WM_LBUTTONDBLCLK, 0, makePointLParam(kEditRect.width() - 2, 10));
+  EXPECT_EQ(selection(), std::make_pair(4, 7));
+}
+
+TEST_F(EditTest, AnObjectBoundLaterTakesTheTextOver) {
+  const WindowHandle item =
+      screen.system().createWindow("EDIT", "abc", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, kEditRect,
+                                   parent.handle(), kEditId, nullptr);
+  ASSERT_TRUE(item);
+  ASSERT_TRUE(edit.subclassDlgItem(kEditId, parent));
+  select(0, -1);
+  EXPECT_EQ(selection(), std::make_pair(0, 3));
+  edit.setFocus();
+  screen.type("x");
+  EXPECT_EQ(edit.windowText(), "x");
+}
+
 TEST_F(EditTest, FocusChangesAreNotified) {
   makeEdit(ES_AUTOHSCROLL);
   parent.setFocus();
