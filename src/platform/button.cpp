@@ -149,7 +149,7 @@ void CButton::setCheck(int check) {
 intptr_t CButton::state() const {
   intptr_t flags = isCheckBox() ? check_ : BST_UNCHECKED;
   if (pushed_) flags |= BST_PUSHED;
-  if (focus() == this) flags |= kStateFocus;
+  if (focus() == this) flags |= BST_FOCUS;
   return flags;
 }
 

@@ -11,8 +11,6 @@ namespace pocketeye {
 class CButton : public CWnd {
  public:
   static constexpr const char* kClassName = "Button";
-  // BM_GETSTATE's flag for a button with the focus.
-  static constexpr int kStateFocus = 0x8;
 
   intptr_t defaultProc(MessageId message, WParam wParam, LParam lParam) override;
 

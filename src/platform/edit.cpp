@@ -31,7 +31,6 @@ void CEdit::onAttached() {
   const WindowNode* node = CWindowSystem::current().node(handle());
   takeText(node != nullptr ? node->text : std::string());
   selecting_ = false;
-  shiftDown_ = false;
   caretOn_ = false;
   if (focus() == this) onFocus();
 }
@@ -45,6 +44,9 @@ bool CEdit::readOnly() const {
 // As on the platform, a multi-line edit never hides its text.
 bool CEdit::showsPassword() const {
   return (style() & (ES_PASSWORD | ES_MULTILINE)) == ES_PASSWORD;
+}
+bool CEdit::shiftHeld() {
+  return CWindowSystem::current().isKeyDown(VK_SHIFT);
 }
 bool CEdit::scrollsHorizontally() const {
   return (style() & (ES_AUTOHSCROLL | WS_HSCROLL)) != 0;
@@ -161,9 +163,6 @@ intptr_t CEdit::defaultProc(MessageId message, WParam wParam, LParam lParam) {
     case WM_KEYDOWN:
       onKey(static_cast<int>(wParam));
       return 0;
-    case WM_KEYUP:
-      if (static_cast<int>(wParam) == VK_SHIFT) shiftDown_ = false;
-      return 0;
     case WM_LBUTTONDOWN:
       onStylusDown(pointOf(lParam));
       return 0;
@@ -276,21 +275,18 @@ void CEdit::onKey(int key) {
   const std::size_t caret = text_.caret();
   const EditLine& line = layout_.line(layout_.lineOf(caret));
   switch (key) {
-    case VK_SHIFT:
-      shiftDown_ = true;
-      return;
     case VK_LEFT:
-      text_.moveCaret(text_.previousPosition(caret), shiftDown_);
+      text_.moveCaret(text_.previousPosition(caret), shiftHeld());
       break;
     case VK_RIGHT:
-      text_.moveCaret(text_.nextPosition(caret), shiftDown_);
+      text_.moveCaret(text_.nextPosition(caret), shiftHeld());
       break;
     case VK_UP:
     case VK_DOWN:
       if (!multiLine()) {
         const bool back = key == VK_UP;
         text_.moveCaret(back ? text_.previousPosition(caret) : text_.nextPosition(caret),
-                        shiftDown_);
+                        shiftHeld());
         break;
       }
       moveByLines(key == VK_UP ? -1 : 1);
@@ -301,12 +297,12 @@ void CEdit::onKey(int key) {
       moveByLines((key == VK_PRIOR ? -1 : 1) * static_cast<long>(visibleLineCount()));
       break;
     case VK_HOME:
-      text_.moveCaret(multiLine() ? line.start : 0, shiftDown_);
+      text_.moveCaret(multiLine() ? line.start : 0, shiftHeld());
       break;
     case VK_END:
       text_.moveCaret(
           multiLine() ? layout_.positionAt(layout_.lineOf(caret), INT_MAX) : text_.length(),
-          shiftDown_);
+          shiftHeld());
       break;
     case VK_DELETE: {
       if (readOnly()) return;
@@ -326,14 +322,14 @@ void CEdit::moveByLines(long lines) {
   const auto current = static_cast<long>(layout_.lineOf(caret));
   const long last = static_cast<long>(layout_.lineCount()) - 1;
   const auto target = static_cast<std::size_t>(std::clamp(current + lines, 0L, last));
-  text_.moveCaret(layout_.positionAt(target, layout_.xOf(caret)), shiftDown_);
+  text_.moveCaret(layout_.positionAt(target, layout_.xOf(caret)), shiftHeld());
 }
 
 void CEdit::onStylusDown(Point point) {
   if (focus() != this) setFocus();
   setCapture();
   selecting_ = true;
-  text_.moveCaret(positionAt(point), shiftDown_);
+  text_.moveCaret(positionAt(point), shiftHeld());
   selectionMoved();
 }
 
@@ -465,7 +461,6 @@ void CEdit::onFocus() {
 void CEdit::onFocusLost() {
   killTimer(kCaretTimer);
   caretOn_ = false;
-  shiftDown_ = false;
   if (selecting_) {
     selecting_ = false;
     releaseCapture();

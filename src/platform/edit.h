@@ -32,6 +32,7 @@ class CEdit : public CWnd {
  private:
   bool multiLine() const;
   bool readOnly() const;
+  static bool shiftHeld();
   bool showsPassword() const;
   bool scrollsHorizontally() const;
   bool scrollsVertically() const;
@@ -96,7 +97,6 @@ class CEdit : public CWnd {
   int scrollX_ = 0;
   bool caretOn_ = false;
   bool selecting_ = false;
-  bool shiftDown_ = false;
   bool seeThrough_ = false;  // the last paint left the parent showing through
 };
 

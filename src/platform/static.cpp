@@ -18,19 +18,15 @@ intptr_t CStatic::defaultProc(MessageId message, WParam wParam, LParam lParam) {
       return result;
     }
     case WM_LBUTTONDOWN:
-      if ((style() & SS_NOTIFY) != 0)
-        notifyParent(*this, kNotifyClicked);
-      else
-        passToParent(message, wParam, lParam);
-      return 0;
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_MOUSEMOVE:
-      if ((style() & SS_NOTIFY) == 0) passToParent(message, wParam, lParam);
+      if ((style() & SS_NOTIFY) != 0) notifyParent(*this, STN_CLICKED);
       return 0;
     default:
       return CWnd::defaultProc(message, wParam, lParam);
   }
+}
+
+bool CStatic::transparentToStylusAt(Point) const {
+  return (style() & SS_NOTIFY) == 0;
 }
 
 bool CStatic::showsText() const {
@@ -43,7 +39,7 @@ unsigned CStatic::textFormat() const {
   unsigned format = kDtWordBreak;
   if (type == SS_CENTER) format |= kDtCenter;
   if (type == SS_RIGHT) format |= kDtRight;
-  if ((style() & kNoPrefix) != 0) format |= kDtNoPrefix;
+  if ((style() & SS_NOPREFIX) != 0) format |= kDtNoPrefix;
   return format;
 }
 
@@ -56,15 +52,6 @@ void CStatic::paint(CDeviceContext& dc) {
   dc.setBkMode(BkMode::kTransparent);
   dc.selectFont(controlFont(*this));
   dc.drawText(windowText(), client, textFormat());
-}
-
-// The point moves into the parent's client coordinates on the way.
-void CStatic::passToParent(MessageId message, WParam wParam, LParam lParam) {
-  CWnd* owner = parent();
-  if (owner == nullptr) return;
-  const Point onParent =
-      owner->screenToClient(clientToScreen(Point{pointX(lParam), pointY(lParam)}));
-  owner->sendMessage(message, wParam, makePointLParam(onParent.x, onParent.y));
 }
 
 }  // namespace pocketeye
