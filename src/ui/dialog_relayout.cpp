@@ -50,15 +50,19 @@ void refreshFromTemplate(CWnd& control, const DialogItem& item) {
 
 bool relayoutFromTemplate(CWnd& dialog, int templateId) {
   const std::optional<DialogTemplate> layout = loadDialogTemplate(templateId);
-  if (!layout || layout->cx <= 0 || layout->cy <= 0) return false;
+  return layout && relayoutFromTemplate(dialog, *layout);
+}
+
+bool relayoutFromTemplate(CWnd& dialog, const DialogTemplate& layout) {
+  if (layout.cx <= 0 || layout.cy <= 0) return false;
   const Rect client = dialog.clientRect();
-  const double scaleX = static_cast<double>(client.width()) / layout->cx;
-  const double scaleY = static_cast<double>(client.height()) / layout->cy;
+  const double scaleX = static_cast<double>(client.width()) / layout.cx;
+  const double scaleY = static_cast<double>(client.height()) / layout.cy;
   bool succeeded = true;
   int anonymousItems = 0;
   std::vector<PendingMove> moves;
-  moves.reserve(layout->items.size());
-  for (const DialogItem& item : layout->items) {
+  moves.reserve(layout.items.size());
+  for (const DialogItem& item : layout.items) {
     if (isAnonymous(item)) ++anonymousItems;
     CWnd* control = dialog.dlgItem(item.id);
     if (control == nullptr) {

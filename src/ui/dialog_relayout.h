@@ -3,6 +3,7 @@
 namespace pocketeye {
 
 class CWnd;
+struct DialogTemplate;
 
 // Moves the dialog's children to the places the template of that number gives them, scaled so
 // the template's size fills the dialog's client area, and gives back what the template set:
@@ -11,5 +12,6 @@ class CWnd;
 // missing or has no size, an item had no child, a move failed, or two or more items have the
 // id 0xFFFF (which cannot tell its controls apart).
 bool relayoutFromTemplate(CWnd& dialog, int templateId);
+bool relayoutFromTemplate(CWnd& dialog, const DialogTemplate& layout);
 
 }  // namespace pocketeye
