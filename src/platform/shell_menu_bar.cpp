@@ -5,16 +5,8 @@
 
 namespace pocketeye {
 
-CShellMenuBar::~CShellMenuBar() {
-  destroyWindow();
-}
-
 bool CShellMenuBar::create(const Rect& rect, bool visible) {
-  return CWnd::create(kClassName, "", WS_POPUP | (visible ? WS_VISIBLE : 0U), rect, nullptr, 0);
-}
-
-bool CShellMenuBar::onEraseBackground(CDeviceContext&) {
-  return true;  // the paint covers every pixel
+  return createStrip(kClassName, rect, visible);
 }
 
 void CShellMenuBar::onPaint(CDeviceContext& dc) {

@@ -14,16 +14,8 @@ constexpr int kKeyRows = 3;
 
 }  // namespace
 
-CShellSipButton::~CShellSipButton() {
-  destroyWindow();
-}
-
 bool CShellSipButton::create(const Rect& rect, bool visible) {
-  return CWnd::create(kClassName, "", WS_POPUP | (visible ? WS_VISIBLE : 0U), rect, nullptr, 0);
-}
-
-bool CShellSipButton::onEraseBackground(CDeviceContext&) {
-  return true;  // the paint covers every pixel
+  return createStrip(kClassName, rect, visible);
 }
 
 void CShellSipButton::onPaint(CDeviceContext& dc) {

@@ -21,12 +21,8 @@ constexpr ColorRef kFlagPanes[4] = {rgb(0xF2, 0x50, 0x22), rgb(0x7F, 0xBA, 0x00)
 
 CShellTaskBar::CShellTaskBar() : clock_(localTimeNow) {}
 
-CShellTaskBar::~CShellTaskBar() {
-  destroyWindow();
-}
-
 bool CShellTaskBar::create(const Rect& rect) {
-  if (!CWnd::create(kClassName, "", WS_POPUP | WS_VISIBLE, rect, nullptr, 0)) return false;
+  if (!createStrip(kClassName, rect, true)) return false;
   openFont();
   shownClock_ = clockText(clock_());
   setTimer(kClockTimer, kClockPeriodMs);
@@ -68,10 +64,6 @@ void CShellTaskBar::onTimer(uintptr_t id) {
   if (now == shownClock_) return;
   shownClock_ = now;
   invalidate(false);
-}
-
-bool CShellTaskBar::onEraseBackground(CDeviceContext&) {
-  return true;  // the paint covers every pixel
 }
 
 int CShellTaskBar::startIconWidth(const Rect& client) const {

@@ -6,20 +6,19 @@
 
 #include "platform/font.h"
 #include "platform/local_time.h"
-#include "platform/window.h"
+#include "platform/shell_strip.h"
 
 namespace pocketeye {
 
 // The task bar strip at the top of the screen: the start icon at the left, the title of the
 // window in front, the clock at the right. A top-level window of the shell.
-class CShellTaskBar : public CWnd {
+class CShellTaskBar : public CShellStrip {
  public:
   static constexpr const char* kClassName = "HHTaskBar";
   static constexpr uintptr_t kClockTimer = 1;
   static constexpr uint32_t kClockPeriodMs = 1000;
 
   CShellTaskBar();
-  ~CShellTaskBar() override;
 
   bool create(const Rect& rect);
   void setStartIconShown(bool shown);
@@ -33,7 +32,6 @@ class CShellTaskBar : public CWnd {
 
  protected:
   void onPaint(CDeviceContext& dc) override;
-  bool onEraseBackground(CDeviceContext& dc) override;
   void onTimer(uintptr_t id) override;
 
  private:

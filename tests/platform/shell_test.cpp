@@ -248,12 +248,7 @@ TEST_F(ShellTest, InputPanelIsAlwaysDown) {
   EXPECT_FALSE(info.sipRect.empty());
 }
 
-struct TurnCase {
-  Size screen;
-  int barHeight;
-};
-
-class ShellTurnTest : public ShellTest, public ::testing::WithParamInterface<TurnCase> {};
+class ShellTurnTest : public ShellTest, public ::testing::WithParamInterface<BarCase> {};
 
 TEST_P(ShellTurnTest, TurningTheDisplaySwapsTheScreenAndMovesTheBars) {
   const auto [size, height] = GetParam();
@@ -286,7 +281,7 @@ TEST_P(ShellTurnTest, TurningTheDisplaySwapsTheScreenAndMovesTheBars) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ShellTurnTest,
-                         ::testing::Values(TurnCase{{240, 320}, 26}, TurnCase{{480, 640}, 52}));
+                         ::testing::Values(BarCase{{240, 320}, 26}, BarCase{{480, 640}, 52}));
 
 TEST_F(ShellTest, FullScreenDialogStaysFullScreenWhenTheUserTurnsTheDevice) {
   start({480, 640});

@@ -59,19 +59,13 @@ const std::vector<SkinnedButton> kLiveViewButtons{
     {1099, {543, 542, 541, 540}},  // camera_play_back
 };
 
-// The point buttons draw the image of their row's state: gray (off), red (input active), green
-// (output on); the pressed and disabled images are the gray set's.
+// The point buttons show their row's state as their mode: 0 gray (off), 1 red (input active),
+// 2 green (output switched on).
 constexpr SkinImageSet kPointGray{619, 618, 617, 617};
-constexpr SkinImageSet kPointRed{622, 623, 617, 617};
-constexpr SkinImageSet kPointGreen{620, 621, 617, 617};
 
 const std::vector<SkinnedButton> kIoButtons{
-    {1063, kPointRed},
-    {1064, kPointGray},
-    {1065, kPointGray},
-    {1067, kPointGreen},
-    {1068, kPointGray},
-    {1069, kPointGray},
+    {1063, kPointGray, 1},        {1064, kPointGray, 0}, {1065, kPointGray, 0},
+    {1067, kPointGray, 2},        {1068, kPointGray, 0}, {1069, kPointGray, 0},
     {1089, {612, 626, 625, 624}},  // camera_io_up
     {1076, {616, 615, 614, 613}},  // camera_io_down
     {1093, {612, 626, 625, 624}},  // camera_io_up

@@ -9,11 +9,19 @@ namespace pocketeye {
 // Skin image numbers of one control in the order normal, focus, pressed, disabled.
 using SkinImageSet = std::array<int, 4>;
 
-// An owner-drawn button of a template and the images it is drawn with.
+// An owner-drawn button of a template and the images it is drawn with; a point of the I/O page
+// (a mode button) also shows the mode of its row.
 struct SkinnedButton {
   int controlId = 0;
   SkinImageSet images{};
+  int mode = kNoMode;
+
+  static constexpr int kNoMode = -1;
 };
+
+// The I/O points' mode images: mode-1 normal, mode-2 normal, mode-1 focus, mode-2 focus
+// (red "camera_io_point_red_*", green "camera_io_point_green_*").
+inline constexpr std::array<int, 4> kPointModeImages{622, 620, 623, 621};
 
 // A hidden static whose rectangle the dialog fills with a picture on its background.
 struct BackgroundPicture {

@@ -91,8 +91,7 @@ int showLive(const Options& options) {
   }
   CWindowSystem system(std::move(backEnd), screen);
   CShell shell(system);
-  CSkinImages images;
-  CScreenRenderer::runDialog(skin, images, nullptr);
+  CScreenRenderer::runDialog(skin, nullptr);
   return 0;
 }
 

@@ -2,67 +2,61 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
+#include <vector>
 
 #include "dialog_skins.h"
-#include "platform/dialog.h"
-#include "platform/font.h"
 #include "preview_tab_bar.h"
-#include "skin_images.h"
+#include "ui/image_button.h"
+#include "ui/image_static.h"
+#include "ui/size_aware_dlg.h"
+#include "ui/transparent_edit.h"
+#include "ui/transparent_static.h"
 
 namespace pocketeye {
 
-// A dialog or page of the program as the user sees it, from its template and its skin: full
-// screen through the shell, the background bitmap stretched behind it, the skin's images on its
-// owner-drawn buttons and pictures, the labels over the background, texts where the program
-// would put them, and the layout of the template for the screen's orientation. A page shows
-// inside the main dialog's tab bar (embedPage).
-class CPreviewDialog : public CDialog {
+// A dialog or page of the program as the user sees it, from its templates and its skin, through
+// the dialog bases and skinned controls the program uses: full screen through the shell, the
+// background bitmap stretched behind it, the skin's images on its buttons and pictures, the
+// labels and read-only texts over the background, texts where the program would put them, and
+// the template of the screen's orientation. A page shows inside the main dialog's tab bar
+// (embedPage).
+class CPreviewDialog : public CSizeAwareDlg {
  public:
-  // Messages the dialog posts to itself.
-  static constexpr MessageId kApplyFullScreen = 0x8004;
   static constexpr MessageId kShown = WM_APP + 0x100;
 
-  CPreviewDialog(const DialogSkin& skin, CSkinImages& images);
+  explicit CPreviewDialog(const DialogSkin& skin);
   ~CPreviewDialog() override;
 
   // For the main dialog: show the page in its tab bar, with the tab set and tab of the page.
-  void embedPage(const DialogSkin& page);
-  // Runs once the dialog has been set up and put in place, before anything else the user does.
+  void embedPage(const DialogSkin& page) { page_ = &page; }
+  // Runs once the dialog has been set up and put in place, before anything the user does.
   void setShownHook(std::function<void(CPreviewDialog&)> hook) { shownHook_ = std::move(hook); }
-
-  // Copies the dialog's background under the child (a direct child) into the child's context.
-  void drawBackdrop(CDeviceContext& dc, const CWnd& child) const;
 
  protected:
   bool onInitDialog() override;
   intptr_t windowProc(MessageId message, WParam wParam, LParam lParam) override;
-  bool onEraseBackground(CDeviceContext& dc) override;
   void onSize(WParam type, int cx, int cy) override;
-  void onDrawItem(int controlId, DrawItemStruct& item) override;
-  std::optional<CtlColorAnswer> onCtlColor(CDeviceContext& dc, CWnd& control,
-                                           MessageId kind) override;
+  void drawBackgroundExtras(CDeviceContext& surface) override;
 
  private:
-  static bool landscapeScreen();
   const DialogSkin& currentSkin() const;
-  void setDialogFont();
-  void makeButtonsOwnerDrawn();
+  void createMenuBar();
+  void bindButtons();
+  void loadButtonImages();
+  void bindTextControls();
   void putSampleContent();
-  void applyFullScreen();
-  void relayout();
-  void paintBackground();
+  void embedPageInTabBar();
   void layOutTabBar();
-  Rect childRect(const CWnd& child) const;
-  const SkinnedButton* skinnedButton(int controlId) const;
+  Rect childRect(int controlId) const;
 
   const DialogSkin& skin_;
-  CSkinImages& images_;
   const DialogSkin* page_ = nullptr;
-  std::unique_ptr<CPreviewDialog> pageDialog_;
+  std::vector<std::unique_ptr<CImageButton>> buttons_;
+  std::vector<std::unique_ptr<CTransparentStatic>> labels_;
+  std::vector<std::unique_ptr<CTransparentEdit>> texts_;
+  std::vector<std::unique_ptr<CImageStatic>> pictures_;
   std::unique_ptr<CPreviewTabBar> tabBar_;
-  std::unique_ptr<CDibSection> background_;
-  std::optional<CFont> font_;
+  std::unique_ptr<CPreviewDialog> pageDialog_;
   std::function<void(CPreviewDialog&)> shownHook_;
 };
 

@@ -1,6 +1,6 @@
 #include "preview_tab_bar.h"
 
-#include "preview_dialog.h"
+#include "platform/device_context.h"
 
 namespace pocketeye {
 
@@ -13,7 +13,10 @@ constexpr std::size_t kPressed = 2;
 }  // namespace
 
 void CPreviewTabBar::setTabs(const std::array<SkinImageSet, 3>& images, int selected) {
-  tabImages_ = images;
+  for (std::size_t tab = 0; tab < images.size(); ++tab) {
+    for (std::size_t state = 0; state < images[tab].size(); ++state)
+      tabImages_[tab][state] = loadSkinImageResource(static_cast<uint16_t>(images[tab][state]));
+  }
   selected_ = selected;
   invalidate(false);
 }
@@ -23,17 +26,27 @@ void CPreviewTabBar::setTabRects(const std::array<Rect, 3>& rects) {
   invalidate(false);
 }
 
+void CPreviewTabBar::captureBackground(const CDeviceContext& surface) {
+  backdrop_.capture(*this, surface);
+  invalidate(false);
+}
+
 bool CPreviewTabBar::onEraseBackground(CDeviceContext&) {
   return true;  // the paint covers every pixel
 }
 
 void CPreviewTabBar::onPaint(CDeviceContext& dc) {
-  host_.drawBackdrop(dc, *this);
+  backdrop_.drawTo(dc);
   const bool focused = focus() == this;
   for (std::size_t tab = 0; tab < tabRects_.size(); ++tab) {
     const bool selected = static_cast<int>(tab) == selected_;
-    const std::size_t state = !selected ? kNormal : focused ? kFocus : kPressed;
-    images_.blend(dc, tabImages_[tab][state], tabRects_[tab]);
+    const std::optional<CSkinImage>& image = tabImages_[tab][!selected ? kNormal
+                                                             : focused ? kFocus
+                                                                       : kPressed];
+    if (!image) continue;
+    const CDeviceContext source(&image->surface());
+    dc.alphaBlend(tabRects_[tab], source, image->bitmap().bounds(),
+                  BlendFunction{kOpaqueAlpha, true});
   }
 }
 

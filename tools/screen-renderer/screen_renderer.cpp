@@ -33,10 +33,10 @@ std::vector<int> CScreenRenderer::templatesFor(Size screen) {
   return numbers;
 }
 
-void CScreenRenderer::runDialog(const DialogSkin& skin, CSkinImages& images,
+void CScreenRenderer::runDialog(const DialogSkin& skin,
                                 const std::function<void(CPreviewDialog&)>& shownHook) {
   if (!skin.isPage) {
-    CPreviewDialog dialog(skin, images);
+    CPreviewDialog dialog(skin);
     dialog.setShownHook(shownHook);
     dialog.doModal();
     return;
@@ -44,7 +44,7 @@ void CScreenRenderer::runDialog(const DialogSkin& skin, CSkinImages& images,
   const bool landscape = isLandscape(CWindowSystem::current().screen());
   const DialogSkin* host =
       findDialogSkin(landscape ? kMainLandscapeTemplate : kMainPortraitTemplate);
-  CPreviewDialog dialog(*host, images);
+  CPreviewDialog dialog(*host);
   dialog.embedPage(skin);
   dialog.setShownHook(shownHook);
   dialog.doModal();
@@ -63,7 +63,7 @@ std::vector<std::filesystem::path> CScreenRenderer::renderScreen(Size screen) {
   for (const int number : templatesFor(screen)) {
     const DialogSkin& skin = *findDialogSkin(number);
     const std::filesystem::path file = fileFor(screen, skin);
-    runDialog(skin, images_, [&](CPreviewDialog& dialog) {
+    runDialog(skin, [&](CPreviewDialog& dialog) {
       if (system.screenshot(file)) {
         written.push_back(file);
       } else {

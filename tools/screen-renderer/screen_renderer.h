@@ -8,7 +8,6 @@
 #include "dialog_skins.h"
 #include "platform/drawing_rect.h"
 #include "preview_dialog.h"
-#include "skin_images.h"
 
 namespace pocketeye {
 
@@ -26,14 +25,13 @@ class CScreenRenderer {
   static std::vector<int> templatesFor(Size screen);
   // Runs the template's dialog (a page inside the main dialog) on the current window system;
   // the hook sees it set up and shown, and ends it or lets the user end it.
-  static void runDialog(const DialogSkin& skin, CSkinImages& images,
+  static void runDialog(const DialogSkin& skin,
                         const std::function<void(CPreviewDialog&)>& shownHook);
 
  private:
   std::filesystem::path fileFor(Size screen, const DialogSkin& skin) const;
 
   std::filesystem::path folder_;
-  CSkinImages images_;
   std::vector<std::string> errors_;
 };
 
