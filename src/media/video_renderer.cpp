@@ -9,17 +9,16 @@
 namespace pocketeye {
 namespace {
 
-// Our back end has software surfaces instead of DirectDraw, so the set-up failures are those of
-// its equivalents, each shown with the message the user knows:
-// - no window, or the presenter no longer knows it          -> "DirectDrawCreate ERROR"
-// - the screen reports no size (the primary surface's description) -> "Failed to get surface
-//   description of render target."
-// - the window is gone when resizing (the clipper's window) -> "Failed to set window on clipper."
-// - the client size cannot hold a surface                   -> "Failed to create backbuffer
-//   surface."
+// Our surfaces are software ones instead of DirectDraw's, so each set-up message stands for the
+// failure of its equivalent here:
+// - "DirectDrawCreate ERROR": no window, or the presenter does not know it;
+// - "Failed to get surface description of render target.": the screen reports no size;
+// - "Failed to set window on clipper.": the window is gone when it is resized;
+// - "Failed to create backbuffer surface.": the client area cannot hold a surface.
 // The cooperative level, the capabilities, the clipper and the primary surface cannot fail here,
 // and software surfaces are never lost, so their messages and the surface-lost recovery have no
-// cause. A present refused because the window went meanwhile drops that one picture.
+// cause. A present refused because the window went meanwhile drops that one picture; a channel
+// surface that cannot be made drops the picture.
 constexpr const char* kCaption = "Direct Draw Error";
 constexpr const char* kCreateFailed = "DirectDrawCreate ERROR";
 constexpr const char* kNoScreenDescription = "Failed to get surface description of render target.";
