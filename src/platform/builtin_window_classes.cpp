@@ -4,6 +4,8 @@
 #include "platform/dialog.h"
 #include "platform/combo_box.h"
 #include "platform/tab_ctrl.h"
+#include "platform/combo_box.h"
+#include "platform/tab_ctrl.h"
 #include "platform/edit.h"
 #include "platform/static.h"
 #include "platform/tab_ctrl.h"
@@ -20,6 +22,8 @@ std::vector<WindowClass> builtinWindowClasses() {
       {CStatic::kClassName, 0, Cursor::kArrow, [] { return std::make_unique<CStatic>(); }},
       {CEdit::kClassName, CS_DBLCLKS, Cursor::kArrow, [] { return std::make_unique<CEdit>(); }},
       {CTabCtrl::kClassName, 0, Cursor::kArrow, [] { return std::make_unique<CTabCtrl>(); }},
+      {CTabCtrl::kClassName, 0, Cursor::kArrow, [] { return std::make_unique<CTabCtrl>(); }},
+      {CComboBox::kClassName, 0, Cursor::kArrow, [] { return std::make_unique<CComboBox>(); }},
       {CTabCtrl::kClassName, 0, Cursor::kArrow, [] { return std::make_unique<CTabCtrl>(); }},
       {CComboBox::kClassName, 0, Cursor::kArrow, [] { return std::make_unique<CComboBox>(); }},
   };
