@@ -1,11 +1,8 @@
 #include "platform/builtin_window_classes.h"
 
 #include "platform/button.h"
+#include "platform/combo_box.h"
 #include "platform/dialog.h"
-#include "platform/combo_box.h"
-#include "platform/tab_ctrl.h"
-#include "platform/combo_box.h"
-#include "platform/tab_ctrl.h"
 #include "platform/edit.h"
 #include "platform/static.h"
 #include "platform/tab_ctrl.h"
@@ -21,9 +18,6 @@ std::vector<WindowClass> builtinWindowClasses() {
       {CButton::kClassName, CS_DBLCLKS, Cursor::kArrow, [] { return std::make_unique<CButton>(); }},
       {CStatic::kClassName, 0, Cursor::kArrow, [] { return std::make_unique<CStatic>(); }},
       {CEdit::kClassName, CS_DBLCLKS, Cursor::kArrow, [] { return std::make_unique<CEdit>(); }},
-      {CTabCtrl::kClassName, 0, Cursor::kArrow, [] { return std::make_unique<CTabCtrl>(); }},
-      {CTabCtrl::kClassName, 0, Cursor::kArrow, [] { return std::make_unique<CTabCtrl>(); }},
-      {CComboBox::kClassName, 0, Cursor::kArrow, [] { return std::make_unique<CComboBox>(); }},
       {CTabCtrl::kClassName, 0, Cursor::kArrow, [] { return std::make_unique<CTabCtrl>(); }},
       {CComboBox::kClassName, 0, Cursor::kArrow, [] { return std::make_unique<CComboBox>(); }},
   };
