@@ -32,10 +32,12 @@ CShell::CShell(CWindowSystem& system)
   makeTopmost(sipButton_);
   keepBarsOnTop();
   system_.setScreenChangeHook([this] { onScreenChange(); });
+  system_.setTopLevelDestroyedHook([this](WindowHandle window) { onTopLevelDestroyed(window); });
 }
 
 CShell::~CShell() {
   system_.setScreenChangeHook(nullptr);
+  system_.setTopLevelDestroyedHook(nullptr);
   if (currentShell == this) currentShell = nullptr;
 }
 
@@ -92,9 +94,19 @@ Rect CShell::dialogRect(const SizedDialog& sized) {
   return {0, barHeight(), screen_.cx, screen_.cy - (aboveMenuBar ? barHeight() : 0)};
 }
 
+// A soft-key bar ends with its dialog. The bars are taken out of the list before they are
+// destroyed, since their own ends come back through the window system's hook.
 void CShell::forgetEndedWindows() {
   // Handles are never reused, so a window that is gone stays gone.
-  std::erase_if(menuBars_, [this](const auto& entry) { return !exists(entry.second->owner()); });
+  std::vector<std::unique_ptr<CShellMenuBar>> ended;
+  for (auto bar = menuBars_.begin(); bar != menuBars_.end();) {
+    if (exists(bar->second->owner())) {
+      ++bar;
+      continue;
+    }
+    ended.push_back(std::move(bar->second));
+    bar = menuBars_.erase(bar);
+  }
   std::erase_if(sizedDialogs_, [this](const SizedDialog& sized) { return !exists(sized.dialog); });
   if (frontWindow_ && !exists(frontWindow_)) {
     frontWindow_ = {};
@@ -113,6 +125,10 @@ void CShell::keepBarsOnTop() {
     entry.second->bringToTop();
   sipButton_.bringToTop();
   taskBar_.bringToTop();
+}
+
+void CShell::onTopLevelDestroyed(WindowHandle) {
+  forgetEndedWindows();
 }
 
 void CShell::noteFrontWindow(WindowHandle window) {

@@ -140,6 +140,7 @@ class CShell {
   void makeTopmost(CWnd& bar);
   void keepBarsOnTop();
   void onScreenChange();
+  void onTopLevelDestroyed(WindowHandle window);
   void followScreen();
   void noteFrontWindow(WindowHandle window);
   bool isTopLevel(WindowHandle window) const;

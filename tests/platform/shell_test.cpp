@@ -212,9 +212,10 @@ TEST_F(ShellTest, FindMenuBarFindsTheDialogsOwnBarOnly) {
   // The bar is in front of the dialogs: a tap at the bottom lands on it.
   EXPECT_EQ(screen_->system().tree().windowAt({120, 310}), bar);
 
+  // The bar ends with its dialog, at once.
   withBar.destroyWindow();
-  EXPECT_FALSE(SHFindMenuBar(withBar.handle()));
   EXPECT_EQ(screen_->system().node(bar), nullptr);
+  EXPECT_FALSE(SHFindMenuBar(withBar.handle()));
 }
 
 TEST_F(ShellTest, MenuBarCreationFlags) {
