@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/device_context.h"
+#include "platform/message_box.h"
 #include "platform/scroll_bar_painter.h"
 #include "platform/utf8.h"
 #include "platform/window.h"
@@ -74,6 +75,9 @@ CWindowSystem::CWindowSystem(std::unique_ptr<ScreenBackEnd> backEnd, Size screen
       desktopInvalid_(Rect{0, 0, screen.cx, screen.cy}),
       sharedScreenSize_(screen) {
   currentSystem = this;
+  messageBoxHook_ = [](const std::string& text, const std::string& caption, unsigned flags) {
+    return MessageBox({}, text, caption, flags);
+  };
   queue_.setWakeHook([this] { backEnd_->wake(); });
   backEnd_->resizeScreen(screen);
 }

@@ -125,7 +125,7 @@ class CWindowSystem : public VideoPresenter {
   Size screenSize() const override;
   bool present(WindowHandle window, const CDibSection& picture) override;
   void warn(const std::string& text, const std::string& caption) override;
-  // Shows a message box; set by the message box's owner so that warn can use it.
+  // How warn shows its box; the platform's message box unless a test puts another here.
   void setMessageBoxHook(
       std::function<int(const std::string&, const std::string&, unsigned)> hook) {
     messageBoxHook_ = std::move(hook);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -344,6 +345,50 @@ TEST(WindowSystemLoopTest, VideoFromAnotherThreadShowsAtTheWindowUnderWindowsAbo
   const CDibSection& pixels = screen.system().screenPixels();
   EXPECT_EQ(pixels.pixel(30, 30), argb(0xFF, 0xFF, 0, 0));
   EXPECT_EQ(pixels.pixel(110, 90), argb(0xFF, 0, 0xFF, 0));
+}
+
+// Presses Enter once a top-level window with the caption is on the screen.
+class BoxCloser : public CWnd {
+ public:
+  BoxCloser(HeadlessScreen& screen, std::string caption)
+      : screen_(screen), caption_(std::move(caption)) {}
+  bool sawBox = false;
+
+ protected:
+  void onTimer(uintptr_t) override {
+    if (sawBox || !boxShown()) return;
+    sawBox = true;
+    InputEvent enter;
+    enter.kind = InputEvent::Kind::kKeyDown;
+    enter.key = VK_RETURN;
+    screen_.backEnd().inject(enter);
+  }
+
+ private:
+  bool boxShown() {
+    const CWindowTree& tree = screen_.system().tree();
+    return std::ranges::any_of(tree.topLevels(), [&tree, this](WindowHandle window) {
+      const WindowNode* node = tree.find(window);
+      return node != nullptr && node->text == caption_ && tree.visibleWithAncestors(*node);
+    });
+  }
+
+  HeadlessScreen& screen_;
+  std::string caption_;
+};
+
+TEST(WindowSystemLoopTest, AWarningFromAnotherThreadShowsAMessageBoxUntilEnter) {
+  HeadlessScreen screen;
+  BoxCloser closer(screen, "Direct Draw Error");
+  ASSERT_TRUE(closer.create("Frame", "", 0, {0, 0, 10, 10}, nullptr, 0));
+  ASSERT_TRUE(closer.setTimer(1, 10));
+  std::thread tick(
+      [&screen] { screen.system().warn("Failed to create clipper.", "Direct Draw Error"); });
+  tick.join();
+  ASSERT_TRUE(screen.system().runModalLoop([&closer, &screen] {
+    return closer.sawBox && screen.system().tree().topLevels().size() == 1;
+  }));
+  EXPECT_EQ(screen.system().tree().topLevels(), std::vector<WindowHandle>{closer.handle()});
 }
 
 // Opens the next dialog from its initialisation until the depth is reached; the innermost ends
