@@ -80,6 +80,7 @@ class CDeviceContext {
 
   BkMode setBkMode(BkMode mode);
   ColorRef setBkColor(ColorRef color);
+  ColorRef bkColor() const { return bkColor_; }
   ColorRef setTextColor(ColorRef color);
   // Gives the font it replaces; the font must outlive its selection.
   const CFont* selectFont(const CFont* font);
