@@ -207,12 +207,15 @@ TEST_F(EditTest, CaretIsDrawnAtItsPlaceAndBlinks) {
 TEST_F(EditTest, TapPlacesTheCaretAndDragSelects) {
   makeEdit(ES_AUTOHSCROLL, "abcdef");
   parent.setFocus();
-  screen.tap({kEditRect.left + 1, 20});
+  const Point left{kEditRect.left + 1, 20};
+  const Point right{kEditRect.right - 2, 20};
+  screen.tap(right);
   EXPECT_EQ(screen.system().focus(), edit.handle());
+  EXPECT_EQ(selection(), std::make_pair(6, 6));
+  screen.press(left);  // far from the last tap, so no double tap
   EXPECT_EQ(selection(), std::make_pair(0, 0));
-  screen.press({kEditRect.left + 1, 20});
-  screen.drag({kEditRect.right - 2, 20});
-  screen.release({kEditRect.right - 2, 20});
+  screen.drag({kEditRect.left + 60, 20});
+  screen.release(right);
   EXPECT_EQ(selection(), std::make_pair(0, 6));
 }
 
