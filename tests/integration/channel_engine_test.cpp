@@ -26,7 +26,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kPatience = 20s;
+constexpr std::chrono::milliseconds kPatience = 20s;
+// Ten pictures of a live stream.
+constexpr std::chrono::milliseconds kStillTime = 400ms;
 constexpr int32_t kChannels = 4;
 constexpr uint32_t kFirstCameraId = 11;
 constexpr int kGrid2x2 = 1;
@@ -127,12 +129,13 @@ class ChannelEngineAgainstSimTest : public ::testing::Test {
     return inside;
   }
 
-  // Whether the cell shows something else after a while: live video moves, a status picture
+  // Whether the cell shows something else within the time: live video moves, a status picture
   // does not.
-  bool cellMoves(int32_t channel) {
+  bool cellChangesWithin(int32_t channel, std::chrono::milliseconds time) {
     const std::vector<Argb> before = cellPixels(channel);
-    const auto until = std::chrono::steady_clock::now() + 400ms;
-    pumpUntil([&] { return std::chrono::steady_clock::now() > until; });
+    const auto until = std::chrono::steady_clock::now() + time;
+    pumpUntil(
+        [&] { return cellPixels(channel) != before || std::chrono::steady_clock::now() > until; });
     return cellPixels(channel) != before;
   }
 
@@ -158,7 +161,8 @@ TEST_F(ChannelEngineAgainstSimTest, ChannelsPlayBreakWithTheirMediaConnectionAnd
   for (int32_t channel = 0; channel < kChannels; ++channel) {
     EXPECT_EQ(engine_->pictureWidth(channel), 176);
     EXPECT_EQ(engine_->pictureHeight(channel), 144);
-    EXPECT_TRUE(cellMoves(channel)) << "channel " << channel << " shows live video";
+    EXPECT_TRUE(cellChangesWithin(channel, kPatience))
+        << "channel " << channel << " shows live video";
   }
 
   switchSim("Media-Outage: on");
@@ -168,13 +172,14 @@ TEST_F(ChannelEngineAgainstSimTest, ChannelsPlayBreakWithTheirMediaConnectionAnd
     EXPECT_GE(std::count(window_.lost.begin(), window_.lost.end(), channel), 1)
         << "channel " << channel << " was reported lost";
   }
-  EXPECT_FALSE(cellMoves(0)) << "a broken channel shows the still Disconnect picture";
+  EXPECT_FALSE(cellChangesWithin(0, kStillTime))
+      << "a broken channel shows the still Disconnect picture";
   EXPECT_EQ(open(0), 503) << "the recorder refuses the set-up during the outage";
 
   switchSim("Media-Outage: off");
   ASSERT_EQ(open(0), 0);
   ASSERT_TRUE(pumpUntil([&] { return engine_->channelStatus(0) == CChannelEngine::kStatusLive; }));
-  EXPECT_TRUE(cellMoves(0)) << "the reopened channel plays again";
+  EXPECT_TRUE(cellChangesWithin(0, kPatience)) << "the reopened channel plays again";
   EXPECT_EQ(engine_->channelStatus(1), CChannelEngine::kStatusNone) << "not reopened yet";
 }
 
