@@ -92,6 +92,8 @@ void CSizeAwareDlg::readDotsPerInch() {
 
 void CSizeAwareDlg::applyDialogFont() {
   font_ = system().fonts().open({kDialogFace, dialogFontPoints(system().screen()), false, false});
+  // Without the face the controls keep the template's font rather than losing theirs.
+  if (!font_) return;
   const CFont* font = dialogFont();
   setFont(font, true);
   sendMessageToDescendants(WM_SETFONT, reinterpret_cast<WParam>(font), 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,20 +34,20 @@ constexpr NavigationEntry kTable[] = {
     {kPassword, 0, kPort, kName, kRemember},
     {kRemember, 0, 0, kPassword, kConnect},
     {kConnect, 0, 0, kRemember, kMissing},
-    {kAddress, NAV_SWALLOW, NAV_STOP, NAV_PARENT, kPort},
-    {kPort, 0, kName, kAddress, kName},
-    {kName, 0, kPort, kPort, kPassword},
-    {kPassword, 0, kPort, kName, kRemember},
-    {kRemember, 0, 0, kPassword, kConnect},
-    {kConnect, 0, 0, kRemember, kMissing},
 };
+
+std::vector<NavigationEntry> bothOrientations() {
+  std::vector<NavigationEntry> entries(std::begin(kTable), std::end(kTable));
+  entries.insert(entries.end(), std::begin(kTable), std::end(kTable));
+  return entries;
+}
 
 class NavigationTest : public ::testing::Test {
  protected:
   NavigationTest() {
     EXPECT_TRUE(frame.create("Frame", "", WS_VISIBLE, {0, 0, 480, 640}, nullptr, 0));
     dialog.setKeyNavigation(true);
-    dialog.loadNavigationTable(kTable);
+    dialog.loadNavigationTable(bothOrientations());
     EXPECT_TRUE(dialog.createModeless(frame));
     dialog.showWindow(SW_SHOW);
     dialog.moveWindow({0, 0, 480, 640});
