@@ -4,6 +4,7 @@
 #include "platform/combo_box.h"
 #include "platform/dialog.h"
 #include "platform/edit.h"
+#include "platform/scroll_bar.h"
 #include "platform/static.h"
 #include "platform/tab_ctrl.h"
 #include "platform/window.h"
@@ -20,6 +21,7 @@ std::vector<WindowClass> builtinWindowClasses() {
       {CEdit::kClassName, CS_DBLCLKS, Cursor::kArrow, [] { return std::make_unique<CEdit>(); }},
       {CTabCtrl::kClassName, 0, Cursor::kArrow, [] { return std::make_unique<CTabCtrl>(); }},
       {CComboBox::kClassName, 0, Cursor::kArrow, [] { return std::make_unique<CComboBox>(); }},
+      {CScrollBar::kClassName, 0, Cursor::kArrow, [] { return std::make_unique<CScrollBar>(); }},
   };
 }
 
