@@ -323,5 +323,22 @@ TEST_F(MultiLineEditTest, WithoutVerticalScrollTypingStopsAtTheBottom) {
   EXPECT_EQ(firstVisibleLine(), 0);
 }
 
+TEST(EditOnVgaTest, CaretAndMarginGrowWithTheResolution) {
+  testing::HeadlessScreen screen({480, 640});
+  std::vector<std::string> log;
+  testing::ControlParent parent{log};
+  ASSERT_TRUE(parent.create("Frame", "", WS_POPUP | WS_VISIBLE, {0, 0, 480, 640}, nullptr, 0));
+  CEdit edit;
+  ASSERT_TRUE(edit.create("EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, {20, 20, 220, 68},
+                          &parent, 1));
+  edit.setFocus();
+  edit.killTimer(CEdit::kCaretTimer);  // the caret stays shown
+  screen.settle();
+  EXPECT_EQ(edit.caretPosition().x, 4);
+  const Point caret = edit.clientToScreen(edit.caretPosition());
+  const CDibSection& pixels = screen.system().screenPixels();
+  EXPECT_EQ(countPixels(pixels, {caret.x, caret.y, caret.x + 3, caret.y + 1}, 0), 2);
+}
+
 }  // namespace
 }  // namespace pocketeye
