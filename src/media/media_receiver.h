@@ -58,9 +58,10 @@ class CMediaReceiver : public CWorkerThread {
   uint32_t run() override;
 
  private:
-  // How long an idle thread blocks in one wait: short enough for a prompt stop, long enough
-  // that an idle receiver costs next to nothing.
-  static constexpr uint32_t kIdleWaitMs = 5;
+  // How long an idle thread blocks in one wait for the next packet. Data ends the wait at once
+  // and the destructor shuts the socket down before it stops the thread, so a long wait delays
+  // nothing; a short one would wake sixteen idle channels thousands of times a second.
+  static constexpr uint32_t kIdleWaitMs = 500;
   static constexpr uint32_t kBrokenIdleMs = 500;
 
   bool stopRequested();
