@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/control_support.h"
 #include "platform/device_context.h"
 #include "platform/scroll_bar_painter.h"
 #include "platform/window_class.h"
@@ -13,11 +14,7 @@
 namespace pocketeye {
 namespace {
 
-constexpr ColorRef kBlack = rgb(0, 0, 0);
-constexpr ColorRef kDisabledText = rgb(0x99, 0x99, 0x99);
-constexpr ColorRef kHighlight = rgb(0x31, 0x6A, 0xC5);
 constexpr ColorRef kPressedButton = rgb(0xC0, 0xC0, 0xC0);
-constexpr int kBaseDotsPerInch = 96;
 constexpr int kTextPaddingX = 3;
 constexpr int kTextPaddingY = 2;
 constexpr int kVkF4 = 0x73;
@@ -254,7 +251,7 @@ void CComboBox::CDropList::paint(CDeviceContext& dc) {
     const Rect row{items.left, top, items.right, top + height};
     const bool highlighted = index == hot_;
     if (highlighted) dc.fillRect(row, kHighlight);
-    dc.setTextColor(highlighted ? kWhite : kBlack);
+    dc.setTextColor(highlighted ? kHighlightText : kControlText);
     const Rect text{row.left + box_.scaled(kTextPaddingX), row.top, row.right, row.bottom};
     dc.drawText(box_.items_[static_cast<std::size_t>(index)].text, text,
                 kDtLeft | kDtVCenter | kDtSingleLine | kDtNoPrefix);
@@ -578,21 +575,21 @@ void CComboBox::onFocusGained() {
     return;
   }
   invalidate();
-  notifyParent(CBN_SETFOCUS);
+  notifyParent(*this, CBN_SETFOCUS);
 }
 
 void CComboBox::onFocusLost() {
   if (ownsFocus()) return;
   closeList();
   invalidate();
-  notifyParent(CBN_KILLFOCUS);
+  notifyParent(*this, CBN_KILLFOCUS);
 }
 
 void CComboBox::onEditCommand(uint16_t code) {
-  if (code == EN_SETFOCUS) notifyParent(CBN_SETFOCUS);
+  if (code == EN_SETFOCUS) notifyParent(*this, CBN_SETFOCUS);
   if (code == EN_KILLFOCUS && !ownsFocus()) {
     closeList();
-    notifyParent(CBN_KILLFOCUS);
+    notifyParent(*this, CBN_KILLFOCUS);
   }
 }
 
@@ -644,12 +641,12 @@ void CComboBox::choose(int index, bool closeOpenList) {
   if (closeOpenList) closeList();
   if (!validIndex(index) || index == selected_) return;
   select(index);
-  notifyParent(CBN_SELCHANGE);
+  notifyParent(*this, CBN_SELCHANGE);
 }
 
 void CComboBox::openList() {
   if (list_->isOpen() || !isWindowEnabled()) return;
-  notifyParent(CBN_DROPDOWN);
+  notifyParent(*this, CBN_DROPDOWN);
   list_->open(selected_);
   invalidate();
 }
@@ -662,14 +659,7 @@ void CComboBox::closeList() {
     windows().activate(windows().tree().topLevelOf(node->handle));
   }
   invalidate();
-  notifyParent(CBN_CLOSEUP);
-}
-
-void CComboBox::notifyParent(uint16_t code) {
-  CWnd* owner = parent();
-  if (owner == nullptr) return;
-  owner->sendMessage(WM_COMMAND, makeWParam(static_cast<uint16_t>(dlgCtrlId()), code),
-                     static_cast<LParam>(handle().value));
+  notifyParent(*this, CBN_CLOSEUP);
 }
 
 bool CComboBox::ownsFocus() const {
@@ -680,12 +670,11 @@ bool CComboBox::ownsFocus() const {
 }
 
 int CComboBox::scaled(int pixels) const {
-  return pixels * windows().dotsPerInch() / kBaseDotsPerInch;
+  return pixels * controlScale();
 }
 
 const CFont* CComboBox::textFont() const {
-  const CFont* own = font();
-  return own != nullptr ? own : windows().systemFont();
+  return controlFont(*this);
 }
 
 int CComboBox::itemHeight() const {
@@ -706,20 +695,20 @@ Rect CComboBox::buttonRect() const {
 void CComboBox::paint(CDeviceContext& dc) {
   const Rect client = clientRect();
   const bool enabled = isWindowEnabled();
-  dc.selectPen({kBlack, 1});
+  dc.selectPen({kControlText, 1});
   dc.selectBrush(kWhite);
   dc.rectangle(client);
   const Rect button = buttonRect();
-  dc.selectBrush(list_->isOpen() ? kPressedButton : kWhite);
+  dc.selectBrush(list_->isOpen() ? kPressedButton : kControlFace);
   dc.rectangle(button);
-  drawArrowGlyph(dc, button, ArrowDirection::kDown, enabled ? kBlack : kDisabledText);
+  drawArrowGlyph(dc, button, ArrowDirection::kDown, enabled ? kControlText : kDisabledText);
   if (hasEdit()) return;
   const Rect field{client.left + 2, client.top + 2, button.left - 1, client.bottom - 2};
   const bool highlighted = enabled && !list_->isOpen() && windows().focus() == handle() &&
                            (style() & kKindMask) == CBS_DROPDOWNLIST;
   if (highlighted) dc.fillRect(field, kHighlight);
   dc.setBkMode(BkMode::kTransparent);
-  dc.setTextColor(!enabled ? kDisabledText : highlighted ? kWhite : kBlack);
+  dc.setTextColor(!enabled ? kDisabledText : highlighted ? kHighlightText : kControlText);
   dc.selectFont(textFont());
   const Rect text{field.left + scaled(kTextPaddingX) - 1, field.top, field.right, field.bottom};
   dc.drawText(windowText(), text, kDtLeft | kDtVCenter | kDtSingleLine | kDtNoPrefix);

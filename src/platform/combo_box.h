@@ -86,7 +86,6 @@ class CComboBox : public CWnd {
   void choose(int index, bool closeList);
   void openList();
   void closeList();
-  void notifyParent(uint16_t code);
   bool ownsFocus() const;
 
   int scaled(int pixels) const;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/control_support.h"
 #include "platform/device_context.h"
 #include "platform/window.h"
 #include "platform/window_system.h"
@@ -12,13 +13,10 @@
 namespace pocketeye {
 namespace {
 
-constexpr ColorRef kBlack = rgb(0, 0, 0);
-constexpr ColorRef kHighlight = rgb(0x31, 0x6A, 0xC5);
 constexpr ColorRef kPressedButton = rgb(0xC0, 0xC0, 0xC0);
 constexpr ColorRef kErrorRed = rgb(0xD0, 0x10, 0x10);
 constexpr ColorRef kWarningYellow = rgb(0xF0, 0xC0, 0x00);
 constexpr ColorRef kInformationBlue = rgb(0x20, 0x50, 0xC0);
-constexpr int kBaseDotsPerInch = 96;
 constexpr int kCaptionPoints = 8;
 constexpr int kSignPoints = 16;
 // Sizes at 96 dots per inch.
@@ -176,9 +174,7 @@ class CMessageBoxWindow : public CWnd {
     }
   }
 
-  int scaled(int pixels) const {
-    return pixels * CWindowSystem::current().dotsPerInch() / kBaseDotsPerInch;
-  }
+  static int scaled(int pixels) { return pixels * controlScale(); }
 
   void paint(CDeviceContext& dc) {
     const Rect client = clientRect();
@@ -192,11 +188,11 @@ class CMessageBoxWindow : public CWnd {
     dc.drawText(windowText(), captionText, kDtLeft | kDtVCenter | kDtSingleLine | kDtNoPrefix);
     paintIcon(dc);
     dc.selectFont(textFont_);
-    dc.setTextColor(kBlack);
+    dc.setTextColor(kControlText);
     dc.drawText(text_, layout_.text, kTextFormat);
     for (std::size_t index = 0; index < layout_.buttons.size(); ++index)
       paintButton(dc, index);
-    dc.selectPen({kBlack, 1});
+    dc.selectPen({kControlText, 1});
     dc.selectBrush(std::nullopt);
     dc.rectangle(client);
   }
@@ -213,7 +209,7 @@ class CMessageBoxWindow : public CWnd {
       case MB_ICONWARNING:
         fillTriangle(dc, icon, kWarningYellow);
         drawSign(dc, {icon.left, icon.top + icon.height() / 4, icon.right, icon.bottom}, "!",
-                 kBlack);
+                 kControlText);
         break;
       case MB_ICONQUESTION:
         fillDisc(dc, icon, kInformationBlue);
@@ -228,11 +224,11 @@ class CMessageBoxWindow : public CWnd {
 
   void paintButton(CDeviceContext& dc, std::size_t index) {
     const MessageBoxButton& button = layout_.buttons[index];
-    dc.selectPen({kBlack, index == highlighted_ ? 2 : 1});
+    dc.selectPen({kControlText, index == highlighted_ ? 2 : 1});
     dc.selectBrush(pressed_ == index ? kPressedButton : kWhite);
     dc.rectangle(button.rect);
     dc.selectFont(textFont_);
-    dc.setTextColor(kBlack);
+    dc.setTextColor(kControlText);
     dc.drawText(button.label, button.rect, kDtCenter | kDtVCenter | kDtSingleLine | kDtNoPrefix);
   }
 
@@ -252,7 +248,9 @@ class CMessageBoxWindow : public CWnd {
 MessageBoxLayout messageBoxLayout(const std::string& text, unsigned flags, Size screen,
                                   int dotsPerInch, const CFont* textFont,
                                   const CFont* captionFont) {
-  const auto scaled = [dotsPerInch](int pixels) { return pixels * dotsPerInch / kBaseDotsPerInch; };
+  const auto scaled = [dotsPerInch](int pixels) {
+    return pixels * dotsPerInch / CFontService::kDefaultDotsPerInch;
+  };
   const int padding = scaled(kPadding);
   const int width = std::min(screen.cx - 2 * scaled(kScreenMargin), scaled(kMaxWidth));
   MessageBoxLayout layout;

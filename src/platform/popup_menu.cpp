@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/control_support.h"
 #include "platform/device_context.h"
 #include "platform/window.h"
 #include "platform/window_system.h"
@@ -10,11 +11,7 @@
 namespace pocketeye {
 namespace {
 
-constexpr ColorRef kBlack = rgb(0, 0, 0);
-constexpr ColorRef kGrayedText = rgb(0x99, 0x99, 0x99);
 constexpr ColorRef kSeparator = rgb(0x80, 0x80, 0x80);
-constexpr ColorRef kHighlight = rgb(0x31, 0x6A, 0xC5);
-constexpr int kBaseDotsPerInch = 96;
 // Sizes at 96 dots per inch.
 constexpr int kCheckMargin = 14;
 constexpr int kRightMargin = 12;
@@ -141,9 +138,7 @@ class CPopupMenuWindow : public CWnd {
     }
   }
 
-  int scaled(int pixels) const {
-    return pixels * CWindowSystem::current().dotsPerInch() / kBaseDotsPerInch;
-  }
+  static int scaled(int pixels) { return pixels * controlScale(); }
 
   void paint(CDeviceContext& dc) {
     const Rect client = clientRect();
@@ -153,7 +148,7 @@ class CPopupMenuWindow : public CWnd {
     for (int index = 0; index < menu_.itemCount(); ++index) {
       paintItem(dc, index, layout_.items[static_cast<std::size_t>(index)]);
     }
-    dc.selectPen({kBlack, 1});
+    dc.selectPen({kControlText, 1});
     dc.selectBrush(std::nullopt);
     dc.rectangle(client);
   }
@@ -167,7 +162,7 @@ class CPopupMenuWindow : public CWnd {
     }
     const bool hot = index == hot_;
     if (hot) dc.fillRect(rect, kHighlight);
-    const ColorRef color = item.grayed() ? kGrayedText : hot ? kWhite : kBlack;
+    const ColorRef color = item.grayed() ? kDisabledText : hot ? kHighlightText : kControlText;
     if (item.checked()) {
       drawCheckMark(dc, {rect.left, rect.top, rect.left + scaled(kCheckMargin), rect.bottom}, color,
                     std::max(1, scaled(2)));
@@ -260,7 +255,9 @@ bool CMenu::enableMenuItem(int id, bool enabled) {
 
 PopupMenuLayout popupMenuLayout(const CMenu& menu, unsigned flags, Point at, Size screen,
                                 int dotsPerInch, const CFont* font) {
-  const auto scaled = [dotsPerInch](int pixels) { return pixels * dotsPerInch / kBaseDotsPerInch; };
+  const auto scaled = [dotsPerInch](int pixels) {
+    return pixels * dotsPerInch / CFontService::kDefaultDotsPerInch;
+  };
   CDeviceContext measuring;
   measuring.selectFont(font);
   const int itemHeight = measuring.textExtent("Ag").cy + 2 * scaled(kItemPaddingY);

@@ -2,20 +2,18 @@
 
 #include <algorithm>
 
+#include "platform/control_support.h"
 #include "platform/device_context.h"
 #include "platform/window_system.h"
 
 namespace pocketeye {
 namespace {
 
-constexpr ColorRef kBlack = rgb(0, 0, 0);
 constexpr ColorRef kIdleTabColor = rgb(0xD6, 0xD6, 0xD6);
-constexpr ColorRef kHighlight = rgb(0x31, 0x6A, 0xC5);
 // Around the text of a tab, in pixels at 96 dots per inch.
 constexpr int kTextPaddingX = 8;
 constexpr int kTextPaddingY = 3;
 constexpr int kMinTabWidth = 24;
-constexpr int kBaseDotsPerInch = 96;
 
 Rect deflate(const Rect& rect, int by) {
   return {rect.left + by, rect.top + by, rect.right - by, rect.bottom - by};
@@ -183,12 +181,11 @@ LParam CTabCtrl::notifyParent(int code) {
 }
 
 int CTabCtrl::scaled(int pixels) const {
-  return pixels * CWindowSystem::current().dotsPerInch() / kBaseDotsPerInch;
+  return pixels * controlScale();
 }
 
 const CFont* CTabCtrl::textFont() const {
-  const CFont* own = font();
-  return own != nullptr ? own : CWindowSystem::current().systemFont();
+  return controlFont(*this);
 }
 
 int CTabCtrl::tabHeight() const {
@@ -277,7 +274,7 @@ void CTabCtrl::paintPageFrame(CDeviceContext& dc, const Placement& placed) {
   if (placed.rows == 0) return;
   const int strip = placed.rows * tabHeight();
   const int edge = (style() & TCS_BOTTOM) != 0 ? client.bottom - strip - 1 : strip;
-  dc.fillRect({client.left, edge, client.right, edge + 1}, kBlack);
+  dc.fillRect({client.left, edge, client.right, edge + 1}, kControlText);
 }
 
 void CTabCtrl::paintTab(CDeviceContext& dc, int index, const Rect& rect) {
@@ -291,7 +288,7 @@ void CTabCtrl::paintTab(CDeviceContext& dc, int index, const Rect& rect) {
       frame.bottom += 1;
     }
   }
-  dc.selectPen({kBlack, 1});
+  dc.selectPen({kControlText, 1});
   dc.selectBrush(selected ? kWhite : kIdleTabColor);
   dc.rectangle(frame);
   if (selected) {
@@ -324,7 +321,7 @@ void CTabCtrl::paintTabInside(CDeviceContext& dc, int index, const Rect& rect, b
   }
   dc.setBkMode(BkMode::kTransparent);
   if (focused) dc.fillRect(deflate(rect, 1), kHighlight);
-  dc.setTextColor(focused ? kWhite : kBlack);
+  dc.setTextColor(focused ? kHighlightText : kControlText);
   dc.drawText(item.text, rect, kDtCenter | kDtVCenter | kDtSingleLine | kDtNoPrefix);
 }
 
