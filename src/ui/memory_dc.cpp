@@ -8,13 +8,6 @@ Rect clipBox(const CDeviceContext& dc) {
   return dc.deviceClip().offset(-origin.x, -origin.y);
 }
 
-// The context keeps no getter for it; asking by setting and putting it back leaves it as it was.
-ColorRef backgroundColour(CDeviceContext& dc) {
-  const ColorRef colour = dc.setBkColor(0);
-  dc.setBkColor(colour);
-  return colour;
-}
-
 }  // namespace
 
 CMemoryDC::CMemoryDC(CDeviceContext& target, const Rect& rect, Start start)
@@ -31,7 +24,7 @@ CMemoryDC::CMemoryDC(CDeviceContext& target, const Rect& rect, Start start)
   offScreen_ = true;
   replaced_ = selectBitmap(bitmap_.get());
   setViewportOrigin({-rect_.left, -rect_.top});
-  const ColorRef background = backgroundColour(target);
+  const ColorRef background = target.bkColor();
   setBkColor(background);
   switch (start) {
     case Start::kCopyTarget:
@@ -53,7 +46,7 @@ void CMemoryDC::drawStraightIntoTarget() {
   selectBitmap(target_.bitmap());
   setViewportOrigin(target_.viewportOrigin());
   setClipRect(target_.deviceClip());
-  setBkColor(backgroundColour(target_));
+  setBkColor(target_.bkColor());
 }
 
 void CMemoryDC::end() {
