@@ -7,9 +7,11 @@ namespace pocketeye {
 
 void drawSkinnedText(CDeviceContext& dc, const CWnd& control, const std::string& text) {
   dc.setBkMode(BkMode::kTransparent);
+  const ColorRef previousColour = dc.setTextColor(kSkinTextColour);
   const CFont* previous = dc.selectFont(controlFont(control));
   dc.drawText(text, control.clientRect(), kDtLeft | kDtTop);
   dc.selectFont(previous);
+  dc.setTextColor(previousColour);
 }
 
 bool answerSeeThrough(CDeviceContext& dc, CtlColorAnswer& answer) {

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/drawing_color.h"
 #include "platform/static.h"
 #include "ui/backdrop.h"
 #include "ui/transparent_control.h"
@@ -25,8 +26,12 @@ class CTransparentStatic : public CStatic, public TransparentControl {
   CBackdrop backdrop_;        // guarded by backdropMutex_
 };
 
+// The labels' colour over the skin: light, as background 481 is a dark gradient.
+inline constexpr ColorRef kSkinTextColour = rgb(0xE8, 0xEE, 0xF6);
+
 // The text as the skinned text controls draw it: the control's own font (the system's when it has
-// none), transparent, from the client's top-left, broken only at line feeds.
+// none), in the skin's text colour, transparent, from the client's top-left, broken only at line
+// feeds.
 void drawSkinnedText(CDeviceContext& dc, const CWnd& control, const std::string& text);
 // The answer of a skinned control to its own colour request: transparent text over the null
 // brush, since it draws its backdrop itself. Always true (handled).
