@@ -292,10 +292,12 @@ TEST(WindowSystemLoopTest, TimersFireOnTheUserInterfaceThreadAtTheirPeriod) {
   HeadlessScreen screen;
   CountingWindow window;
   ASSERT_TRUE(window.create("Frame", "", 0, {0, 0, 10, 10}, nullptr, 0));
+  const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(window.setTimer(1, 40));
   ASSERT_TRUE(screen.system().runModalLoop([&window] { return window.ticks.size() >= 4; }));
-  for (size_t tick = 1; tick < window.ticks.size(); ++tick) {
-    EXPECT_GE(window.ticks[tick] - window.ticks[tick - 1], std::chrono::milliseconds(35));
+  // A tick may come late on a busy machine, never early: the k-th no sooner than k periods.
+  for (size_t tick = 0; tick < window.ticks.size(); ++tick) {
+    EXPECT_GE(window.ticks[tick] - start, std::chrono::milliseconds(40) * (tick + 1)) << tick;
     EXPECT_EQ(window.tickThreads[tick], std::this_thread::get_id());
   }
   window.killTimer(1);
