@@ -151,9 +151,11 @@ TEST(MessageBoxLayoutTest, CentredWrappedAndInsideTheScreen) {
   EXPECT_LE(wrapped.text.right, wrapped.window.width());
   EXPECT_GE(wrapped.text.left, wrapped.icon.right);
   EXPECT_GE(wrapped.buttons[0].rect.top, wrapped.text.bottom);
-  const MessageBoxLayout tall =
-      messageBoxLayout(std::string(3000, 'w') + " end", MB_OK, windows.screen(), 96,
-                       windows.systemFont(), windows.systemFont());
+  // Appended rather than added: g++ 12 warns falsely on operator+ of a long temporary.
+  std::string longText(3000, 'w');
+  longText += " end";
+  const MessageBoxLayout tall = messageBoxLayout(longText, MB_OK, windows.screen(), 96,
+                                                 windows.systemFont(), windows.systemFont());
   EXPECT_GE(tall.window.top, 0);
   EXPECT_LE(tall.window.bottom, 320);
   EXPECT_LE(tall.buttons[0].rect.bottom, tall.window.height());
