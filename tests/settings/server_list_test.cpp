@@ -313,14 +313,16 @@ struct StoredAddress {
 TEST_F(ServerListTest, TextIsTakenOnlyFromAMultiStringThatFitsTheBuffer) {
   // 254 characters, a zero and the final zero fill the 256 characters exactly.
   const std::string longest(254, 'a');
+  // Appended rather than added: g++ 12 warns falsely on operator+ of a long temporary.
+  std::string accented(127, 'a');
+  accented += "\u00e9";
   const std::vector<StoredAddress> cases = {
       {"one string", RegistryMultiString{"192.0.2.1"}, "192.0.2.1"},
       {"the first of two", RegistryMultiString{"192.0.2.1", "192.0.2.2"}, "192.0.2.1"},
       {"the longest", RegistryMultiString{longest}, longest},
       {"one character too long", RegistryMultiString{longest + "a"}, ""},
       {"two strings too long", RegistryMultiString{longest, "b"}, ""},
-      {"characters, not bytes", RegistryMultiString{std::string(127, 'a') + "\u00e9"},
-       std::string(127, 'a') + "\u00e9"},
+      {"characters, not bytes", RegistryMultiString{accented}, accented},
       {"no strings", RegistryMultiString{}, ""},
       {"a number", uint32_t{1}, ""},
       {"bytes", RegistryBinary{'1', '9', '2', 0, 0}, ""},
