@@ -26,7 +26,10 @@ void Event::reset() {
 bool Event::wait(uint32_t timeoutMs) {
   std::unique_lock lock(mutex_);
   const auto isSignalled = [this] { return signalled_; };
-  if (timeoutMs == kInfinite) {
+  // A test without waiting stays out of the kernel: engines test their events on every tick.
+  if (timeoutMs == 0) {
+    if (!signalled_) return false;
+  } else if (timeoutMs == kInfinite) {
     changed_.wait(lock, isSignalled);
   } else if (!changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), isSignalled)) {
     return false;
