@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 
 #include "platform/screen_option.h"
@@ -62,10 +63,22 @@ InputEvent stylusInput(InputEvent::Kind kind, Point point) {
   return event;
 }
 
+// SDL falls back to a driver that shows nothing when no display answers; a window nobody can
+// see is no window, unless that driver was asked for by name (the tests ask for "dummy").
+bool showsNothingUnasked() {
+  const std::string_view driver =
+      SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  return SDL_getenv("SDL_VIDEODRIVER") == nullptr && (driver == "offscreen" || driver == "dummy");
+}
+
 }  // namespace
 
 std::unique_ptr<CSdlBackEnd> CSdlBackEnd::create(Size screen, const std::string& title, int scale) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
+  if (showsNothingUnasked()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
   std::unique_ptr<CSdlBackEnd> backEnd(new CSdlBackEnd());
   backEnd->scale_ = std::max(1, scale);
   backEnd->screen_ = screen;
