@@ -242,7 +242,7 @@ void CComboBox::CDropList::onRelease(Point point) {
 void CComboBox::CDropList::paint(CDeviceContext& dc) {
   const Rect items = itemsRect();
   dc.fillRect(items, kWhite);
-  dc.selectFont(box_.textFont());
+  dc.selectFont(controlFont(box_));
   dc.setBkMode(BkMode::kTransparent);
   const int height = box_.itemHeight();
   const int last = std::min(static_cast<int>(box_.items_.size()), first_ + visibleRows());
@@ -252,7 +252,7 @@ void CComboBox::CDropList::paint(CDeviceContext& dc) {
     const bool highlighted = index == hot_;
     if (highlighted) dc.fillRect(row, kHighlight);
     dc.setTextColor(highlighted ? kHighlightText : kControlText);
-    const Rect text{row.left + box_.scaled(kTextPaddingX), row.top, row.right, row.bottom};
+    const Rect text{row.left + scaledPixels(kTextPaddingX), row.top, row.right, row.bottom};
     dc.drawText(box_.items_[static_cast<std::size_t>(index)].text, text,
                 kDtLeft | kDtVCenter | kDtSingleLine | kDtNoPrefix);
   }
@@ -669,22 +669,12 @@ bool CComboBox::ownsFocus() const {
   return field != nullptr && focused == field->handle();
 }
 
-int CComboBox::scaled(int pixels) const {
-  return pixels * controlScale();
-}
-
-const CFont* CComboBox::textFont() const {
-  return controlFont(*this);
-}
-
 int CComboBox::itemHeight() const {
-  CDeviceContext measuring;
-  measuring.selectFont(textFont());
-  return measuring.textExtent("Ag").cy + 2 * scaled(kTextPaddingY);
+  return lineHeight(controlFont(*this)) + 2 * scaledPixels(kTextPaddingY);
 }
 
 int CComboBox::fieldHeight() const {
-  return itemHeight() + 2 * scaled(kTextPaddingY) + 2;
+  return itemHeight() + 2 * scaledPixels(kTextPaddingY) + 2;
 }
 
 Rect CComboBox::buttonRect() const {
@@ -709,8 +699,9 @@ void CComboBox::paint(CDeviceContext& dc) {
   if (highlighted) dc.fillRect(field, kHighlight);
   dc.setBkMode(BkMode::kTransparent);
   dc.setTextColor(!enabled ? kDisabledText : highlighted ? kHighlightText : kControlText);
-  dc.selectFont(textFont());
-  const Rect text{field.left + scaled(kTextPaddingX) - 1, field.top, field.right, field.bottom};
+  dc.selectFont(controlFont(*this));
+  const Rect text{field.left + scaledPixels(kTextPaddingX) - 1, field.top, field.right,
+                  field.bottom};
   dc.drawText(windowText(), text, kDtLeft | kDtVCenter | kDtSingleLine | kDtNoPrefix);
 }
 

@@ -88,8 +88,6 @@ class CComboBox : public CWnd {
   void closeList();
   bool ownsFocus() const;
 
-  int scaled(int pixels) const;
-  const CFont* textFont() const;
   int fieldHeight() const;
   int itemHeight() const;
   Rect buttonRect() const;

@@ -12,6 +12,16 @@ int controlScale() {
   return std::max(1, CWindowSystem::current().dotsPerInch() / CFontService::kDefaultDotsPerInch);
 }
 
+int scaledPixels(int pixelsAt96) {
+  return pixelsAt96 * controlScale();
+}
+
+int lineHeight(const CFont* font) {
+  CDeviceContext measuring;
+  measuring.selectFont(font);
+  return measuring.textExtent("Ag").cy;
+}
+
 const CFont* controlFont(const CWnd& control) {
   const CFont* own = control.font();
   return own != nullptr ? own : CWindowSystem::current().systemFont();

@@ -23,6 +23,10 @@ inline constexpr ColorRef kHighlightText = kWhite;
 
 // Pixels per pixel of a 96 dots-per-inch screen: 2 on VGA, else 1.
 int controlScale();
+// A size given for a 96 dots-per-inch screen, on this screen.
+int scaledPixels(int pixelsAt96);
+// The height of a line of text in the font.
+int lineHeight(const CFont* font);
 // The control's own font, else the system's.
 const CFont* controlFont(const CWnd& control);
 // WM_COMMAND with the control's id and the code, the control's handle in lParam.

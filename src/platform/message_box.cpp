@@ -29,12 +29,6 @@ constexpr int kButtonPaddingY = 5;
 constexpr int kCaptionPaddingY = 3;
 constexpr unsigned kTextFormat = kDtLeft | kDtWordBreak | kDtNoPrefix;
 
-int lineHeight(const CFont* font) {
-  CDeviceContext measuring;
-  measuring.selectFont(font);
-  return measuring.textExtent("Ag").cy;
-}
-
 std::vector<MessageBoxButton> buttonsFor(unsigned flags) {
   switch (flags & MB_TYPEMASK) {
     case MB_OKCANCEL:
@@ -174,8 +168,6 @@ class CMessageBoxWindow : public CWnd {
     }
   }
 
-  static int scaled(int pixels) { return pixels * controlScale(); }
-
   void paint(CDeviceContext& dc) {
     const Rect client = clientRect();
     dc.fillRect(client, kWhite);
@@ -183,8 +175,8 @@ class CMessageBoxWindow : public CWnd {
     dc.setBkMode(BkMode::kTransparent);
     dc.setTextColor(kWhite);
     dc.selectFont(captionFont_);
-    const Rect captionText{layout_.caption.left + scaled(kPadding), layout_.caption.top,
-                           layout_.caption.right - scaled(kPadding), layout_.caption.bottom};
+    const Rect captionText{layout_.caption.left + scaledPixels(kPadding), layout_.caption.top,
+                           layout_.caption.right - scaledPixels(kPadding), layout_.caption.bottom};
     dc.drawText(windowText(), captionText, kDtLeft | kDtVCenter | kDtSingleLine | kDtNoPrefix);
     paintIcon(dc);
     dc.selectFont(textFont_);

@@ -138,8 +138,6 @@ class CPopupMenuWindow : public CWnd {
     }
   }
 
-  static int scaled(int pixels) { return pixels * controlScale(); }
-
   void paint(CDeviceContext& dc) {
     const Rect client = clientRect();
     dc.fillRect(client, kWhite);
@@ -157,18 +155,19 @@ class CPopupMenuWindow : public CWnd {
     const CMenu::Item& item = itemOf(index);
     if (item.separator()) {
       const int middle = rect.top + rect.height() / 2;
-      dc.fillRect({rect.left + scaled(2), middle, rect.right - scaled(2), middle + 1}, kSeparator);
+      dc.fillRect({rect.left + scaledPixels(2), middle, rect.right - scaledPixels(2), middle + 1},
+                  kSeparator);
       return;
     }
     const bool hot = index == hot_;
     if (hot) dc.fillRect(rect, kHighlight);
     const ColorRef color = item.grayed() ? kDisabledText : hot ? kHighlightText : kControlText;
     if (item.checked()) {
-      drawCheckMark(dc, {rect.left, rect.top, rect.left + scaled(kCheckMargin), rect.bottom}, color,
-                    std::max(1, scaled(2)));
+      drawCheckMark(dc, {rect.left, rect.top, rect.left + scaledPixels(kCheckMargin), rect.bottom},
+                    color, std::max(1, scaledPixels(2)));
     }
     dc.setTextColor(color);
-    const Rect text{rect.left + scaled(kCheckMargin), rect.top, rect.right, rect.bottom};
+    const Rect text{rect.left + scaledPixels(kCheckMargin), rect.top, rect.right, rect.bottom};
     dc.drawText(item.text, text, kItemFormat);
   }
 
@@ -260,7 +259,7 @@ PopupMenuLayout popupMenuLayout(const CMenu& menu, unsigned flags, Point at, Siz
   };
   CDeviceContext measuring;
   measuring.selectFont(font);
-  const int itemHeight = measuring.textExtent("Ag").cy + 2 * scaled(kItemPaddingY);
+  const int itemHeight = lineHeight(font) + 2 * scaled(kItemPaddingY);
   int width = scaled(kMinWidth);
   PopupMenuLayout layout;
   int top = CWindowTree::kBorder;

@@ -180,27 +180,17 @@ LParam CTabCtrl::notifyParent(int code) {
                             reinterpret_cast<LParam>(&header));
 }
 
-int CTabCtrl::scaled(int pixels) const {
-  return pixels * controlScale();
-}
-
-const CFont* CTabCtrl::textFont() const {
-  return controlFont(*this);
-}
-
 int CTabCtrl::tabHeight() const {
-  CDeviceContext measuring;
-  measuring.selectFont(textFont());
-  return measuring.textExtent("Ag").cy + 2 * scaled(kTextPaddingY) + 2;
+  return lineHeight(controlFont(*this)) + 2 * scaledPixels(kTextPaddingY) + 2;
 }
 
 std::vector<int> CTabCtrl::tabWidths() const {
   CDeviceContext measuring;
-  measuring.selectFont(textFont());
+  measuring.selectFont(controlFont(*this));
   std::vector<int> widths;
   for (const TabItem& item : items_) {
-    widths.push_back(std::max(scaled(kMinTabWidth),
-                              measuring.textExtent(item.text).cx + 2 * scaled(kTextPaddingX)));
+    widths.push_back(std::max(scaledPixels(kMinTabWidth), measuring.textExtent(item.text).cx +
+                                                              2 * scaledPixels(kTextPaddingX)));
   }
   if ((style() & TCS_FIXEDWIDTH) != 0 && !widths.empty()) {
     std::ranges::fill(widths, std::ranges::max(widths));
@@ -256,7 +246,7 @@ CTabCtrl::Placement CTabCtrl::placement() const {
 void CTabCtrl::paint(CDeviceContext& dc) {
   const Placement placed = placement();
   paintPageFrame(dc, placed);
-  dc.selectFont(textFont());
+  dc.selectFont(controlFont(*this));
   for (std::size_t index = 0; index < placed.rects.size(); ++index) {
     if (static_cast<int>(index) != selected_) {
       paintTab(dc, static_cast<int>(index), placed.rects[index]);

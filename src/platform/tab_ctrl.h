@@ -48,10 +48,8 @@ class CTabCtrl : public CWnd {
   LParam notifyParent(int code);
 
   int tabHeight() const;
-  int scaled(int pixels) const;
   Placement placement() const;
   std::vector<int> tabWidths() const;
-  const CFont* textFont() const;
   void paint(CDeviceContext& dc);
   void paintTab(CDeviceContext& dc, int index, const Rect& rect);
   void paintTabInside(CDeviceContext& dc, int index, const Rect& rect, bool selected);

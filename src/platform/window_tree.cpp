@@ -166,33 +166,26 @@ WindowHandle CWindowTree::deepestAt(WindowHandle window, Point screenPoint) cons
 void CWindowTree::forEachInDrawingOrder(const std::function<void(WindowNode&)>& visit) {
   const std::vector<WindowHandle> tops = topLevels_;
   for (auto top = tops.rbegin(); top != tops.rend(); ++top)
-    visitInDrawingOrder(*top, visit);
+    visitTree(*top, visit, true);
 }
 
-void CWindowTree::visitInDrawingOrder(WindowHandle window,
-                                      const std::function<void(WindowNode&)>& visit) {
+void CWindowTree::forEachDescendant(WindowHandle window,
+                                    const std::function<void(WindowNode&)>& visit) {
+  visitTree(window, visit, false);
+}
+
+void CWindowTree::visitTree(WindowHandle window, const std::function<void(WindowNode&)>& visit,
+                            bool bottomFirst) {
   WindowNode* node = find(window);
   if (node == nullptr) return;
   visit(*node);
   // A visit may create or destroy windows: walk a copy and look each child up again.
   node = find(window);
   if (node == nullptr) return;
-  const std::vector<WindowHandle> children = node->children;
-  for (auto child = children.rbegin(); child != children.rend(); ++child) {
-    visitInDrawingOrder(*child, visit);
-  }
-}
-
-void CWindowTree::forEachDescendant(WindowHandle window,
-                                    const std::function<void(WindowNode&)>& visit) {
-  WindowNode* node = find(window);
-  if (node == nullptr) return;
-  visit(*node);
-  node = find(window);
-  if (node == nullptr) return;
-  const std::vector<WindowHandle> children = node->children;
+  std::vector<WindowHandle> children = node->children;
+  if (bottomFirst) std::ranges::reverse(children);
   for (const WindowHandle child : children)
-    forEachDescendant(child, visit);
+    visitTree(child, visit, bottomFirst);
 }
 
 }  // namespace pocketeye

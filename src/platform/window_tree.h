@@ -85,7 +85,9 @@ class CWindowTree {
  private:
   std::vector<WindowHandle>& siblingsOf(const WindowNode& node);
   WindowHandle deepestAt(WindowHandle window, Point screenPoint) const;
-  void visitInDrawingOrder(WindowHandle window, const std::function<void(WindowNode&)>& visit);
+  // Parents before their children; the children from the bottom of the Z order when bottomFirst.
+  void visitTree(WindowHandle window, const std::function<void(WindowNode&)>& visit,
+                 bool bottomFirst);
 
   int scrollBarWidth_;
   std::unordered_map<uint64_t, WindowNode> nodes_;
