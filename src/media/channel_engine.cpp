@@ -1,8 +1,10 @@
 #include "media/channel_engine.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "media/multimedia_timer.h"
+#include "platform/event.h"
 #include "platform/message_queue.h"
 
 namespace pocketeye {
@@ -352,7 +354,8 @@ void CChannelEngine::closeAllChannels() {
 }
 
 uint32_t CChannelEngine::run() {
-  CMultimediaTimer timer(kTickPeriodMs, tickEvent_);
+  CMultimediaTimer timer(kTickPeriodMs);
+  CMultimediaTimer::Clock::time_point restEnd = CMultimediaTimer::Clock::now();
   bool ticking = true;
   while (true) {
     int32_t command = 0;
@@ -362,9 +365,17 @@ uint32_t CChannelEngine::run() {
       if (command == kResumeTicks) ticking = true;
       replyCommand(0);
     }
-    if (tickEvent_.wait(kTickWaitMs) && ticking) tick();
-    // The rest between ticks; a command ends it early.
-    waitCommandFor(kTickRestMs);
+    if (!ticking) {
+      waitCommand();
+      continue;
+    }
+    // Waiting for the timer itself, rather than polling it for a millisecond between 30 ms
+    // rests, takes every period: the poll missed one in about sixteen and the wall then stood
+    // still for two. The rest still keeps ticks apart when one runs long.
+    if (waitCommandUntil(std::max(timer.nextDue(), restEnd))) continue;
+    timer.takePeriod();
+    tick();
+    restEnd = CMultimediaTimer::Clock::now() + kTickRest;
   }
   replyCommand(0);
   return 0;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,7 +17,6 @@
 #include "media/status_pictures.h"
 #include "media/still_picture_decoder.h"
 #include "media/video_wall.h"
-#include "platform/event.h"
 #include "platform/video_presenter.h"
 #include "platform/window_handle.h"
 #include "platform/window_messages.h"
@@ -130,8 +130,7 @@ class CChannelEngine : public CWorkerThread {
   // Repaints even an unchanged wall this often, so that an overlay or a turned screen is never
   // left stale for longer.
   static constexpr uint32_t kIdleRepaintTicks = 30;
-  static constexpr uint32_t kTickWaitMs = 1;
-  static constexpr uint32_t kTickRestMs = 30;
+  static constexpr std::chrono::milliseconds kTickRest{30};
   static constexpr uint32_t kAnimationPictures = 4;
   static constexpr uint32_t kAnimationTicks = 5;
 
@@ -182,7 +181,6 @@ class CChannelEngine : public CWorkerThread {
   CStillPictureDecoder stillPictures_;  // has its own lock
   std::vector<uint16_t> snapshot_;      // user-interface thread only
 
-  Event tickEvent_{Event::Reset::kAuto};
   // The tick thread's own.
   std::atomic<uint32_t> tickCount_{0};
   std::atomic<uint32_t> animationPhase_{0};

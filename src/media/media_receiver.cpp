@@ -44,8 +44,10 @@ void CMediaReceiver::setHeaderFraming() {
 }
 
 void CMediaReceiver::stop() {
+  stopping_.signal();
   sendCommand(kStopCommand);
   stopThread(kStopTimeoutMs);
+  stopping_.clear();  // a thread started later waits for packets again
 }
 
 bool CMediaReceiver::isBroken() {
@@ -68,9 +70,10 @@ uint32_t CMediaReceiver::run() {
   if (headerFraming_) payload_ = std::vector<uint8_t>(kInitialBufferBytes);
   ackPending_ = true;
   while (!stopRequested()) {
-    if (broken_.isSet()) {
-      waitCommandFor(kBrokenIdleMs);
-    } else if (socket_.waitReadable(kIdleWaitMs)) {
+    if (broken_.isSet() || !socket_.waitReadableOrWoken(stopping_)) {
+      // Nothing more to read, or a stop is on its way.
+      waitCommand();
+    } else {
       // Silence between packets is no failure; only what happens inside a packet is.
       receiveOrBreak();
     }

@@ -10,6 +10,7 @@
 
 #include "media/media_packet.h"
 #include "net/tcp_socket.h"
+#include "net/wake_signal.h"
 #include "platform/event.h"
 #include "platform/worker_thread.h"
 
@@ -58,12 +59,6 @@ class CMediaReceiver : public CWorkerThread {
   uint32_t run() override;
 
  private:
-  // How long an idle thread blocks in one wait for the next packet. Data ends the wait at once
-  // and the destructor shuts the socket down before it stops the thread, so a long wait delays
-  // nothing; a short one would wake sixteen idle channels thousands of times a second.
-  static constexpr uint32_t kIdleWaitMs = 500;
-  static constexpr uint32_t kBrokenIdleMs = 500;
-
   bool stopRequested();
   void receiveOrBreak();
   void receivePacket();
@@ -89,6 +84,9 @@ class CMediaReceiver : public CWorkerThread {
   std::atomic<bool> mediaSeen_{false};
   Event broken_{Event::Reset::kManual};
   Event breakNotice_{Event::Reset::kAuto};
+  // Ends the thread's wait for the next packet when a stop is on its way: an idle channel
+  // blocks instead of waking up to look for commands.
+  WakeSignal stopping_;
 };
 
 }  // namespace pocketeye

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 
 #include "net/socket_error.h"
@@ -126,6 +127,17 @@ void CTcpSocket::sendText(std::string_view text) {
 
 bool CTcpSocket::waitReadable(uint32_t timeoutMs) {
   return handle_ != kNoHandle && pollFor(handle_, POLLIN, timeoutMs) > 0;
+}
+
+bool CTcpSocket::waitReadableOrWoken(const WakeSignal& wake) {
+  if (handle_ == kNoHandle) return false;
+  std::array<pollfd, 2> entries{{{handle_, POLLIN, 0}, {wake.handle(), POLLIN, 0}}};
+  int result = 0;
+  do {
+    result = ::poll(entries.data(), entries.size(), -1);
+  } while (result < 0 && errno == EINTR);
+  // A failed poll lets the read that follows find out what is wrong, within its time-out.
+  return result < 0 || entries[1].revents == 0;
 }
 
 void CTcpSocket::receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs) {

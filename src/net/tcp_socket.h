@@ -9,6 +9,8 @@
 
 #include <netinet/in.h>
 
+#include "net/wake_signal.h"
+
 namespace pocketeye {
 
 // One TCP/IPv4 connection with an owning flag. Connect failures leave the object without a
@@ -35,6 +37,9 @@ class CTcpSocket {
 
   // True when data, a close or an error is pending within timeoutMs.
   bool waitReadable(uint32_t timeoutMs);
+  // Waits without a time limit; true when data, a close or an error is pending, false when the
+  // wake signal came first or there is no socket.
+  bool waitReadableOrWoken(const WakeSignal& wake);
   // Fills the buffer; the time-out applies to each wait separately.
   void receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs);
 

@@ -70,15 +70,21 @@ int32_t CWorkerThread::waitCommand() {
 }
 
 bool CWorkerThread::peekCommand(int32_t* command) {
-  return waitCommandFor(0, command);
+  // No timed wait: even one that has already expired costs a trip through the scheduler.
+  std::lock_guard lock(mailboxMutex_);
+  if (!commandPending_) return false;
+  if (command != nullptr) *command = command_;
+  return true;
 }
 
 bool CWorkerThread::waitCommandFor(uint32_t timeoutMs, int32_t* command) {
+  return waitCommandUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs),
+                          command);
+}
+
+bool CWorkerThread::waitCommandUntil(std::chrono::steady_clock::time_point due, int32_t* command) {
   std::unique_lock lock(mailboxMutex_);
-  if (!mailboxChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                [this] { return commandPending_; })) {
-    return false;
-  }
+  if (!mailboxChanged_.wait_until(lock, due, [this] { return commandPending_; })) return false;
   if (command != nullptr) *command = command_;
   return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -44,6 +45,7 @@ class CWorkerThread {
   bool peekCommand(int32_t* command = nullptr);
   // Waits up to timeoutMs for a command instead of sleeping between polls.
   bool waitCommandFor(uint32_t timeoutMs, int32_t* command = nullptr);
+  bool waitCommandUntil(std::chrono::steady_clock::time_point due, int32_t* command = nullptr);
   void replyCommand(int32_t reply);
 
  private:

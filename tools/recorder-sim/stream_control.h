@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "wake_signal.h"
+#include "net/wake_signal.h"
 
 namespace pocketeye::recorder_sim {
 

@@ -1,4 +1,4 @@
-#include "wake_signal.h"
+#include "net/wake_signal.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <system_error>
 
-namespace pocketeye::recorder_sim {
+namespace pocketeye {
 
 WakeSignal::WakeSignal() : handle_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (handle_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
@@ -29,4 +29,4 @@ void WakeSignal::clear() {
   [[maybe_unused]] const ssize_t read = ::read(handle_, &count, sizeof(count));
 }
 
-}  // namespace pocketeye::recorder_sim
+}  // namespace pocketeye

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace pocketeye::recorder_sim {
+namespace pocketeye {
 
 // A handle that a thread polls beside its socket, so that another thread can wake it: an
 // eventfd that stays readable from signal until clear.
@@ -20,4 +20,4 @@ class WakeSignal {
   int handle_;
 };
 
-}  // namespace pocketeye::recorder_sim
+}  // namespace pocketeye
