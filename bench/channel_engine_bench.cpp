@@ -1,10 +1,10 @@
 // Plays 16 H.264 streams (352 x 288, 25 pictures a second) from recorder-sim on loopback through
-// the channel engine into a 4 x 4 wall and prints, per channel, the pictures decoded and
-// presented; the client's CPU time per channel-second, the hand-over-to-presentation latency
-// (the session holds every picture one frame interval after its arrival, so this is the
-// arrival-to-presentation latency minus the frame interval), the resident memory; the CPU of
-// the ffmpeg command decoding the same 16 streams, with the ratio; and the CPU of 16 open
-// channels without traffic, as a share of one core.
+// the channel engine into a 4 x 4 wall on the window system's headless screen and prints, per
+// channel, the pictures decoded and presented; the client's CPU time per channel-second, the
+// hand-over-to-presentation latency (the session holds every picture one frame interval after its
+// arrival, so this is the arrival-to-presentation latency minus the frame interval), the resident
+// memory; the CPU of the ffmpeg command decoding the same 16 streams, with the ratio; and the CPU
+// of 16 open channels without traffic, as a share of one core.
 //
 // channel_engine_bench [--seconds N (60)] [--idle-seconds N (10)]
 #include <sys/resource.h>
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -30,7 +31,10 @@
 #include "media/channel_engine.h"
 #include "media/decoder_log.h"
 #include "net/tcp_socket.h"
+#include "platform/headless_back_end.h"
 #include "platform/settings.h"
+#include "platform/window.h"
+#include "platform/window_system.h"
 #include "protocol/framing.h"
 #include "video_encoder.h"
 
@@ -46,7 +50,6 @@ constexpr int32_t kHeight = 288;
 constexpr uint32_t kFrameRate = 25;
 constexpr double kFrameIntervalMs = 1000.0 / kFrameRate;
 constexpr int kGrid4x4 = 3;
-constexpr WindowHandle kVideoWindow{1};
 constexpr Rect kVideoRect{0, 0, 640, 480};
 constexpr auto kSettleTime = std::chrono::seconds(2);
 constexpr uint32_t kAnswerTimeoutMs = 5000;
@@ -96,9 +99,9 @@ long residentKib() {
   return -1;
 }
 
-// A window system of one window: presenting copies the back buffer, as the real one does, and
-// every picture handed to the wall since the last paint counts as presented with its latency.
-class BenchPresenter : public VideoPresenter {
+// Stands between the engine and the window system: every picture handed to the wall since the
+// tick's last presentation counts as presented by this one, with its latency.
+class TimedPresenter : public VideoPresenter {
  public:
   struct Figures {
     std::array<uint64_t, kChannels> decoded{};
@@ -106,14 +109,14 @@ class BenchPresenter : public VideoPresenter {
     std::vector<double> latenciesMs;
   };
 
+  explicit TimedPresenter(VideoPresenter& windowSystem) : windowSystem_(windowSystem) {}
+
   std::optional<Rect> clientRectOnScreen(WindowHandle window) const override {
-    if (window != kVideoWindow) return std::nullopt;
-    return kVideoRect;
+    return windowSystem_.clientRectOnScreen(window);
   }
-  Size screenSize() const override { return {kVideoRect.right, kVideoRect.bottom}; }
+  Size screenSize() const override { return windowSystem_.screenSize(); }
   bool present(WindowHandle window, const CDibSection& picture) override {
-    if (window != kVideoWindow) return false;
-    screen_.assign(picture.bits().begin(), picture.bits().end());
+    if (!windowSystem_.present(window, picture)) return false;
     const Clock::time_point now = Clock::now();
     std::lock_guard lock(mutex_);
     for (const auto& [channel, handedAt] : pending_) {
@@ -125,8 +128,9 @@ class BenchPresenter : public VideoPresenter {
     pending_.clear();
     return true;
   }
-  void warn(const std::string& text, const std::string&) override {
+  void warn(const std::string& text, const std::string& caption) override {
     std::fprintf(stderr, "warning: %s\n", text.c_str());
+    windowSystem_.warn(text, caption);
   }
 
   // Under the engine's display lock, as present is.
@@ -151,7 +155,7 @@ class BenchPresenter : public VideoPresenter {
   }
 
  private:
-  std::vector<uint8_t> screen_;  // the presenting thread's
+  VideoPresenter& windowSystem_;
   std::mutex mutex_;
   bool counting_ = false;                                       // guarded by mutex_
   std::vector<std::pair<int32_t, Clock::time_point>> pending_;  // guarded by mutex_
@@ -308,7 +312,7 @@ void openWall(CChannelEngine& engine, uint16_t port) {
   }
 }
 
-void reportTraffic(const BenchPresenter::Figures& figures, double seconds, double cpu,
+void reportTraffic(const TimedPresenter::Figures& figures, double seconds, double cpu,
                    long residentKib) {
   std::printf("traffic: %d channels of H.264 %dx%d at %u pictures/s for %.0f s into a 4 x 4 wall\n",
               kChannels, kWidth, kHeight, kFrameRate, seconds);
@@ -336,6 +340,44 @@ void reportTraffic(const BenchPresenter::Figures& figures, double seconds, doubl
   std::printf("  resident memory: %ld KiB\n", residentKib);
 }
 
+struct Measurement {
+  TimedPresenter::Figures figures;
+  double seconds = 0;
+  double cpu = 0;
+  long residentKib = 0;
+  double idleSeconds = 0;
+  double idleCpu = 0;
+  bool stillOpen = false;
+};
+
+// Traffic for the given time, then the same channels with the recorder silent.
+Measurement measure(CChannelEngine& engine, TimedPresenter& presenter, const SimProcess& sim,
+                    const Options& options) {
+  Measurement measured;
+  openWall(engine, sim.port());
+  std::this_thread::sleep_for(kSettleTime);
+
+  presenter.startCounting();
+  const double cpuBefore = ownCpuSeconds();
+  const Clock::time_point start = Clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
+  measured.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  measured.cpu = ownCpuSeconds() - cpuBefore;
+  measured.figures = presenter.stopCounting();
+  measured.residentKib = residentKib();
+
+  sim.control("Media-Stall: on");
+  std::this_thread::sleep_for(kSettleTime);
+  const double idleBefore = ownCpuSeconds();
+  const Clock::time_point idleStart = Clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
+  measured.idleSeconds = std::chrono::duration<double>(Clock::now() - idleStart).count();
+  measured.idleCpu = ownCpuSeconds() - idleBefore;
+  measured.stillOpen = allLive(engine);
+  sim.control("Media-Stall: off");
+  return measured;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -352,35 +394,42 @@ int main(int argc, char** argv) {
     }
     const SimProcess sim(folder / "recorder.json");
 
-    BenchPresenter presenter;
+    CWindowSystem windowSystem(std::make_unique<CHeadlessBackEnd>(),
+                               {kVideoRect.right, kVideoRect.bottom});
+    CWnd videoWindow;
+    if (!videoWindow.create("Frame", "", WS_VISIBLE, kVideoRect, nullptr, 0))
+      throw std::runtime_error("no video window");
+    TimedPresenter presenter(windowSystem);
     CChannelEngine engine(presenter, CStatusPictures::defaultFolders(Settings::fromText("")));
     engine.setPictureObserver([&presenter](int32_t channel) { presenter.onPicture(channel); });
-    engine.attachVideoWindow(kVideoWindow, false);
+    engine.attachVideoWindow(videoWindow.handle(), false);
     engine.setGridMode(kGrid4x4);
     engine.startEngine();
-    openWall(engine, sim.port());
-    std::this_thread::sleep_for(kSettleTime);
 
-    presenter.startCounting();
-    const double cpuBefore = ownCpuSeconds();
-    const Clock::time_point start = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const double cpu = ownCpuSeconds() - cpuBefore;
-    const BenchPresenter::Figures figures = presenter.stopCounting();
-    const long resident = residentKib();
-
-    sim.control("Media-Stall: on");
-    std::this_thread::sleep_for(kSettleTime);
-    const double idleBefore = ownCpuSeconds();
-    const Clock::time_point idleStart = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
-    const double idleSeconds = std::chrono::duration<double>(Clock::now() - idleStart).count();
-    const double idleCpu = ownCpuSeconds() - idleBefore;
-    const bool stillOpen = allLive(engine);
-    sim.control("Media-Stall: off");
+    // The measurement runs beside the user-interface thread, which puts every presented wall on
+    // the screen as the client's would.
+    Measurement measured;
+    std::exception_ptr failure;
+    std::thread measuring([&] {
+      try {
+        measured = measure(engine, presenter, sim, options);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      windowSystem.postQuit(0);
+    });
+    windowSystem.run();
+    measuring.join();
     engine.stopEngine();
+    if (failure) std::rethrow_exception(failure);
 
+    const TimedPresenter::Figures& figures = measured.figures;
+    const double seconds = measured.seconds;
+    const double cpu = measured.cpu;
+    const long resident = measured.residentKib;
+    const double idleSeconds = measured.idleSeconds;
+    const double idleCpu = measured.idleCpu;
+    const bool stillOpen = measured.stillOpen;
     reportTraffic(figures, seconds, cpu, resident);
     std::printf(
         "idle: %d open channels without traffic for %.0f s: %.2f %% of one core (goal: "

@@ -12,6 +12,17 @@
 namespace pocketeye {
 namespace {
 
+// RGB565 pixels (little-endian) to 32-bit ARGB ones, as CDibSection::pixel reads them.
+void widenRgb565Row(const uint8_t* from, uint8_t* to, int pixels) {
+  for (int x = 0; x < pixels; ++x, from += 2, to += 4) {
+    const Argb value = fromRgb565(static_cast<uint16_t>(from[0] | (from[1] << 8)));
+    to[0] = argbBlue(value);
+    to[1] = argbGreen(value);
+    to[2] = argbRed(value);
+    to[3] = alphaOf(value);
+  }
+}
+
 constexpr int kFullAlpha = 255;
 constexpr int kRoundHalf = kFullAlpha / 2;
 
@@ -98,7 +109,8 @@ void CDeviceContext::sample(const Rect& deviceDest, const CDibSection& source, c
 
 bool CDeviceContext::bitBlt(const Rect& dest, const CDeviceContext& source, Point sourceOrigin) {
   if (surface_ != nullptr && source.surface_ != nullptr && !dest.empty() &&
-      surface_->format() == source.surface_->format()) {
+      (surface_->format() == source.surface_->format() ||
+       source.surface_->format() == CDibSection::Format::kRgb565)) {
     copyRows(toDevice(dest), *source.surface_,
              {sourceOrigin.x + source.origin_.x, sourceOrigin.y + source.origin_.y});
     return true;
@@ -108,21 +120,26 @@ bool CDeviceContext::bitBlt(const Rect& dest, const CDeviceContext& source, Poin
   return stretchBlt(dest, source, sourceRect);
 }
 
-// Same format, same size: whole rows of bytes, in an order that survives overlap within one
-// surface.
+// Same size: whole rows of bytes, in an order that survives overlap within one surface; or,
+// from RGB565 to 32 bits (video on the screen, every tick), each row widened pixel by pixel.
 void CDeviceContext::copyRows(const Rect& dest, const CDibSection& source, Point sourceOrigin) {
   const int shiftX = sourceOrigin.x - dest.left;
   const int shiftY = sourceOrigin.y - dest.top;
   const Rect area =
       dest.intersect(deviceClip()).intersect(source.bounds().offset(-shiftX, -shiftY));
   if (area.empty()) return;
+  const bool widen = source.format() != surface_->format();
   const std::size_t rowBytes = static_cast<std::size_t>(area.width()) * source.bytesPerPixel();
   const bool upwards = shiftY >= 0;
   for (int i = 0; i < area.height(); ++i) {
     const int y = upwards ? area.top + i : area.bottom - 1 - i;
-    std::memmove(surface_->bits().data() + surface_->byteOffset(area.left, y),
-                 source.bits().data() + source.byteOffset(area.left + shiftX, y + shiftY),
-                 rowBytes);
+    uint8_t* to = surface_->bits().data() + surface_->byteOffset(area.left, y);
+    const uint8_t* from = source.bits().data() + source.byteOffset(area.left + shiftX, y + shiftY);
+    if (widen) {
+      widenRgb565Row(from, to, area.width());
+    } else {
+      std::memmove(to, from, rowBytes);
+    }
   }
 }
 

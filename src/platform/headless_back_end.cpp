@@ -12,8 +12,11 @@ void CHeadlessBackEnd::inject(InputEvent event) {
 
 std::optional<InputEvent> CHeadlessBackEnd::waitEvent(uint32_t timeoutMs) {
   std::unique_lock lock(mutex_);
-  changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                    [this] { return woken_ || !events_.empty(); });
+  // A look without waiting must not go through a timed wait: the loop looks on every step.
+  if (timeoutMs > 0) {
+    changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                      [this] { return woken_ || !events_.empty(); });
+  }
   woken_ = false;
   if (events_.empty()) return std::nullopt;
   InputEvent event = std::move(events_.front());

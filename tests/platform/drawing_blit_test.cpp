@@ -144,13 +144,26 @@ TEST(DrawingBlitTest, BlitsStayInsideTheSurfaceAndTheClip) {
        {1, 1},
        {{kD, o, o}, {o, o, o}, {o, o, o}}},
   };
+  // The same from a 16-bit source, which is widened row by row.
+  const auto source16 = filled(2, 2, kBlank, Format::kRgb565);
+  CDeviceContext(source16.get()).bitBlt({0, 0, 2, 2}, from, {0, 0});
+  const CDeviceContext from16(source16.get());
+  const auto through16 = [](std::vector<std::vector<Argb>> rows) {
+    for (auto& row : rows)
+      for (Argb& pixel : row)
+        pixel = fromRgb565(toRgb565(pixel));
+    return rows;
+  };
   for (const auto& c : cases) {
-    const auto target = filled(3, 3, kBlank);
-    CDeviceContext dest(target.get());
-    dest.setViewportOrigin(c.origin);
-    dest.setClipRect(c.clip);
-    EXPECT_TRUE(dest.bitBlt(c.dest, from, c.sourceOrigin)) << c.name;
-    EXPECT_EQ(rowsOf(*target), c.expected) << c.name;
+    for (const bool sixteenBits : {false, true}) {
+      const auto target = filled(3, 3, kBlank);
+      CDeviceContext dest(target.get());
+      dest.setViewportOrigin(c.origin);
+      dest.setClipRect(c.clip);
+      EXPECT_TRUE(dest.bitBlt(c.dest, sixteenBits ? from16 : from, c.sourceOrigin)) << c.name;
+      EXPECT_EQ(rowsOf(*target), sixteenBits ? through16(c.expected) : c.expected)
+          << c.name << (sixteenBits ? " from 16 bits" : "");
+    }
   }
 }
 
