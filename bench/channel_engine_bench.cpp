@@ -20,6 +20,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -88,6 +89,39 @@ double ownCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return cpuSeconds(usage);
+}
+
+// CPU seconds of this process's threads, summed by thread name.
+std::map<std::string, double> cpuSecondsByThreadName() {
+  std::map<std::string, double> byName;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    double nanoseconds = 0;
+    std::ifstream(task.path() / "schedstat") >> nanoseconds;
+    byName[name] += nanoseconds / 1e9;
+  }
+  return byName;
+}
+
+// Where the CPU went: the threads that receive and decode the streams (the work the ffmpeg
+// command does too), and those that compose the wall and the screen from it.
+struct CpuShares {
+  double decoding = 0;
+  double display = 0;
+};
+
+CpuShares cpuSharesBetween(const std::map<std::string, double>& before,
+                           const std::map<std::string, double>& after) {
+  const auto spent = [&](const std::string& name) {
+    const auto earlier = before.find(name);
+    const auto later = after.find(name);
+    if (later == after.end()) return 0.0;
+    return later->second - (earlier == before.end() ? 0.0 : earlier->second);
+  };
+  std::string userInterface;
+  std::getline(std::ifstream("/proc/self/comm"), userInterface);
+  return {spent("media receiver") + spent("decoder"), spent("frame tick") + spent(userInterface)};
 }
 
 // VmRSS of /proc/self/status, in KiB.
@@ -312,8 +346,21 @@ void openWall(CChannelEngine& engine, uint16_t port) {
   }
 }
 
-void reportTraffic(const TimedPresenter::Figures& figures, double seconds, double cpu,
-                   long residentKib) {
+struct Measurement {
+  TimedPresenter::Figures figures;
+  double seconds = 0;
+  double cpu = 0;
+  CpuShares shares;
+  long residentKib = 0;
+  double idleSeconds = 0;
+  double idleCpu = 0;
+  bool stillOpen = false;
+};
+
+void reportTraffic(const Measurement& measured) {
+  const TimedPresenter::Figures& figures = measured.figures;
+  const double seconds = measured.seconds;
+  const double perChannelSecond = 1000 / (kChannels * seconds);
   std::printf("traffic: %d channels of H.264 %dx%d at %u pictures/s for %.0f s into a 4 x 4 wall\n",
               kChannels, kWidth, kHeight, kFrameRate, seconds);
   std::printf("  channel  decoded  presented\n");
@@ -331,24 +378,17 @@ void reportTraffic(const TimedPresenter::Figures& figures, double seconds, doubl
   std::printf("  pictures decoded but replaced before a paint: %llu\n",
               static_cast<unsigned long long>(decoded - presented));
   std::printf("  client CPU: %.2f ms per channel-second (%.1f %% of one core in all)\n",
-              1000 * cpu / (kChannels * seconds), 100 * cpu / seconds);
+              measured.cpu * perChannelSecond, 100 * measured.cpu / seconds);
+  std::printf("    receiving and decoding: %.2f ms; composing the wall and the screen: %.2f ms\n",
+              measured.shares.decoding * perChannelSecond,
+              measured.shares.display * perChannelSecond);
   std::printf(
       "  hand-over to presentation (arrival to presentation minus %.0f ms): median %.1f "
       "ms, 99th percentile %.1f ms (goal: one tick, %u ms)\n",
       kFrameIntervalMs, percentile(figures.latenciesMs, 0.5), percentile(figures.latenciesMs, 0.99),
       CChannelEngine::kTickPeriodMs);
-  std::printf("  resident memory: %ld KiB\n", residentKib);
+  std::printf("  resident memory: %ld KiB\n", measured.residentKib);
 }
-
-struct Measurement {
-  TimedPresenter::Figures figures;
-  double seconds = 0;
-  double cpu = 0;
-  long residentKib = 0;
-  double idleSeconds = 0;
-  double idleCpu = 0;
-  bool stillOpen = false;
-};
 
 // Traffic for the given time, then the same channels with the recorder silent.
 Measurement measure(CChannelEngine& engine, TimedPresenter& presenter, const SimProcess& sim,
@@ -359,10 +399,12 @@ Measurement measure(CChannelEngine& engine, TimedPresenter& presenter, const Sim
 
   presenter.startCounting();
   const double cpuBefore = ownCpuSeconds();
+  const auto threadsBefore = cpuSecondsByThreadName();
   const Clock::time_point start = Clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
   measured.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   measured.cpu = ownCpuSeconds() - cpuBefore;
+  measured.shares = cpuSharesBetween(threadsBefore, cpuSecondsByThreadName());
   measured.figures = presenter.stopCounting();
   measured.residentKib = residentKib();
 
@@ -423,20 +465,14 @@ int main(int argc, char** argv) {
     engine.stopEngine();
     if (failure) std::rethrow_exception(failure);
 
-    const TimedPresenter::Figures& figures = measured.figures;
-    const double seconds = measured.seconds;
-    const double cpu = measured.cpu;
-    const long resident = measured.residentKib;
-    const double idleSeconds = measured.idleSeconds;
-    const double idleCpu = measured.idleCpu;
-    const bool stillOpen = measured.stillOpen;
-    reportTraffic(figures, seconds, cpu, resident);
+    reportTraffic(measured);
     std::printf(
         "idle: %d open channels without traffic for %.0f s: %.2f %% of one core (goal: "
         "below 1 %%)%s\n",
-        kChannels, idleSeconds, 100 * idleCpu / idleSeconds,
-        stillOpen ? "" : " (some channel broke meanwhile)");
+        kChannels, measured.idleSeconds, 100 * measured.idleCpu / measured.idleSeconds,
+        measured.stillOpen ? "" : " (some channel broke meanwhile)");
 
+    const double seconds = measured.seconds;
     const auto pictures = static_cast<uint64_t>(kFrameRate * seconds);
     const auto files = writeReferenceStreams(folder, pictures);
     const double ffmpeg = ffmpegCpuSeconds(files);
@@ -448,7 +484,10 @@ int main(int argc, char** argv) {
           "%.2f ms CPU per channel-second\n",
           kChannels, static_cast<unsigned long long>(pictures),
           1000 * ffmpeg / (kChannels * seconds));
-      std::printf("  client CPU / ffmpeg CPU: %.2f (goal: at most 1.5)\n", cpu / ffmpeg);
+      std::printf(
+          "  client CPU / ffmpeg CPU: %.2f in all, %.2f for receiving and decoding (goal: at "
+          "most 1.5)\n",
+          measured.cpu / ffmpeg, measured.shares.decoding / ffmpeg);
     }
     std::filesystem::remove_all(folder);
     return 0;

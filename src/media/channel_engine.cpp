@@ -6,6 +6,7 @@
 #include "media/multimedia_timer.h"
 #include "platform/event.h"
 #include "platform/message_queue.h"
+#include "platform/thread_name.h"
 
 namespace pocketeye {
 
@@ -354,6 +355,7 @@ void CChannelEngine::closeAllChannels() {
 }
 
 uint32_t CChannelEngine::run() {
+  nameThisThread("frame tick");
   CMultimediaTimer timer(kTickPeriodMs);
   CMultimediaTimer::Clock::time_point restEnd = CMultimediaTimer::Clock::now();
   bool ticking = true;

@@ -1,4 +1,5 @@
 #include "media/connect_worker.h"
+#include "platform/thread_name.h"
 
 #include <algorithm>
 #include <utility>
@@ -34,6 +35,7 @@ std::size_t CConnectWorker::queuedCount() {
 }
 
 uint32_t CConnectWorker::run() {
+  nameThisThread("connect");
   while (true) {
     handleOldest();
     // The pause between requests; a stop ends it at once.

@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "platform/thread_name.h"
 #include "protocol/framing.h"
 
 namespace pocketeye {
@@ -67,6 +68,7 @@ bool CMediaReceiver::hasMedia() const {
 }
 
 uint32_t CMediaReceiver::run() {
+  nameThisThread("media receiver");
   if (headerFraming_) payload_ = std::vector<uint8_t>(kInitialBufferBytes);
   ackPending_ = true;
   while (!stopRequested()) {

@@ -1,4 +1,5 @@
 #include "media/play_sound.h"
+#include "platform/thread_name.h"
 
 #include <limits>
 #include <utility>
@@ -93,6 +94,7 @@ WaveFormat CPlaySound::waveFormat() const {
 }
 
 void CPlaySound::run() {
+  nameThisThread("sound player");
   for (;;) {
     const std::optional<ThreadMessage> message = queue_.get();
     if (!message || message->message == CThreadMessageQueue::kQuitMessage) break;

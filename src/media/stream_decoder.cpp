@@ -9,6 +9,7 @@
 #include "media/mjpeg_decoder.h"
 #include "media/video_decoder.h"
 #include "platform/little_endian.h"
+#include "platform/thread_name.h"
 #include "platform/time.h"
 
 namespace pocketeye {
@@ -121,6 +122,7 @@ CStreamDecoder::PacketTiming CStreamDecoder::packetTiming(std::span<const uint8_
 }
 
 uint32_t CStreamDecoder::run() {
+  nameThisThread("decoder");
   QueuedPacket packet;
   while (takePacket(packet))
     decodePacket(packet);

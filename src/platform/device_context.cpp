@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -12,14 +13,20 @@
 namespace pocketeye {
 namespace {
 
-// RGB565 pixels (little-endian) to 32-bit ARGB ones, as CDibSection::pixel reads them.
+// RGB565 pixels to 32-bit ARGB ones, as CDibSection::pixel reads them. Both are kept
+// little-endian, which is how this processor loads them; the arithmetic has no branches, so the
+// compiler widens many pixels at a time.
 void widenRgb565Row(const uint8_t* from, uint8_t* to, int pixels) {
-  for (int x = 0; x < pixels; ++x, from += 2, to += 4) {
-    const Argb value = fromRgb565(static_cast<uint16_t>(from[0] | (from[1] << 8)));
-    to[0] = argbBlue(value);
-    to[1] = argbGreen(value);
-    to[2] = argbRed(value);
-    to[3] = alphaOf(value);
+  static_assert(std::endian::native == std::endian::little);
+  for (int x = 0; x < pixels; ++x) {
+    uint16_t in = 0;
+    std::memcpy(&in, from + 2 * x, sizeof(in));
+    const uint32_t v = in;
+    const uint32_t red = ((v >> 8) & 0xF8U) | (v >> 13);
+    const uint32_t green = ((v >> 3) & 0xFCU) | ((v >> 9) & 0x03U);
+    const uint32_t blue = ((v << 3) & 0xF8U) | ((v >> 2) & 0x07U);
+    const uint32_t out = 0xFF000000U | (red << 16) | (green << 8) | blue;
+    std::memcpy(to + 4 * x, &out, sizeof(out));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/thread_name.h"
 #include "protocol/control_requests.h"
 #include "protocol/login.h"
 #include "protocol/result_codes.h"
@@ -31,6 +32,7 @@ CSessionController::~CSessionController() {
 }
 
 uint32_t CSessionController::run() {
+  nameThisThread("session control");
   // The thread has no work of its own: it sleeps on its mailbox until told to stop.
   while (waitCommand() != kStopCommand)
     replyCommand(kCommandAnswer);

@@ -8,6 +8,7 @@
 
 #include "platform/code_page.h"
 #include "platform/message_queue.h"
+#include "platform/thread_name.h"
 #include "protocol/framing.h"
 #include "textsession/transaction_update.h"
 
@@ -93,6 +94,7 @@ OsdStyleSettings CTextSession::overlayStyle() const {
 }
 
 uint32_t CTextSession::run() {
+  nameThisThread("text session");
   while (!stopRequested()) {
     const int64_t now = clock_();
     transactions_.expire(now);

@@ -106,6 +106,23 @@ TEST(DrawingBlitTest, BlitsConvertBetweenThirtyTwoAndSixteenBits) {
   EXPECT_EQ(rowsOf(*back), (std::vector<std::vector<Argb>>{{red, red, grey, grey}}));
 }
 
+TEST(DrawingBlitTest, EverySixteenBitColourIsWidenedAsItsPixelReadsIt) {
+  const auto every = CDibSection::create(256, 256, Format::kRgb565);
+  for (int value = 0; value < 0x10000; ++value) {
+    every->bits()[2 * static_cast<std::size_t>(value)] = static_cast<uint8_t>(value & 0xFF);
+    every->bits()[2 * static_cast<std::size_t>(value) + 1] = static_cast<uint8_t>(value >> 8);
+  }
+  const auto wide = filled(256, 256, kBlank);
+  CDeviceContext to32(wide.get());
+  ASSERT_TRUE(to32.bitBlt({0, 0, 256, 256}, CDeviceContext(every.get()), {0, 0}));
+  int wrong = 0;
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x)
+      wrong += wide->pixel(x, y) != every->pixel(x, y) ? 1 : 0;
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST(DrawingBlitTest, BlitsStayInsideTheSurfaceAndTheClip) {
   const auto source = fromRows({{kA, kB}, {kC, kD}});
   CDeviceContext from(source.get());
