@@ -17,11 +17,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -133,13 +135,16 @@ long residentKib() {
   return -1;
 }
 
-// Stands between the engine and the window system: every picture handed to the wall since the
-// tick's last presentation counts as presented by this one, with its latency.
+// Stands between the engine and the window system and follows the wall's rule for a channel's
+// pictures: the next presentation shows the oldest picture not shown yet, with its latency; one
+// more may wait behind it, and any further one replaces the waiting one, which is then lost.
+// Pictures still waiting at the end are neither presented nor lost.
 class TimedPresenter : public VideoPresenter {
  public:
   struct Figures {
     std::array<uint64_t, kChannels> decoded{};
     std::array<uint64_t, kChannels> presented{};
+    std::array<uint64_t, kChannels> replaced{};
     std::vector<double> latenciesMs;
   };
 
@@ -153,13 +158,14 @@ class TimedPresenter : public VideoPresenter {
     if (!windowSystem_.present(window, picture)) return false;
     const Clock::time_point now = Clock::now();
     std::lock_guard lock(mutex_);
-    for (const auto& [channel, handedAt] : pending_) {
-      if (!counting_) continue;
-      ++figures_.presented[static_cast<std::size_t>(channel)];
+    for (std::size_t channel = 0; channel < kChannels; ++channel) {
+      std::deque<Clock::time_point>& waiting = pending_[channel];
+      if (waiting.empty()) continue;
+      ++figures_.presented[channel];
       figures_.latenciesMs.push_back(
-          std::chrono::duration<double, std::milli>(now - handedAt).count());
+          std::chrono::duration<double, std::milli>(now - waiting.front()).count());
+      waiting.pop_front();
     }
-    pending_.clear();
     return true;
   }
   void warn(const std::string& text, const std::string& caption) override {
@@ -172,28 +178,37 @@ class TimedPresenter : public VideoPresenter {
     if (channel < 0 || channel >= kChannels) return;
     std::lock_guard lock(mutex_);
     if (!counting_) return;
-    ++figures_.decoded[static_cast<std::size_t>(channel)];
-    pending_.emplace_back(channel, Clock::now());
+    const auto index = static_cast<std::size_t>(channel);
+    ++figures_.decoded[index];
+    std::deque<Clock::time_point>& waiting = pending_[index];
+    if (waiting.size() == kPicturesAPaintHolds) {
+      ++figures_.replaced[index];
+      waiting.pop_back();
+    }
+    waiting.push_back(Clock::now());
   }
 
   void startCounting() {
     std::lock_guard lock(mutex_);
     figures_ = Figures{};
-    pending_.clear();
+    pending_ = {};
     counting_ = true;
   }
   Figures stopCounting() {
     std::lock_guard lock(mutex_);
     counting_ = false;
+    pending_ = {};
     return figures_;
   }
 
  private:
   VideoPresenter& windowSystem_;
   std::mutex mutex_;
-  bool counting_ = false;                                       // guarded by mutex_
-  std::vector<std::pair<int32_t, Clock::time_point>> pending_;  // guarded by mutex_
-  Figures figures_;                                             // guarded by mutex_
+  bool counting_ = false;  // guarded by mutex_
+  // The picture to be shown and the one waiting behind it.
+  static constexpr std::size_t kPicturesAPaintHolds = 2;
+  std::array<std::deque<Clock::time_point>, kChannels> pending_;  // guarded by mutex_
+  Figures figures_;                                               // guarded by mutex_
 };
 
 nlohmann::json wallRecorder() {
@@ -363,20 +378,19 @@ void reportTraffic(const Measurement& measured) {
   const double perChannelSecond = 1000 / (kChannels * seconds);
   std::printf("traffic: %d channels of H.264 %dx%d at %u pictures/s for %.0f s into a 4 x 4 wall\n",
               kChannels, kWidth, kHeight, kFrameRate, seconds);
-  std::printf("  channel  decoded  presented\n");
-  uint64_t decoded = 0;
-  uint64_t presented = 0;
+  std::printf("  channel  decoded  presented  replaced\n");
+  uint64_t replaced = 0;
   for (std::size_t channel = 0; channel < kChannels; ++channel) {
-    std::printf("  %7zu  %7llu  %9llu\n", channel,
+    std::printf("  %7zu  %7llu  %9llu  %8llu\n", channel,
                 static_cast<unsigned long long>(figures.decoded[channel]),
-                static_cast<unsigned long long>(figures.presented[channel]));
-    decoded += figures.decoded[channel];
-    presented += figures.presented[channel];
+                static_cast<unsigned long long>(figures.presented[channel]),
+                static_cast<unsigned long long>(figures.replaced[channel]));
+    replaced += figures.replaced[channel];
   }
   std::printf("  pictures the recorder sent (frame rate x time, about): %.0f per channel\n",
               kFrameRate * seconds);
-  std::printf("  pictures decoded but replaced before a paint: %llu\n",
-              static_cast<unsigned long long>(decoded - presented));
+  std::printf("  pictures replaced by the next one before a paint (lost): %llu (goal: none)\n",
+              static_cast<unsigned long long>(replaced));
   std::printf("  client CPU: %.2f ms per channel-second (%.1f %% of one core in all)\n",
               measured.cpu * perChannelSecond, 100 * measured.cpu / seconds);
   std::printf("    receiving and decoding: %.2f ms; composing the wall and the screen: %.2f ms\n",

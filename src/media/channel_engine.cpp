@@ -432,6 +432,8 @@ void CChannelEngine::paintWall() {
   ticksSincePaint_ = 0;
   std::lock_guard display(displayMutex_);
   wall_.paint();
+  // A picture held back behind the one just painted is shown by the next tick.
+  if (wall_.hasUnpaintedPicture()) markRepaint();
 }
 
 }  // namespace pocketeye

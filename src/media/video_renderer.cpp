@@ -137,13 +137,22 @@ bool CVideoRenderer::createBackBuffer() {
 void CVideoRenderer::releaseSurfaces() {
   for (auto& surface : channelSurfaces_)
     surface.reset();
+  for (auto& surface : waitingSurfaces_)
+    surface.reset();
+  unpainted_ = {};
+  waiting_ = {};
   backBuffer_.reset();
 }
 
 bool CVideoRenderer::putPicture(int channel, std::span<const uint8_t> pixels, int width,
                                 int height) {
   if (!ready_ || !isChannel(channel) || !isAcceptablePicture(pixels, width, height)) return false;
-  auto& surface = channelSurfaces_[static_cast<std::size_t>(channel)];
+  const auto index = static_cast<std::size_t>(channel);
+  auto& current = channelSurfaces_[index];
+  const bool sameSize = current && current->width() == width && current->height() == height;
+  // A picture of another size starts afresh: the wall already lays the cell out for it.
+  const bool holdBack = sameSize && unpainted_[index];
+  auto& surface = holdBack ? waitingSurfaces_[index] : current;
   if (!surface || surface->width() != width || surface->height() != height) {
     surface.reset();
     surface = CDibSection::create(width, height, CDibSection::Format::kRgb565);
@@ -151,11 +160,35 @@ bool CVideoRenderer::putPicture(int channel, std::span<const uint8_t> pixels, in
   }
   // Our surfaces keep rows without gaps, as the decoders deliver them.
   std::memcpy(surface->bits().data(), pixels.data(), pictureBytes(width, height));
+  if (holdBack) {
+    waiting_[index] = true;
+  } else {
+    unpainted_[index] = true;
+    waiting_[index] = false;
+  }
   return true;
 }
 
 void CVideoRenderer::releaseChannel(int channel) {
-  if (isChannel(channel)) channelSurfaces_[static_cast<std::size_t>(channel)].reset();
+  if (!isChannel(channel)) return;
+  const auto index = static_cast<std::size_t>(channel);
+  channelSurfaces_[index].reset();
+  waitingSurfaces_[index].reset();
+  unpainted_[index] = false;
+  waiting_[index] = false;
+}
+
+bool CVideoRenderer::hasUnpaintedPicture() const {
+  return std::ranges::any_of(unpainted_, [](bool unpainted) { return unpainted; });
+}
+
+void CVideoRenderer::advancePictures() {
+  for (std::size_t index = 0; index < channelSurfaces_.size(); ++index) {
+    unpainted_[index] = waiting_[index];
+    if (!waiting_[index]) continue;
+    std::swap(channelSurfaces_[index], waitingSurfaces_[index]);
+    waiting_[index] = false;
+  }
 }
 
 bool CVideoRenderer::readPicture(int channel, std::span<uint8_t> destination) const {
@@ -202,6 +235,7 @@ void CVideoRenderer::paint(std::span<const int> channels, std::span<const Rect> 
   }
   drawOverlay();
   present();
+  advancePictures();
 }
 
 void CVideoRenderer::drawCell(const CDibSection& picture, const Rect& cellRect,

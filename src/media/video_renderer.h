@@ -18,6 +18,11 @@ namespace pocketeye {
 // per channel, composed with stretching into a back buffer of the window's client size, which the
 // overlay draws on and the presenter puts on the screen.
 //
+// A picture that arrives before the channel's previous one has been painted waits in a second
+// surface for the next paint instead of replacing it: pictures come at the cameras' rates and
+// paints at the tick's, so two of a channel can fall between two paints without either being
+// late. Only a third before the next paint replaces the waiting one.
+//
 // Takes no lock of its own: every call comes under the channel engine's display lock.
 class CVideoRenderer {
  public:
@@ -43,8 +48,10 @@ class CVideoRenderer {
   WindowHandle window() const { return window_; }
 
   // Copies an RGB565 picture (rows top to bottom, no gaps) into the channel's surface, made anew
-  // when the size changes. False when not ready, for a channel outside 0..63, for a size that is
-  // not a plausible picture size or when pixels holds less than width x height x 2 bytes.
+  // when the size changes; into the waiting surface while the surface holds a picture of the
+  // same size that no paint has shown yet. False when not ready, for a channel outside 0..63, for a
+  // size that is not a plausible picture size or when pixels holds less than width x height x 2
+  // bytes.
   bool putPicture(int channel, std::span<const uint8_t> pixels, int width, int height);
   // Whether putPicture takes a picture of this size from these pixels.
   static bool isAcceptablePicture(std::span<const uint8_t> pixels, int width, int height);
@@ -52,12 +59,16 @@ class CVideoRenderer {
   // Copies the channel's picture out, width x 2 bytes per row; false without a surface or when
   // the destination is too small for it.
   bool readPicture(int channel, std::span<uint8_t> destination) const;
+  // Whether a picture waits for a paint: the one taken since the last paint, or the one held
+  // back behind it.
+  bool hasUnpaintedPicture() const;
   // The size the channel's surface was made for, -1 without a surface.
   int pictureWidth(int channel) const;
   int pictureHeight(int channel) const;
 
   // Composes the cells (channel -1 draws nothing) into the back buffer, the selected cell last so
-  // that it lies on top, calls the draw hook and presents. In full-screen mode every cell is
+  // that it lies on top, calls the draw hook and presents; then every held-back picture takes
+  // its channel's surface, for the next paint. In full-screen mode every cell is
   // stretched over the whole back buffer and nothing is presented while the screen is taller
   // than wide.
   void paint(std::span<const int> channels, std::span<const Rect> cellRects,
@@ -69,6 +80,8 @@ class CVideoRenderer {
  private:
   bool createBackBuffer();
   void releaseSurfaces();
+  // After a paint: held-back pictures move up, the others count as shown.
+  void advancePictures();
   const CDibSection* surfaceOf(int channel) const;
   void drawCell(const CDibSection& picture, const Rect& cellRect, const Rect& sourceRect);
   void drawOverlay();
@@ -82,6 +95,9 @@ class CVideoRenderer {
   bool ready_ = false;
   std::unique_ptr<CDibSection> backBuffer_;
   std::array<std::unique_ptr<CDibSection>, kChannelCount> channelSurfaces_;
+  std::array<std::unique_ptr<CDibSection>, kChannelCount> waitingSurfaces_;  // made when needed
+  std::array<bool, kChannelCount> unpainted_{};  // the surface's picture was not painted yet
+  std::array<bool, kChannelCount> waiting_{};    // a picture waits behind it
   DrawHook drawHook_;
   ReleaseHook releaseHook_;
 };

@@ -449,6 +449,11 @@ void CVideoWall::paint() {
                   std::span(sources).first(count), selectedCell_);
 }
 
+bool CVideoWall::hasUnpaintedPicture() const {
+  const Lock lock(mutex_);
+  return renderer_.hasUnpaintedPicture();
+}
+
 void CVideoWall::setOverlayHooks(CVideoRenderer::DrawHook draw,
                                  CVideoRenderer::ReleaseHook release) {
   const Lock lock(mutex_);

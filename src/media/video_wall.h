@@ -83,6 +83,8 @@ class CVideoWall {
   // of a zoomed picture whose size changed).
   Rect shownPart(int channel) const;
   void paint();
+  // Whether a picture is still to be painted (one held back behind another, say).
+  bool hasUnpaintedPicture() const;
 
   // The draw hook is called with a context on the back buffer on every paint (under the wall's
   // lock, which the hook may take again); the release hook whenever the renderer's surfaces go.

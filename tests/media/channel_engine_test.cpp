@@ -445,6 +445,21 @@ TEST_F(ChannelEngineTest, ASnapshotIsFittedIntoItsBufferAndNoBytesShowDisconnect
   EXPECT_EQ(engine_->pictureHeight(21), 240);
 }
 
+TEST_F(ChannelEngineTest, APictureHeldBackBehindAnotherIsShownByTheNextTick) {
+  engine_->attachVideoWindow(testing::EnginePresenter::kVideoWindow, false);
+  engine_->startEngine();
+  engine_->pauseTicks();
+  engine_->tick();
+  const int presents = presenter_.presents();
+  engine_->showSnapshot({}, 0);
+  engine_->showSnapshot({}, 0);
+  engine_->tick();
+  engine_->tick();
+  EXPECT_EQ(presenter_.presents(), presents + 2);
+  engine_->tick();
+  EXPECT_EQ(presenter_.presents(), presents + 2);
+}
+
 TEST_F(ChannelEngineTest, AnUnchangedWallIsNotComposedOnEveryTick) {
   engine_->attachVideoWindow(testing::EnginePresenter::kVideoWindow, false);
   engine_->startEngine();

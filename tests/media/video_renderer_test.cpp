@@ -79,6 +79,57 @@ TEST_F(VideoRendererTest, ANewPictureSizeGetsANewSurfaceWithTheNewPicture) {
   EXPECT_EQ(copy, larger);
 }
 
+// Pictures put between paints, and the colour each following paint shows in the cell.
+struct HeldBackCase {
+  const char* name;
+  std::vector<std::pair<Size, uint16_t>> pictures;
+  std::vector<uint16_t> paints;
+};
+
+class HeldBackPictureTest : public VideoRendererTest,
+                            public ::testing::WithParamInterface<HeldBackCase> {};
+
+TEST_P(HeldBackPictureTest, EachPaintShowsTheOldestPictureNotShownYet) {
+  setUpRenderer();
+  put(0, 8, 8, kWhite565);
+  paintCells({0}, {{0, 0, 8, 8}}, {{0, 0, 8, 8}}, -1);
+  for (const auto& [size, colour] : GetParam().pictures)
+    put(0, size.cx, size.cy, colour);
+  for (const uint16_t expected : GetParam().paints) {
+    const CDibSection& shown = paintCells({0}, {{0, 0, 8, 8}}, {{0, 0, 8, 8}}, -1);
+    EXPECT_EQ(pixel565(shown, 0, 0), expected);
+  }
+  EXPECT_FALSE(renderer.hasUnpaintedPicture());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PicturesBetweenPaints, HeldBackPictureTest,
+    ::testing::Values(HeldBackCase{"One", {{{8, 8}, kRed565}}, {kRed565, kRed565}},
+                      HeldBackCase{"TwoAreShownInTurn",
+                                   {{{8, 8}, kRed565}, {{8, 8}, kGreen565}},
+                                   {kRed565, kGreen565, kGreen565}},
+                      HeldBackCase{"AThirdReplacesTheWaitingOne",
+                                   {{{8, 8}, kRed565}, {{8, 8}, kGreen565}, {{8, 8}, kBlue565}},
+                                   {kRed565, kBlue565}},
+                      HeldBackCase{"ANewSizeIsTakenAtOnce",
+                                   {{{8, 8}, kRed565}, {{16, 16}, kGreen565}},
+                                   {kGreen565, kGreen565}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(VideoRendererTest, AWaitingPictureIsReadOnlyOnceItIsTheChannelsPicture) {
+  setUpRenderer();
+  put(0, 4, 4, kRed565);
+  put(0, 4, 4, kGreen565);
+  std::vector<uint8_t> copy(4 * 4 * 2);
+  ASSERT_TRUE(renderer.readPicture(0, copy));
+  EXPECT_EQ(copy, solidPicture(4, 4, kRed565));
+  EXPECT_TRUE(renderer.hasUnpaintedPicture());
+  paintCells({0}, {{0, 0, 4, 4}}, {{0, 0, 4, 4}}, -1);
+  ASSERT_TRUE(renderer.readPicture(0, copy));
+  EXPECT_EQ(copy, solidPicture(4, 4, kGreen565));
+  EXPECT_TRUE(renderer.hasUnpaintedPicture());
+}
+
 TEST_F(VideoRendererTest, ReadPictureRefusesADestinationTooSmallOrAChannelWithoutPicture) {
   setUpRenderer();
   put(0, 16, 8, kWhite565);
