@@ -26,6 +26,7 @@ constexpr const char* kClipperWindowFailed = "Failed to set window on clipper.";
 constexpr const char* kBackBufferFailed = "Failed to create backbuffer surface.";
 
 constexpr std::size_t kBytesPerPixel = 2;
+constexpr std::size_t kCacheLineBytes = 64;
 
 std::size_t pictureBytes(int width, int height) {
   return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kBytesPerPixel;
@@ -64,6 +65,15 @@ void stretch565(const CDibSection& source, const Rect& from, CDibSection& target
       continue;
     }
     const uint8_t* in = source.bits().data() + source.byteOffset(0, sourceRow);
+    // The surfaces were written on other processors: asking for the next row's lines while
+    // this row is gathered saves most of the waiting for them.
+    if (y + 1 < area.bottom) {
+      const int nextRow = from.top + nearest(y + 1 - to.top, to.height(), from.height());
+      const uint8_t* next = source.bits().data() + source.byteOffset(from.left, nextRow);
+      const std::size_t span = static_cast<std::size_t>(from.width()) * kBytesPerPixel;
+      for (std::size_t line = 0; line < span; line += kCacheLineBytes)
+        __builtin_prefetch(next + line);
+    }
     for (const std::size_t offset : columnOffsets) {
       std::memcpy(out, in + offset, kBytesPerPixel);
       out += kBytesPerPixel;
