@@ -93,15 +93,23 @@ double ownCpuSeconds() {
   return cpuSeconds(usage);
 }
 
-// CPU seconds of this process's threads, summed by thread name.
-std::map<std::string, double> cpuSecondsByThreadName() {
-  std::map<std::string, double> byName;
+// CPU seconds and times put on a processor of this process's threads, summed by thread name.
+struct ThreadTime {
+  double cpuSeconds = 0;
+  double runs = 0;
+};
+
+std::map<std::string, ThreadTime> threadTimesByName() {
+  std::map<std::string, ThreadTime> byName;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
     std::string name;
     std::getline(std::ifstream(task.path() / "comm"), name);
     double nanoseconds = 0;
-    std::ifstream(task.path() / "schedstat") >> nanoseconds;
-    byName[name] += nanoseconds / 1e9;
+    double waitingNanoseconds = 0;
+    double runs = 0;
+    std::ifstream(task.path() / "schedstat") >> nanoseconds >> waitingNanoseconds >> runs;
+    byName[name].cpuSeconds += nanoseconds / 1e9;
+    byName[name].runs += runs;
   }
   return byName;
 }
@@ -110,20 +118,46 @@ std::map<std::string, double> cpuSecondsByThreadName() {
 // command does too), and those that compose the wall and the screen from it.
 struct CpuShares {
   double decoding = 0;
+  double decodingRuns = 0;
   double display = 0;
 };
 
-CpuShares cpuSharesBetween(const std::map<std::string, double>& before,
-                           const std::map<std::string, double>& after) {
+CpuShares cpuSharesBetween(const std::map<std::string, ThreadTime>& before,
+                           const std::map<std::string, ThreadTime>& after) {
   const auto spent = [&](const std::string& name) {
     const auto earlier = before.find(name);
     const auto later = after.find(name);
-    if (later == after.end()) return 0.0;
-    return later->second - (earlier == before.end() ? 0.0 : earlier->second);
+    if (later == after.end()) return ThreadTime{};
+    const ThreadTime start = earlier == before.end() ? ThreadTime{} : earlier->second;
+    return ThreadTime{later->second.cpuSeconds - start.cpuSeconds, later->second.runs - start.runs};
   };
   std::string userInterface;
   std::getline(std::ifstream("/proc/self/comm"), userInterface);
-  return {spent("media receiver") + spent("decoder"), spent("frame tick") + spent(userInterface)};
+  const ThreadTime receiving = spent("media receiver");
+  const ThreadTime decoding = spent("decoder");
+  return {receiving.cpuSeconds + decoding.cpuSeconds, receiving.runs + decoding.runs,
+          spent("frame tick").cpuSeconds + spent(userInterface).cpuSeconds};
+}
+
+// What one wake-up after a sleep of a frame interval costs this machine in CPU time, in
+// microseconds: the client's threads sleep and wake for every picture, the ffmpeg command
+// never does.
+double wakeUpCostMicroseconds() {
+  constexpr int kSleeps = 25;
+  const auto threadCpu = [] {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+  };
+  double cost = 0;
+  std::thread sleeper([&] {
+    const double before = threadCpu();
+    for (int i = 0; i < kSleeps; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    cost = (threadCpu() - before) / kSleeps;
+  });
+  sleeper.join();
+  return cost;
 }
 
 // VmRSS of /proc/self/status, in KiB.
@@ -155,8 +189,8 @@ class TimedPresenter : public VideoPresenter {
   }
   Size screenSize() const override { return windowSystem_.screenSize(); }
   bool present(WindowHandle window, const CDibSection& picture) override {
-    if (!windowSystem_.present(window, picture)) return false;
     const Clock::time_point now = Clock::now();
+    if (!windowSystem_.present(window, picture)) return false;
     std::lock_guard lock(mutex_);
     for (std::size_t channel = 0; channel < kChannels; ++channel) {
       std::deque<Clock::time_point>& waiting = pending_[channel];
@@ -393,12 +427,18 @@ void reportTraffic(const Measurement& measured) {
               static_cast<unsigned long long>(replaced));
   std::printf("  client CPU: %.2f ms per channel-second (%.1f %% of one core in all)\n",
               measured.cpu * perChannelSecond, 100 * measured.cpu / seconds);
-  std::printf("    receiving and decoding: %.2f ms; composing the wall and the screen: %.2f ms\n",
-              measured.shares.decoding * perChannelSecond,
-              measured.shares.display * perChannelSecond);
+  uint64_t decoded = 0;
+  for (const uint64_t pictures : figures.decoded)
+    decoded += pictures;
   std::printf(
-      "  hand-over to presentation (arrival to presentation minus %.0f ms): median %.1f "
-      "ms, 99th percentile %.1f ms (goal: one tick, %u ms)\n",
+      "    receiving and decoding: %.2f ms (%.1f thread wake-ups a picture); composing the wall "
+      "and the screen: %.2f ms\n",
+      measured.shares.decoding * perChannelSecond,
+      decoded > 0 ? measured.shares.decodingRuns / static_cast<double>(decoded) : 0.0,
+      measured.shares.display * perChannelSecond);
+  std::printf(
+      "  hand-over to presentation (arrival to presentation minus %.0f ms): median %.2f "
+      "ms, 99th percentile %.2f ms (goal: one tick, %u ms)\n",
       kFrameIntervalMs, percentile(figures.latenciesMs, 0.5), percentile(figures.latenciesMs, 0.99),
       CChannelEngine::kTickPeriodMs);
   std::printf("  resident memory: %ld KiB\n", measured.residentKib);
@@ -413,12 +453,12 @@ Measurement measure(CChannelEngine& engine, TimedPresenter& presenter, const Sim
 
   presenter.startCounting();
   const double cpuBefore = ownCpuSeconds();
-  const auto threadsBefore = cpuSecondsByThreadName();
+  const auto threadsBefore = threadTimesByName();
   const Clock::time_point start = Clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
   measured.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   measured.cpu = ownCpuSeconds() - cpuBefore;
-  measured.shares = cpuSharesBetween(threadsBefore, cpuSecondsByThreadName());
+  measured.shares = cpuSharesBetween(threadsBefore, threadTimesByName());
   measured.figures = presenter.stopCounting();
   measured.residentKib = residentKib();
 
@@ -503,6 +543,8 @@ int main(int argc, char** argv) {
           "most 1.5)\n",
           measured.cpu / ffmpeg, measured.shares.decoding / ffmpeg);
     }
+    std::printf("one thread wake-up after a %.0f ms sleep costs this machine %.0f us of CPU\n",
+                kFrameIntervalMs, wakeUpCostMicroseconds());
     std::filesystem::remove_all(folder);
     return 0;
   } catch (const std::exception& error) {
