@@ -497,7 +497,9 @@ int main(int argc, char** argv) {
       throw std::runtime_error("no video window");
     TimedPresenter presenter(windowSystem);
     CChannelEngine engine(presenter, CStatusPictures::defaultFolders(Settings::fromText("")));
-    engine.setPictureObserver([&presenter](int32_t channel) { presenter.onPicture(channel); });
+    engine.setPictureObserver([&presenter](int32_t channel, CChannelEngine::PictureSource source) {
+      if (source == CChannelEngine::PictureSource::kStream) presenter.onPicture(channel);
+    });
     engine.attachVideoWindow(videoWindow.handle(), false);
     engine.setGridMode(kGrid4x4);
     engine.startEngine();

@@ -40,6 +40,8 @@ inline constexpr const char* kCliUsage =
     "commands: probe | snapshot INDEX FILE | ptz INDEX WORD | presets INDEX | io |\n"
     "          io-set DEVICE PIN on|off | events [--seconds S] |\n"
     "          watch INDEX [--seconds S] [--profile NAME] [--audio FILE.wav] "
-    "[--last-frame FILE.png]";
+    "[--last-frame FILE.png] |\n"
+    "          wall [--seconds S] [--grid MODE] [--profile NAME] [--reopen-seconds S] "
+    "[--window] [--screenshot FILE.png]";
 
 }  // namespace pocketeye

@@ -154,7 +154,7 @@ void CChannelEngine::showSnapshot(std::span<const uint8_t> jpeg, int32_t channel
     std::lock_guard channels(channelMutex_);
     showStatusPicture(channel, CStatusPictures::kDisconnect);
   } else if (const auto size = stillPictures_.decode(jpeg, kSnapshotBufferBytes, snapshot_)) {
-    onPicture(channel, bytesOf(snapshot_).data(), size->width, size->height);
+    handOver(channel, bytesOf(snapshot_).data(), size->width, size->height, PictureSource::kStill);
   }
   std::lock_guard display(displayMutex_);
   wall_.addChannel(channel, true);
@@ -236,13 +236,18 @@ void CChannelEngine::setPictureObserver(PictureObserver observer) {
 
 void CChannelEngine::onPicture(int32_t channel, const uint8_t* pixels, int32_t width,
                                int32_t height) {
+  handOver(channel, pixels, width, height, PictureSource::kStream);
+}
+
+void CChannelEngine::handOver(int32_t channel, const uint8_t* pixels, int32_t width,
+                              int32_t height, PictureSource source) {
   if (!isChannel(channel) || pixels == nullptr) return;
   ++record(channel).frameCount;
   std::lock_guard display(displayMutex_);
   const bool shown =
       wall_.setPicture(channel, std::span(pixels, pictureBytes(width, height)), width, height);
   markRepaint();
-  if (shown && pictureObserver_) pictureObserver_(channel);
+  if (shown && pictureObserver_) pictureObserver_(channel, source);
 }
 
 void CChannelEngine::onAudio(int32_t channel, const uint8_t* samples, std::size_t byteCount) {
@@ -417,7 +422,8 @@ void CChannelEngine::tickChannel(int32_t channel) {
 void CChannelEngine::showStatusPicture(int32_t channel, int32_t index) {
   const CStatusPictures::Picture* picture = statusPictures_.picture(index, stillPictures_);
   if (picture == nullptr) return;
-  onPicture(channel, bytesOf(picture->pixels).data(), picture->size.width, picture->size.height);
+  handOver(channel, bytesOf(picture->pixels).data(), picture->size.width, picture->size.height,
+           PictureSource::kStill);
 }
 
 void CChannelEngine::setLive(int32_t channel, bool live) {

@@ -108,8 +108,10 @@ class CChannelEngine : public CWorkerThread {
   CVideoWall& videoWall() { return wall_; }
 
   // Told of every picture that reached a channel's surface, under the display lock, so that it
-  // comes before the paint that shows it; for measurements.
-  using PictureObserver = std::function<void(int32_t channel)>;
+  // comes before the paint that shows it; for measurements. A still is a status picture or a
+  // snapshot, the rest came from the channel's stream.
+  enum class PictureSource { kStream, kStill };
+  using PictureObserver = std::function<void(int32_t channel, PictureSource source)>;
   void setPictureObserver(PictureObserver observer);
 
   // The stream sessions' callbacks, on decoder threads.
@@ -149,6 +151,8 @@ class CChannelEngine : public CWorkerThread {
   // Under the channel lock (tick thread).
   void tickChannel(int32_t channel);
   void showStatusPicture(int32_t channel, int32_t index);
+  void handOver(int32_t channel, const uint8_t* pixels, int32_t width, int32_t height,
+                PictureSource source);
   void setLive(int32_t channel, bool live);
   void paintWall();
 

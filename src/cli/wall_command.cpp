@@ -1,0 +1,312 @@
+#include "cli/wall_command.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <SDL.h>
+#include <nlohmann/json.hpp>
+
+#include "cli/cli_session.h"
+#include "cli/signal_stop.h"
+#include "cli/watch_command.h"
+#include "media/channel_engine.h"
+#include "platform/headless_back_end.h"
+#include "platform/sdl_back_end.h"
+#include "platform/window.h"
+#include "platform/window_system.h"
+
+namespace pocketeye {
+
+namespace {
+
+constexpr const char* kDefaultProfile = "Minimum";
+constexpr int64_t kDefaultSeconds = 30;
+constexpr std::size_t kMaxChannels = 16;
+constexpr int kDefaultGrid = 3;  // 4 x 4
+constexpr int kLastGrid = 3;
+constexpr Size kScreen{640, 480};
+// The main screen's reconnect timer: lost channels are opened again every 15 seconds.
+constexpr uintptr_t kReopenTimer = 6;
+constexpr int64_t kDefaultReopenSeconds = 15;
+constexpr uintptr_t kEndTimer = 1;
+constexpr uintptr_t kStopCheckTimer = 2;
+constexpr uint32_t kStopCheckMs = 200;
+
+struct WallOptions {
+  int64_t seconds = kDefaultSeconds;
+  int64_t reopenSeconds = kDefaultReopenSeconds;
+  int grid = kDefaultGrid;
+  std::string profile = kDefaultProfile;
+  bool window = false;
+  std::optional<std::string> screenshot;
+};
+
+WallOptions wallOptions(const CliOptions& options) {
+  WallOptions wall;
+  for (std::size_t i = 0; i < options.commandArguments.size(); ++i) {
+    const std::string& name = options.commandArguments[i];
+    if (name == "--seconds") {
+      wall.seconds = static_cast<int64_t>(options.indexArgument(++i, "a number of seconds"));
+    } else if (name == "--reopen-seconds") {
+      wall.reopenSeconds = static_cast<int64_t>(options.indexArgument(++i, "a number of seconds"));
+      if (wall.reopenSeconds < 1) throw UsageError("--reopen-seconds needs 1 or more");
+    } else if (name == "--grid") {
+      const std::size_t grid = options.indexArgument(++i, "a grid MODE 0 to 3");
+      if (grid > kLastGrid) throw UsageError("the grid MODE is 0 (one cell) to 3 (4 x 4)");
+      wall.grid = static_cast<int>(grid);
+    } else if (name == "--profile") {
+      wall.profile = options.textArgument(++i, "a profile NAME");
+    } else if (name == "--window") {
+      wall.window = true;
+    } else if (name == "--screenshot") {
+      wall.screenshot = options.textArgument(++i, "a FILE.png");
+    } else {
+      throw UsageError("wall does not know " + name);
+    }
+  }
+  return wall;
+}
+
+// What one channel of the wall did.
+constexpr int32_t kNotOpened = -1;
+
+struct ChannelFigures {
+  std::atomic<int32_t> openResult{kNotOpened};  // until its first open has come back
+  std::atomic<uint64_t> streamPictures{0};
+  std::atomic<uint64_t> breaks{0};
+  std::atomic<bool> brokenSinceOpen{false};
+  std::atomic<uint64_t> reopenings{0};
+};
+
+// The channels' streams and where they come from.
+struct WallChannels {
+  std::vector<std::string> urls;
+  uint32_t userSessionNumber = 0;
+  uint16_t port = 0;
+  std::array<ChannelFigures, kMaxChannels> figures;
+};
+
+// Opens channels one after the other on a thread of its own, each waiting for the connect
+// worker, whose queue would refuse more than eight at once; the wall paints meanwhile.
+class CChannelOpener {
+ public:
+  CChannelOpener(CChannelEngine& engine, WallChannels& channels)
+      : engine_(engine), channels_(channels), thread_([this] { run(); }) {}
+  ~CChannelOpener() {
+    {
+      std::lock_guard lock(mutex_);
+      ending_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  CChannelOpener(const CChannelOpener&) = delete;
+  CChannelOpener& operator=(const CChannelOpener&) = delete;
+
+  // A channel already waiting for its open is not queued twice.
+  void open(std::size_t channel) {
+    {
+      std::lock_guard lock(mutex_);
+      if (std::ranges::find(due_, channel) != due_.end()) return;
+      due_.push_back(channel);
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  void run() {
+    while (const std::optional<std::size_t> channel = next()) {
+      const int32_t result =
+          engine_.requestOpenChannel(channels_.userSessionNumber, static_cast<int32_t>(*channel),
+                                     channels_.urls[*channel], channels_.port, false, false, true);
+      ChannelFigures& figures = channels_.figures[*channel];
+      figures.brokenSinceOpen = false;
+      int32_t first = kNotOpened;
+      if (!figures.openResult.compare_exchange_strong(first, result)) ++figures.reopenings;
+    }
+  }
+
+  // The next channel to open; nothing once the wall ends.
+  std::optional<std::size_t> next() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return ending_ || !due_.empty(); });
+    if (ending_) return std::nullopt;
+    const std::size_t channel = due_.front();
+    due_.pop_front();
+    return channel;
+  }
+
+  CChannelEngine& engine_;
+  WallChannels& channels_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::size_t> due_;  // guarded by mutex_
+  bool ending_ = false;          // guarded by mutex_
+  std::thread thread_;           // started last: it uses the fields above
+};
+
+// The window the wall is shown in. It hears of lost channels from the engine and opens them
+// again on its reconnect timer, and it ends the loop when the time is up or Ctrl+C came.
+class CWallWindow : public CWnd {
+ public:
+  CWallWindow(CWindowSystem& windowSystem, CChannelOpener& opener, WallChannels& channels,
+              SignalStop& stop, uint32_t reopenPeriodMs)
+      : windowSystem_(windowSystem),
+        opener_(opener),
+        channels_(channels),
+        stop_(stop),
+        reopenPeriodMs_(reopenPeriodMs) {}
+
+ protected:
+  intptr_t windowProc(MessageId message, WParam wParam, LParam lParam) override {
+    if (message == WM_CHANNEL_LOST) onChannelLost(static_cast<std::size_t>(wParam));
+    return CWnd::windowProc(message, wParam, lParam);
+  }
+
+  void onTimer(uintptr_t id) override {
+    if (id == kReopenTimer) reopenLostChannels();
+    if (id == kEndTimer || (id == kStopCheckTimer && stop_.requested())) windowSystem_.postQuit(0);
+  }
+
+ private:
+  void onChannelLost(std::size_t channel) {
+    if (channel >= channels_.urls.size()) return;
+    // Every tick repeats the notice of a broken channel: one break per open.
+    ChannelFigures& figures = channels_.figures[channel];
+    if (!figures.brokenSinceOpen.exchange(true)) ++figures.breaks;
+    lost_[channel] = true;
+    if (!reopenTimerRunning_) reopenTimerRunning_ = setTimer(kReopenTimer, reopenPeriodMs_);
+  }
+
+  void reopenLostChannels() {
+    bool reopened = false;
+    for (std::size_t channel = 0; channel < channels_.urls.size(); ++channel) {
+      if (!lost_[channel]) continue;
+      lost_[channel] = false;
+      reopened = true;
+      opener_.open(channel);
+    }
+    if (!reopened) {
+      killTimer(kReopenTimer);
+      reopenTimerRunning_ = false;
+    }
+  }
+
+  CWindowSystem& windowSystem_;
+  CChannelOpener& opener_;
+  WallChannels& channels_;
+  SignalStop& stop_;
+  const uint32_t reopenPeriodMs_;
+  std::array<bool, kMaxChannels> lost_{};
+  bool reopenTimerRunning_ = false;
+};
+
+// A timer period; the longest a timer takes for longer times.
+uint32_t millisecondsOf(int64_t seconds) {
+  constexpr int64_t kLongestMs = std::numeric_limits<uint32_t>::max();
+  return static_cast<uint32_t>(std::min(seconds * 1000, kLongestMs));
+}
+
+std::unique_ptr<ScreenBackEnd> makeScreen(bool window) {
+  if (!window) return std::make_unique<CHeadlessBackEnd>();
+  return CSdlBackEnd::create(kScreen, "pocketeye-cli wall");
+}
+
+nlohmann::json report(const WallOptions& wall, CChannelEngine& engine,
+                      const WallChannels& channels) {
+  nlohmann::json perChannel = nlohmann::json::array();
+  for (std::size_t channel = 0; channel < channels.urls.size(); ++channel) {
+    const ChannelFigures& figures = channels.figures[channel];
+    perChannel.push_back({{"channel", channel},
+                          {"openResult", figures.openResult.load()},
+                          {"status", engine.channelStatus(static_cast<int32_t>(channel))},
+                          {"pictures", figures.streamPictures.load()},
+                          {"breaks", figures.breaks.load()},
+                          {"reopened", figures.reopenings.load()}});
+  }
+  return {
+      {"grid", wall.grid},
+      {"seconds", wall.seconds},
+      {"channels", perChannel},
+      {"screenshot", wall.screenshot ? nlohmann::json(*wall.screenshot) : nlohmann::json(nullptr)}};
+}
+
+}  // namespace
+
+int runWall(const CliContext& context) {
+  const WallOptions wall = wallOptions(context.options);
+  SignalStop stop;
+  CliSession session(context);
+  if (const auto failure = session.connect()) return *failure;
+  CSessionController& controller = session.controller();
+
+  WallChannels channels;
+  channels.userSessionNumber = controller.sessionNumber();
+  channels.port = controller.port();
+  for (std::size_t index = 0; index < std::min(controller.cameraCount(), kMaxChannels); ++index) {
+    CCamera* camera = session.camera(index);
+    camera->selectProfile(wall.profile, 0);
+    channels.urls.push_back(camera->streamUrl());
+  }
+  if (channels.urls.empty()) {
+    context.err << "pocketeye-cli: the recorder has no cameras\n";
+    return kExitRequestFailed;
+  }
+
+  std::unique_ptr<ScreenBackEnd> screen = makeScreen(wall.window);
+  if (!screen) {
+    context.err << "pocketeye-cli: no window: " << SDL_GetError() << "\n";
+    return kExitUsage;
+  }
+  CWindowSystem windowSystem(std::move(screen), kScreen);
+  CChannelEngine engine(windowSystem, CStatusPictures::defaultFolders(context.settings));
+  engine.setClientGuid(controller.clientGuid());
+  engine.setPictureObserver([&channels](int32_t channel, CChannelEngine::PictureSource source) {
+    if (source == CChannelEngine::PictureSource::kStream)
+      ++channels.figures[static_cast<std::size_t>(channel)].streamPictures;
+  });
+  std::optional<CChannelOpener> opener;
+  opener.emplace(engine, channels);
+  CWallWindow window(windowSystem, *opener, channels, stop, millisecondsOf(wall.reopenSeconds));
+  if (!window.create("Frame", "", WS_VISIBLE, {0, 0, kScreen.cx, kScreen.cy}, nullptr, 0)) {
+    context.err << "pocketeye-cli: no window for the wall\n";
+    return kExitRequestFailed;
+  }
+  engine.setNotifyWindow(window.handle());
+  engine.attachVideoWindow(window.handle(), false);
+  engine.setGridMode(wall.grid);
+  engine.startEngine();
+  window.setTimer(kEndTimer, millisecondsOf(wall.seconds));
+  window.setTimer(kStopCheckTimer, kStopCheckMs);
+  for (std::size_t channel = 0; channel < channels.urls.size(); ++channel)
+    opener->open(channel);
+  windowSystem.run();
+  // Ends after the open in progress, if any.
+  opener.reset();
+  if (wall.screenshot && !windowSystem.screenshot(*wall.screenshot)) {
+    context.err << "pocketeye-cli: cannot write " << *wall.screenshot << "\n";
+  }
+  context.out << report(wall, engine, channels) << "\n";
+  engine.stopEngine();
+
+  // A channel whose open was never asked for (the time ran out first) did not fail.
+  const bool failed = std::ranges::any_of(channels.figures, [](const ChannelFigures& figures) {
+    const int32_t result = figures.openResult;
+    return result != kNotOpened && result != 0;
+  });
+  return failed ? kExitStreamNotOpened : kExitOk;
+}
+
+}  // namespace pocketeye

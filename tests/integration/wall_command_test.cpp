@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "integration/cli_against_sim.h"
+
+namespace pocketeye {
+namespace {
+
+using testing::CliAgainstSim;
+using testing::CommandResult;
+
+// A recorder with one camera of each picture codec.
+nlohmann::json threeCameraConfig() {
+  nlohmann::json config = testing::harrierConfig();
+  config["cameras"] = nlohmann::json::array();
+  const char* codecs[] = {"H264", "ZAM4", "ZAMJ"};
+  for (int channel = 0; channel < 3; ++channel) {
+    config["cameras"].push_back(
+        {{"id", 20 + channel},
+         {"channel", channel},
+         {"type", 3},
+         {"profiles", {{{"name", "H.264"}}}},
+         {"stream", {{"codec", codecs[channel]}, {"size", "176x144"}, {"frameRate", 25}}}});
+  }
+  return config;
+}
+
+nlohmann::json runWall(CliAgainstSim& cli, const std::vector<std::string>& options) {
+  std::vector<std::string> command{"wall"};
+  command.insert(command.end(), options.begin(), options.end());
+  const CommandResult result = cli.run(command);
+  EXPECT_EQ(result.exitCode, 0) << result.err << result.out;
+  return nlohmann::json::parse(result.out);
+}
+
+TEST(WallCommandTest, EveryCameraPlaysInTheWall) {
+  CliAgainstSim cli(threeCameraConfig());
+  const auto screenshot = cli.folder().path() / "wall.png";
+  const auto json =
+      runWall(cli, {"--seconds", "4", "--grid", "1", "--screenshot", screenshot.string()});
+  ASSERT_EQ(json["channels"].size(), 3U);
+  for (const auto& channel : json["channels"]) {
+    EXPECT_EQ(channel["openResult"], 0) << channel;
+    EXPECT_EQ(channel["status"], 1) << channel;
+    EXPECT_GT(channel["pictures"], 0) << channel;
+    EXPECT_EQ(channel["breaks"], 0) << channel;
+  }
+  EXPECT_GT(std::filesystem::file_size(screenshot), 0U);
+}
+
+TEST(WallCommandTest, ChannelsLostInAnOutageAreOpenedAgainAndPlay) {
+  nlohmann::json config = threeCameraConfig();
+  config["cameras"].erase(2);
+  config["mediaOutage"] = {{"atMs", 4000}, {"durationMs", 1000}};
+  CliAgainstSim cli(config);
+  const auto json = runWall(cli, {"--seconds", "12", "--reopen-seconds", "2"});
+  for (const auto& channel : json["channels"]) {
+    EXPECT_EQ(channel["breaks"], 1) << channel;
+    EXPECT_GE(channel["reopened"], 1) << channel;
+    EXPECT_EQ(channel["status"], 1) << channel;
+  }
+}
+
+}  // namespace
+}  // namespace pocketeye
