@@ -77,6 +77,7 @@ std::unique_ptr<CSdlBackEnd> CSdlBackEnd::create(Size screen, const std::string&
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
   if (showsNothingUnasked()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_SetError("no display to show a window on (is DISPLAY or WAYLAND_DISPLAY set?)");
     return nullptr;
   }
   std::unique_ptr<CSdlBackEnd> backEnd(new CSdlBackEnd());
