@@ -239,8 +239,8 @@ void CChannelEngine::onPicture(int32_t channel, const uint8_t* pixels, int32_t w
   handOver(channel, pixels, width, height, PictureSource::kStream);
 }
 
-void CChannelEngine::handOver(int32_t channel, const uint8_t* pixels, int32_t width,
-                              int32_t height, PictureSource source) {
+void CChannelEngine::handOver(int32_t channel, const uint8_t* pixels, int32_t width, int32_t height,
+                              PictureSource source) {
   if (!isChannel(channel) || pixels == nullptr) return;
   ++record(channel).frameCount;
   std::lock_guard display(displayMutex_);
