@@ -248,6 +248,12 @@ nlohmann::json report(const WallOptions& wall, CChannelEngine& engine,
 int runWall(const CliContext& context) {
   const WallOptions wall = wallOptions(context.options);
   SignalStop stop;
+  // The window first: without a display there is no point in logging in.
+  std::unique_ptr<ScreenBackEnd> screen = makeScreen(wall.window);
+  if (!screen) {
+    context.err << "pocketeye-cli: no window: " << SDL_GetError() << "\n";
+    return kExitUsage;
+  }
   CliSession session(context);
   if (const auto failure = session.connect()) return *failure;
   CSessionController& controller = session.controller();
@@ -265,11 +271,6 @@ int runWall(const CliContext& context) {
     return kExitRequestFailed;
   }
 
-  std::unique_ptr<ScreenBackEnd> screen = makeScreen(wall.window);
-  if (!screen) {
-    context.err << "pocketeye-cli: no window: " << SDL_GetError() << "\n";
-    return kExitUsage;
-  }
   CWindowSystem windowSystem(std::move(screen), kScreen);
   CChannelEngine engine(windowSystem, CStatusPictures::defaultFolders(context.settings));
   engine.setClientGuid(controller.clientGuid());
