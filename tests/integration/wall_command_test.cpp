@@ -53,9 +53,9 @@ TEST(WallCommandTest, EveryCameraPlaysInTheWall) {
 TEST(WallCommandTest, ChannelsLostInAnOutageAreOpenedAgainAndPlay) {
   nlohmann::json config = threeCameraConfig();
   config["cameras"].erase(2);
-  config["mediaOutage"] = {{"atMs", 4000}, {"durationMs", 1000}};
+  config["mediaOutage"] = {{"atMs", 6000}, {"durationMs", 1000}};
   CliAgainstSim cli(config);
-  const auto json = runWall(cli, {"--seconds", "12", "--reopen-seconds", "2"});
+  const auto json = runWall(cli, {"--seconds", "14", "--reopen-seconds", "2"});
   for (const auto& channel : json["channels"]) {
     EXPECT_EQ(channel["breaks"], 1) << channel;
     EXPECT_GE(channel["reopened"], 1) << channel;
