@@ -377,8 +377,8 @@ uint32_t CChannelEngine::run() {
       continue;
     }
     // Waiting for the timer itself, rather than polling it for a millisecond between 30 ms
-    // rests, takes every period: the poll missed one in about sixteen and the wall then stood
-    // still for two. The rest still keeps ticks apart when one runs long.
+    // rests, takes every period: the poll missed one period in about sixteen, and the wall
+    // then stood still for two. The rest still keeps ticks apart when one runs long.
     if (waitCommandUntil(std::max(timer.nextDue(), restEnd))) continue;
     timer.takePeriod();
     tick();

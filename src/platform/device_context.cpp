@@ -14,16 +14,9 @@
 namespace pocketeye {
 namespace {
 
-// One RGB565 pixel to a 32-bit ARGB one, as CDibSection::pixel reads it, without branches.
-constexpr uint32_t widenRgb565(uint32_t v) {
-  const uint32_t red = ((v >> 8) & 0xF8U) | (v >> 13);
-  const uint32_t green = ((v >> 3) & 0xFCU) | ((v >> 9) & 0x03U);
-  const uint32_t blue = ((v << 3) & 0xF8U) | ((v >> 2) & 0x07U);
-  return 0xFF000000U | (red << 16) | (green << 8) | blue;
-}
-
-// A row of RGB565 pixels to 32-bit ARGB ones. Both are kept little-endian, which is how this
-// processor loads them; blocks of a fixed size let the compiler widen many pixels at a time.
+// A row of RGB565 pixels to 32-bit ARGB ones, as CDibSection::pixel reads them. Both are kept
+// little-endian, which is how this processor loads them; blocks of a fixed size let the
+// compiler widen many pixels at a time.
 void widenRgb565Row(const uint8_t* from, uint8_t* to, int pixels) {
   static_assert(std::endian::native == std::endian::little);
   constexpr int kBlock = 16;
@@ -33,13 +26,13 @@ void widenRgb565Row(const uint8_t* from, uint8_t* to, int pixels) {
     std::array<uint32_t, kBlock> out{};
     std::memcpy(in.data(), from + 2 * x, sizeof(in));
     for (std::size_t i = 0; i < in.size(); ++i)
-      out[i] = widenRgb565(in[i]);
+      out[i] = fromRgb565(in[i]);
     std::memcpy(to + 4 * x, out.data(), sizeof(out));
   }
   for (; x < pixels; ++x) {
     uint16_t in = 0;
     std::memcpy(&in, from + 2 * x, sizeof(in));
-    const uint32_t out = widenRgb565(in);
+    const uint32_t out = fromRgb565(in);
     std::memcpy(to + 4 * x, &out, sizeof(out));
   }
 }
