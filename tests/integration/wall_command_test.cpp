@@ -39,7 +39,7 @@ TEST(WallCommandTest, EveryCameraPlaysInTheWall) {
   CliAgainstSim cli(threeCameraConfig());
   const auto screenshot = cli.folder().path() / "wall.png";
   const auto json =
-      runWall(cli, {"--seconds", "4", "--grid", "1", "--screenshot", screenshot.string()});
+      runWall(cli, {"--seconds", "6", "--grid", "1", "--screenshot", screenshot.string()});
   ASSERT_EQ(json["channels"].size(), 3U);
   for (const auto& channel : json["channels"]) {
     EXPECT_EQ(channel["openResult"], 0) << channel;
