@@ -31,6 +31,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ffmpeg_reference.h"
 #include "media/channel_engine.h"
 #include "media/decoder_log.h"
 #include "net/tcp_socket.h"
@@ -80,17 +81,10 @@ Options parseOptions(int argc, char** argv) {
   return options;
 }
 
-double cpuSeconds(const rusage& usage) {
-  const auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 double ownCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return cpuSeconds(usage);
+  return bench::cpuSeconds(usage);
 }
 
 // CPU seconds and times put on a processor of this process's threads, summed by thread name.
@@ -352,28 +346,18 @@ std::vector<std::filesystem::path> writeReferenceStreams(const std::filesystem::
   return files;
 }
 
-// CPU seconds of the ffmpeg command decoding each file to RGB565 on one thread, all at once;
-// a negative number when ffmpeg failed.
+// CPU seconds of the ffmpeg command decoding each file, all at once; a negative number when
+// ffmpeg failed.
 double ffmpegCpuSeconds(const std::vector<std::filesystem::path>& files) {
   std::vector<pid_t> children;
-  for (const auto& file : files) {
-    const pid_t child = fork();
-    if (child == 0) {
-      execlp("ffmpeg", "ffmpeg", "-hide_banner", "-loglevel", "error", "-threads", "1", "-f",
-             "h264", "-i", file.c_str(), "-threads", "1", "-filter_threads", "1", "-f", "rawvideo",
-             "-pix_fmt", "rgb565le", "-y", "/dev/null", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    children.push_back(child);
-  }
+  for (const auto& file : files)
+    children.push_back(bench::startFfmpegDecode(file));
   double total = 0;
   bool failed = false;
   for (const pid_t child : children) {
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    failed = failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-    total += cpuSeconds(usage);
+    const double seconds = bench::waitForFfmpeg(child);
+    failed = failed || seconds < 0;
+    total += seconds;
   }
   return failed ? -1 : total;
 }

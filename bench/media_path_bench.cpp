@@ -2,8 +2,6 @@
 // through the ffmpeg command, both on one decoding thread converting to RGB565, and prints the
 // CPU time per picture of each and their ratio.
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -15,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "ffmpeg_reference.h"
 #include "h264_test_stream.h"
 #include "media/media_packet.h"
 #include "media/stream_session.h"
@@ -29,13 +28,6 @@ struct Run {
   double cpuSeconds = 0;
   uint64_t pictures = 0;
 };
-
-double cpuSeconds(const rusage& usage) {
-  const auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 std::vector<uint8_t> description(int width, int height) {
   std::vector<uint8_t> bytes{'H', '2', '6', '4', 0, 0};
@@ -83,27 +75,18 @@ Run runOurPath(const std::vector<CodedPicture>& stream, int width, int height) {
   getrusage(RUSAGE_SELF, &after);
   session.closeStream();
   return {std::chrono::duration<double>(end - start).count(),
-          cpuSeconds(after) - cpuSeconds(before), delivered.load()};
+          bench::cpuSeconds(after) - bench::cpuSeconds(before), delivered.load()};
 }
 
 Run runFfmpeg(const std::filesystem::path& file, uint64_t pictures) {
   const auto start = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    execlp("ffmpeg", "ffmpeg", "-hide_banner", "-loglevel", "error", "-threads", "1", "-f", "h264",
-           "-i", file.c_str(), "-threads", "1", "-filter_threads", "1", "-f", "rawvideo",
-           "-pix_fmt", "rgb565le", "-y", "/dev/null", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
+  const double cpu = bench::waitForFfmpeg(bench::startFfmpegDecode(file));
   const auto end = std::chrono::steady_clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (cpu < 0) {
     std::fprintf(stderr, "ffmpeg failed (is it installed? scripts/deps installs it)\n");
     return {};
   }
-  return {std::chrono::duration<double>(end - start).count(), cpuSeconds(usage), pictures};
+  return {std::chrono::duration<double>(end - start).count(), cpu, pictures};
 }
 
 void report(const char* who, const Run& run) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <span>
 
 #include "net/socket_error.h"
 #include "platform/code_page.h"
@@ -17,14 +18,21 @@ namespace pocketeye {
 
 namespace {
 
-// Waits for the given poll events; 1 ready, 0 time-out, -1 error (errno set).
-int pollFor(int handle, short events, uint32_t timeoutMs) {
-  pollfd entry{handle, events, 0};
+// Waits for the entries' events, without limit for kNoLimit; the number of ready entries, 0 on
+// a time-out, -1 on an error (errno set).
+constexpr int kNoLimit = -1;
+
+int pollEntries(std::span<pollfd> entries, int timeoutMs) {
   int result = 0;
   do {
-    result = ::poll(&entry, 1, static_cast<int>(timeoutMs));
+    result = ::poll(entries.data(), entries.size(), timeoutMs);
   } while (result < 0 && errno == EINTR);
   return result;
+}
+
+int pollFor(int handle, short events, uint32_t timeoutMs) {
+  pollfd entry{handle, events, 0};
+  return pollEntries({&entry, 1}, static_cast<int>(timeoutMs));
 }
 
 bool setBlocking(int handle, bool blocking) {
@@ -132,10 +140,7 @@ bool CTcpSocket::waitReadable(uint32_t timeoutMs) {
 bool CTcpSocket::waitReadableOrWoken(const WakeSignal& wake) {
   if (handle_ == kNoHandle) return false;
   std::array<pollfd, 2> entries{{{handle_, POLLIN, 0}, {wake.handle(), POLLIN, 0}}};
-  int result = 0;
-  do {
-    result = ::poll(entries.data(), entries.size(), -1);
-  } while (result < 0 && errno == EINTR);
+  const int result = pollEntries(entries, kNoLimit);
   // A failed poll lets the read that follows find out what is wrong, within its time-out.
   return result < 0 || entries[1].revents == 0;
 }

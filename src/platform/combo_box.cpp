@@ -1,10 +1,10 @@
 #include "platform/combo_box.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <utility>
 
+#include "platform/ascii_case.h"
 #include "platform/control_support.h"
 #include "platform/device_context.h"
 #include "platform/scroll_bar_painter.h"
@@ -23,14 +23,6 @@ constexpr uint32_t kKindMask = 0x3;
 
 CWindowSystem& windows() {
   return CWindowSystem::current();
-}
-
-std::string lowered(std::string_view text) {
-  std::string result(text);
-  std::ranges::transform(result, result.begin(), [](char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  });
-  return result;
 }
 
 const char* textOf(LParam text) {
@@ -415,9 +407,8 @@ intptr_t CComboBox::onAddString(LParam text) {
   Item item{textOf(text), 0};
   auto at = items_.end();
   if ((style() & CBS_SORT) != 0) {
-    const std::string key = lowered(item.text);
-    at = std::ranges::upper_bound(items_, key, {},
-                                  [](const Item& each) { return lowered(each.text); });
+    at = std::ranges::upper_bound(items_, std::string_view(item.text), LessIgnoringAsciiCase{},
+                                  [](const Item& each) { return std::string_view(each.text); });
   }
   const auto position = at - items_.begin();
   items_.insert(at, std::move(item));

@@ -3,9 +3,10 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 #include <utility>
+
+#include "platform/ascii_case.h"
 
 namespace pocketeye {
 
@@ -18,10 +19,7 @@ constexpr int64_t kPointsPerInch = 72;
 
 // GDI face names compare without regard to case.
 bool sameFaceName(std::string_view left, std::string_view right) {
-  return std::ranges::equal(left, right, [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) ==
-           std::tolower(static_cast<unsigned char>(b));
-  });
+  return equalIgnoringAsciiCase(left, right);
 }
 
 struct PatternDeleter {

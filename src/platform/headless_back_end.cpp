@@ -42,6 +42,16 @@ void CHeadlessBackEnd::setCursor(Cursor cursor) {
   cursor_ = cursor;
 }
 
+void CHeadlessBackEnd::minimize() {
+  std::lock_guard lock(mutex_);
+  ++minimizes_;
+}
+
+int CHeadlessBackEnd::minimizeCount() const {
+  std::lock_guard lock(mutex_);
+  return minimizes_;
+}
+
 int CHeadlessBackEnd::presentCount() const {
   std::lock_guard lock(mutex_);
   return presents_;

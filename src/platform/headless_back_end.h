@@ -20,8 +20,11 @@ class CHeadlessBackEnd : public ScreenBackEnd {
   void present(const CDibSection& screen) override;
   void resizeScreen(Size size) override;
   void setCursor(Cursor cursor) override;
+  void minimize() override;
 
   int presentCount() const;
+  // How often the program asked to be put away.
+  int minimizeCount() const;
   Cursor cursor() const;
 
  private:
@@ -30,6 +33,7 @@ class CHeadlessBackEnd : public ScreenBackEnd {
   std::deque<InputEvent> events_;   // guarded by mutex_
   bool woken_ = false;              // guarded by mutex_
   int presents_ = 0;                // guarded by mutex_
+  int minimizes_ = 0;               // guarded by mutex_
   Cursor cursor_ = Cursor::kArrow;  // guarded by mutex_
 };
 

@@ -7,26 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii_case.h"
 #include "platform/registry_value.h"
 
 namespace pocketeye {
 
 // Key and value names compare as the original registry compares them: without regard to the
 // case of ASCII letters, keeping the case they were created with.
-struct RegistryNameLess {
-  using is_transparent = void;
-
-  bool operator()(std::string_view left, std::string_view right) const {
-    return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(),
-                                        [](char a, char b) { return folded(a) < folded(b); });
-  }
-
- private:
-  static unsigned char folded(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
-  }
-};
+using RegistryNameLess = LessIgnoringAsciiCase;
 
 // One key of the tree. Keys are shared so that a key handle can tell that its key was deleted.
 struct RegistryNode {

@@ -1,9 +1,9 @@
 #include "platform/window_class.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/builtin_window_classes.h"
 #include "platform/window.h"
 
@@ -24,10 +24,7 @@ WindowClass& plainClass() {
 }  // namespace
 
 bool isWindowClass(std::string_view className, std::string_view name) {
-  return std::ranges::equal(className, name, [](char left, char right) {
-    return std::tolower(static_cast<unsigned char>(left)) ==
-           std::tolower(static_cast<unsigned char>(right));
-  });
+  return equalIgnoringAsciiCase(className, name);
 }
 
 WindowClass& findWindowClass(std::string_view name) {

@@ -4,7 +4,7 @@
 
 #include "platform/device_context.h"
 #include "probe_dialog.h"
-#include "probe_screen.h"
+#include "support/headless_screen.h"
 #include "ui/skinned_frame.h"
 #include "ui/transparent_edit.h"
 #include "ui/transparent_static.h"
@@ -13,8 +13,8 @@ namespace pocketeye {
 namespace {
 
 using testing::CProbeDialog;
-using testing::CProbeScreen;
 using testing::CSkinnedFrame;
+using testing::HeadlessScreen;
 
 constexpr int kRememberLabel = 1095;
 constexpr ColorRef kExtrasColour = rgb(0xC0, 0x10, 0x10);
@@ -62,7 +62,7 @@ class BackgroundDlgTest : public ::testing::Test {
     screen.system().processPending();
   }
 
-  CProbeScreen screen{{480, 640}};
+  HeadlessScreen screen{{480, 640}};
   CSkinnedFrame frame;
   CBandDialog dialog;
   CTransparentStatic label;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "probe_dialog.h"
-#include "probe_screen.h"
+#include "support/headless_screen.h"
 #include "ui/image_button.h"
 #include "ui/skinned_frame.h"
 
@@ -13,8 +13,8 @@ namespace pocketeye {
 namespace {
 
 using testing::CProbeDialog;
-using testing::CProbeScreen;
 using testing::CSkinnedFrame;
+using testing::HeadlessScreen;
 
 constexpr int kAddress = 1104;
 constexpr int kPort = 1009;
@@ -67,7 +67,7 @@ class NavigationTest : public ::testing::Test {
     return focused != nullptr && focused->parent() == &dialog ? focused->dlgCtrlId() : 0;
   }
 
-  CProbeScreen screen{{480, 640}};
+  HeadlessScreen screen{{480, 640}};
   CSkinnedFrame frame;
   CProbeDialog dialog;
 };

@@ -4,15 +4,15 @@
 
 #include "platform/dialog_template.h"
 #include "probe_dialog.h"
-#include "probe_screen.h"
+#include "support/headless_screen.h"
 #include "ui/skinned_frame.h"
 
 namespace pocketeye {
 namespace {
 
 using testing::CProbeDialog;
-using testing::CProbeScreen;
 using testing::CSkinnedFrame;
+using testing::HeadlessScreen;
 
 constexpr int kConnectButton = 1006;
 constexpr int kAddressEdit = 1104;
@@ -46,7 +46,7 @@ class SizeAwareFullScreenTest : public ::testing::TestWithParam<FullScreenCase> 
 
 TEST_P(SizeAwareFullScreenTest, FontAndPlaceFollowTheScreen) {
   const FullScreenCase& row = GetParam();
-  CProbeScreen screen(row.screen);
+  HeadlessScreen screen(row.screen);
   CProbeDialog dialog;
   dialog.setFullScreenFlags(row.flags);
   int points = 0;
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FullScreenCase{{480, 640}, 13, 10, 0, 640}));
 
 TEST(SizeAwareDlgTest, OkDoesNothingAndCancelMinimises) {
-  CProbeScreen screen({480, 640});
+  HeadlessScreen screen({480, 640});
   CProbeDialog dialog;
   bool endedByOk = true;
   bool endedByCancel = true;
@@ -92,14 +92,14 @@ TEST(SizeAwareDlgTest, OkDoesNothingAndCancelMinimises) {
   EXPECT_EQ(dialog.doModal(), IDOK);
   EXPECT_FALSE(endedByOk);
   EXPECT_FALSE(endedByCancel);
-  EXPECT_EQ(screen.minimized(), 1);
+  EXPECT_EQ(screen.backEnd().minimizeCount(), 1);
 }
 
 // Backspace is the edit's own (one character as the key goes down); the phone's Back key
 // removes the character before the caret or the selection as it comes up, without putting the
 // application away.
 TEST(SizeAwareDlgTest, BackspaceAndBackRemoveOneCharacterOrTheSelectionInAnEdit) {
-  CProbeScreen screen({480, 640});
+  HeadlessScreen screen({480, 640});
   CProbeDialog dialog;
   dialog.setKeyNavigation(true);
   std::vector<std::string> texts;
@@ -120,7 +120,7 @@ TEST(SizeAwareDlgTest, BackspaceAndBackRemoveOneCharacterOrTheSelectionInAnEdit)
   };
   EXPECT_EQ(dialog.doModal(), IDOK);
   EXPECT_EQ(texts, (std::vector<std::string>{"abc", "ab", "b", "b"}));
-  EXPECT_EQ(screen.minimized(), 0);
+  EXPECT_EQ(screen.backEnd().minimizeCount(), 0);
 }
 
 // A modeless dialog filling a frame of the screen's size, as a page is shown.
@@ -138,7 +138,7 @@ class SizeAwareLayoutTest : public ::testing::Test {
   Rect placeOf(int id) { return dialog.screenToClient(dialog.dlgItem(id)->windowRect()); }
   Size clientSize() { return {dialog.clientRect().width(), dialog.clientRect().height()}; }
 
-  std::optional<CProbeScreen> screen;
+  std::optional<HeadlessScreen> screen;
   CSkinnedFrame frame;
   CProbeDialog dialog;
 };
