@@ -44,7 +44,6 @@ class CVideoRenderer {
   // Releases every surface and the back buffer; the renderer is not ready afterwards.
   void releaseAll();
   bool isReady() const { return ready_; }
-  bool isFullScreen() const { return fullScreen_; }
   WindowHandle window() const { return window_; }
 
   // Copies an RGB565 picture (rows top to bottom, no gaps) into the channel's surface, made anew

@@ -75,9 +75,6 @@ CWindowSystem::CWindowSystem(std::unique_ptr<ScreenBackEnd> backEnd, Size screen
       desktopInvalid_(Rect{0, 0, screen.cx, screen.cy}),
       sharedScreenSize_(screen) {
   currentSystem = this;
-  messageBoxHook_ = [](const std::string& text, const std::string& caption, unsigned flags) {
-    return MessageBox({}, text, caption, flags);
-  };
   queue_.setWakeHook([this] { backEnd_->wake(); });
   backEnd_->resizeScreen(screen);
 }
@@ -624,7 +621,7 @@ bool CWindowSystem::takeFreshVideo() {
 
 void CWindowSystem::warn(const std::string& text, const std::string& caption) {
   if (onUserInterfaceThread()) {
-    if (messageBoxHook_) messageBoxHook_(text, caption, MB_ICONWARNING);
+    MessageBox({}, text, caption, MB_ICONWARNING);
     return;
   }
   {

@@ -77,7 +77,6 @@ class CWindowSystem : public VideoPresenter {
   // the loops outside); false when it ended for the quit.
   bool runModalLoop(const std::function<bool()>& finished);
   void postQuit(int exitCode);
-  bool quitRequested() const { return quitCode_.has_value(); }
   CMessageQueue& queue() { return queue_; }
 
   // Input as the back end reports it; tests call it directly.
@@ -125,11 +124,6 @@ class CWindowSystem : public VideoPresenter {
   Size screenSize() const override;
   bool present(WindowHandle window, const CDibSection& picture) override;
   void warn(const std::string& text, const std::string& caption) override;
-  // How warn shows its box; the platform's message box unless a test puts another here.
-  void setMessageBoxHook(
-      std::function<int(const std::string&, const std::string&, unsigned)> hook) {
-    messageBoxHook_ = std::move(hook);
-  }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -229,7 +223,6 @@ class CWindowSystem : public VideoPresenter {
   std::function<void()> screenChangeHook_;
   std::function<void(WindowHandle)> topLevelDestroyedHook_;
   std::set<int> keysDown_;
-  std::function<int(const std::string&, const std::string&, unsigned)> messageBoxHook_;
 
   mutable std::mutex sharedMutex_;                  // what other threads reach
   std::map<uint64_t, VideoSlot> video_;             // guarded by sharedMutex_

@@ -38,7 +38,6 @@ class CSizeAwareDlg : public CFullScreenDlg {
   void setScrollable(bool scrollable) { scrollable_ = scrollable; }
   bool scrollable() const { return scrollable_; }
   void setKeyNavigation(bool on) { keyNavigation_ = on; }
-  bool keyNavigation() const { return keyNavigation_; }
   void loadNavigationTable(std::span<const NavigationEntry> entries) { navigation_.load(entries); }
   // A control whose keys (customKeyHandler) and focus (customFocusTarget) the subclass handles.
   void addCustomId(int controlId) { customIds_.push_back(controlId); }
