@@ -22,6 +22,7 @@
 #include "cli/signal_stop.h"
 #include "cli/watch_command.h"
 #include "media/channel_engine.h"
+#include "media/channel_supervisor.h"
 #include "platform/headless_back_end.h"
 #include "platform/sdl_back_end.h"
 #include "platform/window.h"
@@ -37,9 +38,7 @@ constexpr std::size_t kMaxChannels = 16;
 constexpr int kDefaultGrid = 3;  // 4 x 4
 constexpr int kLastGrid = 3;
 constexpr Size kScreen{640, 480};
-// The main screen's reconnect timer: lost channels are opened again every 15 seconds.
-constexpr uintptr_t kReopenTimer = 6;
-constexpr int64_t kDefaultReopenSeconds = 15;
+constexpr int64_t kDefaultReopenSeconds = CChannelSupervisor::kReopenPeriodMs / 1000;
 constexpr uintptr_t kEndTimer = 1;
 constexpr uintptr_t kStopCheckTimer = 2;
 constexpr uint32_t kStopCheckMs = 200;
@@ -157,17 +156,23 @@ class CChannelOpener {
   std::thread thread_;           // started last: it uses the fields above
 };
 
-// The window the wall is shown in. It hears of lost channels from the engine and opens them
-// again on its reconnect timer, and it ends the loop when the time is up or Ctrl+C came.
+// The window the wall is shown in. It hears of lost channels from the engine and has the
+// client's own supervisor open them again, and it ends the loop when the time is up or Ctrl+C
+// came.
 class CWallWindow : public CWnd {
  public:
   CWallWindow(CWindowSystem& windowSystem, CChannelOpener& opener, WallChannels& channels,
               SignalStop& stop, uint32_t reopenPeriodMs)
       : windowSystem_(windowSystem),
-        opener_(opener),
         channels_(channels),
         stop_(stop),
-        reopenPeriodMs_(reopenPeriodMs) {}
+        supervisor_(
+            *this,
+            [&opener](int32_t channel) {
+              opener.open(static_cast<std::size_t>(channel));
+              return true;
+            },
+            reopenPeriodMs) {}
 
  protected:
   intptr_t windowProc(MessageId message, WParam wParam, LParam lParam) override {
@@ -176,7 +181,7 @@ class CWallWindow : public CWnd {
   }
 
   void onTimer(uintptr_t id) override {
-    if (id == kReopenTimer) reopenLostChannels();
+    if (supervisor_.onTimer(id)) return;
     if (id == kEndTimer || (id == kStopCheckTimer && stop_.requested())) windowSystem_.postQuit(0);
   }
 
@@ -186,31 +191,13 @@ class CWallWindow : public CWnd {
     // Every tick repeats the notice of a broken channel: one break per open.
     ChannelFigures& figures = channels_.figures[channel];
     if (!figures.brokenSinceOpen.exchange(true)) ++figures.breaks;
-    lost_[channel] = true;
-    if (!reopenTimerRunning_) reopenTimerRunning_ = setTimer(kReopenTimer, reopenPeriodMs_);
-  }
-
-  void reopenLostChannels() {
-    bool reopened = false;
-    for (std::size_t channel = 0; channel < channels_.urls.size(); ++channel) {
-      if (!lost_[channel]) continue;
-      lost_[channel] = false;
-      reopened = true;
-      opener_.open(channel);
-    }
-    if (!reopened) {
-      killTimer(kReopenTimer);
-      reopenTimerRunning_ = false;
-    }
+    supervisor_.channelLost(static_cast<int32_t>(channel));
   }
 
   CWindowSystem& windowSystem_;
-  CChannelOpener& opener_;
   WallChannels& channels_;
   SignalStop& stop_;
-  const uint32_t reopenPeriodMs_;
-  std::array<bool, kMaxChannels> lost_{};
-  bool reopenTimerRunning_ = false;
+  CChannelSupervisor supervisor_;
 };
 
 // A timer period; the longest a timer takes for longer times.

@@ -80,6 +80,24 @@ int32_t CChannelEngine::requestOpenChannel(uint32_t userSessionNumber, int32_t c
                                            bool audio, bool video) {
   if (channel < 0) return CConnectWorker::kOpenSkipped;
   if (channel >= kChannelCount) return noWait ? CConnectWorker::kOpenSkipped : kNoDecoder;
+  if (noWait) {
+    queueOpenChannel(userSessionNumber, channel, url, port, audio, video);
+    return CConnectWorker::kOpenSkipped;
+  }
+  return queueAndWait(openRequest(userSessionNumber, channel, url, port, false, audio, video));
+}
+
+bool CChannelEngine::queueOpenChannel(uint32_t userSessionNumber, int32_t channel,
+                                      const std::string& url, uint16_t port, bool audio,
+                                      bool video) {
+  if (!isChannel(channel)) return false;
+  return connectWorker_.queue(
+      openRequest(userSessionNumber, channel, url, port, true, audio, video));
+}
+
+ConnectRequest CChannelEngine::openRequest(uint32_t userSessionNumber, int32_t channel,
+                                           const std::string& url, uint16_t port, bool noWait,
+                                           bool audio, bool video) {
   ConnectRequest request;
   request.userSessionNumber = userSessionNumber;
   request.channel = channel;
@@ -88,11 +106,7 @@ int32_t CChannelEngine::requestOpenChannel(uint32_t userSessionNumber, int32_t c
   request.noWait = noWait;
   request.audio = audio;
   request.video = video;
-  if (noWait) {
-    connectWorker_.queue(std::move(request));
-    return CConnectWorker::kOpenSkipped;
-  }
-  return queueAndWait(std::move(request));
+  return request;
 }
 
 int32_t CChannelEngine::requestCloseChannel(int32_t channel) {

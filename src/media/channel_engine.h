@@ -77,6 +77,10 @@ class CChannelEngine : public CWorkerThread {
   // queue was full), or openChannel's failure code.
   int32_t requestOpenChannel(uint32_t userSessionNumber, int32_t channel, const std::string& url,
                              uint16_t port, bool noWait, bool audio, bool video);
+  // The open without waiting; false when the connect worker's queue was full and refused it
+  // (also for a channel out of range).
+  bool queueOpenChannel(uint32_t userSessionNumber, int32_t channel, const std::string& url,
+                        uint16_t port, bool audio, bool video);
   // Waits until the close has been handled; 1.
   int32_t requestCloseChannel(int32_t channel);
   // kStatusNone for a channel out of range, free or broken; kStatusConnecting before the first
@@ -161,6 +165,9 @@ class CChannelEngine : public CWorkerThread {
   void switchAudioOn(int32_t channel);
 
   int32_t queueAndWait(ConnectRequest request);
+  static ConnectRequest openRequest(uint32_t userSessionNumber, int32_t channel,
+                                    const std::string& url, uint16_t port, bool noWait, bool audio,
+                                    bool video);
   void markRepaint() { repaintDue_ = true; }
 
   // The channel lock; recursive, as reopening closes inside it.

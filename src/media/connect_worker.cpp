@@ -19,14 +19,18 @@ void CConnectWorker::shutDown() {
   completeQueued();
 }
 
-void CConnectWorker::queue(ConnectRequest request) {
+bool CConnectWorker::queue(ConnectRequest request) {
   std::lock_guard lock(queueMutex_);
   if (request.open) {
-    if (queue_.size() >= kMaxQueued) return complete(request, kOpenSkipped);
+    if (queue_.size() >= kMaxQueued) {
+      complete(request, kOpenSkipped);
+      return false;
+    }
   } else if (cancelQueuedFor(request.channel)) {
     request.valid = false;
   }
   queue_.push_back(std::move(request));
+  return true;
 }
 
 std::size_t CConnectWorker::queuedCount() {

@@ -36,8 +36,9 @@ class CConnectWorker : public CWorkerThread {
   void shutDown();
 
   // Queues the request. An open request that finds the queue full is completed at once with
-  // kOpenSkipped. Waits while the worker runs a request: the queue lock is held meanwhile.
-  void queue(ConnectRequest request);
+  // kOpenSkipped, and false says so. Waits while the worker runs a request: the queue lock is
+  // held meanwhile.
+  bool queue(ConnectRequest request);
 
   std::size_t queuedCount();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/device_context.h"
+#include "platform/ui_trace.h"
 #include "platform/window_class.h"
 #include "platform/window_system.h"
 
@@ -34,12 +35,15 @@ int CDialog::doModal(CWnd* owner) {
   const bool ownerWasEnabled = owner != nullptr && owner->isWindowEnabled();
   if (ownerWasEnabled) owner->enableWindow(false);
   showWindow(SW_SHOW);
+  CUiTrace::dialogShown(currentTemplateId());
   const bool finished = system().runModalLoop([this] { return ended_ || !handle(); });
+  const int result = finished ? result_ : IDCANCEL;
+  CUiTrace::dialogEnded(currentTemplateId(), result);
   if (ownerWasEnabled) owner->enableWindow(true);
   destroyWindow();
   if (owner != nullptr && owner->handle())
     system().activate(system().tree().topLevelOf(owner->handle()));
-  return finished ? result_ : IDCANCEL;
+  return result;
 }
 
 bool CDialog::createModeless(CWnd& parent) {
@@ -60,7 +64,9 @@ bool CDialog::build(const DialogTemplate& dialog, uint32_t style, WindowHandle p
   }
   setFont(font_ ? &*font_ : nullptr, false);
   createItems(dialog);
-  if (sendMessage(WM_INITDIALOG) != 0) focusFirstTabStop();
+  // A child dialog made hidden is given the focus by its owner when it is shown.
+  const bool hiddenChild = isChildDialog() && (style & WS_VISIBLE) == 0;
+  if (sendMessage(WM_INITDIALOG) != 0 && !hiddenChild) focusFirstTabStop();
   return static_cast<bool>(handle());
 }
 
@@ -201,11 +207,19 @@ std::vector<WindowHandle> CDialog::tabStops() const {
   const CWindowTree& tree = system().tree();
   const_cast<CWindowTree&>(tree).forEachDescendant(handle(), [&](WindowNode& node) {
     if (node.handle == handle() || (node.style & WS_TABSTOP) == 0) return;
-    if (tree.visibleWithAncestors(node) && tree.enabledWithAncestors(node)) {
-      stops.push_back(node.handle);
-    }
+    if (usableInside(node)) stops.push_back(node.handle);
   });
   return stops;
+}
+
+// Shown and enabled up to the dialog, which is still hidden while it initialises.
+bool CDialog::usableInside(const WindowNode& node) const {
+  const CWindowTree& tree = system().tree();
+  for (const WindowNode* at = &node; at != nullptr && at->handle != handle();
+       at = tree.find(at->parent)) {
+    if ((at->style & WS_VISIBLE) == 0 || (at->style & WS_DISABLED) != 0) return false;
+  }
+  return true;
 }
 
 void CDialog::focusFirstTabStop() {

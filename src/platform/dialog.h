@@ -9,6 +9,8 @@
 
 namespace pocketeye {
 
+struct WindowNode;
+
 // A dialog made from a built-in template: modal (doModal until endDialog) or a modeless child.
 // Its items are windows of the template's classes, each handled by the class's default object
 // until the program binds an object of its own to it (subclassDlgItem).
@@ -28,6 +30,9 @@ class CDialog : public CWnd {
 
   int templateId() const { return templateId_; }
   void setTemplateId(int templateId) { templateId_ = templateId; }
+  // The template the dialog is laid out from now; a dialog that follows the screen's
+  // orientation switches between two.
+  virtual int currentTemplateId() const { return templateId_; }
   // Dialog units to pixels with the template's font, as MapDialogRect does.
   Rect mapDialogRect(const Rect& units) const;
   Size dialogBaseUnits() const { return baseUnits_; }
@@ -56,6 +61,7 @@ class CDialog : public CWnd {
   bool focusWantsKey(int key) const;
   void moveFocus(bool backwards);
   std::vector<WindowHandle> tabStops() const;
+  bool usableInside(const WindowNode& node) const;
   bool isChildDialog() const;
 
   int templateId_;

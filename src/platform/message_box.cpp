@@ -7,6 +7,7 @@
 
 #include "platform/control_support.h"
 #include "platform/device_context.h"
+#include "platform/ui_trace.h"
 #include "platform/window.h"
 #include "platform/window_system.h"
 
@@ -235,6 +236,21 @@ class CMessageBoxWindow : public CWnd {
   std::optional<int> result_;
 };
 
+// The icon as the UI trace names it; a question has none of its own there.
+std::string_view iconName(unsigned flags) {
+  switch (flags & MB_ICONMASK) {
+    case MB_ICONERROR:
+      return "error";
+    case MB_ICONWARNING:
+      return "warning";
+    case MB_ICONINFORMATION:
+    case MB_ICONQUESTION:
+      return "information";
+    default:
+      return "none";
+  }
+}
+
 }  // namespace
 
 MessageBoxLayout messageBoxLayout(const std::string& text, unsigned flags, Size screen,
@@ -287,6 +303,7 @@ MessageBoxLayout messageBoxLayout(const std::string& text, unsigned flags, Size 
 
 int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                unsigned flags) {
+  CUiTrace::messageBox(text, caption, iconName(flags));
   CWindowSystem& windows = CWindowSystem::current();
   const CFont* textFont = windows.systemFont();
   const std::optional<CFont> bold = windows.fonts().open({"Tahoma", kCaptionPoints, true, false});

@@ -50,6 +50,9 @@ class ScreenBackEnd {
   // The program was sent to the background (a dialog minimised itself); a back end with a real
   // window minimises it.
   virtual void minimize() {}
+  // The program came to the front (it was switched to, or started again); a back end with a
+  // real window restores it and raises it above the desktop's other windows.
+  virtual void raise() {}
 };
 
 }  // namespace pocketeye

@@ -12,7 +12,7 @@ namespace pocketeye {
 
 namespace {
 
-constexpr std::array<std::pair<SDL_Keycode, int>, 20> kKeyTable{{
+constexpr std::array<std::pair<SDL_Keycode, int>, 21> kKeyTable{{
     {SDLK_LEFT, VK_LEFT},      {SDLK_RIGHT, VK_RIGHT},    {SDLK_UP, VK_UP},
     {SDLK_DOWN, VK_DOWN},      {SDLK_RETURN, VK_RETURN},  {SDLK_KP_ENTER, VK_RETURN},
     {SDLK_ESCAPE, VK_ESCAPE},  // the phone's Back key
@@ -20,7 +20,7 @@ constexpr std::array<std::pair<SDL_Keycode, int>, 20> kKeyTable{{
     {SDLK_DELETE, VK_DELETE},  {SDLK_HOME, VK_HOME},      {SDLK_END, VK_END},
     {SDLK_PAGEUP, VK_PRIOR},   {SDLK_PAGEDOWN, VK_NEXT},  {SDLK_SPACE, VK_SPACE},
     {SDLK_LSHIFT, VK_SHIFT},   {SDLK_RSHIFT, VK_SHIFT},   {SDLK_LCTRL, VK_CONTROL},
-    {SDLK_RCTRL, VK_CONTROL},
+    {SDLK_RCTRL, VK_CONTROL},  {SDLK_F12, VK_F12},
 }};
 
 SDL_SystemCursor systemCursor(ScreenBackEnd::Cursor cursor) {
@@ -162,6 +162,15 @@ void CSdlBackEnd::resizeScreen(Size size) {
   SDL_GetWindowSize(window_, &width, &height);
   if (width != size.cx * scale_ || height != size.cy * scale_)
     SDL_SetWindowSize(window_, size.cx * scale_, size.cy * scale_);
+}
+
+void CSdlBackEnd::minimize() {
+  SDL_MinimizeWindow(window_);
+}
+
+void CSdlBackEnd::raise() {
+  SDL_RestoreWindow(window_);
+  SDL_RaiseWindow(window_);
 }
 
 void CSdlBackEnd::setCursor(Cursor cursor) {

@@ -28,6 +28,8 @@ class CSdlBackEnd : public ScreenBackEnd {
   void present(const CDibSection& screen) override;
   void resizeScreen(Size size) override;
   void setCursor(Cursor cursor) override;
+  void minimize() override;
+  void raise() override;
 
   // The virtual key of an SDL key, none for keys the device has no counterpart for.
   static std::optional<int> virtualKey(SDL_Keycode key);

@@ -256,6 +256,7 @@ inline constexpr int VK_RIGHT = 0x27;
 inline constexpr int VK_DOWN = 0x28;
 inline constexpr int VK_DELETE = 0x2E;
 inline constexpr int VK_F1 = 0x70;
+inline constexpr int VK_F12 = 0x7B;
 
 // System metrics.
 inline constexpr int SM_CXSCREEN = 0;

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "platform/device_context.h"
+#include "platform/dialog.h"
 #include "platform/message_box.h"
 #include "platform/scroll_bar_painter.h"
+#include "platform/ui_trace.h"
 #include "platform/utf8.h"
 #include "platform/window.h"
 #include "platform/window_class.h"
@@ -185,6 +187,7 @@ bool CWindowSystem::handleReady() {
   }
   if (dispatchDueTimer()) return true;
   if (showPendingWarning()) return true;
+  if (takeRaiseRequest()) return true;
   takeFreshVideo();
   if (!hasInvalid()) return false;
   paintInvalid();
@@ -386,7 +389,8 @@ bool CWindowSystem::showWindow(WindowHandle window, int command) {
   if (node == nullptr) return false;
   const bool wasVisible = (node->style & WS_VISIBLE) != 0;
   if (command == SW_MINIMIZE) {
-    backEnd_->minimize();
+    // A window that is not shown has nothing on the screen to put away.
+    if (wasVisible) backEnd_->minimize();
     return wasVisible;
   }
   const bool show = command != SW_HIDE;
@@ -435,8 +439,35 @@ void CWindowSystem::setStyle(WindowHandle window, uint32_t style) {
 void CWindowSystem::setText(WindowHandle window, std::string_view text) {
   WindowNode* node = tree_.find(window);
   if (node == nullptr) return;
+  const bool changed = node->text != text;
   node->text = std::string(text);
   invalidate(window, std::nullopt, true);
+  if (changed && showsProgramText(*node)) {
+    const auto [templateId, controlId] = traceIdentity(window);
+    CUiTrace::text(templateId, controlId, text);
+  }
+}
+
+// Labels and read-only fields: what the user reads but never types, so never a password.
+bool CWindowSystem::showsProgramText(const WindowNode& node) {
+  if (isWindowClass(node.className, "Static")) return true;
+  return isWindowClass(node.className, "Edit") && (node.style & ES_READONLY) != 0 &&
+         (node.style & ES_PASSWORD) == 0;
+}
+
+// The template of the dialog or page that holds the window, and the window's id in it (0 for
+// the dialog itself).
+std::pair<int, int> CWindowSystem::traceIdentity(WindowHandle window) const {
+  for (WindowHandle at = window; at;) {
+    const WindowNode* node = tree_.find(at);
+    if (node == nullptr) break;
+    if (const auto* dialog = dynamic_cast<const CDialog*>(node->handler)) {
+      const WindowNode* target = tree_.find(window);
+      return {dialog->currentTemplateId(), at == window ? 0 : target->id};
+    }
+    at = node->parent;
+  }
+  return {0, 0};
 }
 
 void CWindowSystem::invalidate(WindowHandle window, std::optional<Rect> rect, bool erase) {
@@ -652,6 +683,10 @@ WindowHandle CWindowSystem::setFocus(WindowHandle window) {
   if (window && focus_ == window) {
     activate(tree_.topLevelOf(window));
     send(window, WM_SETFOCUS, previous.value);
+    if (focus_ == window) {
+      const auto [templateId, controlId] = traceIdentity(window);
+      CUiTrace::focus(templateId, controlId);
+    }
   }
   return previous;
 }
@@ -662,6 +697,38 @@ void CWindowSystem::activate(WindowHandle topLevel) {
   active_ = topLevel;
   if (previous) send(previous, WM_ACTIVATE, WA_INACTIVE, static_cast<LParam>(topLevel.value));
   if (topLevel) send(topLevel, WM_ACTIVATE, WA_ACTIVE, static_cast<LParam>(previous.value));
+}
+
+void CWindowSystem::setParent(WindowHandle window, WindowHandle parent) {
+  WindowNode* node = tree_.find(window);
+  if (node == nullptr || node->parent == parent || window == parent) return;
+  if (parent && (tree_.find(parent) == nullptr || tree_.isDescendant(parent, window))) return;
+  markScreenInvalid(tree_.visibleRectOnScreen(*node));
+  tree_.reparent(window, parent);
+  invalidate(window, std::nullopt, true);
+}
+
+void CWindowSystem::bringToForeground(WindowHandle window) {
+  const WindowHandle top = tree_.topLevelOf(window);
+  if (!top) return;
+  tree_.bringToTop(top);
+  activate(top);
+  backEnd_->raise();
+}
+
+void CWindowSystem::raiseScreen() {
+  if (onUserInterfaceThread()) {
+    backEnd_->raise();
+    return;
+  }
+  raiseRequested_ = true;
+  backEnd_->wake();
+}
+
+bool CWindowSystem::takeRaiseRequest() {
+  if (!raiseRequested_.exchange(false)) return false;
+  backEnd_->raise();
+  return true;
 }
 
 void CWindowSystem::handleInput(const InputEvent& event) {
@@ -695,6 +762,7 @@ WindowHandle CWindowSystem::keyTarget() const {
 }
 
 void CWindowSystem::deliverKey(const InputEvent& event) {
+  if (keyHook_ && keyHook_(event)) return;
   const bool down = event.kind == InputEvent::Kind::kKeyDown;
   if (down) {
     keysDown_.insert(event.key);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -81,6 +82,9 @@ class CWindowSystem : public VideoPresenter {
 
   // Input as the back end reports it; tests call it directly.
   void handleInput(const InputEvent& event);
+  // Sees every key before any window does; true consumes it (the program's own keys, such as
+  // the screenshot key).
+  void setKeyHook(std::function<bool(const InputEvent&)> hook) { keyHook_ = std::move(hook); }
   void setWaitCursor(bool waiting);
   // Whether the key is held down now (GetKeyState), as the input events told.
   bool isKeyDown(int key) const { return keysDown_.contains(key); }
@@ -97,6 +101,9 @@ class CWindowSystem : public VideoPresenter {
   intptr_t send(WindowHandle window, MessageId message, WParam wParam = 0, LParam lParam = 0);
 
   void moveWindow(WindowHandle window, const Rect& rect, bool repaint);
+  // Makes the window a child of the new parent (a top-level window without one); its rectangle
+  // keeps its numbers, now in the new parent's client coordinates.
+  void setParent(WindowHandle window, WindowHandle parent);
   bool showWindow(WindowHandle window, int command);
   bool enableWindow(WindowHandle window, bool enable);
   void setStyle(WindowHandle window, uint32_t style);
@@ -115,6 +122,11 @@ class CWindowSystem : public VideoPresenter {
   // The top-level window that gets keys when nothing has the focus.
   WindowHandle activeWindow() const { return active_; }
   void activate(WindowHandle topLevel);
+  // SetForegroundWindow: activates the window's top-level window and brings the screen to the
+  // user's front, as when the device switches to the program.
+  void bringToForeground(WindowHandle window);
+  // Any thread: brings the screen to the user's front (another start of the program asked).
+  void raiseScreen();
 
   bool setTimer(WindowHandle window, uintptr_t id, uint32_t periodMs);
   bool killTimer(WindowHandle window, uintptr_t id);
@@ -174,6 +186,7 @@ class CWindowSystem : public VideoPresenter {
   bool dispatchDueTimer();
   bool takeFreshVideo();
   bool showPendingWarning();
+  bool takeRaiseRequest();
   bool hasInvalid() const;
   uint32_t waitLimit(uint32_t timeoutMs) const;
   void deliverKey(const InputEvent& event);
@@ -186,6 +199,8 @@ class CWindowSystem : public VideoPresenter {
   void updateCursor(Point screenPoint);
   bool pressScrollBar(const WindowNode& node, Point screenPoint);
   void dragScrollBar(const InputEvent& event);
+  static bool showsProgramText(const WindowNode& node);
+  std::pair<int, int> traceIdentity(WindowHandle window) const;
   void paintWindow(WindowNode& node);
   void paintNonClient(const WindowNode& node, const Rect& area);
   void paintVideo(const WindowNode& node, const Rect& clip);
@@ -223,6 +238,8 @@ class CWindowSystem : public VideoPresenter {
   std::function<void()> screenChangeHook_;
   std::function<void(WindowHandle)> topLevelDestroyedHook_;
   std::set<int> keysDown_;
+  std::function<bool(const InputEvent&)> keyHook_;
+  std::atomic<bool> raiseRequested_{false};
 
   mutable std::mutex sharedMutex_;                  // what other threads reach
   std::map<uint64_t, VideoSlot> video_;             // guarded by sharedMutex_

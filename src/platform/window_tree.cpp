@@ -18,6 +18,15 @@ WindowNode& CWindowTree::add(WindowNode node) {
   return added;
 }
 
+void CWindowTree::reparent(WindowHandle window, WindowHandle parent) {
+  WindowNode* node = find(window);
+  if (node == nullptr) return;
+  std::erase(siblingsOf(*node), window);
+  node->parent = find(parent) != nullptr ? parent : WindowHandle{};
+  siblingsOf(*node).push_back(window);
+  bringToTop(window);
+}
+
 void CWindowTree::remove(WindowHandle window) {
   WindowNode* node = find(window);
   if (node == nullptr) return;

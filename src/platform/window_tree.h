@@ -58,6 +58,9 @@ class CWindowTree {
   // Above its siblings; a window that is not topmost stays below the topmost ones.
   void bringToTop(WindowHandle window);
   void placeBelow(WindowHandle window, WindowHandle sibling);
+  // Moves the window to the top of the new parent's children (the top-level windows without
+  // one).
+  void reparent(WindowHandle window, WindowHandle parent);
 
   Rect windowRectOnScreen(const WindowNode& node) const;
   // The client area in the window's own coordinates: 0, 0, width, height, less border and bars.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/shell.h"
+#include "platform/ui_trace.h"
 #include "platform/utf8.h"
 #include "platform/window_class.h"
 #include "platform/window_system.h"
@@ -72,6 +73,11 @@ int CSizeAwareDlg::templateFor(int orientation) const {
   return validOrientation(orientation) ? templateIds_[static_cast<std::size_t>(orientation)] : 0;
 }
 
+int CSizeAwareDlg::currentTemplateId() const {
+  const int current = templateFor(orientation_);
+  return current != 0 ? current : templateId();
+}
+
 bool CSizeAwareDlg::onInitDialog() {
   const bool focusFirst = CFullScreenDlg::onInitDialog();
   applyDialogFont();
@@ -107,11 +113,19 @@ void CSizeAwareDlg::onSize(WParam type, int cx, int cy) {
   }
   previousOrientation_ = orientation_;
   orientation_ = orientationOf(system().screen());
+  traceTurn();
   setBackgroundBitmap(backgroundIds_[static_cast<std::size_t>(orientation_)]);
   if (inputPanelShown()) return;
   relayoutFromTemplate(*this, templateIds_[static_cast<std::size_t>(orientation_)]);
   // The bars were worked out for the places the controls had before; they follow the new ones.
   if (scrollable_) updateScrollBars();
+}
+
+// A dialog on the screen that turns shows itself anew from the other template.
+void CSizeAwareDlg::traceTurn() const {
+  if (orientation_ == previousOrientation_ || !validOrientation(previousOrientation_)) return;
+  if ((style() & WS_CHILD) != 0 || !isWindowVisible()) return;
+  CUiTrace::dialogShown(currentTemplateId());
 }
 
 bool CSizeAwareDlg::inputPanelShown() const {

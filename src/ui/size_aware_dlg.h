@@ -34,6 +34,8 @@ class CSizeAwareDlg : public CFullScreenDlg {
   void setTemplate(int templateId, int orientation);
   void setOrientationBackground(int bitmapId, int orientation);
   int templateFor(int orientation) const;
+  // The template of the current orientation (the portrait one while it is not known yet).
+  int currentTemplateId() const override;
 
   void setScrollable(bool scrollable) { scrollable_ = scrollable; }
   bool scrollable() const { return scrollable_; }
@@ -72,6 +74,7 @@ class CSizeAwareDlg : public CFullScreenDlg {
 
  private:
   bool isCustomId(int controlId) const;
+  void traceTurn() const;
   bool handleNavigationKey(const Msg& message);
   static bool isBackKeyInEdit(CWnd& focused, const Msg& message);
   bool classTakesKey(CWnd& focused, const Msg& message);

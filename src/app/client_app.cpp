@@ -1,0 +1,71 @@
+#include "app/client_app.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/mobile_dlg.h"
+#include "platform/guid.h"
+#include "platform/png_image.h"
+#include "platform/settings.h"
+#include "platform/window_system.h"
+#include "textsession/text_session.h"
+#include "ui/login_dlg.h"
+
+namespace pocketeye {
+namespace {
+
+// The first of the skin's images; it decodes when the others do.
+constexpr int kProbeSkinImage = 1;
+
+}  // namespace
+
+CClientApp::CClientApp(CWindowSystem& windows, const Settings& settings)
+    : windows_(windows),
+      settings_(settings),
+      clientGuid_(newGuidText()),
+      engine_(windows, CStatusPictures::defaultFolders(settings)),
+      session_(clientGuid_,
+               [&windows] { return std::make_unique<CTextSession>(windows.fonts()); }) {
+  engine_.setClientGuid(clientGuid_);
+}
+
+CClientApp::~CClientApp() = default;
+
+// Linux keeps the network up itself: there is no data connection to bring up before the loop.
+int CClientApp::run() {
+  if (!skinDecodes()) {
+    std::fputs(
+        "pocketeye: the built-in skin images cannot be decoded (is SDL2_image built with "
+        "PNG support?)\n",
+        stderr);
+    return kExitCannotStart;
+  }
+  while (loginAndWatch()) {
+  }
+  return kExitOk;
+}
+
+bool CClientApp::skinDecodes() const {
+  return loadPngResource(kProbeSkinImage) != nullptr;
+}
+
+bool CClientApp::loginAndWatch() {
+  {
+    CLoginDlg login(session_, engine_, settings_);
+    // A dialog that cannot be made (-1) ends the program as Exit does, instead of going on
+    // without a login.
+    const int result = login.doModal();
+    if (result == IDCANCEL || result < 0) return false;
+  }
+  engine_.startEngine();
+  int result = IDCANCEL;
+  {
+    CMobileDlg main(session_, engine_);
+    result = main.doModal();
+  }
+  engine_.selectAudioChannel(CChannelEngine::kNoAudioChannel);
+  engine_.stopEngine();
+  return result != IDCANCEL && result >= 0;
+}
+
+}  // namespace pocketeye

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "media/channel_engine.h"
+#include "protocol/session_controller.h"
+
+namespace pocketeye {
+
+class CWindowSystem;
+class Settings;
+
+// The program on its screen: it owns the channel engine and the session controller for the
+// whole run and loops between the login screen and the main screen. Logging out returns to the
+// login screen; Exit, or closing either screen, ends the loop.
+class CClientApp {
+ public:
+  static constexpr int kExitOk = 0;
+  static constexpr int kExitCannotStart = 1;
+
+  // The client GUID is made first: the session controller keeps it from its construction on.
+  CClientApp(CWindowSystem& windows, const Settings& settings);
+  // The session controller goes first (logging out a connected session), then the engine.
+  ~CClientApp();
+  CClientApp(const CClientApp&) = delete;
+  CClientApp& operator=(const CClientApp&) = delete;
+
+  // Checks that the skin decodes, then runs the loop; the program's exit status.
+  int run();
+
+  CChannelEngine& engine() { return engine_; }
+  CSessionController& session() { return session_; }
+  // This run's identity, sent with the login and every stream set-up.
+  const std::string& clientGuid() const { return clientGuid_; }
+
+ private:
+  bool skinDecodes() const;
+  // One round: the login screen, then the main screen; false when the user ended the program.
+  bool loginAndWatch();
+
+  CWindowSystem& windows_;
+  const Settings& settings_;
+  const std::string clientGuid_;
+  CChannelEngine engine_;
+  CSessionController session_;
+};
+
+}  // namespace pocketeye

@@ -1,0 +1,282 @@
+#include "app/mobile_dlg.h"
+
+#include <memory>
+
+#include "media/channel_engine.h"
+#include "pages/play_request.h"
+#include "platform/message_box.h"
+#include "platform/ui_trace.h"
+#include "platform/window_system.h"
+#include "protocol/session_controller.h"
+#include "textsession/text_session.h"
+
+namespace pocketeye {
+namespace {
+
+using SkinImageNumbers = std::array<uint16_t, 4>;  // normal, focus, pressed, disabled
+
+struct TabSkin {
+  SkinImageNumbers landscape;
+  SkinImageNumbers portrait;
+};
+
+constexpr TabSkin kCameraListTab{{630, 629, 628, 627}, {663, 662, 661, 660}};
+constexpr TabSkin kLiveViewTab{{638, 637, 636, 635}, {671, 670, 669, 668}};
+constexpr TabSkin kIoTab{{634, 633, 632, 631}, {667, 666, 665, 664}};
+constexpr TabSkin kServerTab{{646, 645, 644, 643}, {659, 658, 657, 656}};
+constexpr SkinImageNumbers kLogOutImages{642, 641, 640, 639};
+
+constexpr std::array<const char*, 3> kTabTexts{"0", "1", "2"};
+constexpr int kFirstTab = 0;
+constexpr int kLastTab = 2;
+
+std::array<std::optional<CSkinImage>, 4> loadTabImages(const TabSkin& skin, bool landscape) {
+  const SkinImageNumbers& numbers = landscape ? skin.landscape : skin.portrait;
+  std::array<std::optional<CSkinImage>, 4> images;
+  for (std::size_t state = 0; state < images.size(); ++state)
+    images[state] = loadSkinImageResource(numbers[state]);
+  return images;
+}
+
+}  // namespace
+
+CMobileDlg::CMobileDlg(CSessionController& session, CChannelEngine& engine)
+    : CSizeAwareDlg(kPortraitTemplate),
+      session_(session),
+      engine_(engine),
+      supervisor_(*this, [this](int32_t channel) { return reopenChannel(channel); }) {
+  setTemplate(kPortraitTemplate, kPortrait);
+  setTemplate(kLandscapeTemplate, kLandscape);
+  setOrientationBackground(kBackgroundBitmap, kPortrait);
+  setOrientationBackground(kBackgroundBitmap, kLandscape);
+  setBackgroundMode(kStretchBackground);
+  setFullScreenFlags(kFullScreenFlags);
+  setKeyNavigation(true);
+}
+
+CMobileDlg::~CMobileDlg() {
+  if (auto* text = dynamic_cast<CTextSession*>(session_.textSession()))
+    text->setNotificationWindow({});
+  destroyWindow();
+}
+
+std::string CMobileDlg::kickText(int32_t reason) {
+  switch (reason) {
+    case 0:
+      return "Live viewer is kicked by live streaming server";
+    case 1:
+      return "User login timeout";
+    case 2:
+      return "User account was removed";
+    case 3:
+    case 5:
+      return "Live streaming server can not be connected";
+    case 4:
+      return "Liveview server can not be connected because virtual memory overruns";
+    default:
+      return "Internal Server Error";
+  }
+}
+
+// The focus is placed by the list set's first tab, not on the dialog's first tab stop.
+bool CMobileDlg::onInitDialog() {
+  CSizeAwareDlg::onInitDialog();
+  createPages();
+  bindControls();
+  showWindow(SW_MINIMIZE);
+  sendMessage(UM_SHOW_PAGES, kListTabSet, 0);
+  CWindowSystem::current().bringToForeground(handle());
+  listenToNotices();
+  addCustomId(kLogOutId);
+  setWindowText(kTitle);
+  return false;
+}
+
+void CMobileDlg::createPages() {
+  preparePage(cameraList_, true);
+  preparePage(liveView_, true);
+  preparePage(io_, true);
+  preparePage(serverInfo_, false);
+}
+
+void CMobileDlg::preparePage(CTabPage& page, bool keyNavigation) {
+  page.setFullScreenFlags(kPageFullScreenFlags);
+  page.setBackgroundMode(kStretchBackground);
+  page.setOrientationBackground(kBackgroundBitmap, kPortrait);
+  page.setOrientationBackground(kBackgroundBitmap, kLandscape);
+  page.setKeyNavigation(keyNavigation);
+  page.createModeless(*this);
+}
+
+void CMobileDlg::bindControls() {
+  if (logOut_.subclassDlgItem(kLogOutId, *this)) {
+    loadLogOutImages();
+    registerTransparentControl(logOut_, "BUTTON");
+  }
+  if (tabBar_.subclassDlgItem(kTabBarId, *this)) {
+    registerTransparentControl(tabBar_, "TABCTRL");
+    // The tab bar spans the dialog: the log-out key must lie above it to be seen and tapped.
+    tabBar_.placeBelow(logOut_);
+  }
+}
+
+void CMobileDlg::loadLogOutImages() {
+  logOut_.setImages(kLogOutImages[0], kLogOutImages[1], kLogOutImages[2], kLogOutImages[3]);
+}
+
+void CMobileDlg::listenToNotices() {
+  if (auto* text = dynamic_cast<CTextSession*>(session_.textSession()))
+    text->setNotificationWindow(handle());
+  engine_.setNotifyWindow(handle());
+}
+
+intptr_t CMobileDlg::windowProc(MessageId message, WParam wParam, LParam lParam) {
+  switch (message) {
+    case UM_SHOW_PAGES:
+      showPages(wParam, lParam);
+      return 0;
+    case UM_KICKED:
+      onKicked(static_cast<int32_t>(lParam));
+      return 0;
+    case WM_CHANNEL_LOST:
+      supervisor_.channelLost(static_cast<int32_t>(wParam));
+      return 0;
+    case WM_CLOSE:
+      endDialog(IDCANCEL);
+      return 0;
+    default:
+      return CSizeAwareDlg::windowProc(message, wParam, lParam);
+  }
+}
+
+bool CMobileDlg::onCommand(WParam wParam, LParam lParam) {
+  if (hiWord(wParam) == BN_CLICKED && loWord(wParam) == kLogOutId) {
+    session_.logout();
+    CDialog::onOK();
+    return true;
+  }
+  return CSizeAwareDlg::onCommand(wParam, lParam);
+}
+
+// The recorder's events arrive with other values; they leave the tabs as they are, where
+// emptying the tab bar would leave the user on a blank screen.
+void CMobileDlg::showPages(WParam tabSet, LParam request) {
+  if (tabSet != kListTabSet && tabSet != kLiveTabSet) return;
+  const std::unique_ptr<PlayRequest> play(reinterpret_cast<PlayRequest*>(request));
+  removeAllTabs();
+  addTabSet(tabSet == kListTabSet ? TabSet::kList : TabSet::kLive);
+  tabBar_.focusRememberedWindow();
+  onSize(SIZE_RESTORED, clientRect().width(), clientRect().height());
+  if (tabSet == kListTabSet) supervisor_.clear();
+}
+
+void CMobileDlg::removeAllTabs() {
+  for (int tab = tabBar_.tabCount() - 1; tab >= 0; --tab) {
+    if (CTabPage* page = tabBar_.pageAt(tab)) page->showWindow(SW_HIDE);
+    tabBar_.removePage(tab, false);
+  }
+  tabSet_ = TabSet::kNone;
+}
+
+void CMobileDlg::addTabSet(TabSet set) {
+  const bool landscape = orientation() == kLandscape;
+  const std::array<std::pair<CTabPage*, const TabSkin*>, 3> tabs{{
+      {set == TabSet::kList ? static_cast<CTabPage*>(&cameraList_) : &liveView_,
+       set == TabSet::kList ? &kCameraListTab : &kLiveViewTab},
+      {&io_, &kIoTab},
+      {&serverInfo_, &kServerTab},
+  }};
+  for (std::size_t tab = 0; tab < tabs.size(); ++tab) {
+    TabPageRecord record;
+    record.tabValue = static_cast<int>(tab);
+    record.info.page = tabs[tab].first;
+    record.info.images = loadTabImages(*tabs[tab].second, landscape);
+    record.info.rect = tabRectangle(tab);
+    tabBar_.addPage(kTabTexts[tab], std::move(record));
+  }
+  tabSet_ = set;
+  CUiTrace::tabs(set == TabSet::kList ? "list" : "live");
+}
+
+// Where the hidden key of the tab lies, in the tab bar's client coordinates.
+Rect CMobileDlg::tabRectangle(std::size_t tab) const {
+  const CWnd* marker = dlgItem(kTabRectangleIds[tab]);
+  return marker != nullptr ? tabBar_.screenToClient(marker->windowRect()) : Rect{};
+}
+
+void CMobileDlg::onSize(WParam type, int cx, int cy) {
+  CSizeAwareDlg::onSize(type, cx, cy);
+  if (!tabBar_.handle()) return;
+  placeTabs();
+  if (orientation() != previousOrientation()) loadLogOutImages();
+}
+
+// The tabs follow the hidden keys of the orientation's template; the tab images stay those of
+// the orientation the set was built in. The tab bar lays its pages out anew even when its own
+// size stayed.
+void CMobileDlg::placeTabs() {
+  for (std::size_t tab = 0; tab < kTabRectangleIds.size(); ++tab)
+    tabBar_.setTabRect(static_cast<int>(tab), tabRectangle(tab));
+  const Rect bar = screenToClient(tabBar_.windowRect());
+  tabBar_.moveWindow(bar, true);
+  tabBar_.sendMessage(WM_SIZE, SIZE_RESTORED,
+                      static_cast<LParam>(makeWParam(static_cast<uint16_t>(bar.width()),
+                                                     static_cast<uint16_t>(bar.height()))));
+}
+
+void CMobileDlg::onTimer(uintptr_t id) {
+  supervisor_.onTimer(id);
+}
+
+void CMobileDlg::onSetFocus(WindowHandle) {
+  if (logOut_.handle()) logOut_.setFocus();
+}
+
+bool CMobileDlg::customKeyHandler(const Msg& message, int controlId, bool& handled) {
+  handled = false;
+  if (controlId != kLogOutId) return false;
+  const int key = static_cast<int>(message.wParam);
+  const bool down = message.message == WM_KEYDOWN;
+  if (key == VK_RETURN) {
+    logOut_.sendMessage(down ? WM_LBUTTONDOWN : WM_LBUTTONUP);
+    handled = true;
+    return false;
+  }
+  if (!down) return false;
+  if (key == VK_LEFT || key == VK_RIGHT) {
+    tabBar_.selectTab(key == VK_LEFT ? kLastTab : kFirstTab);
+    tabBar_.setFocus();
+    handled = true;
+    return true;
+  }
+  if (key == VK_UP || key == VK_DOWN) {
+    handled = true;
+    return true;
+  }
+  return false;
+}
+
+// A second notice while the first one is being told (the recorder closes the text channel
+// after a kick) would only stack a misleading second message on the first.
+void CMobileDlg::onKicked(int32_t reason) {
+  if (kicked_) return;
+  kicked_ = true;
+  const std::string text = kickText(reason) + "(Server: " + session_.address() + ")";
+  MessageBox(handle(), text, "", MB_ICONERROR);
+  session_.logout();
+  CDialog::onOK();
+}
+
+bool CMobileDlg::reopenChannel(int32_t channel) {
+  if (channel < 0 || static_cast<std::size_t>(channel) >= session_.cameraCount()) return true;
+  const CCamera& camera = *session_.camera(static_cast<std::size_t>(channel));
+  if (!engine_.queueOpenChannel(session_.sessionNumber(), channel, camera.streamUrl(),
+                                session_.port(), liveView_.audioOn(), true)) {
+    return false;
+  }
+  engine_.setGridMode(0);
+  engine_.videoWall().setPage(channel);
+  return true;
+}
+
+}  // namespace pocketeye

@@ -1,0 +1,81 @@
+#include "media/channel_supervisor.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/window.h"
+
+namespace pocketeye {
+
+CChannelSupervisor::CChannelSupervisor(CWnd& host, Reopen reopen, uint32_t periodMs)
+    : host_(host), reopen_(std::move(reopen)), periodMs_(periodMs) {}
+
+CChannelSupervisor::~CChannelSupervisor() {
+  clear();
+}
+
+void CChannelSupervisor::channelLost(int32_t channel) {
+  if (channel < 0 || channel >= kChannelCount) return;
+  lost_.set(static_cast<std::size_t>(channel));
+  if (!reopenTimerRunning_) reopenTimerRunning_ = host_.setTimer(kReopenTimer, periodMs_);
+}
+
+bool CChannelSupervisor::onTimer(uintptr_t id) {
+  if (id == kReopenTimer) {
+    reopenRound();
+    return true;
+  }
+  if (id == kRetryTimer) {
+    retryWaiting();
+    return true;
+  }
+  return false;
+}
+
+void CChannelSupervisor::clear() {
+  lost_.reset();
+  waiting_.clear();
+  stopReopenTimer();
+  stopRetryTimer();
+}
+
+bool CChannelSupervisor::isLost(int32_t channel) const {
+  return channel >= 0 && channel < kChannelCount && lost_.test(static_cast<std::size_t>(channel));
+}
+
+void CChannelSupervisor::reopenRound() {
+  bool reopened = false;
+  for (int32_t channel = 0; channel < kChannelCount; ++channel) {
+    if (!isLost(channel)) continue;
+    lost_.reset(static_cast<std::size_t>(channel));
+    reopened = true;
+    // One already waiting for room keeps its place in the line.
+    if (std::ranges::find(waiting_, channel) != waiting_.end()) continue;
+    if (!waiting_.empty() || !reopen_(channel)) wait(channel);
+  }
+  if (!reopened) stopReopenTimer();
+}
+
+// In the order they were refused; the first that is refused again waits for the next try.
+void CChannelSupervisor::retryWaiting() {
+  while (!waiting_.empty() && reopen_(waiting_.front()))
+    waiting_.erase(waiting_.begin());
+  if (waiting_.empty()) stopRetryTimer();
+}
+
+void CChannelSupervisor::wait(int32_t channel) {
+  waiting_.push_back(channel);
+  if (!retryTimerRunning_) retryTimerRunning_ = host_.setTimer(kRetryTimer, kRetryPeriodMs);
+}
+
+void CChannelSupervisor::stopReopenTimer() {
+  if (reopenTimerRunning_) host_.killTimer(kReopenTimer);
+  reopenTimerRunning_ = false;
+}
+
+void CChannelSupervisor::stopRetryTimer() {
+  if (retryTimerRunning_) host_.killTimer(kRetryTimer);
+  retryTimerRunning_ = false;
+}
+
+}  // namespace pocketeye

@@ -1,0 +1,14 @@
+#include "pages/camera_list_page.h"
+
+namespace pocketeye {
+
+CCameraListPage::CCameraListPage() : CTabPage(kPortraitTemplate) {
+  setTemplate(kPortraitTemplate, kPortrait);
+  setTemplate(kLandscapeTemplate, kLandscape);
+  setFirstFocusId(kPortrait, 1097);
+  setFirstFocusId(kLandscape, 1097);
+  setLastFocusId(kPortrait, 1014);
+  setLastFocusId(kLandscape, 1015);
+}
+
+}  // namespace pocketeye

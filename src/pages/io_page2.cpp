@@ -1,0 +1,14 @@
+#include "pages/io_page2.h"
+
+namespace pocketeye {
+
+CIOPage2::CIOPage2() : CTabPage(kPortraitTemplate) {
+  setTemplate(kPortraitTemplate, kPortrait);
+  setTemplate(kLandscapeTemplate, kLandscape);
+  setFirstFocusId(kPortrait, 1072);
+  setFirstFocusId(kLandscape, 1072);
+  setLastFocusId(kPortrait, 1093);
+  setLastFocusId(kLandscape, 1088);
+}
+
+}  // namespace pocketeye

@@ -1,0 +1,251 @@
+#include "ui/login_dlg.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "media/channel_engine.h"
+#include "platform/message_box.h"
+#include "platform/resource_table.h"
+#include "platform/settings.h"
+#include "platform/shell.h"
+#include "platform/time.h"
+#include "platform/wait_cursor.h"
+#include "protocol/password_key.h"
+#include "protocol/session_controller.h"
+
+namespace pocketeye {
+namespace {
+
+constexpr int kEmptyMenuBarId = 128;  // no menu-bar resource of that number exists
+constexpr int kHighestPort = 65535;
+
+constexpr std::array<int, 5> kLabelIds{1090, 1091, 1092, 1094, 1095};
+
+struct ButtonSkin {
+  int id;
+  std::array<uint16_t, 4> normal;  // normal, focus, pressed, disabled
+};
+
+constexpr std::array<ButtonSkin, 3> kButtonSkins{{
+    {CLoginDlg::kConnectId, {1, 489, 488, 487}},     // login_login_btn_allow
+    {CLoginDlg::kExitId, {494, 493, 492, 491}},      // login_login_btn_deny
+    {CLoginDlg::kRememberId, {498, 497, 496, 495}},  // login_cheak_box
+}};
+constexpr std::array<uint16_t, 4> kRememberChecked{502, 501, 500, 499};  // login_cheak_box_y
+
+// left, right, up, down; portrait first, then landscape.
+constexpr NavigationEntry kNavigation[] = {
+    {CLoginDlg::kAddressId, NAV_SWALLOW, NAV_SWALLOW, CLoginDlg::kAddressId, CLoginDlg::kPortId},
+    {CLoginDlg::kPortId, NAV_SWALLOW, NAV_SWALLOW, CLoginDlg::kAddressId, CLoginDlg::kUserNameId},
+    {CLoginDlg::kUserNameId, NAV_SWALLOW, NAV_SWALLOW, CLoginDlg::kPortId, CLoginDlg::kPasswordId},
+    {CLoginDlg::kPasswordId, NAV_SWALLOW, NAV_SWALLOW, CLoginDlg::kUserNameId,
+     CLoginDlg::kRememberId},
+    {CLoginDlg::kRememberId, NAV_SWALLOW, NAV_SWALLOW, CLoginDlg::kPasswordId,
+     CLoginDlg::kConnectId},
+    {CLoginDlg::kConnectId, NAV_SWALLOW, CLoginDlg::kExitId, CLoginDlg::kRememberId, NAV_SWALLOW},
+    {CLoginDlg::kExitId, CLoginDlg::kConnectId, NAV_SWALLOW, CLoginDlg::kRememberId, NAV_SWALLOW},
+
+    {CLoginDlg::kAddressId, NAV_SWALLOW, CLoginDlg::kConnectId, CLoginDlg::kAddressId,
+     CLoginDlg::kPortId},
+    {CLoginDlg::kPortId, NAV_SWALLOW, CLoginDlg::kConnectId, CLoginDlg::kAddressId,
+     CLoginDlg::kUserNameId},
+    {CLoginDlg::kUserNameId, NAV_SWALLOW, CLoginDlg::kConnectId, CLoginDlg::kPortId,
+     CLoginDlg::kPasswordId},
+    {CLoginDlg::kPasswordId, NAV_SWALLOW, CLoginDlg::kConnectId, CLoginDlg::kUserNameId,
+     CLoginDlg::kRememberId},
+    {CLoginDlg::kRememberId, NAV_SWALLOW, CLoginDlg::kConnectId, CLoginDlg::kPasswordId,
+     NAV_SWALLOW},
+    {CLoginDlg::kConnectId, CLoginDlg::kAddressId, NAV_SWALLOW, CLoginDlg::kConnectId,
+     CLoginDlg::kExitId},
+    {CLoginDlg::kExitId, CLoginDlg::kAddressId, NAV_SWALLOW, CLoginDlg::kConnectId,
+     CLoginDlg::kExitId},
+};
+
+std::string resourceString(int number) {
+  return std::string(findString(number).value_or(""));
+}
+
+}  // namespace
+
+int leadingNumber(const std::string& text) {
+  std::size_t at = text.find_first_not_of(" \t\r\n\v\f");
+  if (at == std::string::npos) return 0;
+  const bool negative = text[at] == '-';
+  if (text[at] == '-' || text[at] == '+') ++at;
+  int64_t value = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+    value = std::min<int64_t>(value * 10 + (text[at] - '0'), int64_t{INT_MAX} + 1);
+  value = negative ? -value : value;
+  return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+
+CLoginDlg::CLoginDlg(CSessionController& session, CChannelEngine& engine, const Settings& settings)
+    : CSizeAwareDlg(kPortraitTemplate), session_(session), engine_(engine), settings_(settings) {
+  setTemplate(kPortraitTemplate, kPortrait);
+  setTemplate(kLandscapeTemplate, kLandscape);
+  setOrientationBackground(kBackgroundBitmap, kPortrait);
+  setOrientationBackground(kBackgroundBitmap, kLandscape);
+  setBackgroundMode(kStretchBackground);
+  setFullScreenFlags(kFullScreenFlags);
+  setScrollable(true);
+  setKeyNavigation(true);
+}
+
+CLoginDlg::~CLoginDlg() {
+  if (listLoaded_) servers_.saveServerList();
+  destroyWindow();
+}
+
+bool CLoginDlg::onInitDialog() {
+  const bool focusFirst = CSizeAwareDlg::onInitDialog();
+  // Without its menu bar the dialog opens bare, as the shell leaves it.
+  if (!createMenuBar()) return focusFirst;
+  servers_.loadServerList();
+  listLoaded_ = true;
+  fillFormFromList();
+  loadSkin();
+  loadNavigationTable(kNavigation);
+  return focusFirst;
+}
+
+bool CLoginDlg::createMenuBar() {
+  ShMenuBarInfo bar;
+  bar.parent = handle();
+  bar.flags = SHCMBF_EMPTYBAR;
+  bar.toolBarId = kEmptyMenuBarId;
+  return SHCreateMenuBar(bar);
+}
+
+void CLoginDlg::loadSkin() {
+  for (std::size_t index = 0; index < kButtonSkins.size(); ++index) {
+    const ButtonSkin& skin = kButtonSkins[index];
+    CImageButton& button = buttons_[index];
+    if (!button.subclassDlgItem(skin.id, *this)) continue;
+    button.setImages(skin.normal[0], skin.normal[1], skin.normal[2], skin.normal[3]);
+    registerTransparentControl(button, "BUTTON");
+  }
+  CImageButton& remember = buttons_[2];
+  remember.setCheckedImages(kRememberChecked[0], kRememberChecked[1], kRememberChecked[2],
+                            kRememberChecked[3]);
+  remember.setCheckable(true);
+  for (std::size_t index = 0; index < kLabelIds.size(); ++index) {
+    if (labels_[index].subclassDlgItem(kLabelIds[index], *this))
+      registerTransparentControl(labels_[index], "STATIC");
+  }
+}
+
+// The newest recorder's address, port, user name and remember flag; its password only when
+// the user asked for it to be remembered.
+void CLoginDlg::fillFormFromList() {
+  Form form;
+  form.port = std::to_string(kDefaultPort);
+  if (!servers_.entries().empty()) {
+    const ServerEntry& latest = servers_.entries().front();
+    form.address = latest.address;
+    form.port = std::to_string(latest.port);
+    form.userName = latest.userName;
+    form.remember = latest.savePassword;
+    if (latest.savePassword) form.password = latest.password;
+  }
+  writeForm(form);
+}
+
+CLoginDlg::Form CLoginDlg::readForm() const {
+  const auto text = [this](int id) {
+    const CWnd* item = dlgItem(id);
+    return item != nullptr ? item->windowText() : std::string();
+  };
+  return {text(kAddressId), text(kPortId), text(kUserNameId), text(kPasswordId),
+          buttons_[2].checked()};
+}
+
+void CLoginDlg::writeForm(const Form& form) {
+  const auto put = [this](int id, const std::string& text) {
+    if (CWnd* item = dlgItem(id)) item->setWindowText(text);
+  };
+  put(kAddressId, form.address);
+  put(kPortId, form.port);
+  put(kUserNameId, form.userName);
+  put(kPasswordId, form.password);
+  buttons_[2].setChecked(form.remember);
+}
+
+bool CLoginDlg::onCommand(WParam wParam, LParam lParam) {
+  if (hiWord(wParam) == BN_CLICKED) {
+    switch (loWord(wParam)) {
+      case kRememberId:
+        buttons_[2].setChecked(!buttons_[2].checked());
+        return true;
+      case kConnectId:
+        connect();
+        return true;
+      case kExitId:
+        endDialog(IDCANCEL);
+        return true;
+      default:
+        break;
+    }
+  }
+  return CSizeAwareDlg::onCommand(wParam, lParam);
+}
+
+intptr_t CLoginDlg::windowProc(MessageId message, WParam wParam, LParam lParam) {
+  if (message != WM_CLOSE) return CSizeAwareDlg::windowProc(message, wParam, lParam);
+  endDialog(IDCANCEL);
+  return 0;
+}
+
+void CLoginDlg::connect() {
+  const Form form = readForm();
+  ServerEntry entry;
+  entry.address = form.address;
+  entry.port = leadingNumber(form.port);
+  entry.userName = form.userName;
+  entry.password = form.password;
+  entry.savePassword = form.remember;
+  entry.lastTick = timeGetTime();
+  entry.lastTime = localTimeNow();
+  servers_.recordServer(entry);
+  fillFormFromList();
+
+  // A port no socket can have would reach another port once cut to 16 bits.
+  if (entry.port < 1 || entry.port > kHighestPort) return showConnectFailure(false);
+  session_.prepare(entry.address, static_cast<uint16_t>(entry.port), entry.userName, entry.password,
+                   PasswordKey::fromText(settings_.passwordKey()));
+  {
+    CWaitCursor wait;
+    if (session_.connect() == 0) {
+      handSnapshotsToEngine();
+      endDialog(IDOK);
+      return;
+    }
+  }
+  showConnectFailure(session_.missingPasswordKey());
+}
+
+void CLoginDlg::handSnapshotsToEngine() {
+  const std::size_t count = session_.cameraCount();
+  for (std::size_t index = 0; index < count; ++index) {
+    CCamera& camera = *session_.camera(index);
+    camera.fetchSnapshot();
+    engine_.showSnapshot(camera.snapshot(), static_cast<int32_t>(index));
+  }
+  engine_.videoWall().setChannelCount(static_cast<int>(count));
+}
+
+// Without a password key the client cannot encipher any password, so every login would fail
+// alike: the box says what is missing and where to set it instead.
+void CLoginDlg::showConnectFailure(bool passwordKeyMissing) {
+  if (passwordKeyMissing) {
+    MessageBox(handle(),
+               "No login is possible without the installation's password key: " +
+                   settings_.whereToSet(Settings::kPasswordKey) + ".",
+               resourceString(kErrorCaption), MB_ICONERROR);
+    return;
+  }
+  MessageBox(handle(), resourceString(kLoginDeniedText), resourceString(kErrorCaption),
+             MB_ICONERROR);
+}
+
+}  // namespace pocketeye

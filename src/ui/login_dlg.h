@@ -1,0 +1,84 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "settings/server_list.h"
+#include "ui/image_button.h"
+#include "ui/size_aware_dlg.h"
+#include "ui/transparent_static.h"
+
+namespace pocketeye {
+
+class CChannelEngine;
+class CSessionController;
+class Settings;
+
+// The first screen: the recorder's address, port, user name and password, filled from the most
+// recent of the recorders the user connected to. Connect logs the session in, hands every
+// camera's first picture to the channel engine and ends with IDOK; Exit (or closing the window)
+// ends with IDCANCEL. The list of recorders is written back when the dialog goes, also after a
+// connect that failed.
+class CLoginDlg : public CSizeAwareDlg {
+ public:
+  static constexpr int kPortraitTemplate = 131;
+  static constexpr int kLandscapeTemplate = 133;
+  static constexpr int kBackgroundBitmap = 481;
+  static constexpr uint32_t kFullScreenFlags = 12;
+
+  static constexpr int kAddressId = 1104;
+  static constexpr int kPortId = 1009;
+  static constexpr int kUserNameId = 1010;
+  static constexpr int kPasswordId = 1011;
+  static constexpr int kRememberId = 1005;
+  static constexpr int kConnectId = 1006;
+  static constexpr int kExitId = 1007;
+  static constexpr int kDefaultPort = 5150;
+
+  static constexpr int kLoginDeniedText = 480;
+  static constexpr int kErrorCaption = 482;
+
+  CLoginDlg(CSessionController& session, CChannelEngine& engine, const Settings& settings);
+  ~CLoginDlg() override;
+
+  const ServerList& serverList() const { return servers_; }
+
+ protected:
+  bool onInitDialog() override;
+  bool onCommand(WParam wParam, LParam lParam) override;
+  intptr_t windowProc(MessageId message, WParam wParam, LParam lParam) override;
+
+ private:
+  struct Form {
+    std::string address;
+    std::string port;
+    std::string userName;
+    std::string password;
+    bool remember = false;
+  };
+
+  bool createMenuBar();
+  void loadSkin();
+  void fillFormFromList();
+  Form readForm() const;
+  void writeForm(const Form& form);
+  void connect();
+  void showConnectFailure(bool passwordKeyMissing);
+  void handSnapshotsToEngine();
+
+  CSessionController& session_;
+  CChannelEngine& engine_;
+  const Settings& settings_;
+  ServerList servers_;
+  bool listLoaded_ = false;
+  std::array<CImageButton, 3> buttons_;  // connect, exit, remember
+  std::array<CTransparentStatic, 5> labels_;
+};
+
+// A port as the platform's _wtol reads it: optional blanks and sign, then the leading digits;
+// 0 without digits. Beyond the range of an int it stops at the range's end.
+int leadingNumber(const std::string& text);
+
+}  // namespace pocketeye
