@@ -1,6 +1,7 @@
 #include "support/command_runner.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "support/temporary_folder.h"
 
@@ -46,11 +48,11 @@ std::string contentOf(const std::filesystem::path& file) {
 
 }  // namespace
 
-CommandResult runCommand(const std::vector<std::string>& arguments,
-                         const std::map<std::string, std::string>& environment) {
-  TemporaryFolder folder;
-  const std::string outFile = (folder.path() / "out").string();
-  const std::string errFile = (folder.path() / "err").string();
+namespace {
+
+pid_t spawnWithOutputs(const std::vector<std::string>& arguments,
+                       const std::map<std::string, std::string>& environment,
+                       const std::string& outFile, const std::string& errFile) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -65,9 +67,62 @@ CommandResult runCommand(const std::vector<std::string>& arguments,
                                   pointersTo(envp).data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " + argv[0]);
+  return pid;
+}
+
+int exitCodeOf(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+CommandResult runCommand(const std::vector<std::string>& arguments,
+                         const std::map<std::string, std::string>& environment) {
+  TemporaryFolder folder;
+  const std::string outFile = (folder.path() / "out").string();
+  const std::string errFile = (folder.path() / "err").string();
+  const pid_t pid = spawnWithOutputs(arguments, environment, outFile, errFile);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, contentOf(outFile), contentOf(errFile)};
+  return {exitCodeOf(status), contentOf(outFile), contentOf(errFile)};
+}
+
+BackgroundProcess::BackgroundProcess(const std::vector<std::string>& arguments,
+                                     const std::map<std::string, std::string>& environment)
+    : pid_(spawnWithOutputs(arguments, environment, (folder_.path() / "out").string(),
+                            (folder_.path() / "err").string())) {}
+
+BackgroundProcess::~BackgroundProcess() {
+  if (exitCode_) return;
+  ::kill(pid_, SIGTERM);
+  if (!waitForExit(std::chrono::seconds(10))) {
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+}
+
+std::optional<int> BackgroundProcess::waitForExit(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!exitCode_) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      exitCode_ = exitCodeOf(status);
+    } else if (std::chrono::steady_clock::now() >= deadline) {
+      break;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  return exitCode_;
+}
+
+std::string BackgroundProcess::out() const {
+  return contentOf(folder_.path() / "out");
+}
+
+std::string BackgroundProcess::err() const {
+  return contentOf(folder_.path() / "err");
 }
 
 }  // namespace pocketeye::testing

@@ -1,8 +1,15 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "support/temporary_folder.h"
 
 namespace pocketeye::testing {
 
@@ -16,5 +23,27 @@ struct CommandResult {
 // (an empty value removes the variable), and collects its output.
 CommandResult runCommand(const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment = {});
+
+// A program running in the background with the environment changed as for runCommand, its
+// output going to files. Ended (SIGTERM, then SIGKILL) and reaped when the object goes.
+class BackgroundProcess {
+ public:
+  BackgroundProcess(const std::vector<std::string>& arguments,
+                    const std::map<std::string, std::string>& environment = {});
+  ~BackgroundProcess();
+  BackgroundProcess(const BackgroundProcess&) = delete;
+  BackgroundProcess& operator=(const BackgroundProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Its exit status once it ended within the time; none while it runs (-1 for a signal).
+  std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+  std::string out() const;
+  std::string err() const;
+
+ private:
+  TemporaryFolder folder_;
+  pid_t pid_ = -1;
+  std::optional<int> exitCode_;
+};
 
 }  // namespace pocketeye::testing

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "gui_client.h"
+#include "integration/sim_configs.h"
+#include "support/recorder_sim_process.h"
+
+namespace pocketeye::testing {
+namespace {
+
+constexpr int kLoginPortrait = 131;
+constexpr int kLoginLandscape = 133;
+constexpr int kMainPortrait = 195;
+constexpr int kAddress = 1104;
+constexpr int kConnect = 1006;
+constexpr int kExit = 1007;
+constexpr const char* kPassword = "s3cret";
+// The log-out key in the portrait main screen of 480 x 640.
+constexpr int kLogOutX = 427;
+constexpr int kLogOutY = 605;
+
+std::vector<nlohmann::json> requestsOf(const RecorderSimProcess& recorder,
+                                       const std::string& method, std::size_t atLeast = 1) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  for (;;) {
+    std::vector<nlohmann::json> found;
+    for (const nlohmann::json& request : recorder.requests()) {
+      if (request["kind"] == "request" && request["method"] == method) found.push_back(request);
+    }
+    if (found.size() >= atLeast || std::chrono::steady_clock::now() >= deadline) return found;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+std::string contentOf(const std::filesystem::path& file) {
+  std::ifstream input(file);
+  std::stringstream content;
+  content << input.rdbuf();
+  return content.str();
+}
+
+class GuiClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!display_.started()) GTEST_SKIP() << display_.failure();
+  }
+
+  // From the address field: every field by the direction keys, then Enter on Connect.
+  static void logInByKeys(GuiClient& client, uint16_t port, const std::string& password) {
+    client.type("127.0.0.1");
+    client.keys({"Down", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace"});
+    client.type(std::to_string(port));
+    client.keys({"Down"});
+    client.type("admin");
+    client.keys({"Down"});
+    client.type(password);
+    client.keys({"Down", "Down"});
+    ASSERT_TRUE(client.trace().next(focusOn(kLoginPortrait, kConnect)));
+    client.keys({"Return"});
+  }
+
+  // A client at its login screen with the address field focused.
+  std::unique_ptr<GuiClient> startClient(const GuiHome& home) {
+    auto client = std::make_unique<GuiClient>(home);
+    EXPECT_TRUE(client->waitForWindow()) << client->errorOutput();
+    EXPECT_TRUE(client->trace().next(dialogShown(kLoginPortrait)));
+    return client;
+  }
+
+  XvfbDisplay display_;
+};
+
+TEST_F(GuiClientTest, KeysLogInThroughTheNavigationTable) {
+  RecorderSimProcess recorder(harrierConfig());
+  GuiHome home(display_, kSimPasswordKey);
+  auto client = startClient(home);
+  logInByKeys(*client, recorder.port(), kPassword);
+
+  const auto ended = client->trace().next(dialogEnded(kLoginPortrait));
+  ASSERT_TRUE(ended);
+  EXPECT_EQ((*ended)["result"], 1);
+  EXPECT_TRUE(client->trace().next(tabSet("list")));
+  EXPECT_TRUE(client->trace().next(dialogShown(kMainPortrait)));
+  const auto logins = requestsOf(recorder, "USERLOGIN");
+  ASSERT_EQ(logins.size(), 1U);
+  EXPECT_EQ(logins[0]["headers"]["Username"], "admin");
+  EXPECT_EQ(logins[0]["passwordValid"], true);
+  EXPECT_EQ(contentOf(home.tracePath()).find(kPassword), std::string::npos);
+}
+
+TEST_F(GuiClientTest, ARefusedPasswordShowsTheDenialAndKeepsTheForm) {
+  RecorderSimProcess recorder(harrierConfig());
+  GuiHome home(display_, kSimPasswordKey);
+  auto client = startClient(home);
+  logInByKeys(*client, recorder.port(), "wrong");
+
+  const auto denial = client->trace().next(anyMessageBox());
+  ASSERT_TRUE(denial);
+  EXPECT_EQ((*denial)["text"], "Login denied. Please enter user name and password again");
+  EXPECT_EQ((*denial)["caption"], "Error");
+  EXPECT_EQ((*denial)["icon"], "error");
+  client->keys({"Return"});
+  // Connect again as the form stands: the same recorder and user, and the password that was not
+  // to be remembered emptied.
+  ASSERT_TRUE(client->trace().next(focusOn(kLoginPortrait, kConnect)));
+  client->keys({"Return"});
+  EXPECT_TRUE(client->trace().next(anyMessageBox()));
+  const auto logins = requestsOf(recorder, "USERLOGIN", 2);
+  ASSERT_EQ(logins.size(), 2U);
+  EXPECT_EQ(logins[0]["headers"]["Password-Length"], "5");
+  EXPECT_EQ(logins[1]["headers"]["Username"], "admin");
+  EXPECT_EQ(logins[1]["headers"]["Password-Length"], "0");
+  for (const nlohmann::json& event : client->trace().all())
+    EXPECT_FALSE(dialogEnded(kLoginPortrait)(event)) << event;
+}
+
+TEST_F(GuiClientTest, AKickTellsWhyLogsOutAndReturnsToTheLogin) {
+  nlohmann::json config = harrierConfig();
+  config["textSession"] = {
+      {"script", {{{"atMs", 6000}, {"message", "KICKBYSERVER"}, {"reason", 2}}}}};
+  RecorderSimProcess recorder(config);
+  GuiHome home(display_, kSimPasswordKey);
+  auto client = startClient(home);
+  logInByKeys(*client, recorder.port(), kPassword);
+  ASSERT_TRUE(client->trace().next(dialogShown(kMainPortrait)));
+
+  const auto notice = client->trace().next(anyMessageBox());
+  ASSERT_TRUE(notice);
+  EXPECT_EQ((*notice)["text"], "User account was removed(Server: 127.0.0.1)");
+  EXPECT_EQ((*notice)["icon"], "error");
+  client->keys({"Return"});
+  EXPECT_TRUE(client->trace().next(dialogShown(kLoginPortrait)));
+  EXPECT_EQ(requestsOf(recorder, "USERLOGOUT").size(), 1U);
+}
+
+TEST_F(GuiClientTest, LoggingOutAndInAgainKeepsTheClientGuid) {
+  RecorderSimProcess recorder(harrierConfig());
+  GuiHome home(display_, kSimPasswordKey);
+  auto client = startClient(home);
+  logInByKeys(*client, recorder.port(), kPassword);
+  ASSERT_TRUE(client->trace().next(dialogShown(kMainPortrait)));
+  client->click(kLogOutX, kLogOutY);
+  // The form holds the recorder again; only the password, not remembered, is typed anew.
+  ASSERT_TRUE(client->trace().next(focusOn(kLoginPortrait, kAddress)));
+  ASSERT_TRUE(client->trace().next(dialogShown(kLoginPortrait)));
+  EXPECT_EQ(requestsOf(recorder, "USERLOGOUT").size(), 1U);
+  client->keys({"Down", "Down", "Down"});
+  client->type(kPassword);
+  client->keys({"Down", "Down", "Return"});
+  ASSERT_TRUE(client->trace().next(dialogShown(kMainPortrait)));
+  const auto logins = requestsOf(recorder, "USERLOGIN", 2);
+  ASSERT_EQ(logins.size(), 2U);
+  EXPECT_EQ(logins[1]["passwordValid"], true);
+  EXPECT_EQ(logins[0]["headers"]["Client-GUID"], logins[1]["headers"]["Client-GUID"]);
+}
+
+TEST_F(GuiClientTest, ExitEndsTheProgram) {
+  GuiHome home(display_, kSimPasswordKey);
+  auto client = startClient(home);
+  client->keys({"Down", "Down", "Down", "Down", "Down", "Right"});
+  ASSERT_TRUE(client->trace().next(focusOn(kLoginPortrait, kExit)));
+  client->keys({"Return"});
+  const auto ended = client->trace().next(dialogEnded(kLoginPortrait));
+  ASSERT_TRUE(ended);
+  EXPECT_EQ((*ended)["result"], 2);
+  EXPECT_EQ(client->waitForExit(), 0);
+}
+
+TEST_F(GuiClientTest, ASecondStartBringsTheFirstForwardAndEnds) {
+  GuiHome home(display_, kSimPasswordKey);
+  auto first = startClient(home);
+  GuiClient second(home);
+  EXPECT_EQ(second.waitForExit(15s), 0) << second.errorOutput();
+  EXPECT_FALSE(first->waitForExit(0ms));
+}
+
+TEST_F(GuiClientTest, ResizingAndTurningTheWindowLaysTheScreenOutAgain) {
+  GuiHome home(display_, kSimPasswordKey);
+  auto client = startClient(home);
+  client->resize(640, 480);
+  EXPECT_TRUE(client->trace().next(dialogShown(kLoginLandscape)));
+  client->keys({"ctrl+r"});
+  EXPECT_TRUE(client->trace().next(dialogShown(kLoginPortrait)));
+}
+
+TEST(GuiClientWithoutDisplayTest, SaysSoAndEndsWithStatus2) {
+  TemporaryFolder folder;
+  const CommandResult result =
+      runCommand({POCKETEYE_PATH}, {{"DISPLAY", ""},
+                                    {"WAYLAND_DISPLAY", ""},
+                                    {"SDL_VIDEODRIVER", ""},
+                                    {"XDG_RUNTIME_DIR", folder.path().string()},
+                                    {"XDG_CONFIG_HOME", folder.path().string()}});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.err.find("no window"), std::string::npos) << result.err;
+}
+
+}  // namespace
+}  // namespace pocketeye::testing

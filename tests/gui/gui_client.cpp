@@ -1,0 +1,165 @@
+#include "gui_client.h"
+
+#include <fstream>
+#include <thread>
+
+namespace pocketeye::testing {
+
+namespace {
+
+constexpr const char* kXdotool = "/usr/bin/xdotool";
+constexpr const char* kXvfb = "/usr/bin/Xvfb";
+constexpr const char* kKeyDelayMs = "40";
+
+std::string firstLine(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
+}  // namespace
+
+XvfbDisplay::XvfbDisplay() {
+  if (!std::filesystem::exists(kXvfb)) {
+    failure_ = "Xvfb is not installed";
+    return;
+  }
+  // -displayfd 1: it picks a free display and writes its number once it accepts clients.
+  server_ = std::make_unique<BackgroundProcess>(std::vector<std::string>{
+      kXvfb, "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::string out = server_->out();
+    if (out.find('\n') != std::string::npos) {
+      name_ = ":" + firstLine(out);
+      return;
+    }
+    if (server_->waitForExit(20ms)) break;
+  }
+  failure_ = "Xvfb did not start: " + firstLine(server_->err());
+}
+
+std::optional<nlohmann::json> UiTraceReader::next(const Match& matches,
+                                                  std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const std::vector<nlohmann::json> events = all();
+    while (passed_ < events.size()) {
+      const nlohmann::json& event = events[passed_++];
+      if (matches(event)) return event;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+std::vector<nlohmann::json> UiTraceReader::all() const {
+  std::vector<nlohmann::json> events;
+  std::ifstream input(file_);
+  std::string line;
+  // A line still being written has no line end yet and waits for the next look.
+  while (std::getline(input, line) && !input.eof())
+    events.push_back(nlohmann::json::parse(line));
+  return events;
+}
+
+UiTraceReader::Match dialogShown(int templateId) {
+  return [templateId](const nlohmann::json& event) {
+    return event["event"] == "dialog" && event["state"] == "shown" &&
+           event["template"] == templateId;
+  };
+}
+
+UiTraceReader::Match dialogEnded(int templateId) {
+  return [templateId](const nlohmann::json& event) {
+    return event["event"] == "dialog" && event["state"] == "ended" &&
+           event["template"] == templateId;
+  };
+}
+
+UiTraceReader::Match anyMessageBox() {
+  return [](const nlohmann::json& event) { return event["event"] == "messageBox"; };
+}
+
+UiTraceReader::Match tabSet(const std::string& set) {
+  return [set](const nlohmann::json& event) {
+    return event["event"] == "tabs" && event["set"] == set;
+  };
+}
+
+UiTraceReader::Match focusOn(int templateId, int controlId) {
+  return [templateId, controlId](const nlohmann::json& event) {
+    return event["event"] == "focus" && event["template"] == templateId &&
+           event["control"] == controlId;
+  };
+}
+
+GuiHome::GuiHome(const XvfbDisplay& display, const std::string& passwordKey)
+    : display_(display.name()), passwordKey_(passwordKey) {
+  for (const char* sub : {"config", "state", "runtime", "pictures"})
+    std::filesystem::create_directories(folder_.path() / sub);
+  std::filesystem::permissions(folder_.path() / "runtime", std::filesystem::perms::owner_all);
+}
+
+std::map<std::string, std::string> GuiHome::environment() const {
+  return {{"DISPLAY", display_},
+          {"WAYLAND_DISPLAY", ""},
+          {"SDL_VIDEODRIVER", ""},
+          {"SDL_AUDIODRIVER", "dummy"},
+          {"XDG_CONFIG_HOME", (folder_.path() / "config").string()},
+          {"XDG_STATE_HOME", (folder_.path() / "state").string()},
+          {"XDG_RUNTIME_DIR", (folder_.path() / "runtime").string()},
+          {"POCKETEYE_SNAPSHOT_FOLDER", (folder_.path() / "pictures").string()},
+          {"POCKETEYE_PASSWORD_KEY", passwordKey_},
+          {"POCKETEYE_UI_TRACE", tracePath().string()}};
+}
+
+GuiClient::GuiClient(const GuiHome& home, std::vector<std::string> arguments)
+    : home_(home),
+      process_(
+          [&arguments] {
+            arguments.insert(arguments.begin(), POCKETEYE_PATH);
+            return arguments;
+          }(),
+          home.environment()),
+      trace_(home.tracePath()) {}
+
+bool GuiClient::waitForWindow(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const CommandResult found =
+        runCommand({kXdotool, "search", "--onlyvisible", "--pid", std::to_string(process_.pid())},
+                   {{"DISPLAY", home_.displayName()}});
+    if (found.exitCode == 0 && !found.out.empty()) {
+      window_ = firstLine(found.out);
+      // No window manager gives the focus on this display: the test gives it.
+      xdotool({"windowfocus", "--sync", window_});
+      return true;
+    }
+    if (process_.waitForExit(50ms)) return false;
+  }
+  return false;
+}
+
+void GuiClient::keys(const std::vector<std::string>& names) {
+  std::vector<std::string> arguments{"key", "--delay", kKeyDelayMs};
+  arguments.insert(arguments.end(), names.begin(), names.end());
+  xdotool(arguments);
+}
+
+void GuiClient::type(const std::string& text) {
+  xdotool({"type", "--delay", kKeyDelayMs, text});
+}
+
+void GuiClient::click(int x, int y) {
+  xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+void GuiClient::resize(int width, int height) {
+  xdotool({"windowsize", window_, std::to_string(width), std::to_string(height)});
+}
+
+void GuiClient::xdotool(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), kXdotool);
+  runCommand(arguments, {{"DISPLAY", home_.displayName()}});
+}
+
+}  // namespace pocketeye::testing

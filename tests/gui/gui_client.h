@@ -1,0 +1,105 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/command_runner.h"
+#include "support/temporary_folder.h"
+
+namespace pocketeye::testing {
+
+using namespace std::chrono_literals;
+
+// An X server of the test's own: Xvfb on a display it picks itself.
+class XvfbDisplay {
+ public:
+  XvfbDisplay();
+  bool started() const { return !name_.empty(); }
+  // Why it did not start.
+  const std::string& failure() const { return failure_; }
+  // ":N".
+  const std::string& name() const { return name_; }
+
+ private:
+  std::unique_ptr<BackgroundProcess> server_;
+  std::string name_;
+  std::string failure_;
+};
+
+// The UI trace a client writes, read while it grows: each call looks from where the last one
+// stopped.
+class UiTraceReader {
+ public:
+  using Match = std::function<bool(const nlohmann::json&)>;
+
+  explicit UiTraceReader(std::filesystem::path file) : file_(std::move(file)) {}
+
+  // The next event that matches, waiting for it; the events read on the way are passed.
+  std::optional<nlohmann::json> next(const Match& matches, std::chrono::milliseconds timeout = 20s);
+  std::vector<nlohmann::json> all() const;
+
+ private:
+  std::filesystem::path file_;
+  std::size_t passed_ = 0;
+};
+
+UiTraceReader::Match dialogShown(int templateId);
+UiTraceReader::Match dialogEnded(int templateId);
+UiTraceReader::Match anyMessageBox();
+UiTraceReader::Match tabSet(const std::string& set);
+UiTraceReader::Match focusOn(int templateId, int controlId);
+
+// The settings, state and runtime folders the clients of one test share, and the display.
+class GuiHome {
+ public:
+  GuiHome(const XvfbDisplay& display, const std::string& passwordKey);
+
+  const std::filesystem::path& folder() const { return folder_.path(); }
+  std::filesystem::path tracePath() const { return folder_.path() / "trace.jsonl"; }
+  std::map<std::string, std::string> environment() const;
+  const std::string& displayName() const { return display_; }
+
+ private:
+  TemporaryFolder folder_;
+  std::string display_;
+  std::string passwordKey_;
+};
+
+// pocketeye in a window on the home's display, driven by real X input through xdotool.
+class GuiClient {
+ public:
+  explicit GuiClient(const GuiHome& home, std::vector<std::string> arguments = {});
+
+  // Finds the client's window and gives it the keyboard; false when none shows.
+  bool waitForWindow(std::chrono::milliseconds timeout = 20s);
+  std::optional<int> waitForExit(std::chrono::milliseconds timeout = 20s) {
+    return process_.waitForExit(timeout);
+  }
+  std::string errorOutput() const { return process_.err(); }
+
+  // xdotool key names ("Down", "Return", "ctrl+r"), each pressed and released.
+  void keys(const std::vector<std::string>& names);
+  void type(const std::string& text);
+  // A tap at a point of the window.
+  void click(int x, int y);
+  void resize(int width, int height);
+
+  UiTraceReader& trace() { return trace_; }
+
+ private:
+  void xdotool(std::vector<std::string> arguments);
+
+  const GuiHome& home_;
+  BackgroundProcess process_;
+  UiTraceReader trace_;
+  std::string window_;
+};
+
+}  // namespace pocketeye::testing
