@@ -26,6 +26,10 @@ CTabPage* CPageTabCtrl::pageAt(int index) const {
   return isTab(index) ? tabs_[static_cast<std::size_t>(index)].info.page : nullptr;
 }
 
+const PageTabInfo* CPageTabCtrl::tabInfo(int index) const {
+  return isTab(index) ? &tabs_[static_cast<std::size_t>(index)].info : nullptr;
+}
+
 int CPageTabCtrl::tabValue(int index) const {
   return isTab(index) ? tabs_[static_cast<std::size_t>(index)].value : 0;
 }

@@ -60,6 +60,8 @@ class CPageTabCtrl : public CTabCtrl, public TransparentControl {
   void selectTab(int index);
   void setTabRect(int index, const Rect& rect);
   CTabPage* pageAt(int index) const;
+  // The tab's record; none past the last tab.
+  const PageTabInfo* tabInfo(int index) const;
   int tabCount() const { return static_cast<int>(tabs_.size()); }
   int tabValue(int index) const;
   void focusRememberedWindow();

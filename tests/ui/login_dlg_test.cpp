@@ -1,0 +1,280 @@
+#include "ui/login_dlg.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "media/channel_engine.h"
+#include "platform/modal_script.h"
+#include "platform/settings.h"
+#include "platform/shell.h"
+#include "platform/time.h"
+#include "platform/ui_trace.h"
+#include "protocol/session_controller.h"
+#include "support/headless_screen.h"
+#include "support/temporary_folder.h"
+
+namespace pocketeye {
+namespace {
+
+using testing::CModalScript;
+using ::testing::ElementsAre;
+using testing::HeadlessScreen;
+using testing::TemporaryFolder;
+
+// The form as the user sees it.
+struct FormView {
+  std::string address;
+  std::string port;
+  std::string userName;
+  std::string password;
+  bool remember = false;
+  bool operator==(const FormView&) const = default;
+};
+
+void PrintTo(const FormView& form, std::ostream* out) {
+  *out << "{" << form.address << ", " << form.port << ", " << form.userName << ", " << form.password
+       << ", " << form.remember << "}";
+}
+
+// minute orders the entries: a later minute is a later connect.
+ServerEntry storedServer(const std::string& address, int port, bool savePassword, uint16_t minute) {
+  ServerEntry entry;
+  entry.address = address;
+  entry.port = port;
+  entry.userName = "operator";
+  entry.password = "pa55";
+  entry.savePassword = savePassword;
+  entry.lastTick = 1000U + minute;
+  entry.lastTime = localTimeAt(1766300000 + 60 * minute);
+  return entry;
+}
+
+// The login dialog on a headless screen, with its own configuration folder and no password key,
+// so that Connect fails at once without traffic.
+class LoginDlgTest : public ::testing::Test {
+ protected:
+  explicit LoginDlgTest(Size screen = {480, 640}) : screen_(screen) {
+    ::setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
+    ::unsetenv("POCKETEYE_PASSWORD_KEY");
+    CUiTrace::open(folder_.path() / "trace.jsonl");
+  }
+  ~LoginDlgTest() override {
+    CUiTrace::close();
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+
+  void store(const std::vector<ServerEntry>& entries) {
+    ServerList list;
+    for (const ServerEntry& entry : entries)
+      list.recordServer(entry);
+    ASSERT_TRUE(list.saveServerList());
+  }
+
+  // Runs a login dialog; the steps run one after the other once it is up (each is queued when
+  // the one before has returned, message boxes and all), then Exit closes it.
+  int run(std::vector<std::function<void(CLoginDlg&)>> steps) {
+    steps_ = std::move(steps);
+    dialog_.emplace(session_, engine_, settings_);
+    queueStep(0);
+    const int result = dialog_->doModal();
+    dialog_.reset();
+    return result;
+  }
+
+  void queueStep(std::size_t index) {
+    script_.then([this, index] {
+      if (index == steps_.size()) return click(CLoginDlg::kExitId);
+      steps_[index](*dialog_);
+      queueStep(index + 1);
+    });
+  }
+
+  FormView form() const {
+    const auto text = [this](int id) { return dialog_->dlgItem(id)->windowText(); };
+    return {text(CLoginDlg::kAddressId), text(CLoginDlg::kPortId), text(CLoginDlg::kUserNameId),
+            text(CLoginDlg::kPasswordId),
+            dynamic_cast<CImageButton*>(dialog_->dlgItem(CLoginDlg::kRememberId))->checked()};
+  }
+
+  void fill(const FormView& values) {
+    dialog_->dlgItem(CLoginDlg::kAddressId)->setWindowText(values.address);
+    dialog_->dlgItem(CLoginDlg::kPortId)->setWindowText(values.port);
+    dialog_->dlgItem(CLoginDlg::kUserNameId)->setWindowText(values.userName);
+    dialog_->dlgItem(CLoginDlg::kPasswordId)->setWindowText(values.password);
+    if (form().remember != values.remember) click(CLoginDlg::kRememberId);
+  }
+
+  // A tap on the button in one go: a tap through the screen would run the queued steps
+  // between the stylus going down and coming up.
+  void click(int id) { dialog_->dlgItem(id)->sendMessage(BM_CLICK); }
+
+  // Connect, then OK on the message box the failure shows.
+  void connectAndDismiss() {
+    // Each attempt gets a tick of its own, as the user's attempts do.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    script_.then([this] { screen_.key(VK_RETURN); });
+    click(CLoginDlg::kConnectId);
+  }
+
+  std::vector<nlohmann::json> messageBoxes() const {
+    std::vector<nlohmann::json> boxes;
+    std::ifstream input(folder_.path() / "trace.jsonl");
+    for (std::string line; std::getline(input, line);) {
+      const nlohmann::json event = nlohmann::json::parse(line);
+      if (event["event"] == "messageBox") boxes.push_back(event);
+    }
+    return boxes;
+  }
+
+  static std::vector<std::string> storedAddresses() {
+    ServerList list;
+    std::vector<std::string> addresses;
+    for (const ServerEntry& entry : list.loadServerList())
+      addresses.push_back(entry.address);
+    return addresses;
+  }
+
+  TemporaryFolder folder_;
+  HeadlessScreen screen_;
+  CShell shell_{screen_.system()};
+  Settings settings_ = Settings::fromText("", folder_.path() / "pocketeye.conf");
+  CChannelEngine engine_{screen_.system(), StatusPictureFolders{}};
+  CSessionController session_{"8E5C3D7A-1B2C-4D5E-8F90-A1B2C3D4E5F6"};
+  CModalScript script_;
+  std::optional<CLoginDlg> dialog_;
+  std::vector<std::function<void(CLoginDlg&)>> steps_;
+};
+
+TEST_F(LoginDlgTest, AFirstStartShowsTheDefaultForm) {
+  run({[this](CLoginDlg&) { EXPECT_EQ(form(), (FormView{"", "5150", "", "", false})); }});
+}
+
+TEST_F(LoginDlgTest, TheLatestServerFillsTheFormAndItsPasswordOnlyWhenRemembered) {
+  store({storedServer("192.0.2.1", 5150, true, 1), storedServer("cam.example", 8000, false, 2)});
+  run({[this](CLoginDlg&) {
+    EXPECT_EQ(form(), (FormView{"cam.example", "8000", "operator", "", false}));
+  }});
+  store({storedServer("192.0.2.1", 5150, false, 3), storedServer("192.0.2.9", 5151, true, 4)});
+  run({[this](CLoginDlg&) {
+    EXPECT_EQ(form(), (FormView{"192.0.2.9", "5151", "operator", "pa55", true}));
+  }});
+}
+
+TEST_F(LoginDlgTest, WithoutAPasswordKeyTheFailureSaysWhereToSetIt) {
+  run({[this](CLoginDlg&) {
+    fill({"192.0.2.1", "5150", "admin", "secret", false});
+    connectAndDismiss();
+  }});
+  const auto boxes = messageBoxes();
+  ASSERT_EQ(boxes.size(), 1U);
+  const std::string text = boxes[0]["text"];
+  EXPECT_NE(text.find("passwordKey"), std::string::npos) << text;
+  EXPECT_NE(text.find("POCKETEYE_PASSWORD_KEY"), std::string::npos) << text;
+  EXPECT_NE(text.find((folder_.path() / "pocketeye.conf").string()), std::string::npos) << text;
+  EXPECT_EQ(boxes[0]["caption"], "Error");
+  EXPECT_EQ(boxes[0]["icon"], "error");
+}
+
+TEST_F(LoginDlgTest, AFailedAttemptIsRememberedAndTheFormKeepsAllButAnUnrememberedPassword) {
+  run({[this](CLoginDlg&) {
+         fill({"192.0.2.1", "0042x", "admin", "secret", false});
+         connectAndDismiss();
+       },
+       [this](CLoginDlg&) {
+         EXPECT_EQ(form(), (FormView{"192.0.2.1", "42", "admin", "", false}));
+       }});
+  // Saved when the dialog went, although the connect failed.
+  EXPECT_THAT(storedAddresses(), ElementsAre("192.0.2.1"));
+}
+
+TEST_F(LoginDlgTest, ASixthServerDropsTheOldestAndAStoredOneMovesToTheFront) {
+  std::vector<std::function<void(CLoginDlg&)>> steps;
+  for (const char* address :
+       {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4", "10.0.0.5", "10.0.0.6", "10.0.0.3"}) {
+    steps.push_back([this, address](CLoginDlg&) {
+      fill({address, "5150", "admin", "secret", true});
+      connectAndDismiss();
+    });
+  }
+  run(steps);
+  EXPECT_THAT(storedAddresses(),
+              ElementsAre("10.0.0.3", "10.0.0.6", "10.0.0.5", "10.0.0.4", "10.0.0.2"));
+}
+
+TEST_F(LoginDlgTest, ExitAndClosingTheWindowEndWithCancel) {
+  EXPECT_EQ(run({}), IDCANCEL);
+  dialog_.emplace(session_, engine_, settings_);
+  script_.then([this] { dialog_->sendMessage(WM_CLOSE); });
+  EXPECT_EQ(dialog_->doModal(), IDCANCEL);
+}
+
+TEST_F(LoginDlgTest, ThePortIsReadAsTheLeadingDigits) {
+  const std::vector<std::pair<std::string, int>> table{
+      {"5150", 5150}, {"  8080", 8080}, {"80abc", 80}, {"abc", 0},
+      {"", 0},        {"-5", -5},       {"+7", 7},     {"99999999999", 2147483647}};
+  for (const auto& [text, port] : table)
+    EXPECT_EQ(leadingNumber(text), port) << text;
+}
+
+struct NavigationCase {
+  int from;
+  int key;
+  int focusAfter;
+};
+
+class LoginNavigationTest : public LoginDlgTest,
+                            public ::testing::WithParamInterface<std::pair<Size, NavigationCase>> {
+ protected:
+  LoginNavigationTest() : LoginDlgTest(GetParam().first) {}
+};
+
+TEST_P(LoginNavigationTest, DirectionKeysFollowTheTable) {
+  const NavigationCase& row = GetParam().second;
+  run({[this, row](CLoginDlg& dialog) {
+    dialog.dlgItem(row.from)->setFocus();
+    screen_.key(row.key);
+    ASSERT_NE(CWnd::focus(), nullptr);
+    EXPECT_EQ(CWnd::focus()->dlgCtrlId(), row.focusAfter);
+  }});
+}
+
+constexpr Size kPortrait{480, 640};
+constexpr Size kLandscape{640, 480};
+
+INSTANTIATE_TEST_SUITE_P(
+    BothOrientations, LoginNavigationTest,
+    ::testing::Values(
+        std::pair{kPortrait, NavigationCase{CLoginDlg::kAddressId, VK_UP, CLoginDlg::kAddressId}},
+        std::pair{kPortrait, NavigationCase{CLoginDlg::kAddressId, VK_DOWN, CLoginDlg::kPortId}},
+        std::pair{kPortrait, NavigationCase{CLoginDlg::kPortId, VK_RIGHT, CLoginDlg::kPortId}},
+        std::pair{kPortrait,
+                  NavigationCase{CLoginDlg::kRememberId, VK_DOWN, CLoginDlg::kConnectId}},
+        std::pair{kPortrait, NavigationCase{CLoginDlg::kConnectId, VK_RIGHT, CLoginDlg::kExitId}},
+        std::pair{kPortrait, NavigationCase{CLoginDlg::kExitId, VK_LEFT, CLoginDlg::kConnectId}},
+        std::pair{kPortrait, NavigationCase{CLoginDlg::kExitId, VK_UP, CLoginDlg::kRememberId}},
+        std::pair{kPortrait, NavigationCase{CLoginDlg::kConnectId, VK_DOWN, CLoginDlg::kConnectId}},
+        std::pair{kLandscape, NavigationCase{CLoginDlg::kAddressId, VK_UP, CLoginDlg::kAddressId}},
+        std::pair{kLandscape,
+                  NavigationCase{CLoginDlg::kAddressId, VK_RIGHT, CLoginDlg::kConnectId}},
+        std::pair{kLandscape,
+                  NavigationCase{CLoginDlg::kPasswordId, VK_RIGHT, CLoginDlg::kConnectId}},
+        std::pair{kLandscape,
+                  NavigationCase{CLoginDlg::kRememberId, VK_DOWN, CLoginDlg::kRememberId}},
+        std::pair{kLandscape, NavigationCase{CLoginDlg::kConnectId, VK_DOWN, CLoginDlg::kExitId}},
+        std::pair{kLandscape,
+                  NavigationCase{CLoginDlg::kConnectId, VK_LEFT, CLoginDlg::kAddressId}},
+        std::pair{kLandscape, NavigationCase{CLoginDlg::kExitId, VK_UP, CLoginDlg::kConnectId}},
+        std::pair{kLandscape, NavigationCase{CLoginDlg::kExitId, VK_DOWN, CLoginDlg::kExitId}}));
+
+}  // namespace
+}  // namespace pocketeye
