@@ -42,6 +42,7 @@ inline constexpr const char* kCliUsage =
     "          watch INDEX [--seconds S] [--profile NAME] [--audio FILE.wav] "
     "[--last-frame FILE.png] |\n"
     "          wall [--seconds S] [--grid MODE] [--profile NAME] [--reopen-seconds S] "
-    "[--window] [--screenshot FILE.png]";
+    "[--window] [--screenshot FILE.png] |\n"
+    "          remember [--save-password]";
 
 }  // namespace pocketeye

@@ -157,6 +157,24 @@ TEST_F(GuiClientTest, LoggingOutAndInAgainKeepsTheClientGuid) {
   EXPECT_EQ(logins[0]["headers"]["Client-GUID"], logins[1]["headers"]["Client-GUID"]);
 }
 
+TEST_F(GuiClientTest, ARecorderRememberedWithItsPasswordNeedsOnlyConnect) {
+  RecorderSimProcess recorder(harrierConfig());
+  GuiHome home(display_, kSimPasswordKey);
+  const auto passwordFile = home.folder() / "password";
+  std::ofstream(passwordFile) << kPassword << "\n";
+  const CommandResult remembered = runCommand(
+      {POCKETEYE_CLI_PATH, "--host", "127.0.0.1", "--port", std::to_string(recorder.port()),
+       "--user", "admin", "--password-file", passwordFile.string(), "remember", "--save-password"},
+      home.environment());
+  ASSERT_EQ(remembered.exitCode, 0) << remembered.err;
+  auto client = startClient(home);
+  client->keys({"Down", "Down", "Down", "Down", "Down", "Return"});
+  EXPECT_TRUE(client->trace().next(dialogShown(kMainPortrait)));
+  const auto logins = requestsOf(recorder, "USERLOGIN");
+  ASSERT_EQ(logins.size(), 1U);
+  EXPECT_EQ(logins[0]["passwordValid"], true);
+}
+
 TEST_F(GuiClientTest, ExitEndsTheProgram) {
   GuiHome home(display_, kSimPasswordKey);
   auto client = startClient(home);
