@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "app/client_app.h"
+#include "media/decoder_log.h"
+#include "platform/code_page.h"
 #include "platform/local_time.h"
 #include "platform/screen_option.h"
 #include "platform/sdl_back_end.h"
@@ -118,6 +120,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pocketeye: %s\n", error.what());
     return kExitUsage;
   }
+  if (!setDeviceCodePage(settings->codePage())) {
+    std::fprintf(stderr, "pocketeye: the code page \"%s\" is not known; %s\n",
+                 settings->codePage().c_str(), settings->whereToSet(Settings::kCodePage).c_str());
+    return kExitUsage;
+  }
+  if (const auto decoderLog = settings->value(Settings::kDecoderLog))
+    setDecoderLogPath(*decoderLog);
   if (const char* trace = std::getenv(kTraceVariable); trace != nullptr && *trace != '\0') {
     if (!CUiTrace::open(trace))
       std::fprintf(stderr, "pocketeye: cannot write the trace %s\n", trace);
