@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -195,6 +197,17 @@ TEST_F(GuiClientTest, ASecondStartBringsTheFirstForwardAndEnds) {
   EXPECT_FALSE(first->waitForExit(0ms));
 }
 
+TEST_F(GuiClientTest, TheLockOfAKilledClientNeverBlocksTheNextStart) {
+  GuiHome home(display_, kSimPasswordKey);
+  {
+    auto killed = startClient(home);
+    ::kill(killed->pid(), SIGKILL);
+    ASSERT_TRUE(killed->waitForExit());
+  }
+  GuiClient next(home);
+  EXPECT_TRUE(next.waitForWindow()) << next.errorOutput();
+}
+
 TEST_F(GuiClientTest, ResizingAndTurningTheWindowLaysTheScreenOutAgain) {
   GuiHome home(display_, kSimPasswordKey);
   auto client = startClient(home);
@@ -214,6 +227,7 @@ TEST(GuiClientWithoutDisplayTest, SaysSoAndEndsWithStatus2) {
                                     {"XDG_CONFIG_HOME", folder.path().string()}});
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_NE(result.err.find("no window"), std::string::npos) << result.err;
+  EXPECT_EQ(runCommand({POCKETEYE_PATH, "--screen", "12x34"}).exitCode, 2);
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ class GuiClient {
     return process_.waitForExit(timeout);
   }
   std::string errorOutput() const { return process_.err(); }
+  pid_t pid() const { return process_.pid(); }
 
   // xdotool key names ("Down", "Return", "ctrl+r"), each pressed and released.
   void keys(const std::vector<std::string>& names);
