@@ -8,6 +8,7 @@
 #include "platform/ui_trace.h"
 #include "platform/window_system.h"
 #include "protocol/session_controller.h"
+#include "textsession/kick_notice.h"
 #include "textsession/text_session.h"
 
 namespace pocketeye {
@@ -45,11 +46,8 @@ CMobileDlg::CMobileDlg(CSessionController& session, CChannelEngine& engine)
       session_(session),
       engine_(engine),
       supervisor_(*this, [this](int32_t channel) { return reopenChannel(channel); }) {
-  setTemplate(kPortraitTemplate, kPortrait);
-  setTemplate(kLandscapeTemplate, kLandscape);
-  setOrientationBackground(kBackgroundBitmap, kPortrait);
-  setOrientationBackground(kBackgroundBitmap, kLandscape);
-  setBackgroundMode(kStretchBackground);
+  setTemplates(kPortraitTemplate, kLandscapeTemplate);
+  setBackground(kBackgroundBitmap, kStretchBackground);
   setFullScreenFlags(kFullScreenFlags);
   setKeyNavigation(true);
 }
@@ -58,24 +56,6 @@ CMobileDlg::~CMobileDlg() {
   if (auto* text = dynamic_cast<CTextSession*>(session_.textSession()))
     text->setNotificationWindow({});
   destroyWindow();
-}
-
-std::string CMobileDlg::kickText(int32_t reason) {
-  switch (reason) {
-    case 0:
-      return "Live viewer is kicked by live streaming server";
-    case 1:
-      return "User login timeout";
-    case 2:
-      return "User account was removed";
-    case 3:
-    case 5:
-      return "Live streaming server can not be connected";
-    case 4:
-      return "Liveview server can not be connected because virtual memory overruns";
-    default:
-      return "Internal Server Error";
-  }
 }
 
 // The focus is placed by the list set's first tab, not on the dialog's first tab stop.
@@ -101,9 +81,7 @@ void CMobileDlg::createPages() {
 
 void CMobileDlg::preparePage(CTabPage& page, bool keyNavigation) {
   page.setFullScreenFlags(kPageFullScreenFlags);
-  page.setBackgroundMode(kStretchBackground);
-  page.setOrientationBackground(kBackgroundBitmap, kPortrait);
-  page.setOrientationBackground(kBackgroundBitmap, kLandscape);
+  page.setBackground(kBackgroundBitmap, kStretchBackground);
   page.setKeyNavigation(keyNavigation);
   page.createModeless(*this);
 }
@@ -261,7 +239,7 @@ bool CMobileDlg::customKeyHandler(const Msg& message, int controlId, bool& handl
 void CMobileDlg::onKicked(int32_t reason) {
   if (kicked_) return;
   kicked_ = true;
-  const std::string text = kickText(reason) + "(Server: " + session_.address() + ")";
+  const std::string text = kickNoticeText(reason) + "(Server: " + session_.address() + ")";
   MessageBox(handle(), text, "", MB_ICONERROR);
   session_.logout();
   CDialog::onOK();

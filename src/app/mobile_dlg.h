@@ -42,9 +42,6 @@ class CMobileDlg : public CSizeAwareDlg {
   CMobileDlg(CSessionController& session, CChannelEngine& engine);
   ~CMobileDlg() override;
 
-  // The message of a recorder's notice, without the server.
-  static std::string kickText(int32_t reason);
-
   TabSet tabSet() const { return tabSet_; }
   CPageTabCtrl& tabBar() { return tabBar_; }
   CImageButton& logOutButton() { return logOut_; }

@@ -3,8 +3,7 @@
 namespace pocketeye {
 
 CCameraListPage::CCameraListPage() : CTabPage(kPortraitTemplate) {
-  setTemplate(kPortraitTemplate, kPortrait);
-  setTemplate(kLandscapeTemplate, kLandscape);
+  setTemplates(kPortraitTemplate, kLandscapeTemplate);
   setFirstFocusId(kPortrait, 1097);
   setFirstFocusId(kLandscape, 1097);
   setLastFocusId(kPortrait, 1014);

@@ -3,8 +3,7 @@
 namespace pocketeye {
 
 CIOPage2::CIOPage2() : CTabPage(kPortraitTemplate) {
-  setTemplate(kPortraitTemplate, kPortrait);
-  setTemplate(kLandscapeTemplate, kLandscape);
+  setTemplates(kPortraitTemplate, kLandscapeTemplate);
   setFirstFocusId(kPortrait, 1072);
   setFirstFocusId(kLandscape, 1072);
   setLastFocusId(kPortrait, 1093);

@@ -3,8 +3,7 @@
 namespace pocketeye {
 
 CLiveViewPage::CLiveViewPage() : CTabPage(kPortraitTemplate) {
-  setTemplate(kPortraitTemplate, kPortrait);
-  setTemplate(kLandscapeTemplate, kLandscape);
+  setTemplates(kPortraitTemplate, kLandscapeTemplate);
   setFirstFocusId(kPortrait, 1099);
   setFirstFocusId(kLandscape, 1099);
   setLastFocusId(kPortrait, 1045);

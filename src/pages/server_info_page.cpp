@@ -4,8 +4,7 @@ namespace pocketeye {
 
 // It names no focus controls: the tab bar falls back to its first child.
 CServerInfoPage::CServerInfoPage() : CTabPage(kPortraitTemplate) {
-  setTemplate(kPortraitTemplate, kPortrait);
-  setTemplate(kLandscapeTemplate, kLandscape);
+  setTemplates(kPortraitTemplate, kLandscapeTemplate);
 }
 
 }  // namespace pocketeye

@@ -82,11 +82,8 @@ int leadingNumber(const std::string& text) {
 
 CLoginDlg::CLoginDlg(CSessionController& session, CChannelEngine& engine, const Settings& settings)
     : CSizeAwareDlg(kPortraitTemplate), session_(session), engine_(engine), settings_(settings) {
-  setTemplate(kPortraitTemplate, kPortrait);
-  setTemplate(kLandscapeTemplate, kLandscape);
-  setOrientationBackground(kBackgroundBitmap, kPortrait);
-  setOrientationBackground(kBackgroundBitmap, kLandscape);
-  setBackgroundMode(kStretchBackground);
+  setTemplates(kPortraitTemplate, kLandscapeTemplate);
+  setBackground(kBackgroundBitmap, kStretchBackground);
   setFullScreenFlags(kFullScreenFlags);
   setScrollable(true);
   setKeyNavigation(true);

@@ -73,6 +73,17 @@ int CSizeAwareDlg::templateFor(int orientation) const {
   return validOrientation(orientation) ? templateIds_[static_cast<std::size_t>(orientation)] : 0;
 }
 
+void CSizeAwareDlg::setTemplates(int portraitTemplate, int landscapeTemplate) {
+  setTemplate(portraitTemplate, kPortrait);
+  setTemplate(landscapeTemplate, kLandscape);
+}
+
+void CSizeAwareDlg::setBackground(int bitmapId, int mode) {
+  setOrientationBackground(bitmapId, kPortrait);
+  setOrientationBackground(bitmapId, kLandscape);
+  setBackgroundMode(mode);
+}
+
 int CSizeAwareDlg::currentTemplateId() const {
   const int current = templateFor(orientation_);
   return current != 0 ? current : templateId();

@@ -34,6 +34,9 @@ class CSizeAwareDlg : public CFullScreenDlg {
   void setTemplate(int templateId, int orientation);
   void setOrientationBackground(int bitmapId, int orientation);
   int templateFor(int orientation) const;
+  // The two templates and one background bitmap for both orientations, drawn in the mode.
+  void setTemplates(int portraitTemplate, int landscapeTemplate);
+  void setBackground(int bitmapId, int mode);
   // The template of the current orientation (the portrait one while it is not known yet).
   int currentTemplateId() const override;
 

@@ -83,21 +83,6 @@ class MobileDlgTest : public ::testing::Test {
   CModalScript script_;
 };
 
-TEST(MobileDlgKickTextTest, EachReasonHasItsText) {
-  const std::vector<std::pair<int32_t, std::string>> table{
-      {0, "Live viewer is kicked by live streaming server"},
-      {1, "User login timeout"},
-      {2, "User account was removed"},
-      {3, "Live streaming server can not be connected"},
-      {4, "Liveview server can not be connected because virtual memory overruns"},
-      {5, "Live streaming server can not be connected"},
-      {7, "Internal Server Error"},
-      {-1, "Internal Server Error"},
-  };
-  for (const auto& [reason, text] : table)
-    EXPECT_EQ(CMobileDlg::kickText(reason), text) << reason;
-}
-
 TEST_F(MobileDlgTest, StartsWithTheListSetAndItsTitle) {
   run([this] {
     EXPECT_EQ(dialog_.tabSet(), CMobileDlg::TabSet::kList);
