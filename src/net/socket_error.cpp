@@ -1,12 +1,50 @@
 #include "net/socket_error.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstring>
-#include <string>
 
 namespace pocketeye {
 
-SocketError::SocketError(int error)
-    : std::runtime_error(std::string("connection failed: ") + std::strerror(error)),
-      error_(error) {}
+namespace {
+
+constexpr uint32_t kMillisecondsPerSecond = 1000;
+
+}  // namespace
+
+SocketError::SocketError(int error) : SocketError(error, systemErrorText(error)) {}
+
+SocketError::SocketError(int error, const std::string& text)
+    : std::runtime_error(text), error_(error) {}
+
+SocketError SocketError::closedByPeer() {
+  return SocketError(ECONNRESET, "the recorder closed the connection");
+}
+
+SocketError SocketError::timedOut(uint32_t timeoutMs) {
+  return SocketError(ETIMEDOUT, "no data for " + durationText(timeoutMs));
+}
+
+SocketError SocketError::cancelled() {
+  return SocketError(ECANCELED, "stopped");
+}
+
+std::string systemErrorText(int error) {
+  std::string text = std::strerror(error);
+  // Only a capital that starts a word of the sentence is lowered ("Connection refused"); an
+  // abbreviation such as "RFS" stays.
+  if (text.size() > 1 && std::isupper(static_cast<unsigned char>(text[0])) &&
+      std::islower(static_cast<unsigned char>(text[1]))) {
+    text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  }
+  return text;
+}
+
+std::string durationText(uint32_t milliseconds) {
+  if (milliseconds % kMillisecondsPerSecond == 0) {
+    return std::to_string(milliseconds / kMillisecondsPerSecond) + " s";
+  }
+  return std::to_string(milliseconds) + " ms";
+}
 
 }  // namespace pocketeye

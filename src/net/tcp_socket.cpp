@@ -11,17 +11,20 @@
 #include <cerrno>
 #include <span>
 
+#include "net/cancel_scope.h"
 #include "net/socket_error.h"
 #include "platform/code_page.h"
+#include "platform/log.h"
 
 namespace pocketeye {
 
 namespace {
 
-// Waits for the entries' events, without limit for kNoLimit; the number of ready entries, 0 on
-// a time-out, -1 on an error (errno set).
+constexpr std::string_view kLogTag = "net";
 constexpr int kNoLimit = -1;
 
+// Waits for the entries' events, without limit for kNoLimit; the number of ready entries, 0 on
+// a time-out, -1 on an error (errno set).
 int pollEntries(std::span<pollfd> entries, int timeoutMs) {
   int result = 0;
   do {
@@ -30,9 +33,22 @@ int pollEntries(std::span<pollfd> entries, int timeoutMs) {
   return result;
 }
 
-int pollFor(int handle, short events, uint32_t timeoutMs) {
-  pollfd entry{handle, events, 0};
-  return pollEntries({&entry, 1}, static_cast<int>(timeoutMs));
+enum class WaitOutcome { kReady, kTimedOut, kCancelled, kFailed };
+
+// Waits for the events on the handle, or for the thread's cancel handle; on kFailed errno says
+// why.
+WaitOutcome waitFor(int handle, short events, int timeoutMs) {
+  // poll ignores an entry whose descriptor is negative: outside a cancel scope only the
+  // socket counts.
+  std::array<pollfd, 2> entries{{{handle, events, 0}, {CCancelScope::currentHandle(), POLLIN, 0}}};
+  const int result = pollEntries(entries, timeoutMs);
+  if (result < 0) return WaitOutcome::kFailed;
+  if (entries[1].revents != 0) return WaitOutcome::kCancelled;
+  return result == 0 ? WaitOutcome::kTimedOut : WaitOutcome::kReady;
+}
+
+int timeoutOf(uint32_t timeoutMs) {
+  return static_cast<int>(timeoutMs);
 }
 
 bool setBlocking(int handle, bool blocking) {
@@ -49,22 +65,60 @@ int connectError(int handle) {
   return error;
 }
 
-bool connectInBlockingMode(int handle, const sockaddr_in& target, uint32_t /*timeoutMs*/) {
-  int result = 0;
-  do {
-    result = ::connect(handle, reinterpret_cast<const sockaddr*>(&target), sizeof(target));
-  } while (result != 0 && errno == EINTR);
-  return result == 0;
+struct ConnectOutcome {
+  int error = 0;  // 0: connected
+  std::string text;
+};
+
+ConnectOutcome failedWith(int error) {
+  return {error, error == ECANCELED ? "stopped" : systemErrorText(error)};
 }
 
-// Non-blocking connect and a wait for writability; a refused connection shows at once in
-// SO_ERROR, so it fails without waiting out the time-out.
-bool connectWithTimeOut(int handle, const sockaddr_in& target, uint32_t timeoutMs) {
-  return setBlocking(handle, false) &&
-         (::connect(handle, reinterpret_cast<const sockaddr*>(&target), sizeof(target)) == 0 ||
-          (errno == EINPROGRESS && pollFor(handle, POLLOUT, timeoutMs) > 0 &&
-           connectError(handle) == 0)) &&
-         setBlocking(handle, true);
+// A non-blocking connect and a wait for writability, so that a stop can end the wait; a
+// refused connection shows at once in SO_ERROR.
+ConnectOutcome connectWithin(int handle, const sockaddr_in& target,
+                             std::optional<uint32_t> timeoutMs) {
+  if (!setBlocking(handle, false)) return failedWith(errno);
+  if (::connect(handle, reinterpret_cast<const sockaddr*>(&target), sizeof(target)) != 0) {
+    if (errno != EINPROGRESS && errno != EINTR) return failedWith(errno);
+    switch (waitFor(handle, POLLOUT, timeoutMs ? timeoutOf(*timeoutMs) : kNoLimit)) {
+      case WaitOutcome::kCancelled:
+        return failedWith(ECANCELED);
+      case WaitOutcome::kTimedOut:
+        return {ETIMEDOUT, "no answer within " + durationText(*timeoutMs)};
+      case WaitOutcome::kFailed:
+        return failedWith(errno);
+      case WaitOutcome::kReady:
+        break;
+    }
+    if (const int error = connectError(handle); error != 0) return failedWith(error);
+  }
+  if (!setBlocking(handle, true)) return failedWith(errno);
+  return {};
+}
+
+// The address, or why there is none.
+std::optional<in_addr> resolveOrSay(const std::string& host, std::string& why) {
+  const std::string deviceHost = toDeviceText(host);
+  in_addr address{};
+  if (::inet_pton(AF_INET, deviceHost.c_str(), &address) == 1) return address;
+  if (deviceHost.empty()) {
+    why = "no host name";
+    return std::nullopt;
+  }
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  addrinfo* found = nullptr;
+  const int result = ::getaddrinfo(deviceHost.c_str(), nullptr, &hints, &found);
+  if (result != 0 || found == nullptr) {
+    why = result == EAI_SYSTEM ? systemErrorText(errno) : ::gai_strerror(result);
+    return std::nullopt;
+  }
+  address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+  ::freeaddrinfo(found);
+  return address;
 }
 
 }  // namespace
@@ -74,45 +128,48 @@ CTcpSocket::~CTcpSocket() {
 }
 
 std::optional<in_addr> CTcpSocket::resolve(const std::string& host) {
-  const std::string deviceHost = toDeviceText(host);
-  in_addr address{};
-  if (::inet_pton(AF_INET, deviceHost.c_str(), &address) == 1) return address;
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_protocol = IPPROTO_TCP;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(deviceHost.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
-    return std::nullopt;
-  }
-  address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-  ::freeaddrinfo(found);
-  return address;
+  std::string ignored;
+  return resolveOrSay(host, ignored);
 }
 
 void CTcpSocket::connectBlocking(const std::string& host, uint16_t port) {
-  connectUsing(host, port, &connectInBlockingMode, 0);
+  connectUsing(host, port, std::nullopt);
 }
 
 void CTcpSocket::connectTimed(const std::string& host, uint16_t port, uint32_t timeoutMs) {
-  connectUsing(host, port, &connectWithTimeOut, timeoutMs);
+  connectUsing(host, port, timeoutMs);
 }
 
-void CTcpSocket::connectUsing(const std::string& host, uint16_t port, ConnectAttempt attempt,
-                              uint32_t timeoutMs) {
-  const auto address = resolve(host);
-  if (!address) return;
+void CTcpSocket::connectUsing(const std::string& host, uint16_t port,
+                              std::optional<uint32_t> timeoutMs) {
+  connectFailure_ = {};
+  std::string why;
+  const auto address = resolveOrSay(host, why);
+  if (!address) {
+    connectFailure_ = {"resolve " + host, 0, 0, why};
+    logDebug(kLogTag, connectFailure_.describe());
+    return;
+  }
+  const std::string step = "connect to " + host + ":" + std::to_string(port);
   const int handle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
-  if (handle < 0) return;
+  if (handle < 0) {
+    connectFailure_ = {step, 0, errno, systemErrorText(errno)};
+    logDebug(kLogTag, connectFailure_.describe());
+    return;
+  }
   sockaddr_in target{};
   target.sin_family = AF_INET;
   target.sin_port = htons(port);
   target.sin_addr = *address;
-  if (!attempt(handle, target, timeoutMs)) {
+  const ConnectOutcome outcome = connectWithin(handle, target, timeoutMs);
+  if (outcome.error != 0) {
     // A failed connect never leaves a half-open socket behind.
     ::close(handle);
+    connectFailure_ = {step, 0, outcome.error, outcome.text};
+    logDebug(kLogTag, connectFailure_.describe());
     return;
   }
+  logDebug(kLogTag, step, ": connected");
   adopt(handle);
 }
 
@@ -120,7 +177,8 @@ void CTcpSocket::sendAll(std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
     const ssize_t sent = ::send(handle_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) throw SocketError(sent == 0 ? ECONNRESET : errno);
+    if (sent == 0) throw SocketError::closedByPeer();
+    if (sent < 0) throw SocketError(errno);
     bytes = bytes.subspan(static_cast<std::size_t>(sent));
   }
 }
@@ -134,7 +192,8 @@ void CTcpSocket::sendText(std::string_view text) {
 }
 
 bool CTcpSocket::waitReadable(uint32_t timeoutMs) {
-  return handle_ != kNoHandle && pollFor(handle_, POLLIN, timeoutMs) > 0;
+  return handle_ != kNoHandle &&
+         waitFor(handle_, POLLIN, timeoutOf(timeoutMs)) == WaitOutcome::kReady;
 }
 
 bool CTcpSocket::waitReadableOrWoken(const WakeSignal& wake) {
@@ -147,10 +206,21 @@ bool CTcpSocket::waitReadableOrWoken(const WakeSignal& wake) {
 
 void CTcpSocket::receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs) {
   while (!buffer.empty()) {
-    if (!waitReadable(timeoutMs)) throw SocketError(handle_ == kNoHandle ? EBADF : ETIMEDOUT);
+    if (handle_ == kNoHandle) throw SocketError(EBADF, "not connected");
+    switch (waitFor(handle_, POLLIN, timeoutOf(timeoutMs))) {
+      case WaitOutcome::kCancelled:
+        throw SocketError::cancelled();
+      case WaitOutcome::kTimedOut:
+        throw SocketError::timedOut(timeoutMs);
+      case WaitOutcome::kFailed:
+        throw SocketError(errno);
+      case WaitOutcome::kReady:
+        break;
+    }
     const ssize_t received = ::recv(handle_, buffer.data(), buffer.size(), 0);
     if (received < 0 && errno == EINTR) continue;
-    if (received <= 0) throw SocketError(received == 0 ? ECONNRESET : errno);
+    if (received == 0) throw SocketError::closedByPeer();
+    if (received < 0) throw SocketError(errno);
     buffer = buffer.subspan(static_cast<std::size_t>(received));
   }
 }

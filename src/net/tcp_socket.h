@@ -9,26 +9,33 @@
 
 #include <netinet/in.h>
 
+#include "net/byte_source.h"
 #include "net/wake_signal.h"
+#include "platform/failure.h"
 
 namespace pocketeye {
 
 // One TCP/IPv4 connection with an owning flag. Connect failures leave the object without a
-// handle; send and receive failures throw SocketError. Used by one thread at a time.
-class CTcpSocket {
+// handle and say why in connectFailure(); send and receive failures throw SocketError. Every
+// wait also ends when the thread's CCancelScope is signalled. Used by one thread at a time.
+class CTcpSocket : public ByteSource {
  public:
   static constexpr int kNoHandle = -1;
 
   CTcpSocket() = default;
-  virtual ~CTcpSocket();
+  ~CTcpSocket() override;
   CTcpSocket(const CTcpSocket&) = delete;
   CTcpSocket& operator=(const CTcpSocket&) = delete;
 
   // A dotted IPv4 address is used as it is; anything else goes to the resolver (IPv4 only).
   static std::optional<in_addr> resolve(const std::string& host);
 
+  // Without a time-out of its own: it ends when the system gives up on the connection.
   void connectBlocking(const std::string& host, uint16_t port);
   void connectTimed(const std::string& host, uint16_t port, uint32_t timeoutMs);
+  // Why the last connect left no handle ("connect to 192.0.2.10:5150: connection refused");
+  // empty after one that succeeded.
+  const Failure& connectFailure() const { return connectFailure_; }
 
   void sendAll(std::span<const uint8_t> bytes);
   void sendAll(std::string_view bytes);
@@ -41,7 +48,7 @@ class CTcpSocket {
   // wake signal came first or there is no socket.
   bool waitReadableOrWoken(const WakeSignal& wake);
   // Fills the buffer; the time-out applies to each wait separately.
-  void receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs);
+  void receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs) override;
 
   // The handle stays in place but is no longer closed by this object.
   int detach();
@@ -54,14 +61,12 @@ class CTcpSocket {
   bool isOwning() const { return owning_; }
 
  private:
-  using ConnectAttempt = bool (*)(int handle, const sockaddr_in& target, uint32_t timeoutMs);
-
-  void connectUsing(const std::string& host, uint16_t port, ConnectAttempt attempt,
-                    uint32_t timeoutMs);
+  void connectUsing(const std::string& host, uint16_t port, std::optional<uint32_t> timeoutMs);
   void adopt(int handle);
 
   int handle_ = kNoHandle;
   bool owning_ = false;
+  Failure connectFailure_;
 };
 
 }  // namespace pocketeye

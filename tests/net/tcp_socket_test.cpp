@@ -1,6 +1,7 @@
 #include "net/tcp_socket.h"
 
 #include <gtest/gtest.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/cancel_scope.h"
 #include "net/socket_error.h"
 #include "support/loopback_peer.h"
 
@@ -53,42 +55,124 @@ TEST(TcpSocketTest, BothConnectsReachAListener) {
   EXPECT_TRUE(timed.isOpen());
 }
 
-TEST(TcpSocketTest, RefusedConnectsLeaveNoHandle) {
+TEST(TcpSocketTest, RefusedConnectsLeaveNoHandleAndSayWhy) {
   const uint16_t port = closedLoopbackPort();
+  const Failure refused{"connect to 127.0.0.1:" + std::to_string(port), 0, ECONNREFUSED,
+                        "connection refused"};
   CTcpSocket blocking;
   blocking.connectBlocking("127.0.0.1", port);
   EXPECT_FALSE(blocking.isOpen());
+  EXPECT_EQ(blocking.connectFailure(), refused);
   CTcpSocket timed;
   timed.connectTimed("127.0.0.1", port, 7000);
   EXPECT_FALSE(timed.isOpen());
+  EXPECT_EQ(timed.connectFailure(), refused);
 }
 
-TEST(TcpSocketTest, TimedConnectGivesUpAfterItsTimeOut) {
-  // A listener that never accepts and has no room in its queue drops further handshakes, so
-  // a connect to it on loopback hangs like one to a host that does not answer.
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(address);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-  ASSERT_EQ(::listen(listener, 0), 0);
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+TEST(TcpSocketTest, NameThatDoesNotResolveIsTheFailedStep) {
+  CTcpSocket socket;
+  socket.connectBlocking("no-such-host.invalid", 5150);
+  EXPECT_FALSE(socket.isOpen());
+  EXPECT_EQ(socket.connectFailure().step, "resolve no-such-host.invalid");
+  EXPECT_FALSE(socket.connectFailure().text.empty());
+}
 
-  std::vector<std::unique_ptr<CTcpSocket>> queued;
-  bool timedOut = false;
-  for (int attempt = 0; attempt < 8 && !timedOut; ++attempt) {
-    auto socket = std::make_unique<CTcpSocket>();
-    const auto before = std::chrono::steady_clock::now();
-    socket->connectTimed("127.0.0.1", ntohs(address.sin_port), 300);
-    if (!socket->isOpen()) {
-      timedOut = true;
-      EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(300));
-    }
-    queued.push_back(std::move(socket));
+// A listener that never accepts and has no room in its queue drops further handshakes, so a
+// connect to it on loopback hangs like one to a host that does not answer.
+class UnansweredListener {
+ public:
+  UnansweredListener() : listener_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), length), 0);
+    EXPECT_EQ(::listen(listener_, 0), 0);
+    EXPECT_EQ(::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    port_ = ntohs(address.sin_port);
   }
-  EXPECT_TRUE(timedOut);
-  ::close(listener);
+  ~UnansweredListener() { ::close(listener_); }
+
+  // Fills the queue with connections until one hangs, then runs the attempt on that one.
+  template <typename Attempt>
+  bool untilOneHangs(Attempt attempt) {
+    for (int tries = 0; tries < 8; ++tries) {
+      auto socket = std::make_unique<CTcpSocket>();
+      if (!attempt(*socket)) return true;
+      queued_.push_back(std::move(socket));
+    }
+    return false;
+  }
+  uint16_t port() const { return port_; }
+
+ private:
+  int listener_;
+  uint16_t port_ = 0;
+  std::vector<std::unique_ptr<CTcpSocket>> queued_;
+};
+
+TEST(TcpSocketTest, TimedConnectGivesUpAfterItsTimeOut) {
+  UnansweredListener listener;
+  EXPECT_TRUE(listener.untilOneHangs([&](CTcpSocket& socket) {
+    const auto before = std::chrono::steady_clock::now();
+    socket.connectTimed("127.0.0.1", listener.port(), 300);
+    if (socket.isOpen()) return true;
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(300));
+    EXPECT_EQ(socket.connectFailure().systemError, ETIMEDOUT);
+    EXPECT_EQ(socket.connectFailure().text, "no answer within 300 ms");
+    return false;
+  }));
+}
+
+// An eventfd that a thread sets after a while, as Ctrl+C sets a signalfd.
+class DelayedStop {
+ public:
+  DelayedStop() : handle_(::eventfd(0, EFD_CLOEXEC)) {
+    setter_ = std::thread([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const uint64_t one = 1;
+      EXPECT_EQ(::write(handle_, &one, sizeof one), static_cast<ssize_t>(sizeof one));
+    });
+  }
+  ~DelayedStop() {
+    setter_.join();
+    ::close(handle_);
+  }
+  int handle() const { return handle_; }
+
+ private:
+  int handle_;
+  std::thread setter_;
+};
+
+TEST(TcpSocketTest, StopInTheThreadsCancelScopeEndsAWaitForData) {
+  SocketPair pair;
+  CTcpSocket socket;
+  socket.attach(pair.releaseOurs());
+  DelayedStop stop;
+  const CCancelScope scope(stop.handle());
+  const auto before = std::chrono::steady_clock::now();
+  std::array<uint8_t, 1> buffer{};
+  try {
+    socket.receiveExact(buffer, 60000);
+    FAIL() << "the stop must end the wait";
+  } catch (const SocketError& error) {
+    EXPECT_EQ(error.error(), ECANCELED);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+}
+
+TEST(TcpSocketTest, StopInTheThreadsCancelScopeEndsAConnectWithoutTimeOut) {
+  UnansweredListener listener;
+  DelayedStop stop;
+  const CCancelScope scope(stop.handle());
+  EXPECT_TRUE(listener.untilOneHangs([&](CTcpSocket& socket) {
+    socket.connectBlocking("127.0.0.1", listener.port());
+    if (socket.isOpen()) return true;
+    EXPECT_EQ(socket.connectFailure().systemError, ECANCELED);
+    EXPECT_EQ(socket.connectFailure().text, "stopped");
+    return false;
+  }));
 }
 
 TEST(TcpSocketTest, ReceiveExactOfNothingReturnsAtOnce) {
