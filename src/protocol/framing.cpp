@@ -1,22 +1,62 @@
 #include "protocol/framing.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 
-#include "net/tcp_socket.h"
+#include "net/byte_source.h"
+#include "net/socket_error.h"
 #include "platform/code_page.h"
 
 namespace pocketeye {
 
-std::string readHeaderBlock(CTcpSocket& socket, std::string_view terminator, uint32_t timeoutMs,
-                            std::size_t maxBytes) {
+namespace {
+
+constexpr std::size_t kBytesPerKiB = 1024;
+
+// Whole milliseconds left until the time, 0 once it has come.
+uint32_t millisecondsUntil(std::chrono::steady_clock::time_point time) {
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(time - std::chrono::steady_clock::now());
+  return static_cast<uint32_t>(std::max<int64_t>(left.count(), 0));
+}
+
+}  // namespace
+
+std::string sizeText(std::size_t bytes) {
+  if (bytes >= kBytesPerKiB && bytes % kBytesPerKiB == 0) {
+    return std::to_string(bytes / kBytesPerKiB) + " KiB";
+  }
+  return std::to_string(bytes) + " bytes";
+}
+
+std::string readHeaderBlock(ByteSource& source, std::string_view terminator, uint32_t timeoutMs,
+                            const HeaderBlockLimits& limits) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.deadlineMs);
   std::string bytes;
+  std::size_t received = 0;
   // The terminator is ASCII, and in every code page the device may use ASCII bytes stand for
   // themselves, so testing the raw bytes gives the answer that decoding after each byte would.
   while (!bytes.ends_with(terminator)) {
-    if (bytes.size() >= maxBytes) throw ProtocolError("answer header block too large");
+    if (received >= limits.maxBytes) {
+      throw ProtocolError("header block over " + sizeText(limits.maxBytes));
+    }
+    const uint32_t left = millisecondsUntil(deadline);
+    const auto notInTime = [&] {
+      return ProtocolError("header block not complete within " + durationText(limits.deadlineMs));
+    };
+    if (left == 0) throw notInTime();
     std::array<uint8_t, 1> byte{};
-    socket.receiveExact(byte, timeoutMs);
+    try {
+      source.receiveExact(byte, std::min(timeoutMs, left));
+    } catch (const SocketError& error) {
+      if (error.error() == ETIMEDOUT && left <= timeoutMs) throw notInTime();
+      throw;
+    }
+    ++received;
     if (byte[0] != 0) bytes.push_back(static_cast<char>(byte[0]));
   }
   return fromDeviceText(bytes);

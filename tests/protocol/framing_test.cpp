@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "net/byte_reader.h"
 #include "net/socket_error.h"
 #include "net/tcp_socket.h"
 #include "support/loopback_peer.h"
@@ -166,6 +168,71 @@ TEST_F(ReadHeaderBlockTest, BlockPastTheBoundFails) {
       [&] { testing::writeAll(pair.theirs, std::string(kMaxHeaderBlockBytes, 'A')); });
   EXPECT_THROW(readHeaderBlock(socket, kHeaderTerminator, 1000), ProtocolError);
   flood.join();
+}
+
+// What a failed read says, or "" when it read a block.
+std::string failureOf(ByteSource& source, uint32_t timeoutMs, const HeaderBlockLimits& limits) {
+  try {
+    readHeaderBlock(source, kHeaderTerminator, timeoutMs, limits);
+    return "";
+  } catch (const ProtocolError& error) {
+    return error.what();
+  }
+}
+
+TEST_F(ReadHeaderBlockTest, TrickleThatNeverEndsFailsAtTheDeadline) {
+  std::atomic<bool> sending = true;
+  std::thread trickle([&] {
+    while (sending) {
+      testing::writeAll(pair.theirs, "A");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(failureOf(socket, 1000, {.deadlineMs = 300}),
+            "header block not complete within 300 ms");
+  const auto took = std::chrono::steady_clock::now() - before;
+  sending = false;
+  trickle.join();
+  EXPECT_GE(took, std::chrono::milliseconds(290));
+  EXPECT_LT(took, std::chrono::milliseconds(900)) << "the per-byte time-out never ran out";
+}
+
+TEST_F(ReadHeaderBlockTest, SilentPeerFailsAtTheDeadlineWhenItComesBeforeTheByteTimeOut) {
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(failureOf(socket, 60000, {.deadlineMs = 200}),
+            "header block not complete within 200 ms");
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+}
+
+TEST(ReadHeaderBlockFromBytesTest, EveryByteCountsTowardTheBound) {
+  using namespace std::string_literals;
+  struct Flood {
+    const char* what;
+    std::string bytes;
+  };
+  const std::size_t bound = 1024;
+  const std::vector<Flood> floods = {
+      {"zero bytes, which the block drops", std::string(bound + 10, '\0')},
+      {"an endless line", std::string(bound + 10, 'A')},
+      {"zeros inside a line", "ZASP/1.0 200 OK\r\nX: "s + std::string(bound, '\0') + "\r\n\r\n"},
+  };
+  for (const Flood& flood : floods) {
+    CByteReader reader(
+        std::span(reinterpret_cast<const uint8_t*>(flood.bytes.data()), flood.bytes.size()));
+    EXPECT_EQ(failureOf(reader, 0, {.maxBytes = bound}), "header block over 1 KiB") << flood.what;
+    EXPECT_EQ(reader.remaining(), flood.bytes.size() - bound) << flood.what;
+  }
+}
+
+TEST(ReadHeaderBlockFromBytesTest, ReadsTheBlockAndLeavesTheBody) {
+  const std::string_view bytes = "ZASP/2.0 200 OK\r\nContent-Length: 4\r\n\r\nBODY";
+  CByteReader reader(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  EXPECT_EQ(readHeaderBlock(reader, kHeaderTerminator, 0),
+            "ZASP/2.0 200 OK\r\nContent-Length: 4\r\n\r\n");
+  EXPECT_EQ(reader.remaining(), 4u);
+  CByteReader cut(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), 20));
+  EXPECT_THROW(readHeaderBlock(cut, kHeaderTerminator, 0), SocketError) << "read as a close";
 }
 
 }  // namespace
