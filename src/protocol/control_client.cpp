@@ -1,15 +1,22 @@
 #include "protocol/control_client.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "net/byte_source.h"
+#include "net/socket_error.h"
 #include "net/tcp_socket.h"
+#include "platform/log.h"
 #include "protocol/framing.h"
+#include "protocol/request_failure.h"
 
 namespace pocketeye {
 
 namespace {
 
 constexpr int32_t kStatusOk = 200;
+constexpr std::size_t kBodyStepBytes = 64 * 1024;
+constexpr std::string_view kLogTag = "protocol";
 
 int64_t contentLength(std::string_view headers, BodyRule::Length kind) {
   if (kind == BodyRule::Length::kSigned) {
@@ -22,17 +29,29 @@ int64_t contentLength(std::string_view headers, BodyRule::Length kind) {
   return length;
 }
 
-std::vector<uint8_t> readBody(CTcpSocket& socket, std::string_view headers, const BodyRule& rule) {
+}  // namespace
+
+std::vector<uint8_t> readAnswerBody(ByteSource& source, std::string_view headers,
+                                    const BodyRule& rule) {
   const int64_t length = contentLength(headers, rule.length);
   if (length < rule.minBytes || length > static_cast<int64_t>(rule.maxBytes)) {
-    throw ProtocolError("answer body length out of bounds");
+    throw ProtocolError("Content-Length " + std::to_string(length) + " outside " +
+                        std::to_string(rule.minBytes) + " to " + std::to_string(rule.maxBytes));
   }
-  std::vector<uint8_t> body(static_cast<std::size_t>(length));
-  socket.receiveExact(body, kBodyReceiveTimeoutMs);
+  const auto total = static_cast<std::size_t>(length);
+  std::vector<uint8_t> body;
+  while (body.size() < total) {
+    const std::size_t start = body.size();
+    body.resize(start + std::min(kBodyStepBytes, total - start));
+    try {
+      source.receiveExact(std::span(body).subspan(start), kBodyReceiveTimeoutMs);
+    } catch (const SocketError& error) {
+      throw SocketError(error.error(), std::string(error.what()) + " in the body of " +
+                                           std::to_string(total) + " bytes");
+    }
+  }
   return body;
 }
-
-}  // namespace
 
 CControlClient::Request::Request(CControlClient& client) : lock_(client.mutex_), client_(&client) {}
 
@@ -46,21 +65,41 @@ std::string CControlClient::Request::format(const RequestFormat& request,
 std::optional<ControlAnswer> CControlClient::Request::exchange(
     const RequestFormat& request, std::initializer_list<FormatArgument> rest,
     const ExchangeOptions& options) {
-  try {
-    CTcpSocket socket;
-    socket.connectBlocking(host(), port());
-    if (!socket.isOpen() && options.withoutConnection == WithoutConnection::kEndAtOnce) {
-      return std::nullopt;
-    }
-    socket.sendText(format(request, rest));
-    ControlAnswer answer;
-    answer.headers = readHeaderBlock(socket, kHeaderTerminator, request.headerTimeoutMs);
-    if (answerStatus(answer.headers, request.versionToken) != kStatusOk) return std::nullopt;
-    if (options.body) answer.body = readBody(socket, answer.headers, *options.body);
-    return answer;
-  } catch (const std::exception&) {
+  CTcpSocket socket;
+  socket.connectBlocking(host(), port());
+  if (!socket.isOpen() && options.withoutConnection == WithoutConnection::kEndAtOnce) {
+    fail(socket.connectFailure());
     return std::nullopt;
   }
+  std::string step = requestStep(request.method);
+  try {
+    socket.sendText(format(request, rest));
+    step = answerStep(request.method);
+    ControlAnswer answer;
+    answer.headers = readHeaderBlock(socket, kHeaderTerminator, request.headerTimeoutMs);
+    const auto status = answerStatus(answer.headers, request.versionToken);
+    if (status != kStatusOk) {
+      fail(statusFailure(request.method, answer.headers, request.versionToken, status));
+      return std::nullopt;
+    }
+    if (options.body) answer.body = readAnswerBody(socket, answer.headers, *options.body);
+    logDebug(kLogTag, request.method, " ", url(), ": status 200");
+    succeed();
+    return answer;
+  } catch (const std::exception& error) {
+    // A request that went on without a connection failed for want of it.
+    fail(socket.isOpen() ? failureOf(step, error) : socket.connectFailure());
+    return std::nullopt;
+  }
+}
+
+void CControlClient::Request::fail(Failure failure) {
+  logInfo(kLogTag, url(), ": ", failure.describe());
+  client_->lastFailure_ = std::move(failure);
+}
+
+void CControlClient::Request::succeed() {
+  client_->lastFailure_ = {};
 }
 
 CControlClient::Request CControlClient::begin(const std::string& url) {
@@ -79,7 +118,7 @@ void CControlClient::reset() {
   sequence_ = 0;
   host_.clear();
   url_.clear();
-  port_ = kDefaultPort;
+  port_ = kDefaultRecorderPort;
 }
 
 void CControlClient::setPort(uint16_t port) {
@@ -95,6 +134,11 @@ void CControlClient::setClientGuid(const std::string& guid) {
 int32_t CControlClient::nextSequence() const {
   std::lock_guard lock(mutex_);
   return sequence_;
+}
+
+Failure CControlClient::lastFailure() const {
+  std::lock_guard lock(mutex_);
+  return lastFailure_;
 }
 
 }  // namespace pocketeye

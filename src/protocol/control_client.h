@@ -6,13 +6,16 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/failure.h"
+#include "protocol/recorder_port.h"
 #include "protocol/request_format.h"
 
 namespace pocketeye {
 
-class CTcpSocket;
+class ByteSource;
 
 // Bounds of the answer bodies, checked before any memory is taken for them.
 inline constexpr std::size_t kMaxSnapshotBytes = 16 * 1024 * 1024;
@@ -50,12 +53,16 @@ struct ControlAnswer {
   std::vector<uint8_t> body;
 };
 
+// The body an answer's header block announces, read from the source by the rule. Memory is
+// taken as the bytes arrive, so a length that lies costs no more than what was sent. Throws
+// ProtocolError for a length outside the rule, SocketError when the bytes do not come.
+std::vector<uint8_t> readAnswerBody(ByteSource& source, std::string_view headers,
+                                    const BodyRule& rule);
+
 // Numbers and addresses the control requests of one session. A request holds the client for
 // its whole length, so the user-interface thread and the pin-state poller never interleave.
 class CControlClient {
  public:
-  static constexpr uint16_t kDefaultPort = 5150;
-
   // The client, locked for one request.
   class Request {
    public:
@@ -70,10 +77,14 @@ class CControlClient {
     // One whole request on a connection of its own: connectBlocking to host and port, send the
     // formatted text, read the header block with the format's time-out, require status 200
     // after the format's version token, then read the body the options ask for. Nothing on
-    // any failure; no exception leaves it.
+    // any failure, which lastFailure() then tells; no exception leaves it.
     std::optional<ControlAnswer> exchange(const RequestFormat& request,
                                           std::initializer_list<FormatArgument> rest,
                                           const ExchangeOptions& options = {});
+
+    // For requests that do their own exchange (the login): the outcome lastFailure() tells.
+    void fail(Failure failure);
+    void succeed();
 
    private:
     friend class CControlClient;
@@ -93,6 +104,8 @@ class CControlClient {
   void setPort(uint16_t port);
   void setClientGuid(const std::string& guid);
   int32_t nextSequence() const;
+  // Why the last request failed; empty when it succeeded.
+  Failure lastFailure() const;
 
  private:
   mutable std::mutex mutex_;
@@ -100,8 +113,9 @@ class CControlClient {
   int32_t sequence_ = 0;
   std::string host_;
   std::string url_;
-  uint16_t port_ = kDefaultPort;
+  uint16_t port_ = kDefaultRecorderPort;
   std::string clientGuid_;
+  Failure lastFailure_;
 };
 
 }  // namespace pocketeye

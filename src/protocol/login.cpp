@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "net/byte_source.h"
+#include "net/socket_error.h"
 #include "net/tcp_socket.h"
 #include "platform/code_page.h"
+#include "platform/log.h"
 #include "platform/utf8.h"
 #include "protocol/framing.h"
 #include "protocol/rc4.h"
-#include "protocol/result_codes.h"
+#include "protocol/request_failure.h"
 #include "protocol/server_version.h"
 
 namespace pocketeye {
@@ -16,6 +19,8 @@ namespace pocketeye {
 namespace {
 
 constexpr int32_t kStatusOk = 200;
+constexpr std::string_view kMethod = "USERLOGIN";
+constexpr std::string_view kLogTag = "protocol";
 // More cameras than a bounded header block can describe: the answer is broken.
 constexpr int32_t kMaxCameraCount = 4096;
 
@@ -42,7 +47,10 @@ T headerOr(std::string_view headers, const std::string& name, T fallback) {
 void readVersion2Cameras(std::string_view headers, ServerDescription& description) {
   description.cameraCount = 0;
   headerInt(headers, "Camera-Count:", description.cameraCount);
-  if (description.cameraCount > kMaxCameraCount) throw ProtocolError("camera count too large");
+  if (description.cameraCount > kMaxCameraCount) {
+    throw ProtocolError("Camera-Count " + std::to_string(description.cameraCount) + " over " +
+                        std::to_string(kMaxCameraCount));
+  }
   for (int32_t i = 0; i < description.cameraCount; ++i) {
     description.channelNumbers.push_back(headerOr(headers, indexed("Channel-Numbers_", i), -1));
     description.cameraIds.push_back(headerOr(headers, indexed("Camera-ID_", i), 0xFFFFFFFFu));
@@ -55,15 +63,22 @@ void readVersion2Cameras(std::string_view headers, ServerDescription& descriptio
   }
 }
 
-void readTimeZoneBlock(CTcpSocket& socket, std::string_view headers,
+void readTimeZoneBlock(ByteSource& source, std::string_view headers,
                        ServerDescription& description) {
   int32_t size = 0;
   headerInt(headers, "TimeZoneInfoSize:", size);
   if (size <= 0) return;
-  if (size > kMaxTimeZoneBlockBytes) throw ProtocolError("time-zone block too large");
+  if (size > kMaxTimeZoneBlockBytes) {
+    throw ProtocolError("TimeZoneInfoSize " + std::to_string(size) + " over " +
+                        sizeText(kMaxTimeZoneBlockBytes));
+  }
   // A longer block is read whole, so that the connection stays in step; 172 bytes are kept.
   std::vector<uint8_t> block(static_cast<std::size_t>(size));
-  socket.receiveExact(block, kBodyReceiveTimeoutMs);
+  try {
+    source.receiveExact(block, kBodyReceiveTimeoutMs);
+  } catch (const SocketError& error) {
+    throw SocketError(error.error(), std::string(error.what()) + " in the time-zone block");
+  }
   const std::size_t kept = std::min(block.size(), description.timeZone.size());
   std::copy_n(block.begin(), kept, description.timeZone.begin());
 }
@@ -89,7 +104,7 @@ void handOverConnection(CTcpSocket& socket, TextSessionHandOver& textSession) {
   textSession.takeOverConnection(socket.detach());
 }
 
-void readAnswer(CTcpSocket& socket, std::string_view headers, AnswerStyle style,
+void readAnswer(ByteSource& source, std::string_view headers, AnswerStyle style,
                 ServerDescription& description) {
   headerText(headers, "Server-Type:", description.serverType);
   headerInt(headers, "User-Valid:", description.userValid);
@@ -102,7 +117,7 @@ void readAnswer(CTcpSocket& socket, std::string_view headers, AnswerStyle style,
     headerText(headers, "Camera-ID:", description.cameraIdText);
   } else {
     readVersion2Cameras(headers, description);
-    readTimeZoneBlock(socket, headers, description);
+    readTimeZoneBlock(source, headers, description);
   }
   headerUInt(headers, "HasTextSession:", description.hasTextSession);
   headerInt(headers, "Allow-Channels:", description.allowedChannels);
@@ -114,24 +129,36 @@ void readAnswer(CTcpSocket& socket, std::string_view headers, AnswerStyle style,
   description.ioControl = ioControlFrom(headers);
 }
 
-int32_t readLoginAnswer(CTcpSocket& socket, std::string_view headers,
-                        ServerDescription& description, TextSessionHandOver* textSession) {
+}  // namespace
+
+LoginAnswer readLoginAnswer(ByteSource& source, std::string_view headers,
+                            ServerDescription& description) {
   AnswerStyle style = AnswerStyle::kVersion1;
-  std::optional<int32_t> status = answerStatus(headers, kVersion1Token);
+  std::string_view token = kVersion1Token;
+  std::optional<int32_t> status = answerStatus(headers, token);
   if (!status) {
     style = AnswerStyle::kVersion2;
-    status = answerStatus(headers, kVersion2Token);
+    token = kVersion2Token;
+    status = answerStatus(headers, token);
   }
-  if (!status) return kResultNoConnection;
-  if (*status != kStatusOk) return *status;
-  readAnswer(socket, headers, style, description);
-  if (description.hasTextSession == 1 && textSession != nullptr) {
-    handOverConnection(socket, *textSession);
+  if (!status) {
+    return {
+        kResultNoConnection,
+        false,
+        {answerStep(kMethod), 0, 0,
+         "no " + std::string(kVersion1Token) + " or " + std::string(kVersion2Token) + " status"}};
   }
-  return description.userValid == 1 ? kResultOk : kResultUserRefused;
+  if (*status != kStatusOk) {
+    return {*status, false, statusFailure(kMethod, headers, token, status)};
+  }
+  readAnswer(source, headers, style, description);
+  if (description.userValid != 1) {
+    return {kResultUserRefused,
+            true,
+            {answerStep(kMethod), 0, 0, "the recorder refused the user name or password"}};
+  }
+  return {kResultOk, true, {}};
 }
-
-}  // namespace
 
 bool passwordTooLong(const std::string& password) {
   return toDeviceText(password).size() > kMaxPasswordBytes;
@@ -139,24 +166,49 @@ bool passwordTooLong(const std::string& password) {
 
 int32_t userLogin(CControlClient& client, const LoginRequest& login, const PasswordKey& key,
                   ServerDescription& description, TextSessionHandOver* textSession) {
-  if (passwordTooLong(login.password)) return kResultNoConnection;
+  if (passwordTooLong(login.password)) {
+    client.beginWithStoredUrl().fail({requestStep(kMethod), 0, 0,
+                                      "the password is longer than " +
+                                          std::to_string(kMaxPasswordBytes) +
+                                          " bytes in the device code page"});
+    return kResultNoConnection;
+  }
   CControlClient::Request request = client.begin(login.sessionUrl);
   CTcpSocket socket;
   socket.connectTimed(request.host(), request.port(), kLoginConnectTimeoutMs);
-  if (!socket.isOpen()) return kResultNoConnection;
+  if (!socket.isOpen()) {
+    request.fail(socket.connectFailure());
+    return kResultNoConnection;
+  }
 
   const std::string password = toDeviceText(login.password);
   std::vector<uint8_t> cipher(password.begin(), password.end());
   rc4Transform(key.bytes(), cipher);
+  std::string step = requestStep(kMethod);
   try {
+    // The password goes out enciphered after the block, which names only its length.
+    logDebug(kLogTag, kMethod, " ", request.url(), " as ", login.userName);
     socket.sendText(request.format(requests::kUserLogin, {std::string_view(login.userName),
                                                           static_cast<int32_t>(cipher.size()),
                                                           std::string_view(request.clientGuid())}));
     socket.sendAll(cipher);
+    step = answerStep(kMethod);
     const std::string headers =
         readHeaderBlock(socket, kHeaderTerminator, requests::kUserLogin.headerTimeoutMs);
-    return readLoginAnswer(socket, headers, description, textSession);
-  } catch (const std::exception&) {
+    LoginAnswer answer = readLoginAnswer(socket, headers, description);
+    if (answer.described && description.hasTextSession == 1 && textSession != nullptr) {
+      handOverConnection(socket, *textSession);
+    }
+    if (answer.result == kResultOk) {
+      logDebug(kLogTag, kMethod, " ", request.url(), ": logged in, session ",
+               description.sessionNumber);
+      request.succeed();
+    } else {
+      request.fail(std::move(answer.failure));
+    }
+    return answer.result;
+  } catch (const std::exception& error) {
+    request.fail(failureOf(step, error));
     return kResultNoConnection;
   }
 }

@@ -60,7 +60,7 @@ void CSessionController::resetConnectionState() {
   controlClient_.reset();
   address_.clear();
   sessionUrl_.clear();
-  port_ = CControlClient::kDefaultPort;
+  port_ = kDefaultRecorderPort;
   userName_.clear();
   password_.clear();
   passwordKey_.reset();
@@ -74,6 +74,7 @@ void CSessionController::resetConnectionState() {
   serverVersion_ = ServerVersion();
   serverSlot_ = kNoServerSlot;
   lastResult_ = 0;
+  lastFailure_ = {};
 }
 
 int32_t CSessionController::connect() {
@@ -81,6 +82,7 @@ int32_t CSessionController::connect() {
   missingPasswordKey_ = !passwordKey_.has_value();
   if (missingPasswordKey_) {
     lastResult_ = kResultNoConnection;
+    lastFailure_ = {"login", 0, 0, "no password key is set"};
     return lastResult_;
   }
 
@@ -93,6 +95,7 @@ int32_t CSessionController::connect() {
   lastResult_ = userLogin(controlClient_, {sessionUrl_, userName_, password_}, *passwordKey_,
                           description, textSession_.get());
   takeLoginResults(description);
+  lastFailure_ = controlClient_.lastFailure();
   if (lastResult_ != kResultOk) {
     textSession_.reset();
     return lastResult_;

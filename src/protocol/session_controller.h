@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
 #include "platform/time_zone_record.h"
 #include "platform/worker_thread.h"
 #include "protocol/camera.h"
@@ -79,6 +80,9 @@ class CSessionController final : public CWorkerThread {
   int32_t emap() const { return emap_; }
   int32_t serverSlot() const { return serverSlot_; }
   int32_t lastResult() const { return lastResult_; }
+  // Why the last connect failed (its login, or the password key it lacked); empty after one
+  // that succeeded. The screens and the command line show it beside the result.
+  const Failure& lastFailure() const { return lastFailure_; }
   const ServerVersion& serverVersion() const { return serverVersion_; }
   const TimeZoneRecord& timeZoneRecord() const { return timeZone_; }
   // The text session of the connection, or nothing.
@@ -128,7 +132,7 @@ class CSessionController final : public CWorkerThread {
 
   std::string address_;
   std::string sessionUrl_;
-  uint16_t port_ = CControlClient::kDefaultPort;
+  uint16_t port_ = kDefaultRecorderPort;
   std::string userName_;
   std::string password_;
   std::optional<PasswordKey> passwordKey_;
@@ -143,6 +147,7 @@ class CSessionController final : public CWorkerThread {
   int32_t serverSlot_ = kNoServerSlot;
   TimeZoneRecord timeZone_;
   int32_t lastResult_ = 0;
+  Failure lastFailure_;
   CCameraList cameras_;
   std::unique_ptr<TextSessionLink> textSession_;
   CControlClient controlClient_;  // keeps its own lock for each request

@@ -31,7 +31,7 @@ TEST(ControlClientTest, CountsFromZeroAndResetsForANewConnection) {
   EXPECT_EQ(client.nextSequence(), 0);
   auto request = client.beginWithStoredUrl();
   EXPECT_EQ(request.url(), "");
-  EXPECT_EQ(request.port(), CControlClient::kDefaultPort);
+  EXPECT_EQ(request.port(), kDefaultRecorderPort);
 }
 
 TEST(ControlClientTest, ARequestHoldsTheClientUntilItEnds) {
@@ -53,16 +53,21 @@ TEST(ControlClientTest, ARequestHoldsTheClientUntilItEnds) {
 }
 
 std::optional<ControlAnswer> exchangeWith(const testing::FakeRecorder& recorder,
-                                          const ExchangeOptions& options = {}) {
+                                          const ExchangeOptions& options = {},
+                                          Failure* failure = nullptr) {
   CControlClient client;
   client.setPort(recorder.port());
-  return client.begin("zasp://127.0.0.1/").exchange(requests::kGetProfiles, {uint32_t{9}}, options);
+  auto answer =
+      client.begin("zasp://127.0.0.1/").exchange(requests::kGetProfiles, {uint32_t{9}}, options);
+  if (failure != nullptr) *failure = client.lastFailure();
+  return answer;
 }
 
 struct StatusCase {
   const char* name;
   std::string answer;
   bool succeeds;
+  std::string failure;  // lastFailure().describe() afterwards
 };
 
 class ExchangeStatusTest : public ::testing::TestWithParam<StatusCase> {};
@@ -70,23 +75,30 @@ class ExchangeStatusTest : public ::testing::TestWithParam<StatusCase> {};
 TEST_P(ExchangeStatusTest, SucceedsOnlyOnStatus200AfterTheRequestsVersion) {
   testing::FakeRecorder recorder;
   recorder.answer("GETPROFILES", GetParam().answer);
-  const auto answer = exchangeWith(recorder);
+  Failure failure;
+  const auto answer = exchangeWith(recorder, {}, &failure);
   ASSERT_EQ(answer.has_value(), GetParam().succeeds);
   EXPECT_EQ(recorder.lastRequest(),
             "GETPROFILES zasp://127.0.0.1/ ZASP/2.0\r\nCSeq: 0\r\nUser-Session-No: 9\r\n\r\n");
   if (answer) {
     EXPECT_EQ(answer->headers, GetParam().answer);
   }
+  EXPECT_EQ(failure.describe(), GetParam().failure);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, ExchangeStatusTest,
-    ::testing::Values(StatusCase{"ok", "ZASP/2.0 200 OK\r\nX-Note: 1\r\n\r\n", true},
-                      StatusCase{"not_found", "ZASP/2.0 404 Not Found\r\n\r\n", false},
-                      StatusCase{"other_version", "ZASP/1.0 200 OK\r\n\r\n", false},
-                      StatusCase{"no_number", "ZASP/2.0 OK\r\n\r\n", false},
-                      StatusCase{"closed_before_the_empty_line", "ZASP/2.0 200 OK\r\n", false},
-                      StatusCase{"closed_without_an_answer", "", false}),
+    ::testing::Values(StatusCase{"ok", "ZASP/2.0 200 OK\r\nX-Note: 1\r\n\r\n", true, ""},
+                      StatusCase{"not_found", "ZASP/2.0 404 Not Found\r\n\r\n", false,
+                                 "GETPROFILES answer: status 404 Not Found"},
+                      StatusCase{"other_version", "ZASP/1.0 200 OK\r\n\r\n", false,
+                                 "GETPROFILES answer: no ZASP/2.0 status"},
+                      StatusCase{"no_number", "ZASP/2.0 OK\r\n\r\n", false,
+                                 "GETPROFILES answer: no ZASP/2.0 status"},
+                      StatusCase{"closed_before_the_empty_line", "ZASP/2.0 200 OK\r\n", false,
+                                 "GETPROFILES answer: the recorder closed the connection"},
+                      StatusCase{"closed_without_an_answer", "", false,
+                                 "GETPROFILES answer: the recorder closed the connection"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct BodyCase {
@@ -107,8 +119,10 @@ TEST_P(ExchangeBodyTest, ReadsBodiesWithinTheirBoundsOnly) {
   if (!body.empty()) body.back() = 'e';
   testing::FakeRecorder recorder;
   recorder.answer("GETPROFILES", "ZASP/2.0 200 OK\r\n" + length + "\r\n" + body);
-  const auto answer = exchangeWith(recorder, {.body = c.rule});
+  Failure failure;
+  const auto answer = exchangeWith(recorder, {.body = c.rule}, &failure);
   ASSERT_EQ(answer.has_value(), c.succeeds);
+  EXPECT_EQ(failure.empty(), c.succeeds) << failure.describe();
   if (answer) {
     EXPECT_EQ(std::string(answer->body.begin(), answer->body.end()), body);
   }
@@ -137,6 +151,16 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"body_cut_short", kPresetRecordBody, "10", 4, false}),
     [](const auto& row) { return std::string(row.param.name); });
 
+TEST(ControlClientExchangeTest, BodyThatStopsShortSaysHowLongItShouldHaveBeen) {
+  testing::FakeRecorder recorder;
+  recorder.answer("GETPROFILES", "ZASP/2.0 200 OK\r\nContent-Length: 1000000\r\n\r\nshort");
+  Failure failure;
+  EXPECT_FALSE(exchangeWith(recorder, {.body = kProfileTextBody}, &failure));
+  EXPECT_EQ(failure.describe(),
+            "GETPROFILES answer: the recorder closed the connection in the body of 1000000 bytes");
+  EXPECT_EQ(failure.systemError, ECONNRESET);
+}
+
 TEST(ControlClientExchangeTest, WithoutAConnectionOnlyTheSnapshotStyleTakesANumber) {
   uint16_t closedPort = 0;
   {
@@ -151,6 +175,9 @@ TEST(ControlClientExchangeTest, WithoutAConnectionOnlyTheSnapshotStyleTakesANumb
       client.beginWithStoredUrl().exchange(requests::kGetProfiles, {uint32_t{1}},
                                            {.withoutConnection = WithoutConnection::kFailAtSend}));
   EXPECT_EQ(client.nextSequence(), 1);
+  EXPECT_EQ(client.lastFailure().describe(),
+            "connect to 127.0.0.1:" + std::to_string(closedPort) + ": connection refused")
+      << "the send failed for want of the connection";
 }
 
 TEST(ControlClientExchangeTest, AnUnreachableHostIsAFailureNotAnException) {

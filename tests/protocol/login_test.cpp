@@ -221,36 +221,45 @@ struct FailureCase {
   const char* name;
   std::string answer;
   int32_t result;
+  std::string failure;  // what the control client then says, after "USERLOGIN answer: "
 };
 
 class LoginFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(LoginFailureTest, GivesTheResultCode) {
+TEST_P(LoginFailureTest, GivesTheResultCodeAndSaysWhy) {
   ScriptedRecorder recorder(GetParam().answer);
+  CControlClient client;
   ServerDescription description;
-  EXPECT_EQ(loginTo(recorder, description), GetParam().result);
+  EXPECT_EQ(loginTo(recorder, description, "secret", nullptr, &client), GetParam().result);
+  EXPECT_EQ(client.lastFailure().describe(), "USERLOGIN answer: " + GetParam().failure);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, LoginFailureTest,
     ::testing::Values(
-        FailureCase{"status_401", "ZASP/1.0 401 Unauthorized\r\nUser-Valid: 1\r\n\r\n", 401},
-        FailureCase{"status_503_version2", "ZASP/2.0 503 Busy\r\n\r\n", 503},
-        FailureCase{"user_invalid", "ZASP/1.0 200 OK\r\nUser-Valid: 0\r\n\r\n", kResultUserRefused},
-        FailureCase{"user_valid_missing", "ZASP/1.0 200 OK\r\n\r\n", kResultUserRefused},
+        FailureCase{"status_401", "ZASP/1.0 401 Unauthorized\r\nUser-Valid: 1\r\n\r\n", 401,
+                    "status 401 Unauthorized"},
+        FailureCase{"status_503_version2", "ZASP/2.0 503 Busy\r\n\r\n", 503, "status 503 Busy"},
+        FailureCase{"user_invalid", "ZASP/1.0 200 OK\r\nUser-Valid: 0\r\n\r\n", kResultUserRefused,
+                    "the recorder refused the user name or password"},
+        FailureCase{"user_valid_missing", "ZASP/1.0 200 OK\r\n\r\n", kResultUserRefused,
+                    "the recorder refused the user name or password"},
         FailureCase{"no_version_token", "RTSP/1.0 200 OK\r\nUser-Valid: 1\r\n\r\n",
-                    kResultNoConnection},
+                    kResultNoConnection, "no ZASP/1.0 or ZASP/2.0 status"},
         FailureCase{"closed_before_empty_line", "ZASP/1.0 200 OK\r\nUser-Valid: 1\r\n",
-                    kResultNoConnection},
+                    kResultNoConnection, "the recorder closed the connection"},
         FailureCase{"time_zone_block_cut_short",
                     "ZASP/2.0 200 OK\r\nUser-Valid: 1\r\nTimeZoneInfoSize: 172\r\n\r\nabc",
-                    kResultNoConnection},
+                    kResultNoConnection,
+                    "the recorder closed the connection in the time-zone block"},
         FailureCase{"time_zone_block_too_large",
                     "ZASP/2.0 200 OK\r\nUser-Valid: 1\r\nTimeZoneInfoSize: 100000000\r\n\r\n",
-                    kResultNoConnection},
+                    kResultNoConnection, "TimeZoneInfoSize 100000000 over 64 KiB"},
         FailureCase{"camera_count_too_large",
                     "ZASP/2.0 200 OK\r\nUser-Valid: 1\r\nCamera-Count: 2000000000\r\n\r\n",
-                    kResultNoConnection}),
+                    kResultNoConnection, "Camera-Count 2000000000 over 4096"},
+        FailureCase{"header_block_of_zero_bytes", std::string(70000, '\0'), kResultNoConnection,
+                    "header block over 64 KiB"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(LoginTest, NonOkStatusReadsNoHeader) {
@@ -279,6 +288,8 @@ TEST(LoginTest, NoListenerGivesNoConnection) {
   EXPECT_EQ(userLogin(client, {"zasp://127.0.0.1/", "a", "b"}, kKey, description, nullptr),
             kResultNoConnection);
   EXPECT_EQ(client.nextSequence(), 0) << "a request that never formatted its text takes no number";
+  EXPECT_EQ(client.lastFailure().describe(),
+            "connect to 127.0.0.1:" + std::to_string(port) + ": connection refused");
 }
 
 TEST(LoginTest, PetrelCameraNamesAreReadAsUtf8) {

@@ -34,6 +34,7 @@ TEST_F(SessionControllerTest, ConnectsToAVersion1Recorder) {
   EXPECT_EQ(controller->address(), "127.0.0.1");
   EXPECT_EQ(controller->userName(), "admin");
   EXPECT_EQ(controller->lastResult(), kResultOk);
+  EXPECT_TRUE(controller->lastFailure().empty());
   ASSERT_EQ(controller->cameraCount(), 3u);
   EXPECT_EQ(camera(0).name(), "A");
   EXPECT_EQ(camera(1).name(), "");
@@ -87,6 +88,7 @@ TEST_F(SessionControllerTest, ConnectingTwiceSendsNothingTheSecondTime) {
 TEST_F(SessionControllerTest, WithoutAPasswordKeyNothingIsSent) {
   EXPECT_EQ(connectTo(kHarrier31Login, std::nullopt), kResultNoConnection);
   EXPECT_TRUE(controller->missingPasswordKey());
+  EXPECT_EQ(controller->lastFailure().describe(), "login: no password key is set");
   EXPECT_FALSE(controller->isConnected());
   EXPECT_EQ(recorder->connections(), 0);
   EXPECT_TRUE(log->entries().empty()) << "no text session is made";
@@ -102,6 +104,7 @@ TEST_F(SessionControllerTest, ARefusedLoginLeavesNoSessionBehind) {
   EXPECT_FALSE(controller->missingPasswordKey());
   EXPECT_FALSE(controller->isConnected());
   EXPECT_EQ(controller->lastResult(), kResultUserRefused);
+  EXPECT_EQ(controller->lastFailure().text, "the recorder refused the user name or password");
   EXPECT_EQ(controller->cameraCount(), 0u);
   EXPECT_EQ(controller->textSession(), nullptr);
   EXPECT_EQ(log->entries(), (Entries{"slot 1", "recorder USERLOGIN", "takeOver", "destroyed"}));
@@ -189,7 +192,7 @@ TEST_F(SessionControllerTest, PrepareStartsTheNextConnectionFromScratch) {
   EXPECT_EQ(controller->sessionUrl(), "zasp://recorder.example/");
   EXPECT_EQ(controller->port(), 6000);
   EXPECT_EQ(controller->controlClient().nextSequence(), 0);
-  EXPECT_EQ(controller->controlClient().beginWithStoredUrl().port(), CControlClient::kDefaultPort);
+  EXPECT_EQ(controller->controlClient().beginWithStoredUrl().port(), kDefaultRecorderPort);
 }
 
 TEST_F(SessionControllerTest, TheIdleThreadAnswersCommandsAndStopsOnItsStopValue) {
