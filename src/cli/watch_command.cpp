@@ -68,8 +68,8 @@ uint64_t decodeErrorCount(const std::filesystem::path& file) {
 // The channel engine's open: the stream's result, or 606 when no decoder takes its description.
 int32_t openChannel(CStreamSession& stream, const std::string& url) {
   const int32_t result = stream.openStream(url);
-  if (result != CStreamSession::kOpened) return result;
-  return stream.createDecoder() ? result : CStreamSession::kDescribeFailed;
+  if (result != kResultOk) return result;
+  return stream.createDecoder() ? result : kResultNoConnection;
 }
 
 bool savePicture(const CStreamWatcher::Picture& picture, const std::string& file) {
@@ -123,7 +123,7 @@ int runWatch(const CliContext& context) {
 
   const uint64_t errorsBefore = decodeErrorCount(decoderLogPath());
   const int32_t openResult = openChannel(stream, camera->streamUrl());
-  if (openResult == CStreamSession::kOpened) {
+  if (openResult == kResultOk) {
     watcher.start(watch.audioFile.has_value(), watch.lastFrameFile.has_value());
     stream.startStream();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(watch.seconds);
@@ -149,7 +149,7 @@ int runWatch(const CliContext& context) {
                                                        : nlohmann::json(nullptr)},
                                 {"decodeErrors", decodeErrorCount(decoderLogPath()) - errorsBefore}}
               << "\n";
-  if (openResult != CStreamSession::kOpened) {
+  if (openResult != kResultOk) {
     context.err << "pocketeye-cli: the stream of camera " << watch.cameraIndex << " did not open ("
                 << openResult << ")\n";
     return kExitStreamNotOpened;

@@ -276,7 +276,7 @@ int32_t CChannelEngine::openChannel(const ConnectRequest& request) {
   if (!isChannel(channel)) return kNoDecoder;
   {
     std::lock_guard channels(channelMutex_);
-    if (!makeRoomFor(request)) return CStreamSession::kOpened;
+    if (!makeRoomFor(request)) return kResultOk;
   }
   std::unique_ptr<CStreamSession> session = makeSession(request);
   {
@@ -285,7 +285,7 @@ int32_t CChannelEngine::openChannel(const ConnectRequest& request) {
   }
   // Network traffic: no lock held.
   const int32_t opened = session->openStream(request.url);
-  if (opened != CStreamSession::kOpened) {
+  if (opened != kResultOk) {
     std::lock_guard channels(channelMutex_);
     record(channel).reset();
     return opened;
@@ -307,7 +307,7 @@ int32_t CChannelEngine::openChannel(const ConnectRequest& request) {
     slot.inUse = true;
   }
   if (!request.noWait) placeOnWall(channel);
-  return CStreamSession::kOpened;
+  return kResultOk;
 }
 
 bool CChannelEngine::makeRoomFor(const ConnectRequest& request) {

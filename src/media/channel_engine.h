@@ -48,7 +48,7 @@ class CChannelEngine : public CWorkerThread {
   static constexpr int32_t kStatusConnecting = 0;
   static constexpr int32_t kStatusLive = 1;
   // openChannel's result for a description no decoder takes (and for a channel past 63).
-  static constexpr int32_t kNoDecoder = CStreamSession::kDescribeFailed;
+  static constexpr int32_t kNoDecoder = kResultNoConnection;
   static constexpr std::size_t kSnapshotBufferBytes = 153600;  // 320 x 240 RGB565
   static constexpr int32_t kWallPlacedChannels = 16;
 

@@ -15,7 +15,7 @@ namespace pocketeye {
 struct ChannelRecord {
   bool inUse = false;
   std::string url;
-  uint16_t port = CStreamSession::kDefaultPort;
+  uint16_t port = kDefaultRecorderPort;
   int32_t width = 0;
   int32_t height = 0;
   StreamDescription description;
@@ -29,7 +29,7 @@ struct ChannelRecord {
     session.reset();
     inUse = false;
     url.clear();
-    port = CStreamSession::kDefaultPort;
+    port = kDefaultRecorderPort;
     width = 0;
     height = 0;
     description = StreamDescription{};

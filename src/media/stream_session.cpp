@@ -7,20 +7,20 @@
 #include <string_view>
 #include <utility>
 
+#include "media/stream_answers.h"
 #include "media/stream_requests.h"
 #include "net/tcp_socket.h"
+#include "platform/log.h"
 #include "platform/time.h"
 #include "protocol/framing.h"
+#include "protocol/request_failure.h"
 
 namespace pocketeye {
 
 namespace {
 
 constexpr int32_t kStatusOk = 200;
-
-bool answeredOk(std::string_view headers, const RequestFormat& request) {
-  return answerStatus(headers, request.versionToken) == kStatusOk;
-}
+constexpr std::string_view kLogTag = "media";
 
 int32_t flagValue(bool flag) {
   return flag ? 1 : 0;
@@ -73,51 +73,45 @@ bool CStreamSession::describe(const std::string& url) {
   hostFromUrl(url_, host_);
   CTcpSocket socket;
   if (!connectToRecorder(socket)) return false;
+  const auto headers = exchange(socket, requests::kDescribe, {});
+  if (!headers || !answeredOk(*headers, requests::kDescribe)) return false;
   try {
-    const std::string headers = exchange(socket, requests::kDescribe, {});
-    if (!answeredOk(headers, requests::kDescribe)) return false;
-    int32_t length = 0;
-    headerInt(headers, "Content-Length:", length);
-    if (length < 1 || length > static_cast<int32_t>(StreamDescription::kMaxBytes)) return false;
-    std::array<uint8_t, StreamDescription::kMaxBytes> body{};
-    const auto received = std::span(body).first(static_cast<std::size_t>(length));
-    socket.receiveExact(received, requests::kStreamAnswerTimeoutMs);
+    const StreamDescription description = readDescribedStream(socket, *headers);
     std::lock_guard lock(feedMutex_);
-    description_ = *StreamDescription::fromBytes(received);
-    return true;
-  } catch (const std::exception&) {
+    description_ = description;
+  } catch (const std::exception& error) {
+    fail(failureOf(answerStep(requests::kDescribe.method), error));
     return false;
   }
+  lastFailure_ = {};
+  return true;
 }
 
 int32_t CStreamSession::setup() {
   CTcpSocket socket;
-  if (!connectToRecorder(socket)) return kSetupFailed;
+  if (!connectToRecorder(socket)) return kResultStreamUnavailable;
   receiver_.reset();
   receiver_ = std::make_unique<CMediaReceiver>();
   receiver_->setHost(host_);
   presentationClock_.reopen();
-  std::string headers;
-  try {
-    headers = exchange(
-        socket, requests::kSetup,
-        {userSessionNumber_, flagValue(audio_), flagValue(video_), std::string_view(clientGuid_)});
-  } catch (const std::exception&) {
+  const auto headers = exchange(
+      socket, requests::kSetup,
+      {userSessionNumber_, flagValue(audio_), flagValue(video_), std::string_view(clientGuid_)});
+  if (!headers) {
     receiver_->signalBreakNotice();
-    return kSetupFailed;
+    return kResultStreamUnavailable;
   }
-  const auto status = answerStatus(headers, requests::kSetup.versionToken);
-  if (status == kStatusOk) {
-    uint32_t serverSession = 0;
-    headerUInt(headers, "Session:", serverSession);
-    receiver_->setSessionNumber(serverSession);
-    receiver_->attach(socket.detach());
-    receiver_->setPacketHandler([this](const MediaPacket& packet) { onPacket(packet); });
-    return kOpened;
+  const int32_t result = setupResult(*headers);
+  if (result != kResultOk) {
+    answeredOk(*headers, requests::kSetup);
+    receiver_->signalBreakNotice();
+    return result;
   }
-  receiver_->signalBreakNotice();
-  // A status of 0 would read as success with no media connection behind it.
-  return status && *status != kOpened ? *status : kSetupFailed;
+  receiver_->setSessionNumber(setupSessionNumber(*headers));
+  receiver_->attach(socket.detach());
+  receiver_->setPacketHandler([this](const MediaPacket& packet) { onPacket(packet); });
+  lastFailure_ = {};
+  return kResultOk;
 }
 
 bool CStreamSession::play() {
@@ -137,7 +131,7 @@ bool CStreamSession::enableAudioVideo() {
 }
 
 int32_t CStreamSession::openStream(const std::string& url) {
-  if (!describe(url)) return kDescribeFailed;
+  if (!describe(url)) return kResultNoConnection;
   return setup();
 }
 
@@ -217,27 +211,54 @@ void CStreamSession::onPacket(const MediaPacket& packet) {
   }
 }
 
-bool CStreamSession::connectToRecorder(CTcpSocket& socket) const {
+bool CStreamSession::connectToRecorder(CTcpSocket& socket) {
   // Without a host there is nobody to ask; not even the resolver is tried.
-  if (!host_.empty()) socket.connectBlocking(host_, port_);
+  if (host_.empty()) {
+    fail({"connect", 0, 0, "no host in the stream URL " + url_});
+    return false;
+  }
+  socket.connectBlocking(host_, port_);
+  if (!socket.isOpen()) fail(socket.connectFailure());
   return socket.isOpen();
 }
 
-std::string CStreamSession::exchange(CTcpSocket& socket, const RequestFormat& request,
-                                     std::initializer_list<FormatArgument> rest) {
+std::optional<std::string> CStreamSession::exchange(CTcpSocket& socket,
+                                                    const RequestFormat& request,
+                                                    std::initializer_list<FormatArgument> rest) {
   std::vector<FormatArgument> arguments{std::string_view(url_), requestCounter_++};
   arguments.insert(arguments.end(), rest.begin(), rest.end());
-  socket.sendText(formatRequest(request.text, arguments));
-  return readHeaderBlock(socket, kHeaderTerminator, request.headerTimeoutMs);
+  std::string step = requestStep(request.method);
+  try {
+    socket.sendText(formatRequest(request.text, arguments));
+    step = answerStep(request.method);
+    return readHeaderBlock(socket, kHeaderTerminator, request.headerTimeoutMs);
+  } catch (const std::exception& error) {
+    fail(failureOf(step, error));
+    return std::nullopt;
+  }
 }
 
 bool CStreamSession::sendExpectingOk(CTcpSocket& socket, const RequestFormat& request,
                                      std::initializer_list<FormatArgument> rest) {
-  try {
-    return answeredOk(exchange(socket, request, rest), request);
-  } catch (const std::exception&) {
-    return false;
+  const auto headers = exchange(socket, request, rest);
+  if (!headers || !answeredOk(*headers, request)) return false;
+  lastFailure_ = {};
+  return true;
+}
+
+bool CStreamSession::answeredOk(std::string_view headers, const RequestFormat& request) {
+  const auto status = answerStatus(headers, request.versionToken);
+  if (status == kStatusOk) {
+    logDebug(kLogTag, request.method, " ", url_, ": status 200");
+    return true;
   }
+  fail(statusFailure(request.method, headers, request.versionToken, status));
+  return false;
+}
+
+void CStreamSession::fail(Failure failure) {
+  logInfo(kLogTag, "channel ", channel_.load(), ": ", failure.describe());
+  lastFailure_ = std::move(failure);
 }
 
 bool CStreamSession::isSetUp() const {

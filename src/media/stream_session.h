@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,7 +17,10 @@
 #include "media/presentation_clock.h"
 #include "media/stream_decoder.h"
 #include "media/stream_description.h"
+#include "platform/failure.h"
+#include "protocol/recorder_port.h"
 #include "protocol/request_format.h"
+#include "protocol/result_codes.h"
 
 namespace pocketeye {
 
@@ -41,12 +45,6 @@ class CStreamSession {
   using DecoderFactory = std::function<std::unique_ptr<CStreamDecoder>(
       std::span<const uint8_t> description, int32_t channel)>;
 
-  static constexpr uint16_t kDefaultPort = 5150;
-  // Results of setup and openStream; any other number is the recorder's SETUP status.
-  static constexpr int32_t kOpened = 0;
-  static constexpr int32_t kSetupFailed = 600;
-  static constexpr int32_t kDescribeFailed = 606;
-
   static constexpr std::size_t kPacketPaddingBytes = 128;  // zeros after every payload copy
   static constexpr int32_t kDefaultAudioChannels = 1;
   static constexpr int32_t kDefaultAudioBits = 16;
@@ -65,15 +63,19 @@ class CStreamSession {
   void setClientGuid(const std::string& guid);
   void setCallbacks(PictureCallback picture, AudioCallback audio);
 
-  // The stream requests, each on a connection of its own.
+  // The stream requests, each on a connection of its own. A failed one leaves lastFailure().
   bool describe(const std::string& url);
-  // kOpened, kSetupFailed (no connection, or no readable answer) or the recorder's status.
+  // kResultOk, kResultStreamUnavailable (no connection, or no readable answer) or the
+  // recorder's status.
   int32_t setup();
   bool play();
   bool enableAudioVideo();
 
-  // describe then setup: kOpened, kDescribeFailed, kSetupFailed or the SETUP status.
+  // describe then setup: kResultOk, kResultNoConnection (no description), kResultStreamUnavailable
+  // or the SETUP status.
   int32_t openStream(const std::string& url);
+  // Why the last stream request failed; empty after one that succeeded.
+  const Failure& lastFailure() const { return lastFailure_; }
   // Makes the decoder for the current description; false when no decoder class takes it.
   bool createDecoder();
   // Starts the decoder, sets up again if there is no receiver, then plays.
@@ -97,14 +99,16 @@ class CStreamSession {
   void onPacket(const MediaPacket& packet);
 
  private:
-  bool connectToRecorder(CTcpSocket& socket) const;
+  bool connectToRecorder(CTcpSocket& socket);
   // Sends the request with the URL and the next sequence number as its first two fields and
-  // returns the answer's header block.
-  std::string exchange(CTcpSocket& socket, const RequestFormat& request,
-                       std::initializer_list<FormatArgument> rest);
+  // returns the answer's header block; nothing when the connection or the answer failed.
+  std::optional<std::string> exchange(CTcpSocket& socket, const RequestFormat& request,
+                                      std::initializer_list<FormatArgument> rest);
   // The exchange; true for status 200, false for any other answer or a failure on the way.
   bool sendExpectingOk(CTcpSocket& socket, const RequestFormat& request,
                        std::initializer_list<FormatArgument> rest);
+  bool answeredOk(std::string_view headers, const RequestFormat& request);
+  void fail(Failure failure);
   bool isSetUp() const;
   void acceptDescription(std::span<const uint8_t> payload);
   void feed(std::span<const uint8_t> payload);
@@ -126,12 +130,13 @@ class CStreamSession {
   int32_t requestCounter_ = 0;
   std::string url_;
   std::string host_;
-  uint16_t port_ = kDefaultPort;
+  uint16_t port_ = kDefaultRecorderPort;
   uint32_t userSessionNumber_ = 0;
   std::string clientGuid_;
   bool audio_ = false;
   bool video_ = true;
   std::unique_ptr<CMediaReceiver> receiver_;
+  Failure lastFailure_;
 
   // Read on the receiver's thread when a description packet brings a new decoder.
   std::atomic<int32_t> channel_{0};

@@ -36,7 +36,7 @@ TEST_F(StreamRequestsTest, RequestsCarryTheirExactTextsAndCountFromZero) {
   session.setAudioEnabled(true);
   EXPECT_EQ(recorder.connections(), 0);
 
-  ASSERT_EQ(session.openStream(kUrl), CStreamSession::kOpened);
+  ASSERT_EQ(session.openStream(kUrl), kResultOk);
   ASSERT_TRUE(session.createDecoder());
   session.startStream();
   session.setMediaFlags(false, false);
@@ -69,7 +69,7 @@ TEST_F(StreamRequestsTest, RequestsCarryTheirExactTextsAndCountFromZero) {
 TEST_F(StreamRequestsTest, TheDescriptionComesFromTheDescribeBody) {
   const std::string description = testing::descriptionBytes("ZAMJ", 640, 480, 24);
   recorder.setAnswer("DESCRIBE", ScriptedRecorder::describeAnswer(description));
-  ASSERT_EQ(session.openStream(kUrl), CStreamSession::kOpened);
+  ASSERT_EQ(session.openStream(kUrl), kResultOk);
   const StreamDescription described = session.description();
   EXPECT_EQ(std::string(described.view().begin(), described.view().end()), description);
   EXPECT_EQ(described.codecTag(), "ZAMJ");
@@ -86,23 +86,26 @@ TEST(StreamDescribeTest, ContentLengthMustBeOneToOneHundred) {
     const char* name;
     std::string answer;
     int32_t result;
+    std::string failure;  // the session's lastFailure() afterwards
   };
   const std::string hundred(100, 'd');
   const Case cases[] = {
-      {"length 100", ScriptedRecorder::describeAnswer(hundred), CStreamSession::kOpened},
-      {"length 1", ScriptedRecorder::describeAnswer("d"), CStreamSession::kOpened},
-      {"length 0", ScriptedRecorder::describeAnswer(""), CStreamSession::kDescribeFailed},
-      {"length 101", ScriptedRecorder::describeAnswer(hundred + "d"),
-       CStreamSession::kDescribeFailed},
-      {"negative length", "ZASP/2.0 200 OK\r\nContent-Length: -5\r\n\r\n",
-       CStreamSession::kDescribeFailed},
-      {"no length", "ZASP/2.0 200 OK\r\n\r\n" + hundred, CStreamSession::kDescribeFailed},
-      {"body cut short", "ZASP/2.0 200 OK\r\nContent-Length: 20\r\n\r\nshort",
-       CStreamSession::kDescribeFailed},
-      {"status 404", "ZASP/2.0 404 Not Found\r\nContent-Length: 1\r\n\r\nd",
-       CStreamSession::kDescribeFailed},
+      {"length 100", ScriptedRecorder::describeAnswer(hundred), kResultOk, ""},
+      {"length 1", ScriptedRecorder::describeAnswer("d"), kResultOk, ""},
+      {"length 0", ScriptedRecorder::describeAnswer(""), kResultNoConnection,
+       "DESCRIBE answer: description of 0 bytes, not 1 to 100"},
+      {"length 101", ScriptedRecorder::describeAnswer(hundred + "d"), kResultNoConnection,
+       "DESCRIBE answer: description of 101 bytes, not 1 to 100"},
+      {"negative length", "ZASP/2.0 200 OK\r\nContent-Length: -5\r\n\r\n", kResultNoConnection,
+       "DESCRIBE answer: description of -5 bytes, not 1 to 100"},
+      {"no length", "ZASP/2.0 200 OK\r\n\r\n" + hundred, kResultNoConnection,
+       "DESCRIBE answer: description of 0 bytes, not 1 to 100"},
+      {"body cut short", "ZASP/2.0 200 OK\r\nContent-Length: 20\r\n\r\nshort", kResultNoConnection,
+       "DESCRIBE answer: the recorder closed the connection"},
+      {"status 404", "ZASP/2.0 404 Not Found\r\nContent-Length: 1\r\n\r\nd", kResultNoConnection,
+       "DESCRIBE answer: status 404 Not Found"},
       {"answer of the other version", "ZASP/1.0 200 OK\r\nContent-Length: 1\r\n\r\nd",
-       CStreamSession::kDescribeFailed},
+       kResultNoConnection, "DESCRIBE answer: no ZASP/2.0 status"},
   };
   for (const Case& c : cases) {
     ScriptedRecorder recorder;
@@ -111,8 +114,9 @@ TEST(StreamDescribeTest, ContentLengthMustBeOneToOneHundred) {
     CStreamSession session(testing::fakeDecoderFactory(decoders));
     session.setPort(recorder.port());
     EXPECT_EQ(session.openStream(kUrl), c.result) << c.name;
+    EXPECT_EQ(session.lastFailure().describe(), c.failure) << c.name;
     // A failed DESCRIBE goes no further.
-    EXPECT_EQ(recorder.connections(), c.result == CStreamSession::kOpened ? 2 : 1) << c.name;
+    EXPECT_EQ(recorder.connections(), c.result == kResultOk ? 2 : 1) << c.name;
   }
 }
 
@@ -121,14 +125,17 @@ TEST(StreamSetupTest, AFailedSetupReturnsItsResultAndLeavesABreakNotice) {
     const char* name;
     std::string answer;
     int32_t result;
+    std::string failure;
   };
   const Case cases[] = {
-      {"refused", "ZASP/2.0 403 Forbidden\r\n\r\n", 403},
-      {"no answer", "", CStreamSession::kSetupFailed},
+      {"refused", "ZASP/2.0 403 Forbidden\r\n\r\n", 403, "SETUP answer: status 403 Forbidden"},
+      {"no answer", "", kResultStreamUnavailable,
+       "SETUP answer: the recorder closed the connection"},
       {"answer of the other version", "ZASP/1.0 200 OK\r\nSession: 5\r\n\r\n",
-       CStreamSession::kSetupFailed},
+       kResultStreamUnavailable, "SETUP answer: no ZASP/2.0 status"},
       // Passed on as it stands, a 0 would count as success without a media connection.
-      {"status 0", "ZASP/2.0 0 OK\r\nSession: 5\r\n\r\n", CStreamSession::kSetupFailed},
+      {"status 0", "ZASP/2.0 0 OK\r\nSession: 5\r\n\r\n", kResultStreamUnavailable,
+       "SETUP answer: status 0 OK"},
   };
   for (const Case& c : cases) {
     ScriptedRecorder recorder;
@@ -137,6 +144,7 @@ TEST(StreamSetupTest, AFailedSetupReturnsItsResultAndLeavesABreakNotice) {
     CStreamSession session(testing::fakeDecoderFactory(decoders));
     session.setPort(recorder.port());
     EXPECT_EQ(session.openStream(kUrl), c.result) << c.name;
+    EXPECT_EQ(session.lastFailure().describe(), c.failure) << c.name;
     EXPECT_TRUE(session.takeBreakNotice()) << c.name;
     EXPECT_FALSE(session.takeBreakNotice()) << c.name;
     EXPECT_FALSE(session.isBroken()) << c.name;
@@ -147,7 +155,9 @@ TEST(StreamSetupTest, AFailedSetupReturnsItsResultAndLeavesABreakNotice) {
 }
 
 TEST_F(StreamRequestsTest, AUrlWithoutSchemeFailsWithoutAnyTraffic) {
-  EXPECT_EQ(session.openStream("127.0.0.1/live#cam7"), CStreamSession::kDescribeFailed);
+  EXPECT_EQ(session.openStream("127.0.0.1/live#cam7"), kResultNoConnection);
+  EXPECT_EQ(session.lastFailure().describe(),
+            "connect: no host in the stream URL 127.0.0.1/live#cam7");
   EXPECT_EQ(recorder.connections(), 0);
 }
 
