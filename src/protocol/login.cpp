@@ -149,7 +149,9 @@ LoginAnswer readLoginAnswer(ByteSource& source, std::string_view headers,
          "no " + std::string(kVersion1Token) + " or " + std::string(kVersion2Token) + " status"}};
   }
   if (*status != kStatusOk) {
-    return {*status, false, statusFailure(kMethod, headers, token, status)};
+    // Passed on as it stands, a status of 0 would read as a login without a description.
+    const int32_t result = *status != kResultOk ? *status : kResultNoConnection;
+    return {result, false, statusFailure(kMethod, headers, token, status)};
   }
   readAnswer(source, headers, style, description);
   if (description.userValid != 1) {

@@ -240,6 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"status_401", "ZASP/1.0 401 Unauthorized\r\nUser-Valid: 1\r\n\r\n", 401,
                     "status 401 Unauthorized"},
         FailureCase{"status_503_version2", "ZASP/2.0 503 Busy\r\n\r\n", 503, "status 503 Busy"},
+        // Found by the login answer fuzzer: passed on, a 0 would read as success.
+        FailureCase{"status_0", "ZASP/1.0 000 OK\r\nUser-Valid: 1\r\n\r\n", kResultNoConnection,
+                    "status 0 OK"},
         FailureCase{"user_invalid", "ZASP/1.0 200 OK\r\nUser-Valid: 0\r\n\r\n", kResultUserRefused,
                     "the recorder refused the user name or password"},
         FailureCase{"user_valid_missing", "ZASP/1.0 200 OK\r\n\r\n", kResultUserRefused,
