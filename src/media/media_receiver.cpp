@@ -5,13 +5,12 @@
 #include <exception>
 #include <utility>
 
+#include "platform/log.h"
 #include "platform/thread_name.h"
-#include "protocol/framing.h"
 
 namespace pocketeye {
 
-CMediaReceiver::CMediaReceiver(uint32_t receiveTimeoutMs)
-    : receiveTimeoutMs_(receiveTimeoutMs), header_(kInitialBufferBytes) {}
+CMediaReceiver::CMediaReceiver(uint32_t receiveTimeoutMs) : reader_(receiveTimeoutMs) {}
 
 CMediaReceiver::~CMediaReceiver() {
   // Shutting down rather than closing wakes the thread without letting the descriptor be
@@ -69,7 +68,7 @@ bool CMediaReceiver::hasMedia() const {
 
 uint32_t CMediaReceiver::run() {
   nameThisThread("media receiver");
-  if (headerFraming_) payload_ = std::vector<uint8_t>(kInitialBufferBytes);
+  if (headerFraming_) reader_.renewPayloadBuffer();
   ackPending_ = true;
   while (!stopRequested()) {
     if (broken_.isSet() || !socket_.waitReadableOrWoken(stopping_)) {
@@ -80,7 +79,7 @@ uint32_t CMediaReceiver::run() {
       receiveOrBreak();
     }
   }
-  payload_ = {};
+  reader_.releasePayloadBuffer();
   replyCommand(0);
   return 0;
 }
@@ -97,37 +96,14 @@ bool CMediaReceiver::stopRequested() {
 void CMediaReceiver::receiveOrBreak() {
   try {
     receivePacket();
-  } catch (const std::exception&) {
-    markBroken();
+  } catch (const std::exception& error) {
+    markBroken(error);
   }
 }
 
 void CMediaReceiver::receivePacket() {
-  const auto header = receiveInto(header_, receiveHeaderLength());
-  if (!headerFraming_) {
-    handOn(MediaPacket{{}, header, 0});
-  } else {
-    const auto fields = parsePacketHeader(header);
-    if (!fields) throw ProtocolError("media packet header too short or payload too long");
-    handOn(MediaPacket{header, receiveInto(payload_, fields->payloadLength), fields->kind});
-  }
+  handOn(reader_.read(socket_, headerFraming_));
   acknowledgeFirstPacket();
-}
-
-uint32_t CMediaReceiver::receiveHeaderLength() {
-  std::array<uint8_t, kHeaderLengthBytes> lengthBytes{};
-  socket_.receiveExact(lengthBytes, receiveTimeoutMs_);
-  const auto length = parseHeaderLength(lengthBytes);
-  if (!length) throw ProtocolError("media header length past its bound");
-  return *length;
-}
-
-std::span<const uint8_t> CMediaReceiver::receiveInto(std::vector<uint8_t>& buffer,
-                                                     uint32_t length) {
-  if (length > buffer.size()) buffer = std::vector<uint8_t>(length);
-  const std::span<uint8_t> bytes(buffer.data(), length);
-  socket_.receiveExact(bytes, receiveTimeoutMs_);
-  return bytes;
 }
 
 void CMediaReceiver::handOn(const MediaPacket& packet) {
@@ -141,7 +117,9 @@ void CMediaReceiver::acknowledgeFirstPacket() {
   socket_.sendAll(kAckFirstPacket);
 }
 
-void CMediaReceiver::markBroken() {
+void CMediaReceiver::markBroken(const std::exception& error) {
+  logInfo("media", "media connection of stream session ", sessionNumber_.load(), " from ", host_,
+          " broke: ", error.what());
   broken_.set();
   breakNotice_.set();
 }

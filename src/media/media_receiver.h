@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "media/media_packet.h"
+#include "media/media_packet_reader.h"
 #include "net/tcp_socket.h"
 #include "net/wake_signal.h"
 #include "platform/event.h"
@@ -26,7 +27,6 @@ class CMediaReceiver : public CWorkerThread {
   using PacketHandler = std::function<void(const MediaPacket& packet)>;
 
   static constexpr uint32_t kReceiveTimeoutMs = 5000;  // per receive inside a packet
-  static constexpr std::size_t kInitialBufferBytes = 20480;
   static constexpr int32_t kStopCommand = 0;
   // Sent once per thread start, right after the first packet has been handed on.
   static constexpr std::array<uint8_t, 4> kAckFirstPacket{0x0F, 0x00, 0x00, 0xF0};
@@ -62,21 +62,16 @@ class CMediaReceiver : public CWorkerThread {
   bool stopRequested();
   void receiveOrBreak();
   void receivePacket();
-  uint32_t receiveHeaderLength();
-  std::span<const uint8_t> receiveInto(std::vector<uint8_t>& buffer, uint32_t length);
   void handOn(const MediaPacket& packet);
   void acknowledgeFirstPacket();
-  void markBroken();
-
-  const uint32_t receiveTimeoutMs_;
+  void markBroken(const std::exception& error);
 
   // Set up before the thread starts; from then on the thread's own. The destructor only shuts
   // the connection down, which touches no field.
   CTcpSocket socket_;
   std::string host_;
   PacketHandler handler_;
-  std::vector<uint8_t> header_;   // grows to the largest header length; never shrinks
-  std::vector<uint8_t> payload_;  // fresh at every thread start; grows like header_
+  CMediaPacketReader reader_;  // a fresh payload buffer at every thread start
   bool ackPending_ = false;
 
   std::atomic<bool> headerFraming_{false};

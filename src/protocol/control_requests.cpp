@@ -18,17 +18,6 @@ const RequestFormat& ptzGetPresetFormat(ProtocolVersion version) {
   return version == ProtocolVersion::k2 ? requests::kPtzGetPreset2 : requests::kPtzGetPreset1;
 }
 
-IoDeviceTexts ioDeviceTexts(std::string_view headers) {
-  IoDeviceTexts texts;
-  headerText(headers, "Device-Name:", texts.deviceNames);
-  headerText(headers, "Pin-Number:", texts.pinNumbers);
-  headerText(headers, "Pin-Name:", texts.pinNames);
-  headerText(headers, "Pin-DO-Access:", texts.outputAccess);
-  headerText(headers, "Device-ID:", texts.deviceIds);
-  headerText(headers, "Module-ID:", texts.moduleIds);
-  return texts;
-}
-
 std::string bodyText(const std::vector<uint8_t>& body) {
   return fromDeviceText(std::string(body.begin(), body.end()));
 }
@@ -55,7 +44,7 @@ std::optional<IoDeviceTexts> queryIoDevices(CControlClient& client, const Reques
   int32_t deviceCount = 0;
   headerInt(answer->headers, "Device-Count:", deviceCount);
   if (deviceCount <= 0) return std::nullopt;
-  return ioDeviceTexts(answer->headers);
+  return ioDeviceTextsFrom(answer->headers);
 }
 
 std::optional<std::string> queryPinState(CControlClient& client, const RequestTarget& target,

@@ -137,6 +137,17 @@ void appendPins(int32_t deviceIndex, const PinSide& side, std::vector<IoPin>& pi
 
 }  // namespace
 
+IoDeviceTexts ioDeviceTextsFrom(std::string_view headers) {
+  IoDeviceTexts texts;
+  headerText(headers, "Device-Name:", texts.deviceNames);
+  headerText(headers, "Pin-Number:", texts.pinNumbers);
+  headerText(headers, "Pin-Name:", texts.pinNames);
+  headerText(headers, "Pin-DO-Access:", texts.outputAccess);
+  headerText(headers, "Device-ID:", texts.deviceIds);
+  headerText(headers, "Module-ID:", texts.moduleIds);
+  return texts;
+}
+
 std::vector<IoDevice> buildIoDevices(const IoDeviceTexts& texts, int32_t ioControl) {
   std::vector<IoDevice> devices;
   for (const std::string_view name : splitPackedList(texts.deviceNames, kDeviceSeparators)) {

@@ -61,6 +61,9 @@ struct IoDeviceTexts {
   std::string moduleIds;
 };
 
+// The six texts of a QUERYIODEV answer's header block; a missing header gives an empty text.
+IoDeviceTexts ioDeviceTextsFrom(std::string_view headers);
+
 // The device list the texts describe. An empty access text gives every device every output
 // when ioControl is not 0. Counts past kMaxPinsPerDirection drop the extra pins; a negative
 // count counts as none; devices with neither inputs nor outputs are left out.
