@@ -5,6 +5,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/error.h>
 #include <libavutil/frame.h>
 #include <libavutil/log.h>
 #include <libavutil/pixfmt.h>
@@ -107,6 +108,22 @@ PictureSize CCodecAdapter::openedSize() const {
   return openedSize_;
 }
 
+std::string CCodecAdapter::lastError() const {
+  std::lock_guard lock(lock_);
+  return lastError_;
+}
+
+bool CCodecAdapter::failWith(std::string error) {
+  lastError_ = std::move(error);
+  return false;
+}
+
+bool CCodecAdapter::failWithCodecError(std::string_view what, int error) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(error, text, sizeof text);
+  return failWith(std::string(what) + ": " + text);
+}
+
 CCodecAdapter::OpenResult CCodecAdapter::openLocked(int32_t width, int32_t height, int32_t mode) {
   closeLocked();
   openedSize_ = {width, height};
@@ -146,7 +163,11 @@ CCodecAdapter::DecodeResult CCodecAdapter::decodePicture(std::span<const uint8_t
   std::lock_guard lock(lock_);
   if (data.empty()) return DecodeResult::kNoPicture;
   if (mode_ == kModeJpeg) reopenForJpegSize(data);
-  if (!context_ || !sendPicture(data)) return DecodeResult::kFailed;
+  if (!context_) {
+    failWith("the codec is not open");
+    return DecodeResult::kFailed;
+  }
+  if (!sendPicture(data)) return DecodeResult::kFailed;
   return receivePictures(pixels, size);
 }
 
@@ -156,13 +177,17 @@ void CCodecAdapter::reopenForJpegSize(std::span<const uint8_t> data) {
 }
 
 bool CCodecAdapter::sendPicture(std::span<const uint8_t> data) {
-  if (data.size() > static_cast<std::size_t>(kMaxPacketBytes)) return false;
+  if (data.size() > static_cast<std::size_t>(kMaxPacketBytes)) {
+    return failWith("a picture of " + std::to_string(data.size()) + " bytes is past the bound");
+  }
   // A packet of our own: the codec needs zeroed padding behind the data.
-  if (av_new_packet(packet_.get(), static_cast<int>(data.size())) < 0) return false;
+  if (av_new_packet(packet_.get(), static_cast<int>(data.size())) < 0) {
+    return failWith("no memory for the picture");
+  }
   std::copy(data.begin(), data.end(), packet_->data);
   const int sent = avcodec_send_packet(context_.get(), packet_.get());
   av_packet_unref(packet_.get());
-  return sent >= 0;
+  return sent >= 0 || failWithCodecError("the codec refused the picture", sent);
 }
 
 CCodecAdapter::DecodeResult CCodecAdapter::receivePictures(std::vector<uint16_t>& pixels,
@@ -171,7 +196,10 @@ CCodecAdapter::DecodeResult CCodecAdapter::receivePictures(std::vector<uint16_t>
   for (;;) {
     const int received = avcodec_receive_frame(context_.get(), frame_.get());
     if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return result;
-    if (received < 0) return DecodeResult::kFailed;
+    if (received < 0) {
+      failWithCodecError("the codec could not decode the picture", received);
+      return DecodeResult::kFailed;
+    }
     const bool converted = convertFrame(pixels, size);
     av_frame_unref(frame_.get());
     if (!converted) return DecodeResult::kFailed;
@@ -182,10 +210,15 @@ CCodecAdapter::DecodeResult CCodecAdapter::receivePictures(std::vector<uint16_t>
 bool CCodecAdapter::convertFrame(std::vector<uint16_t>& pixels, PictureSize& size) {
   const int width = frame_->width;
   const int height = frame_->height;
-  if (!isPlausiblePictureSize(width, height)) return false;
+  if (!isPlausiblePictureSize(width, height)) {
+    return failWith("a decoded picture of " + std::to_string(width) + "x" + std::to_string(height) +
+                    " cannot be shown");
+  }
   bool fullRange = frame_->color_range == AVCOL_RANGE_JPEG;
   const AVPixelFormat format = plainFormat(frame_->format, fullRange);
-  if (!prepareScaler({width, height, format, fullRange})) return false;
+  if (!prepareScaler({width, height, format, fullRange})) {
+    return failWith("no conversion of its pixel format to RGB565");
+  }
   const auto rowPixels = static_cast<std::size_t>(width);
   const auto rows = static_cast<std::size_t>(height);
   const std::size_t stride =
@@ -195,7 +228,7 @@ bool CCodecAdapter::convertFrame(std::vector<uint16_t>& pixels, PictureSize& siz
                               nullptr};
   const int strides[4] = {static_cast<int>(stride * sizeof(uint16_t)), 0, 0, 0};
   if (sws_scale(scaler_.get(), frame_->data, frame_->linesize, 0, height, planes, strides) <= 0) {
-    return false;
+    return failWith("the conversion to RGB565 failed");
   }
   if (pixels.size() < rowPixels * rows) pixels.resize(rowPixels * rows);
   for (std::size_t row = 0; row < rows; ++row) {

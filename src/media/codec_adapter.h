@@ -4,6 +4,8 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "media/picture_size.h"
@@ -46,6 +48,8 @@ class CCodecAdapter {
 
   // The size the codec was last opened with.
   PictureSize openedSize() const;
+  // Why the last decodePicture failed, for the decoder log.
+  std::string lastError() const;
 
  private:
   struct ContextDeleter {
@@ -75,6 +79,9 @@ class CCodecAdapter {
   bool sendPicture(std::span<const uint8_t> data);
   DecodeResult receivePictures(std::vector<uint16_t>& pixels, PictureSize& size);
   bool convertFrame(std::vector<uint16_t>& pixels, PictureSize& size);
+  // Sets lastError_ and returns false, for the failure paths.
+  bool failWith(std::string error);
+  bool failWithCodecError(std::string_view what, int error);
   bool prepareScaler(const ScalerInput& input);
 
   // Opening, closing and decoding may come from different threads (the session stops the
@@ -88,6 +95,7 @@ class CCodecAdapter {
   std::vector<uint16_t> converted_;  // the scaler's output rows, padded; only grows
   PictureSize openedSize_;
   int32_t mode_ = kModeMpeg4;
+  std::string lastError_;
 };
 
 }  // namespace pocketeye

@@ -1,10 +1,12 @@
 #include "media/decoder_log.h"
 
-#include <algorithm>
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,8 +16,9 @@ namespace pocketeye {
 
 namespace {
 
-constexpr std::size_t kMaxLoggedBytes = 64;
 constexpr std::size_t kAsctimeBufferSize = 32;  // asctime_r needs at least 26
+constexpr mode_t kPrivateFileMode = 0600;
+constexpr mode_t kPermissionBits = 0777;
 
 std::mutex& logLock() {
   static std::mutex lock;
@@ -25,6 +28,11 @@ std::mutex& logLock() {
 std::optional<std::filesystem::path>& chosenPath() {  // guarded by logLock()
   static std::optional<std::filesystem::path> path;
   return path;
+}
+
+std::atomic<uint64_t>& errorCount() {
+  static std::atomic<uint64_t> count{0};
+  return count;
 }
 
 std::string localTimeText() {
@@ -37,23 +45,40 @@ std::string localTimeText() {
   return line;
 }
 
-std::string entryText(std::string_view message, std::span<const uint8_t> data) {
-  std::string entry = "[" + localTimeText() + "] ";
-  entry.append(message);
-  if (data.empty()) return entry;
-  constexpr std::size_t kByteTextSize = 4;  // "XX " and the terminator
-  for (const uint8_t byte : data.first(std::min(data.size(), kMaxLoggedBytes))) {
-    char text[kByteTextSize];
-    std::snprintf(text, sizeof text, "%02X ", static_cast<unsigned>(byte));
-    entry += text;
+// The text with every control character, line ends included, as '?'.
+std::string printable(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }
-  entry += '\n';
-  return entry;
+  return result;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
+std::string entryText(std::string_view stream, std::string_view message, std::string_view error) {
+  return "[" + localTimeText() + "] " + printable(stream) + ": " + printable(message) + ": " +
+         printable(error) + "\n";
+}
+
+int openForAppending(const std::filesystem::path& path) {
+  return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kPrivateFileMode);
+}
+
+// The log to append the entry to: made private if an earlier version left it readable for
+// others, and moved aside first when the entry would take it past its bound. Only a regular
+// file is changed; a device such as /dev/null is written as it is. -1 when it cannot be opened.
+int openLog(const std::filesystem::path& path, std::size_t entryBytes) {
+  int handle = openForAppending(path);
+  if (handle < 0) return -1;
+  struct stat status {};
+  if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) return handle;
+  if ((status.st_mode & kPermissionBits) != kPrivateFileMode) ::fchmod(handle, kPrivateFileMode);
+  const auto size = static_cast<std::size_t>(status.st_size);
+  if (size == 0 || size + entryBytes <= kMaxDecoderLogBytes) return handle;
+  ::close(handle);
+  std::error_code ignored;
+  std::filesystem::rename(path, previousDecoderLogPath(path), ignored);
+  return openForAppending(path);
+}
 
 }  // namespace
 
@@ -79,15 +104,25 @@ std::filesystem::path defaultDecoderLogPath() {
   return folder / "pocketeye" / "decerr.log";
 }
 
-void logDecodeError(std::string_view message, std::span<const uint8_t> data) {
-  const std::string entry = entryText(message, data);
+std::filesystem::path previousDecoderLogPath(const std::filesystem::path& path) {
+  return path.string() + ".1";
+}
+
+void logDecodeError(std::string_view stream, std::string_view message, std::string_view error) {
+  ++errorCount();
+  const std::string entry = entryText(stream, message, error);
   std::lock_guard lock(logLock());
   const std::filesystem::path path = chosenPath().value_or(defaultDecoderLogPath());
   std::error_code ignored;
   std::filesystem::create_directories(path.parent_path(), ignored);
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "a+"));
-  if (!file) return;
-  std::fwrite(entry.data(), 1, entry.size(), file.get());
+  const int handle = openLog(path, entry.size());
+  if (handle < 0) return;
+  [[maybe_unused]] const ssize_t written = ::write(handle, entry.data(), entry.size());
+  ::close(handle);
+}
+
+uint64_t decodeErrorCount() {
+  return errorCount().load();
 }
 
 }  // namespace pocketeye

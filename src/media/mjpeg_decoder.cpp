@@ -1,11 +1,9 @@
 #include "media/mjpeg_decoder.h"
 
-#include <cinttypes>
 #include <cstdio>
 #include <string_view>
 
 #include "media/codec_adapter.h"
-#include "media/decoder_log.h"
 #include "media/jpeg_size_probe.h"
 
 namespace pocketeye {
@@ -37,7 +35,8 @@ void CMjpegDecoder::preparePicture(const FrameChunk& chunk, bool keyFlag) {
   if (size) {
     applyProbedSize(*size, CCodecAdapter::kModeJpeg);
   } else {
-    logDecodeError("GetMJPEGPictureSize Error>>" + chunkSummary("ZaD", chunk, keyFlag), chunk.data);
+    logFailure("GetMJPEGPictureSize Error>>" + chunkSummary("ZaD", chunk, keyFlag),
+               "no JPEG frame header that gives the picture size");
   }
 }
 
@@ -48,13 +47,13 @@ bool CMjpegDecoder::turnsPicture(uint16_t frameType) const {
 std::string CMjpegDecoder::failureMessage(const FrameChunk& chunk, bool keyFlag) const {
   const PictureSize size = currentSize();
   char text[kFailureBufferSize];
+  // No buffer address: it helps nobody, and tells where memory lies.
   std::snprintf(text, sizeof text,
-                "MjD:p_sz=%d,p_type=%u,w=%u,h=%u,pb=%08" PRIXPTR
-                ",b_sz=%d,time=%u,f_rate=%u,bKey=%d\n",
+                "MjD:p_sz=%d,p_type=%u,w=%u,h=%u,b_sz=%d,time=%u,f_rate=%u,bKey=%d",
                 static_cast<int>(chunk.data.size()), unsigned{chunk.frameType},
                 static_cast<unsigned>(size.width), static_cast<unsigned>(size.height),
-                reinterpret_cast<uintptr_t>(outputAddress()), static_cast<int>(outputCapacity()),
-                unsigned{chunk.intervalMs}, unsigned{frameRate(chunk.intervalMs)}, keyFlag ? 1 : 0);
+                static_cast<int>(outputCapacity()), unsigned{chunk.intervalMs},
+                unsigned{frameRate(chunk.intervalMs)}, keyFlag ? 1 : 0);
   return text;
 }
 

@@ -19,6 +19,7 @@ namespace {
 constexpr std::size_t kWidthOffset = 6;
 constexpr std::size_t kHeightOffset = 8;
 constexpr std::size_t kSizedDescription = 10;  // tag, two bytes, width, height
+constexpr std::size_t kCodecTagBytes = 4;
 constexpr uint32_t kMaxFrameRate = 30000;
 constexpr uint32_t kFrameRateScale = 1000000;
 constexpr int32_t kAudioChannels = 1;
@@ -44,6 +45,7 @@ CStreamDecoder::~CStreamDecoder() {
 
 bool CStreamDecoder::initDecoder(std::span<const uint8_t> description) {
   if (adapter_ || description.size() < kSizedDescription) return false;
+  codecTag_.assign(description.begin(), description.begin() + kCodecTagBytes);
   setCurrentSize(
       {littleEndian16(description, kWidthOffset), littleEndian16(description, kHeightOffset)});
   adapter_ = std::make_unique<CCodecAdapter>();
@@ -148,30 +150,32 @@ void CStreamDecoder::decodePacket(const QueuedPacket& packet) {
   std::size_t pictureIndex = 0;
   std::size_t offset = 0;
   while (const std::optional<FrameChunk> chunk = chunkAt(payload, offset)) {
-    if (!decodeChunk(*chunk, packet, pictureIndex)) {
-      logDecodeError(failureMessage(*chunk, packet.keyFlag), chunk->data);
+    if (const auto error = decodeChunk(*chunk, packet, pictureIndex)) {
+      logFailure(failureMessage(*chunk, packet.keyFlag), *error);
       return;  // the rest of the packet is dropped
     }
     offset += chunk->footprint();
   }
 }
 
-bool CStreamDecoder::decodeChunk(const FrameChunk& chunk, const QueuedPacket& packet,
-                                 std::size_t& pictureIndex) {
+std::optional<std::string> CStreamDecoder::decodeChunk(const FrameChunk& chunk,
+                                                       const QueuedPacket& packet,
+                                                       std::size_t& pictureIndex) {
   try {
     if (isPictureFrameType(chunk.frameType)) {
       const PictureOutcome outcome = decodePicture(chunk, packet, pictureIndex);
       if (outcome == PictureOutcome::kDelivered) ++pictureIndex;
-      return outcome != PictureOutcome::kFailed;
+      if (outcome != PictureOutcome::kFailed) return std::nullopt;
+      return adapter_ ? adapter_->lastError() : "no codec";
     }
     if (chunk.frameType == FrameChunk::kG726Audio) {
       decodeAudio(chunk, packet, pictureIndex);
     } else {
       audio_.reset();  // the audio state starts afresh with the next audio chunk
     }
-    return true;
-  } catch (const std::exception&) {
-    return false;
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    return error.what();
   }
 }
 
@@ -235,6 +239,13 @@ std::string CStreamDecoder::failureMessage(const FrameChunk& chunk, bool keyFlag
   return chunkSummary("ZaD", chunk, keyFlag);
 }
 
+void CStreamDecoder::logFailure(std::string_view message, std::string_view error) const {
+  const PictureSize size = currentSize();
+  logDecodeError("channel " + std::to_string(channel_) + ", " + codecTag_ + " " +
+                     std::to_string(size.width) + "x" + std::to_string(size.height),
+                 message, error);
+}
+
 void CStreamDecoder::applyProbedSize(PictureSize probed, int32_t mode) {
   const PictureSize current = currentSize();
   if ((current.width != 0 && current.width != probed.width) ||
@@ -264,7 +275,7 @@ PictureSize CStreamDecoder::openedCodecSize() const {
 std::string CStreamDecoder::chunkSummary(std::string_view prefix, const FrameChunk& chunk,
                                          bool keyFlag) {
   char text[kSummaryBufferSize];
-  std::snprintf(text, sizeof text, "%.*s:p_sz=%d,p_type=%u,time=%u,f_rate=%u,bKey=%d\n",
+  std::snprintf(text, sizeof text, "%.*s:p_sz=%d,p_type=%u,time=%u,f_rate=%u,bKey=%d",
                 static_cast<int>(prefix.size()), prefix.data(), static_cast<int>(chunk.data.size()),
                 unsigned{chunk.frameType}, unsigned{chunk.intervalMs},
                 unsigned{frameRate(chunk.intervalMs)}, keyFlag ? 1 : 0);

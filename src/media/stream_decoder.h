@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,10 +70,13 @@ class CStreamDecoder : public CWorkerThread {
 
   // Hooks of the picture path, called on the decoder thread for every picture chunk: before it
   // is decoded (probes, codec reopening), whether the decoded picture is shown turned by 180°,
-  // and the log line when the chunk fails.
+  // and the decoder's message in the log when the chunk fails.
   virtual void preparePicture(const FrameChunk& chunk, bool keyFlag);
   virtual bool turnsPicture(uint16_t frameType) const;
   virtual std::string failureMessage(const FrameChunk& chunk, bool keyFlag) const;
+
+  // Logs a failure of this stream's decoding with the stream's channel, codec and size.
+  void logFailure(std::string_view message, std::string_view error) const;
 
   // Opens the codec, then starts the thread; false without an adapter or when the codec did not
   // open (the thread then runs and every picture fails).
@@ -82,13 +86,12 @@ class CStreamDecoder : public CWorkerThread {
   void applyProbedSize(PictureSize probed, int32_t mode);
 
   PictureSize currentSize() const;
-  // The codec's size as last opened; the output buffer's capacity in bytes and its address.
-  // Decoder thread only, or while it is not running.
+  // The codec's size as last opened; the output buffer's capacity in bytes. Decoder thread
+  // only, or while it is not running.
   PictureSize openedCodecSize() const;
   std::size_t outputCapacity() const { return output_.size() * sizeof(uint16_t); }
-  const void* outputAddress() const { return output_.data(); }
 
-  // "<prefix>:p_sz=%d,p_type=%u,time=%u,f_rate=%u,bKey=%d\n" for a chunk.
+  // "<prefix>:p_sz=%d,p_type=%u,time=%u,f_rate=%u,bKey=%d" for a chunk.
   static std::string chunkSummary(std::string_view prefix, const FrameChunk& chunk, bool keyFlag);
   // Thousandths of a frame per second, at most 30 frames a second.
   static uint32_t frameRate(uint32_t intervalMs);
@@ -103,7 +106,9 @@ class CStreamDecoder : public CWorkerThread {
 
   bool takePacket(QueuedPacket& packet);
   void decodePacket(const QueuedPacket& packet);
-  bool decodeChunk(const FrameChunk& chunk, const QueuedPacket& packet, std::size_t& pictureIndex);
+  // Why the chunk failed; nothing when it did not.
+  std::optional<std::string> decodeChunk(const FrameChunk& chunk, const QueuedPacket& packet,
+                                         std::size_t& pictureIndex);
   PictureOutcome decodePicture(const FrameChunk& chunk, const QueuedPacket& packet,
                                std::size_t pictureIndex);
   void decodeAudio(const FrameChunk& chunk, const QueuedPacket& packet, std::size_t pictureIndex);
@@ -112,6 +117,7 @@ class CStreamDecoder : public CWorkerThread {
   void setCurrentSize(PictureSize size);
 
   int32_t channel_ = 0;
+  std::string codecTag_;  // from the description; set before the thread starts
 
   std::mutex queueMutex_;
   std::condition_variable queueChanged_;  // a packet queued or taken, or a stop

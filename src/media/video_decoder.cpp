@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "media/codec_adapter.h"
-#include "media/decoder_log.h"
 #include "media/h264_size_probe.h"
 #include "media/mpeg4_size_probe.h"
 
@@ -73,14 +72,16 @@ void CVideoDecoder::probeKeyPicture(const FrameChunk& chunk, bool keyFlag) {
   std::optional<PictureSize> size;
   if (family_ == kFamilyH264) {
     size = probeH264PictureSize(chunk.data);
-    if (!size)
-      logDecodeError("GetH264PictureSize Error>>" + chunkSummary("ZaD", chunk, keyFlag),
-                     chunk.data);
+    if (!size) {
+      logFailure("GetH264PictureSize Error>>" + chunkSummary("ZaD", chunk, keyFlag),
+                 "no sequence parameter set that gives the picture size");
+    }
   } else if (family_ == kFamilyMpeg4 || family_ == kFamilyM4np) {
     size = probeMpeg4PictureSize(chunk.data);
-    if (!size)
-      logDecodeError("GetMPEG4PictureSize Error>>" + chunkSummary("ZaD", chunk, keyFlag),
-                     chunk.data);
+    if (!size) {
+      logFailure("GetMPEG4PictureSize Error>>" + chunkSummary("ZaD", chunk, keyFlag),
+                 "no video object layer header that gives the picture size");
+    }
   }
   if (size) applyProbedSize(*size, codecMode());
 }

@@ -121,12 +121,14 @@ TEST_F(MjpegDecoderTest, AJpegWithoutStartOfImageIsLoggedAndStillDecoded) {
 
   EXPECT_EQ(recorder_.deliveries().size(), 1U);
   const std::regex entry(
-      R"(\[[^\]]+\] GetMJPEGPictureSize Error>>ZaD:p_sz=)" + std::to_string(jpeg.size()) +
-      R"(,p_type=2,time=100,f_rate=10000,bKey=1\n00 FF D8 ([0-9A-F]{2} ){61}\n)");
+      R"(\[[^\]]+\] channel 0, ZAMJ 352x288: GetMJPEGPictureSize Error>>ZaD:p_sz=)" +
+      std::to_string(jpeg.size()) +
+      R"(,p_type=2,time=100,f_rate=10000,bKey=1: no JPEG frame header that )"
+      R"(gives the picture size\n)");
   EXPECT_TRUE(std::regex_match(log(), entry)) << log();
 }
 
-TEST_F(MjpegDecoderTest, APictureTheCodecRefusesIsLoggedWithTheBuffer) {
+TEST_F(MjpegDecoderTest, APictureTheCodecRefusesIsLoggedWithTheBufferAndTheCodecsError) {
   // A frame header of a size no JPEG decoder takes, then the end of the image.
   const Bytes broken = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x10,
                         0x00, 0x10, 0x01, 0x01, 0x11, 0x05, 0xFF, 0xD9};
@@ -135,8 +137,8 @@ TEST_F(MjpegDecoderTest, APictureTheCodecRefusesIsLoggedWithTheBuffer) {
 
   EXPECT_TRUE(recorder_.deliveries().empty());
   const std::regex entry(
-      R"(\[[^\]]+\] MjD:p_sz=17,p_type=1,w=352,h=288,pb=[0-9A-F]{8,},b_sz=829440,time=100,)"
-      R"(f_rate=10000,bKey=1\nFF D8 FF C0 00 0B 08 00 10 00 10 01 01 11 05 FF D9 \n)");
+      R"(\[[^\]]+\] channel 0, ZAMJ 352x288: MjD:p_sz=17,p_type=1,w=352,h=288,b_sz=829440,)"
+      R"(time=100,f_rate=10000,bKey=1: the codec refused the picture: [^\n]+\n)");
   EXPECT_TRUE(std::regex_match(log(), entry)) << log();
 }
 

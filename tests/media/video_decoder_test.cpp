@@ -194,8 +194,10 @@ TEST_F(VideoDecoderTest, AKeyPictureWithoutSizeIsLoggedAndStillDecoded) {
 
   EXPECT_EQ(recorder_.deliveries().size(), 1U);
   EXPECT_EQ(decoder.outputCapacity(), 829440U);
-  EXPECT_NE(log().find("] GetH264PictureSize Error>>ZaD:p_sz=" + std::to_string(key.size()) +
-                       ",p_type=1,time=40,f_rate=25000,bKey=1\n"),
+  EXPECT_NE(log().find("] channel 5, H264 352x240: GetH264PictureSize Error>>ZaD:p_sz=" +
+                       std::to_string(key.size()) +
+                       ",p_type=1,time=40,f_rate=25000,bKey=1: no sequence parameter set that "
+                       "gives the picture size\n"),
             std::string::npos)
       << log();
 }
@@ -361,7 +363,8 @@ TEST_F(VideoDecoderTest, AFailedPictureIsLoggedAndEndsOnlyItsPacket) {
   EXPECT_EQ(recorder_.deliveries().size(), 1U) << "only the second packet's audio";
   const std::string entry = log();
   const std::string line =
-      "] ZaD:p_sz=6,p_type=2,time=20,f_rate=30000,bKey=1\n00 00 01 B6 10 20 \n";
+      "] channel 0, MXPG 176x144: ZaD:p_sz=6,p_type=2,time=20,f_rate=30000,bKey=1: the codec is "
+      "not open\n";
   EXPECT_EQ(entry.find(line), entry.size() - line.size()) << entry;
 }
 
