@@ -26,10 +26,16 @@ int runSnapshot(const CliContext& context) {
   if (const auto failure = session.connect()) return *failure;
   CCamera* camera = session.camera(index);
   if (camera == nullptr) return kExitRequestFailed;
-  camera->fetchSnapshot();
+  if (!session.controller().serverVersion().usesVersion2Requests()) {
+    context.err << "pocketeye-cli: this recorder serves no snapshots (only a Harrier from 3.2 on "
+                   "does)\n";
+    return kExitRequestFailed;
+  }
+  const bool fetched = camera->fetchSnapshot();
   const std::vector<uint8_t>& jpeg = camera->snapshot();
   if (jpeg.empty()) {
-    context.err << "pocketeye-cli: the recorder gave no snapshot of camera " << index << "\n";
+    context.err << "pocketeye-cli: the recorder gave no snapshot of camera " << index
+                << (fetched ? "" : session.requestFailure()) << "\n";
     return kExitRequestFailed;
   }
   if (!writeFile(path, jpeg)) {
@@ -49,6 +55,10 @@ int runPtz(const CliContext& context) {
   if (camera == nullptr) return kExitRequestFailed;
   const bool ok = camera->ptzCommand(word);
   context.out << nlohmann::json{{"camera", index}, {"word", word}, {"ok", ok}} << "\n";
+  if (!ok) {
+    context.err << "pocketeye-cli: the recorder did not take " << word << session.requestFailure()
+                << "\n";
+  }
   return ok ? kExitOk : kExitRequestFailed;
 }
 
@@ -59,7 +69,8 @@ int runPresets(const CliContext& context) {
   CCamera* camera = session.camera(index);
   if (camera == nullptr) return kExitRequestFailed;
   if (!camera->fetchPresets()) {
-    context.err << "pocketeye-cli: the recorder gave no preset record\n";
+    context.err << "pocketeye-cli: the recorder gave no preset record" << session.requestFailure()
+                << "\n";
     return kExitRequestFailed;
   }
   context.out << presetsJson(camera->presets(), camera->patrolFlags()) << "\n";

@@ -14,6 +14,11 @@ inline constexpr int kExitUserRefused = 3;
 inline constexpr int kExitLoginFailed = 4;
 inline constexpr int kExitRequestFailed = 5;
 inline constexpr int kExitSessionEnded = 6;
+inline constexpr int kExitStreamNotOpened = 7;
+inline constexpr int kExitNoPictures = 8;
+// Ctrl+C or SIGTERM before the command got to its work (during the login, say), as a shell
+// reports a program that SIGINT ended.
+inline constexpr int kExitStopped = 130;
 
 // What every command is run with.
 struct CliContext {

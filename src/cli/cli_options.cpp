@@ -1,8 +1,14 @@
 #include "cli/cli_options.h"
 
-#include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+
+#include "net/socket_error.h"
+#include "platform/log.h"
 #include "protocol/framing.h"
 
 namespace pocketeye {
@@ -18,6 +24,41 @@ uint16_t parsePort(const std::string& text) {
   return static_cast<uint16_t>(*number);
 }
 
+UsageError unreadable(const std::filesystem::path& file, int error) {
+  return UsageError("cannot read the password file " + file.string() + ": " +
+                    systemErrorText(error));
+}
+
+// The file's first line, without its line end. A folder or a read error is refused rather
+// than read as an empty password; a pipe (--password-file <(...)) is read to its end.
+std::string firstLineOf(const std::filesystem::path& file) {
+  const int handle = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (handle < 0) throw unreadable(file, errno);
+  struct stat status {};
+  if (::fstat(handle, &status) == 0 && S_ISDIR(status.st_mode)) {
+    ::close(handle);
+    throw unreadable(file, EISDIR);
+  }
+  std::string text(CliOptions::kMaxPasswordFileBytes, '\0');
+  std::size_t length = 0;
+  while (length < text.size()) {
+    const ssize_t got = ::read(handle, text.data() + length, text.size() - length);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int error = errno;
+      ::close(handle);
+      throw unreadable(file, error);
+    }
+    if (got == 0) break;
+    length += static_cast<std::size_t>(got);
+  }
+  ::close(handle);
+  text.resize(length);
+  std::string line = text.substr(0, text.find('\n'));
+  if (line.ends_with('\r')) line.pop_back();
+  return line;
+}
+
 }  // namespace
 
 CliOptions CliOptions::parse(const std::vector<std::string>& arguments) {
@@ -28,7 +69,9 @@ CliOptions CliOptions::parse(const std::vector<std::string>& arguments) {
       if (i + 1 >= arguments.size()) throw UsageError(argument + " needs a value");
       return arguments[++i];
     };
-    if (argument == "--config") {
+    if (const auto verbosity = verbosityOption(argument)) {
+      options.verbosity += *verbosity;
+    } else if (argument == "--config") {
       options.configFile = nextValue();
     } else if (argument == "--host") {
       options.host = nextValue();
@@ -58,14 +101,7 @@ CliOptions CliOptions::parse(const std::vector<std::string>& arguments) {
 }
 
 std::string CliOptions::password() const {
-  if (passwordFile) {
-    std::ifstream input(*passwordFile);
-    if (!input) throw UsageError("cannot read the password file " + passwordFile->string());
-    std::string line;
-    std::getline(input, line);
-    if (line.ends_with('\r')) line.pop_back();
-    return line;
-  }
+  if (passwordFile) return firstLineOf(*passwordFile);
   const char* fromEnvironment = std::getenv("POCKETEYE_PASSWORD");
   return fromEnvironment != nullptr ? fromEnvironment : "";
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "protocol/recorder_port.h"
+
 namespace pocketeye {
 
 class UsageError : public std::runtime_error {
@@ -17,16 +19,20 @@ class UsageError : public std::runtime_error {
 // The command line of pocketeye-cli. Passwords never come from an argument: they are read
 // from --password-file (its first line) or POCKETEYE_PASSWORD.
 struct CliOptions {
+  // Bounds what is read of a password file: a password is one line of at most 255 bytes.
+  static constexpr std::size_t kMaxPasswordFileBytes = 64 * 1024;
+
   std::optional<std::filesystem::path> configFile;
   std::string host;
-  uint16_t port = 5150;
+  uint16_t port = kDefaultRecorderPort;
   std::string userName;
   std::optional<std::filesystem::path> passwordFile;
   std::string command;
   std::vector<std::string> commandArguments;
+  int verbosity = 0;  // levels of the log above the default: -v 1, -vv 2
 
   static CliOptions parse(const std::vector<std::string>& arguments);
-  // Throws UsageError when the file cannot be read.
+  // Throws UsageError, naming the cause, when the file cannot be read.
   std::string password() const;
 
   // The command's arguments; UsageError when missing or, for an index, not a small decimal.
@@ -35,7 +41,7 @@ struct CliOptions {
 };
 
 inline constexpr const char* kCliUsage =
-    "usage: pocketeye-cli [--config FILE] --host ADDRESS [--port N] [--user NAME] "
+    "usage: pocketeye-cli [-v|-vv] [--config FILE] --host ADDRESS [--port N] [--user NAME] "
     "[--password-file FILE] COMMAND\n"
     "commands: probe | snapshot INDEX FILE | ptz INDEX WORD | presets INDEX | io |\n"
     "          io-set DEVICE PIN on|off | events [--seconds S] |\n"

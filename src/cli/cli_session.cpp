@@ -1,9 +1,12 @@
 #include "cli/cli_session.h"
 
+#include <optional>
 #include <ostream>
 
 #include <nlohmann/json.hpp>
 
+#include "cli/signal_stop.h"
+#include "net/cancel_scope.h"
 #include "platform/guid.h"
 #include "protocol/login.h"
 #include "protocol/result_codes.h"
@@ -12,22 +15,17 @@ namespace pocketeye {
 
 namespace {
 
-std::string loginFailureText(int32_t result, const CliOptions& options) {
-  const std::string recorder = options.host + ":" + std::to_string(options.port);
-  if (result == kResultUserRefused) {
-    return "the recorder at " + recorder + " refused the user name or password";
-  }
-  if (result == kResultNoConnection) {
-    return "no connection to a recorder at " + recorder + ", or its answer could not be read";
-  }
-  return "the recorder at " + recorder + " answered the login with status " +
-         std::to_string(result);
+// The stop's handle ends every socket wait of this thread while the scope lives.
+std::optional<CCancelScope> cancelScopeOf(SignalStop* stop) {
+  if (stop == nullptr) return std::nullopt;
+  return std::optional<CCancelScope>(std::in_place, stop->handle());
 }
 
 }  // namespace
 
-CliSession::CliSession(const CliContext& context)
+CliSession::CliSession(const CliContext& context, SignalStop* stop)
     : context_(context),
+      stop_(stop),
       controller_(newGuidText(), [this] { return std::make_unique<CTextSession>(fonts_); }) {}
 
 std::optional<int> CliSession::connect() {
@@ -37,15 +35,52 @@ std::optional<int> CliSession::connect() {
   }
   controller_.prepare(context_.options.host, context_.options.port, context_.options.userName,
                       password, PasswordKey::fromText(context_.settings.passwordKey()));
-  const int32_t result = controller_.connect();
+  int32_t result = kResultNoConnection;
+  {
+    const auto cancel = cancelScopeOf(stop_);
+    result = controller_.connect();
+  }
+  if (stop_ != nullptr && stop_->requested()) {
+    context_.out << nlohmann::json{{"login", result}, {"stopped", true}} << "\n";
+    return stopped("the login");
+  }
   if (controller_.missingPasswordKey()) {
     return refuseLogin("no login without a passwordKey of 12 ASCII characters: " +
                        context_.settings.whereToSet(Settings::kPasswordKey));
   }
   if (result == kResultOk) return std::nullopt;
   context_.out << nlohmann::json{{"login", result}} << "\n";
-  context_.err << "pocketeye-cli: " << loginFailureText(result, context_.options) << "\n";
+  context_.err << "pocketeye-cli: " << loginFailureText(result) << "\n";
   return result == kResultUserRefused ? kExitUserRefused : kExitLoginFailed;
+}
+
+int CliSession::stopped(const std::string& during) {
+  {
+    const auto cancel = cancelScopeOf(stop_);
+    controller_.logout();
+  }
+  context_.err << "pocketeye-cli: stopped during " << during << "\n";
+  return kExitStopped;
+}
+
+std::string CliSession::requestFailure() {
+  const Failure failure = controller_.controlClient().lastFailure();
+  return failure.empty() ? "" : ": " + failure.describe();
+}
+
+std::string CliSession::loginFailureText(int32_t result) const {
+  const std::string recorder = context_.options.host + ":" + std::to_string(context_.options.port);
+  const Failure& failure = controller_.lastFailure();
+  if (result == kResultUserRefused) {
+    return "the recorder at " + recorder + " refused the user name or password";
+  }
+  if (result != kResultNoConnection) {
+    return "the recorder at " + recorder + " answered the login with " +
+           (failure.text.empty() ? "status " + std::to_string(result) : failure.text);
+  }
+  // A connect or resolve step names the address itself.
+  const bool namesTheRecorder = failure.step.find(context_.options.host) != std::string::npos;
+  return (namesTheRecorder ? "no login: " : "no login to " + recorder + ": ") + failure.describe();
 }
 
 int CliSession::refuseLogin(const std::string& why) {

@@ -9,17 +9,27 @@
 
 namespace pocketeye {
 
+class SignalStop;
+
 // A whole session with the recorder the command line names: prepared, connected and logged
 // out again when the object goes.
 class CliSession {
  public:
-  // The controller logs a connected session out when it goes.
-  explicit CliSession(const CliContext& context);
+  // The controller logs a connected session out when it goes. With a stop, Ctrl+C during the
+  // login ends it at once.
+  explicit CliSession(const CliContext& context, SignalStop* stop = nullptr);
   CliSession(const CliSession&) = delete;
   CliSession& operator=(const CliSession&) = delete;
 
-  // Connects; on failure prints {"login": CODE} and the reason, and gives the exit status.
+  // Connects; on failure prints {"login": CODE} and the reason, and gives the exit status. A
+  // stop during the login logs out a session that was opened, prints
+  // {"login": CODE, "stopped": true} and gives kExitStopped.
   std::optional<int> connect();
+  // Ends the session after a stop that came while the command worked: logs out (a second
+  // Ctrl+C ends that too), says so and gives kExitStopped.
+  int stopped(const std::string& during);
+  // ": <why the last control request failed>", or nothing when it did not say.
+  std::string requestFailure();
 
   CSessionController& controller() { return controller_; }
   // The text session of the connection, or nothing.
@@ -29,8 +39,10 @@ class CliSession {
 
  private:
   int refuseLogin(const std::string& why);
+  std::string loginFailureText(int32_t result) const;
 
   const CliContext& context_;
+  SignalStop* stop_;
   CFontService fonts_;
   CSessionController controller_;
 };

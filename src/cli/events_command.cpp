@@ -8,6 +8,7 @@
 #include "cli/cli_json.h"
 #include "cli/cli_session.h"
 #include "cli/signal_stop.h"
+#include "net/cancel_scope.h"
 #include "platform/message_queue.h"
 #include "textsession/kick_notice.h"
 
@@ -87,7 +88,7 @@ std::optional<std::chrono::seconds> secondsOption(const CliOptions& options) {
 int runEvents(const CliContext& context) {
   const auto seconds = secondsOption(context.options);
   SignalStop stop;
-  CliSession session(context);
+  CliSession session(context, &stop);
   if (const auto failure = session.connect()) return *failure;
 
   CMessageQueue queue;
@@ -103,7 +104,11 @@ int runEvents(const CliContext& context) {
     queue.pumpMessage(kPollMs);
     if (textSession != nullptr) changes.printChanges(*textSession);
   }
-  session.controller().logout();
+  {
+    // The stop that ended the loop has been taken: a second one ends a logout that hangs.
+    const CCancelScope cancel(stop.handle());
+    session.controller().logout();
+  }
   return notices.sessionEnded() ? kExitSessionEnded : kExitOk;
 }
 

@@ -24,15 +24,20 @@ int runIo(const CliContext& context) {
   if (const auto failure = session.connect()) return *failure;
   CSessionController& controller = session.controller();
   bool allAnswered = true;
+  std::string failure;
   const std::size_t deviceCount = controller.ioDevices().size();
   for (std::size_t device = 0; device < deviceCount; ++device) {
-    allAnswered = controller.queryPinState(device).has_value() && allAnswered;
+    if (controller.queryPinState(device)) continue;
+    allAnswered = false;
+    failure = session.requestFailure();
   }
   controller.buildPinLists();
   context.out << nlohmann::json{{"ioDevices", ioDevicesJson(controller.ioDevices(),
                                                             controller.pinLists(), true)}}
               << "\n";
-  if (!allAnswered) context.err << "pocketeye-cli: some devices did not report their pins\n";
+  if (!allAnswered) {
+    context.err << "pocketeye-cli: some devices did not report their pins" << failure << "\n";
+  }
   return allAnswered ? kExitOk : kExitRequestFailed;
 }
 
@@ -49,6 +54,10 @@ int runIoSet(const CliContext& context) {
   }
   const bool ok = controller.forceOutput(device, static_cast<int32_t>(pin), on);
   context.out << nlohmann::json{{"ok", ok}} << "\n";
+  if (!ok) {
+    context.err << "pocketeye-cli: the recorder did not switch the output"
+                << session.requestFailure() << "\n";
+  }
   return ok ? kExitOk : kExitRequestFailed;
 }
 

@@ -14,6 +14,7 @@
 #include "cli/watch_command.h"
 #include "media/decoder_log.h"
 #include "platform/code_page.h"
+#include "platform/log.h"
 #include "platform/settings.h"
 
 using namespace pocketeye;
@@ -41,6 +42,7 @@ int usageError(const std::string& why) {
 int main(int argc, char** argv) {
   try {
     const CliOptions options = CliOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
+    configureLog("pocketeye-cli", options.verbosity);
     const Settings settings = Settings::load(options.configFile);
     if (!setDeviceCodePage(settings.codePage())) {
       return usageError("the code page \"" + settings.codePage() + "\" is not known; " +

@@ -14,6 +14,8 @@ class SignalStop {
   SignalStop& operator=(const SignalStop&) = delete;
 
   bool requested();
+  // Readable while a stop signal is pending, until requested() takes it: for CCancelScope.
+  int handle() const { return descriptor_; }
 
  private:
   sigset_t previousMask_{};

@@ -211,8 +211,8 @@ std::unique_ptr<ScreenBackEnd> makeScreen(bool window) {
   return CSdlBackEnd::create(kScreen, "pocketeye-cli wall");
 }
 
-nlohmann::json report(const WallOptions& wall, CChannelEngine& engine,
-                      const WallChannels& channels) {
+nlohmann::json report(const WallOptions& wall, CChannelEngine& engine, const WallChannels& channels,
+                      bool screenshotWritten) {
   nlohmann::json perChannel = nlohmann::json::array();
   for (std::size_t channel = 0; channel < channels.urls.size(); ++channel) {
     const ChannelFigures& figures = channels.figures[channel];
@@ -223,11 +223,11 @@ nlohmann::json report(const WallOptions& wall, CChannelEngine& engine,
                           {"breaks", figures.breaks.load()},
                           {"reopened", figures.reopenings.load()}});
   }
-  return {
-      {"grid", wall.grid},
-      {"seconds", wall.seconds},
-      {"channels", perChannel},
-      {"screenshot", wall.screenshot ? nlohmann::json(*wall.screenshot) : nlohmann::json(nullptr)}};
+  return {{"grid", wall.grid},
+          {"seconds", wall.seconds},
+          {"channels", perChannel},
+          {"screenshot",
+           screenshotWritten ? nlohmann::json(*wall.screenshot) : nlohmann::json(nullptr)}};
 }
 
 }  // namespace
@@ -241,7 +241,7 @@ int runWall(const CliContext& context) {
     context.err << "pocketeye-cli: no window: " << SDL_GetError() << "\n";
     return kExitUsage;
   }
-  CliSession session(context);
+  CliSession session(context, &stop);
   if (const auto failure = session.connect()) return *failure;
   CSessionController& controller = session.controller();
 
@@ -283,10 +283,9 @@ int runWall(const CliContext& context) {
   windowSystem.run();
   // Ends after the open in progress, if any.
   opener.reset();
-  if (wall.screenshot && !windowSystem.screenshot(*wall.screenshot)) {
-    context.err << "pocketeye-cli: cannot write " << *wall.screenshot << "\n";
-  }
-  context.out << report(wall, engine, channels) << "\n";
+  const bool screenshotFailed = wall.screenshot && !windowSystem.screenshot(*wall.screenshot);
+  if (screenshotFailed) context.err << "pocketeye-cli: cannot write " << *wall.screenshot << "\n";
+  context.out << report(wall, engine, channels, wall.screenshot && !screenshotFailed) << "\n";
   engine.stopEngine();
 
   // A channel whose open was never asked for (the time ran out first) did not fail.
@@ -294,7 +293,8 @@ int runWall(const CliContext& context) {
     const int32_t result = figures.openResult;
     return result != kNotOpened && result != 0;
   });
-  return failed ? kExitStreamNotOpened : kExitOk;
+  if (failed) return kExitStreamNotOpened;
+  return screenshotFailed ? kExitRequestFailed : kExitOk;
 }
 
 }  // namespace pocketeye

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "cli/wav_file.h"
 #include "media/decoder_log.h"
 #include "media/stream_session.h"
+#include "net/cancel_scope.h"
 #include "platform/dib_section.h"
 
 namespace pocketeye {
@@ -54,22 +54,18 @@ WatchOptions watchOptions(const CliOptions& options) {
   return watch;
 }
 
-// Every entry of the decoder log starts with its time in brackets; the bytes of the data
-// that failed follow on a line of their own.
-uint64_t decodeErrorCount(const std::filesystem::path& file) {
-  std::ifstream input(file);
-  uint64_t entries = 0;
-  for (std::string line; std::getline(input, line);) {
-    if (line.starts_with('[')) ++entries;
-  }
-  return entries;
-}
+struct OpenOutcome {
+  int32_t result = kResultNoConnection;
+  std::string why;  // when the result is not kResultOk
+};
 
 // The channel engine's open: the stream's result, or 606 when no decoder takes its description.
-int32_t openChannel(CStreamSession& stream, const std::string& url) {
+OpenOutcome openChannel(CStreamSession& stream, const std::string& url) {
   const int32_t result = stream.openStream(url);
-  if (result != kResultOk) return result;
-  return stream.createDecoder() ? result : kResultNoConnection;
+  if (result != kResultOk) return {result, stream.lastFailure().describe()};
+  if (stream.createDecoder()) return {kResultOk, ""};
+  return {kResultNoConnection,
+          "no decoder for the codec tag \"" + stream.description().codecTag() + "\""};
 }
 
 bool savePicture(const CStreamWatcher::Picture& picture, const std::string& file) {
@@ -102,7 +98,7 @@ bool writeOutputs(const WatchOptions& watch, const CStreamWatcher& watcher, std:
 int runWatch(const CliContext& context) {
   const WatchOptions watch = watchOptions(context.options);
   SignalStop stop;
-  CliSession session(context);
+  CliSession session(context, &stop);
   if (const auto failure = session.connect()) return *failure;
   CCamera* camera = session.camera(watch.cameraIndex);
   if (camera == nullptr) return kExitRequestFailed;
@@ -121,9 +117,15 @@ int runWatch(const CliContext& context) {
                           int32_t) { watcher.onAudio(samples, bytes); });
   stream.setMediaFlags(watch.audioFile.has_value(), true);
 
-  const uint64_t errorsBefore = decodeErrorCount(decoderLogPath());
-  const int32_t openResult = openChannel(stream, camera->streamUrl());
-  if (openResult == kResultOk) {
+  const uint64_t errorsBefore = decodeErrorCount();
+  OpenOutcome opened;
+  {
+    const CCancelScope cancel(stop.handle());
+    opened = openChannel(stream, camera->streamUrl());
+  }
+  const int32_t openResult = opened.result;
+  const bool stoppedWhileOpening = stop.requested();
+  if (openResult == kResultOk && !stoppedWhileOpening) {
     watcher.start(watch.audioFile.has_value(), watch.lastFrameFile.has_value());
     stream.startStream();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(watch.seconds);
@@ -136,6 +138,7 @@ int runWatch(const CliContext& context) {
   stream.closeStream();
 
   const CStreamWatcher::Figures figures = watcher.figures();
+  const uint64_t decodeErrors = decodeErrorCount() - errorsBefore;
   context.out << nlohmann::json{{"camera", watch.cameraIndex},
                                 {"codecTag", description.codecTag()},
                                 {"openResult", openResult},
@@ -147,12 +150,20 @@ int runWatch(const CliContext& context) {
                                 {"firstPictureMs", figures.firstPictureMs
                                                        ? nlohmann::json(*figures.firstPictureMs)
                                                        : nlohmann::json(nullptr)},
-                                {"decodeErrors", decodeErrorCount(decoderLogPath()) - errorsBefore}}
+                                {"decodeErrors", decodeErrors}}
               << "\n";
+  if (stoppedWhileOpening) return session.stopped("the opening of the stream");
   if (openResult != kResultOk) {
     context.err << "pocketeye-cli: the stream of camera " << watch.cameraIndex << " did not open ("
-                << openResult << ")\n";
+                << openResult << "): " << opened.why << "\n";
     return kExitStreamNotOpened;
+  }
+  // A stream that opened but showed nothing did not play, whatever else arrived.
+  if (figures.pictures == 0) {
+    context.err << "pocketeye-cli: camera " << watch.cameraIndex << " gave no picture in "
+                << watch.seconds << " s (" << decodeErrors << " decoding errors"
+                << (broken ? ", and its media connection broke" : "") << ")\n";
+    return kExitNoPictures;
   }
   return writeOutputs(watch, watcher, context.err) ? kExitOk : kExitRequestFailed;
 }

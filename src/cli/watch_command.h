@@ -4,8 +4,6 @@
 
 namespace pocketeye {
 
-inline constexpr int kExitStreamNotOpened = 7;
-
 // watch INDEX [--seconds S] [--profile NAME] [--audio FILE.wav] [--last-frame FILE.png]: plays
 // the camera's live stream headless for S seconds and prints what arrived.
 int runWatch(const CliContext& context);

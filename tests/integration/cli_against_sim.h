@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +19,9 @@ class CliAgainstSim {
   explicit CliAgainstSim(const nlohmann::json& config) : sim_(config) {}
 
   CommandResult run(const std::vector<std::string>& command, const std::string& password = "s3cret",
-                    const std::string& passwordKey = kSimPasswordKey) {
+                    const std::string& passwordKey = kSimPasswordKey,
+                    std::optional<std::chrono::milliseconds> interruptAfter = std::nullopt,
+                    const std::map<std::string, std::string>& environment = {}) {
     const auto passwordFile = folder_.write("password", password + "\n");
     const auto configFile = folder_.write("pocketeye.conf", "# no key here\n");
     std::vector<std::string> arguments{POCKETEYE_CLI_PATH,
@@ -31,8 +36,12 @@ class CliAgainstSim {
                                        "--password-file",
                                        passwordFile.string()};
     arguments.insert(arguments.end(), command.begin(), command.end());
-    return runCommand(arguments,
-                      {{"POCKETEYE_PASSWORD_KEY", passwordKey}, {"POCKETEYE_PASSWORD", ""}});
+    std::map<std::string, std::string> variables = environment;
+    variables.emplace("POCKETEYE_PASSWORD_KEY", passwordKey);
+    variables.emplace("POCKETEYE_PASSWORD", "");
+    // Decoding errors stay with the test, out of the user's own log.
+    variables.emplace("POCKETEYE_DECODER_LOG", (folder_.path() / "decerr.log").string());
+    return runCommand(arguments, variables, interruptAfter);
   }
 
   // The control requests the recorder logged, oldest first, once at least `count` are there.

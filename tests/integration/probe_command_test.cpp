@@ -66,6 +66,73 @@ TEST(ProbeCommandTest, NoPasswordKeyMeansNoLoginAndSaysWhereToSetIt) {
   EXPECT_TRUE(cli.requests(0).empty()) << "nothing was sent";
 }
 
+TEST(ProbeCommandTest, NoRecorderAtTheAddressNamesTheRefusedConnect) {
+  uint16_t port = 0;
+  {
+    testing::RecorderSimProcess gone(testing::harrierConfig());
+    port = gone.port();
+  }
+  const CommandResult result =
+      testing::runCommand({POCKETEYE_CLI_PATH, "--host", "127.0.0.1", "--port",
+                           std::to_string(port), "--user", "admin", "probe"},
+                          {{"POCKETEYE_PASSWORD_KEY", testing::kSimPasswordKey}});
+  EXPECT_EQ(result.exitCode, 4);
+  EXPECT_EQ(nlohmann::json::parse(result.out), (nlohmann::json{{"login", 606}}));
+  EXPECT_EQ(result.err, "pocketeye-cli: no login: connect to 127.0.0.1:" + std::to_string(port) +
+                            ": connection refused\n");
+}
+
+TEST(ProbeCommandTest, APasswordFileThatIsAFolderIsNotReadAsAnEmptyPassword) {
+  CliAgainstSim cli(testing::harrierConfig());
+  const std::string folder = cli.folder().path().string();
+  const CommandResult result =
+      testing::runCommand({POCKETEYE_CLI_PATH, "--host", "127.0.0.1", "--user", "admin",
+                           "--password-file", folder, "probe"},
+                          {{"POCKETEYE_PASSWORD_KEY", testing::kSimPasswordKey}});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.err.find("cannot read the password file " + folder + ": is a directory"),
+            std::string::npos)
+      << result.err;
+  EXPECT_TRUE(cli.requests(0).empty()) << "nothing was sent";
+}
+
+struct LogCase {
+  const char* name;
+  std::vector<std::string> options;
+  std::string levelVariable;
+  bool debugLines;
+};
+
+class ProbeLogTest : public ::testing::TestWithParam<LogCase> {};
+
+TEST_P(ProbeLogTest, TheLevelComesFromTheOptionOrTheVariableAndNeverShowsThePassword) {
+  CliAgainstSim cli(testing::fullConfig());
+  std::vector<std::string> command = GetParam().options;
+  command.push_back("probe");
+  const CommandResult result = cli.run(command, "s3cret", testing::kSimPasswordKey, std::nullopt,
+                                       {{"POCKETEYE_LOG_LEVEL", GetParam().levelVariable}});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const bool debugLines = result.err.find(
+                              " debug [protocol] USERLOGIN zasp://127.0.0.1/ as "
+                              "admin\n") != std::string::npos;
+  EXPECT_EQ(debugLines, GetParam().debugLines) << result.err;
+  if (GetParam().debugLines) {
+    EXPECT_NE(result.err.find(" debug [net] connect to 127.0.0.1:"), std::string::npos);
+  } else {
+    EXPECT_EQ(result.err, "");
+  }
+  EXPECT_EQ(result.err.find("s3cret"), std::string::npos) << "the password is never logged";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ProbeLogTest,
+                         ::testing::Values(LogCase{"default", {}, "", false},
+                                           LogCase{"v_is_info", {"-v"}, "", false},
+                                           LogCase{"vv_is_debug", {"-vv"}, "", true},
+                                           LogCase{"v_twice_is_debug", {"-v", "-v"}, "", true},
+                                           LogCase{"variable", {}, "debug", true},
+                                           LogCase{"more_of_the_two_wins", {"-v"}, "3", true}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 TEST(ProbeUsageTest, WrongUsageExitsWith2) {
   const std::vector<std::vector<std::string>> wrong = {
       {POCKETEYE_CLI_PATH, "probe"},

@@ -50,6 +50,18 @@ TEST(WallCommandTest, EveryCameraPlaysInTheWall) {
   EXPECT_GT(std::filesystem::file_size(screenshot), 0U);
 }
 
+TEST(WallCommandTest, AScreenshotThatCannotBeWrittenFailsTheCommandAndIsNotReported) {
+  nlohmann::json config = threeCameraConfig();
+  config["cameras"] = {config["cameras"][0]};
+  CliAgainstSim cli(config);
+  const auto screenshot = cli.folder().path() / "no-such-folder" / "wall.png";
+  const CommandResult result =
+      cli.run({"wall", "--seconds", "1", "--screenshot", screenshot.string()});
+  EXPECT_EQ(result.exitCode, 5) << result.err;
+  EXPECT_NE(result.err.find("cannot write " + screenshot.string()), std::string::npos);
+  EXPECT_EQ(nlohmann::json::parse(result.out)["screenshot"], nullptr);
+}
+
 TEST(WallCommandTest, ChannelsLostInAnOutageAreOpenedAgainAndPlay) {
   nlohmann::json config = threeCameraConfig();
   config["cameras"].erase(2);

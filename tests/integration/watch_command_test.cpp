@@ -164,6 +164,19 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"setup_403", {{"faults", {{"setupStatus", 403}}}}, 1, 7, 403, false}),
     [](const auto& row) { return std::string(row.param.name); });
 
+TEST(WatchFaultTest, AStreamThatGivesNoPictureIsAFailureThatSaysWhy) {
+  // The description names a codec family that no codec decodes: every picture fails.
+  CliAgainstSim cli(oneStreamConfig(
+      {{"codec", "H264"}, {"size", "176x144"}, {"frameRate", 25}, {"codecTag", "MXPG"}}));
+  const CommandResult result = cli.run({"watch", "0", "--seconds", "1"});
+  EXPECT_EQ(result.exitCode, 8) << result.err;
+  const auto json = nlohmann::json::parse(result.out);
+  EXPECT_EQ(json["openResult"], 0);
+  EXPECT_EQ(json["pictures"], 0);
+  EXPECT_GT(json["decodeErrors"].get<int>(), 0);
+  EXPECT_NE(result.err.find("camera 0 gave no picture in 1 s ("), std::string::npos) << result.err;
+}
+
 TEST(WatchFaultTest, ChunkOverrunningItsPayloadEndsOnlyThatPayload) {
   nlohmann::json stream = {{"codec", "H264"},
                            {"size", "176x144"},

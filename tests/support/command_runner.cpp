@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,9 +47,18 @@ std::string contentOf(const std::filesystem::path& file) {
   return content.str();
 }
 
-}  // namespace
+std::chrono::milliseconds millisecondsOf(const timeval& time) {
+  return std::chrono::milliseconds(time.tv_sec * 1000 + time.tv_usec / 1000);
+}
 
-namespace {
+// Whether the program ended before the time.
+bool endsBefore(pid_t pid, std::chrono::steady_clock::time_point time, int& status, rusage& usage) {
+  while (std::chrono::steady_clock::now() < time) {
+    if (::wait4(pid, &status, WNOHANG, &usage) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
 
 pid_t spawnWithOutputs(const std::vector<std::string>& arguments,
                        const std::map<std::string, std::string>& environment,
@@ -77,14 +87,33 @@ int exitCodeOf(int status) {
 }  // namespace
 
 CommandResult runCommand(const std::vector<std::string>& arguments,
-                         const std::map<std::string, std::string>& environment) {
+                         const std::map<std::string, std::string>& environment,
+                         std::optional<std::chrono::milliseconds> interruptAfter) {
   TemporaryFolder folder;
   const std::string outFile = (folder.path() / "out").string();
   const std::string errFile = (folder.path() / "err").string();
+  const auto started = std::chrono::steady_clock::now();
   const pid_t pid = spawnWithOutputs(arguments, environment, outFile, errFile);
   int status = 0;
-  ::waitpid(pid, &status, 0);
-  return {exitCodeOf(status), contentOf(outFile), contentOf(errFile)};
+  rusage usage{};
+  auto interrupted = started;
+  if (!interruptAfter || !endsBefore(pid, started + *interruptAfter, status, usage)) {
+    if (interruptAfter) {
+      interrupted = std::chrono::steady_clock::now();
+      ::kill(pid, SIGINT);
+    }
+    ::wait4(pid, &status, 0, &usage);
+  }
+  const auto ended = std::chrono::steady_clock::now();
+  CommandResult result{exitCodeOf(status), contentOf(outFile), contentOf(errFile)};
+  result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(ended - started);
+  if (interruptAfter) {
+    result.afterInterrupt =
+        std::chrono::duration_cast<std::chrono::milliseconds>(ended - interrupted);
+  }
+  result.cpu = millisecondsOf(usage.ru_utime) + millisecondsOf(usage.ru_stime);
+  result.maxResidentKiB = usage.ru_maxrss;
+  return result;
 }
 
 BackgroundProcess::BackgroundProcess(const std::vector<std::string>& arguments,

@@ -17,12 +17,19 @@ struct CommandResult {
   int exitCode = -1;
   std::string out;
   std::string err;
+  std::chrono::milliseconds elapsed{0};
+  // From the interrupt to the end, when one was sent.
+  std::chrono::milliseconds afterInterrupt{0};
+  std::chrono::milliseconds cpu{0};  // user and system time of the program
+  long maxResidentKiB = 0;
 };
 
 // Runs a program to its end with the environment of this process, changed by `environment`
-// (an empty value removes the variable), and collects its output.
+// (an empty value removes the variable), and collects its output. With interruptAfter, SIGINT
+// goes to the program that long after its start, as Ctrl+C would send it.
 CommandResult runCommand(const std::vector<std::string>& arguments,
-                         const std::map<std::string, std::string>& environment = {});
+                         const std::map<std::string, std::string>& environment = {},
+                         std::optional<std::chrono::milliseconds> interruptAfter = std::nullopt);
 
 // A program running in the background with the environment changed as for runCommand, its
 // output going to files. Ended (SIGTERM, then SIGKILL) and reaped when the object goes.
