@@ -316,7 +316,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "test.json: textSession.script[0].eventMsg: a line end cannot be sent in a "
                   "header"},
         BadConfig{"close with a text", withScript(R"({"atMs": 0, "message": "close", "text": ""})"),
-                  "test.json: textSession.script[0].text: unknown key"}),
+                  "test.json: textSession.script[0].text: unknown key"},
+        BadConfig{"hostile answer to no method",
+                  "{" + kKey + R"(, "users": [], "hostile": {"method": "FLY", "mode": "silent"}})",
+                  "test.json: hostile.method: not USERLOGIN, a control or a stream method"},
+        BadConfig{
+            "unknown hostile mode",
+            "{" + kKey + R"(, "users": [], "hostile": {"method": "USERLOGIN", "mode": "loud"}})",
+            "test.json: hostile.mode: expected zeroFlood, dribble, silent, endlessLine or "
+            "lyingLength"}),
     [](const testing::TestParamInfo<BadConfig>& testInfo) {
       std::string name = testInfo.param.what;
       for (char& c : name) {

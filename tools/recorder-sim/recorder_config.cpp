@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "config_reading.h"
@@ -145,6 +146,41 @@ MediaOutageConfig mediaOutageValue(const json& value, const std::string& path) {
   return outage;
 }
 
+HostileConfig hostileValue(const json& value, const std::string& path) {
+  requireObject(value, path);
+  requireKnownKeys(value, path, {"method", "mode", "intervalMs", "claimedBytes"});
+  HostileConfig hostile;
+  const std::string methodPath = memberPath(path, "method");
+  hostile.method = textValue(requiredMember(value, path, "method"), methodPath);
+  const auto& control = RecorderConfig::controlMethods();
+  const auto& stream = RecorderConfig::streamMethods();
+  if (hostile.method != "USERLOGIN" &&
+      std::find(control.begin(), control.end(), hostile.method) == control.end() &&
+      std::find(stream.begin(), stream.end(), hostile.method) == stream.end()) {
+    fail(methodPath, "not USERLOGIN, a control or a stream method");
+  }
+  static const std::map<std::string, HostileConfig::Mode, std::less<>> kModes = {
+      {"zeroFlood", HostileConfig::Mode::kZeroFlood},
+      {"dribble", HostileConfig::Mode::kDribble},
+      {"silent", HostileConfig::Mode::kSilent},
+      {"endlessLine", HostileConfig::Mode::kEndlessLine},
+      {"lyingLength", HostileConfig::Mode::kLyingLength}};
+  const std::string modePath = memberPath(path, "mode");
+  const auto mode = kModes.find(textValue(requiredMember(value, path, "mode"), modePath));
+  if (mode == kModes.end()) {
+    fail(modePath, "expected zeroFlood, dribble, silent, endlessLine or lyingLength");
+  }
+  hostile.mode = mode->second;
+  assignIfPresent(
+      value, path, "intervalMs", hostile.intervalMs,
+      [](const json& v, const std::string& p) { return integerValue<uint32_t>(v, p, 1, 600000); });
+  assignIfPresent(value, path, "claimedBytes", hostile.claimedBytes,
+                  [](const json& v, const std::string& p) {
+                    return integerValue<int64_t>(v, p, 0, std::numeric_limits<int32_t>::max());
+                  });
+  return hostile;
+}
+
 void readAccounts(const json& document, RecorderConfig& config) {
   config.passwordKey = passwordKeyValue(requiredMember(document, "", "passwordKey"), "passwordKey");
   forEachElement(
@@ -187,6 +223,8 @@ void readStreams(const json& document, RecorderConfig& config) {
   optionalMember(document, "", "mediaOutage", [&](const json& v, const std::string& p) {
     config.mediaOutage = mediaOutageValue(v, p);
   });
+  optionalMember(document, "", "hostile",
+                 [&](const json& v, const std::string& p) { config.hostile = hostileValue(v, p); });
 }
 
 }  // namespace
@@ -221,7 +259,7 @@ RecorderConfig RecorderConfig::fromJson(const nlohmann::json& document) {
                     "ioControl",    "emap",      "firstSessionNumber",  "cameras",
                     "timeZone",     "login",     "checkSessionNumbers", "nonPtzStatus",
                     "methodStatus", "ioDevices", "textSession",         "firstStreamSessionNumber",
-                    "mediaOutage"});
+                    "mediaOutage",  "hostile"});
   RecorderConfig config;
   readAccounts(document, config);
   readDescription(document, config);

@@ -11,6 +11,7 @@
 
 #include "camera_config.h"
 #include "config_error.h"
+#include "hostile_answer.h"
 #include "io_device_config.h"
 #include "platform/time_zone_record.h"
 #include "text_session_config.h"
@@ -73,6 +74,8 @@ class RecorderConfig {
   // The Session: of the first SETUP; each later one counts up (0 is never issued).
   uint32_t firstStreamSessionNumber = 1;
   std::optional<MediaOutageConfig> mediaOutage;
+  // One method answered the way a hostile or broken recorder would.
+  std::optional<HostileConfig> hostile;
 
   // The user with this name and password exists.
   bool acceptsUser(const std::string& name, const std::string& password) const;

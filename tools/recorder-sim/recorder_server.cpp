@@ -15,8 +15,9 @@ constexpr uint32_t kRequestHeaderTimeoutMs = 60000;
 
 }  // namespace
 
-RecorderServer::RecorderServer(const RequestDispatcher& dispatcher, RequestLog& log)
-    : dispatcher_(dispatcher), log_(log) {}
+RecorderServer::RecorderServer(const RequestDispatcher& dispatcher, RequestLog& log,
+                               std::optional<HostileConfig> hostile)
+    : dispatcher_(dispatcher), log_(log), hostile_(std::move(hostile)) {}
 
 RecorderServer::~RecorderServer() {
   stop();
@@ -59,7 +60,8 @@ void RecorderServer::serve(Connection& connection) {
   try {
     serveRequest(socket);
   } catch (const SocketError&) {
-    // The client went away while being answered; its request is already logged.
+    // The client went away while being answered (or gave up on a hostile answer); its request
+    // is already logged.
   }
   // Marked before the close, so that stop never shuts down a handle number taken again.
   markFinished(connection);
@@ -75,7 +77,9 @@ void RecorderServer::serveRequest(CTcpSocket& socket) {
     return;
   }
   const ZaspRequest request = ZaspRequest::parse(block);
-  RequestContext context(socket, request, RequestLog::Clock::now(), log_, stopping_);
+  const bool hostile = hostile_ && hostile_->method == request.method();
+  RequestContext context(socket, request, RequestLog::Clock::now(), log_, stopping_,
+                         hostile ? &*hostile_ : nullptr);
   dispatcher_.dispatch(context);
 }
 

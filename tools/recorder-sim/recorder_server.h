@@ -4,8 +4,10 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
+#include "hostile_answer.h"
 #include "listening_socket.h"
 #include "platform/event.h"
 #include "request_dispatcher.h"
@@ -23,7 +25,9 @@ namespace pocketeye::recorder_sim {
 // text channels, streams) and joins every thread.
 class RecorderServer {
  public:
-  RecorderServer(const RequestDispatcher& dispatcher, RequestLog& log);
+  // The hostile answer, if any, replaces the answers to its method.
+  RecorderServer(const RequestDispatcher& dispatcher, RequestLog& log,
+                 std::optional<HostileConfig> hostile = std::nullopt);
   ~RecorderServer();
   RecorderServer(const RecorderServer&) = delete;
   RecorderServer& operator=(const RecorderServer&) = delete;
@@ -51,6 +55,7 @@ class RecorderServer {
 
   const RequestDispatcher& dispatcher_;
   RequestLog& log_;
+  const std::optional<HostileConfig> hostile_;
   Event stopping_{Event::Reset::kManual};
   std::unique_ptr<ListeningSocket> listener_;
   std::thread acceptThread_;

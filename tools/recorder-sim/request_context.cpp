@@ -7,11 +7,17 @@ namespace pocketeye::recorder_sim {
 
 RequestContext::RequestContext(CTcpSocket& socket, const ZaspRequest& request,
                                RequestLog::Clock::time_point receivedAt, RequestLog& log,
-                               Event& stopping)
-    : socket_(socket), request_(request), receivedAt_(receivedAt), log_(log), stopping_(stopping) {}
+                               Event& stopping, const HostileConfig* hostile)
+    : socket_(socket),
+      request_(request),
+      receivedAt_(receivedAt),
+      log_(log),
+      stopping_(stopping),
+      hostile_(hostile) {}
 
 void RequestContext::answer(const ZaspAnswer& answer, const nlohmann::ordered_json& details) {
   log_.write(RequestLog::entry(request_, receivedAt_, details, answer.status()));
+  if (hostile_ != nullptr) playHostileAnswer(*hostile_, socket_, answer.bytes(), stopping_);
   socket_.sendAll(answer.bytes());
 }
 

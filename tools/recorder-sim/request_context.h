@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hostile_answer.h"
 #include "request_log.h"
 #include "zasp_answer.h"
 #include "zasp_request.h"
@@ -18,8 +19,10 @@ namespace pocketeye::recorder_sim {
 // One request being served: its connection, what was received, and where it is logged.
 class RequestContext {
  public:
+  // A hostile answer, when given, goes out in place of what the handler answers.
   RequestContext(CTcpSocket& socket, const ZaspRequest& request,
-                 RequestLog::Clock::time_point receivedAt, RequestLog& log, Event& stopping);
+                 RequestLog::Clock::time_point receivedAt, RequestLog& log, Event& stopping,
+                 const HostileConfig* hostile = nullptr);
 
   CTcpSocket& socket() { return socket_; }
   // For what the connection carries after its answer (the pushed-text channel).
@@ -27,7 +30,8 @@ class RequestContext {
   const ZaspRequest& request() const { return request_; }
 
   // Logs the request with its details and the answer's status, then sends the answer. The log
-  // line comes first so that a client holding the answer always finds its request logged.
+  // line comes first so that a client holding the answer always finds its request logged. A
+  // hostile answer ends by throwing SocketError once the client gives up.
   void answer(const ZaspAnswer& answer,
               const nlohmann::ordered_json& details = nlohmann::ordered_json::object());
 
@@ -43,6 +47,7 @@ class RequestContext {
   RequestLog::Clock::time_point receivedAt_;
   RequestLog& log_;
   Event& stopping_;
+  const HostileConfig* hostile_;
 };
 
 }  // namespace pocketeye::recorder_sim
