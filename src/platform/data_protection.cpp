@@ -119,4 +119,10 @@ std::optional<std::vector<uint8_t>> CDataProtection::unprotect(
   return secret;
 }
 
+bool CDataProtection::hasKey() const {
+  std::error_code ignored;
+  return std::filesystem::symlink_status(keyFile_, ignored).type() !=
+         std::filesystem::file_type::not_found;
+}
+
 }  // namespace pocketeye

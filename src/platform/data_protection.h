@@ -32,6 +32,10 @@ class CDataProtection {
   // there is no usable key; never bytes that were not protected.
   std::optional<std::vector<uint8_t>> unprotect(std::span<const uint8_t> stored) const;
 
+  // True once something stands at the key file's place (a key, or a file refused as one):
+  // this user has protected a secret here before.
+  bool hasKey() const;
+
  private:
   std::filesystem::path keyFile_;
 };

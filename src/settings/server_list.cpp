@@ -114,8 +114,11 @@ std::string formatTime(const LocalTime& time) {
          std::to_string(time.minute) + "," + std::to_string(time.second);
 }
 
-// Protected as this program stores it, or as text the way earlier versions stored it. A
-// value that does not unprotect gives an empty password, never a wrong one.
+// Protected as this program stores it. A value that does not unprotect gives an empty
+// password, never a wrong one. The text that earlier versions stored is read only until the
+// first protected password is stored here (the user then has a key), and the next save
+// stores it protected: afterwards a text in its place, which anyone who can write the file
+// could have put there to choose the password sent, is ignored.
 std::string readPassword(const CRegistryKey& key, const CDataProtection& protection) {
   const auto value = key.queryValue(kPassword);
   if (!value) return {};
@@ -123,6 +126,7 @@ std::string readPassword(const CRegistryKey& key, const CDataProtection& protect
     const auto secret = protection.unprotect(*stored);
     return secret ? std::string(secret->begin(), secret->end()) : std::string();
   }
+  if (protection.hasKey()) return {};
   return readText(key, kPassword).value_or("");
 }
 

@@ -358,6 +358,14 @@ TEST_F(ServerListTest, PasswordOfAnEarlierVersionIsReadAndStoredEncipheredNext) 
   const auto stored = storedValue("Srv0000", "DefaultPassword");
   EXPECT_TRUE(stored && std::holds_alternative<RegistryBinary>(*stored));
   EXPECT_EQ(loaded().entries()[0].password, "old secret");
+
+  // Once migrated, a text put back in its place no longer chooses the password.
+  changeRegistry([](CRegistry& registry) {
+    registry.openKey(kServerPath)
+        ->openSubkey("Srv0000")
+        ->setValue("DefaultPassword", RegistryMultiString{"planted"});
+  });
+  EXPECT_EQ(loaded().entries()[0].password, "");
 }
 
 TEST_F(ServerListTest, PasswordIsReadOnlyWithSavePassword) {
