@@ -95,8 +95,11 @@ void configureLog(std::string_view program, int verbosity) {
   const std::optional<LogLevel> fromVariable =
       named != nullptr ? parseLogLevel(named) : std::nullopt;
   if (fromVariable) level = *fromVariable;
-  const int asked = std::clamp(static_cast<int>(kDefaultLogLevel) + verbosity, 0, kLastLevel);
-  setLogLevel(static_cast<LogLevel>(std::max(static_cast<int>(level), asked)));
+  if (verbosity > 0) {
+    const int asked = std::min(static_cast<int>(kDefaultLogLevel) + verbosity, kLastLevel);
+    level = static_cast<LogLevel>(std::max(static_cast<int>(level), asked));
+  }
+  setLogLevel(level);
   if (named != nullptr && !fromVariable) {
     logWarning("platform", kLogLevelVariable, "=\"", named,
                "\" names no level (error, warning, info, debug); it is left aside");

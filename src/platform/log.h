@@ -33,8 +33,9 @@ std::optional<LogLevel> parseLogLevel(std::string_view text);
 std::optional<int> verbosityOption(std::string_view argument);
 
 // Names the program in every line and sets the level: the one POCKETEYE_LOG_LEVEL names
-// (the default without it), raised by the verbosity the command line asked for, whichever is
-// more. A variable that names no level is said so at warning level and left aside.
+// (the default without it), or the one the command line's verbosity asks for when that is
+// more. A variable that names no level is said so at warning level and left aside. The
+// graphical client calls it with the verbosity its own -v and -vv gave (verbosityOption).
 void configureLog(std::string_view program, int verbosity);
 
 namespace log_detail {
