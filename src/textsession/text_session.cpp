@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/code_page.h"
+#include "platform/log.h"
 #include "platform/message_queue.h"
 #include "platform/thread_name.h"
 #include "protocol/framing.h"
@@ -16,6 +17,7 @@ namespace pocketeye {
 
 namespace {
 
+constexpr std::string_view kLogTag = "textsession";
 constexpr std::string_view kLineTerminator = "\r\n";
 constexpr std::string_view kKeepAliveAnswered = "200 OK";
 constexpr std::string_view kKeepAliveMethod = "KEEPALIVE";
@@ -100,6 +102,7 @@ uint32_t CTextSession::run() {
     transactions_.expire(now);
     if (now - lastKeepAliveSent_ > kKeepAliveAfterSeconds) sendKeepAlive(now);
     if (now - lastKeepAliveAnswered_ >= kKeepAliveAnswerLimitSeconds) {
+      logInfo(kLogTag, "no keep-alive answered for ", kKeepAliveAnswerLimitSeconds, " s");
       postNotice(kNoticeNoKeepAliveAnswer);
       break;
     }
@@ -131,7 +134,8 @@ bool CTextSession::receiveMessage() {
   TextMessage message;
   try {
     message = readMessage();
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    if (!stopping_) logInfo(kLogTag, "connection lost: ", error.what());
     postNotice(kNoticeConnectionLost);
     return false;
   }
@@ -212,6 +216,7 @@ void CTextSession::onEventActionInfo(const TextMessage& message) {
 void CTextSession::onKickByServer(const TextMessage& message) {
   int32_t reason = 0;
   headerInt(message.headers, "KickReason:", reason);
+  logInfo(kLogTag, "kicked by the recorder, reason ", reason);
   postNotice(reason);
 }
 
@@ -245,7 +250,10 @@ bool CTextSession::applyOsdInfo(std::string_view headers) {
 
 void CTextSession::sendKeepAlive(int64_t now) {
   lastKeepAliveSent_ = now;
-  if (!sendMessage(keepAliveText())) postNotice(kNoticeNoKeepAliveAnswer);
+  if (!sendMessage(keepAliveText())) {
+    logInfo(kLogTag, "the keep-alive could not be sent");
+    postNotice(kNoticeNoKeepAliveAnswer);
+  }
 }
 
 void CTextSession::sendAck(AckResult result, std::string_view body) {
