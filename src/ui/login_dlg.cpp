@@ -12,6 +12,7 @@
 #include "platform/time.h"
 #include "platform/wait_cursor.h"
 #include "protocol/password_key.h"
+#include "protocol/recorder_port.h"
 #include "protocol/session_controller.h"
 
 namespace pocketeye {
@@ -136,7 +137,7 @@ void CLoginDlg::loadSkin() {
 // the user asked for it to be remembered.
 void CLoginDlg::fillFormFromList() {
   Form form;
-  form.port = std::to_string(kDefaultPort);
+  form.port = std::to_string(kDefaultRecorderPort);
   if (!servers_.entries().empty()) {
     const ServerEntry& latest = servers_.entries().front();
     form.address = latest.address;

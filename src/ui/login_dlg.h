@@ -35,7 +35,6 @@ class CLoginDlg : public CSizeAwareDlg {
   static constexpr int kRememberId = 1005;
   static constexpr int kConnectId = 1006;
   static constexpr int kExitId = 1007;
-  static constexpr int kDefaultPort = 5150;
 
   static constexpr int kLoginDeniedText = 480;
   static constexpr int kErrorCaption = 482;
