@@ -13,6 +13,7 @@
 #include "media/decoder_log.h"
 #include "platform/code_page.h"
 #include "platform/local_time.h"
+#include "platform/log.h"
 #include "platform/screen_option.h"
 #include "platform/sdl_back_end.h"
 #include "platform/settings.h"
@@ -24,7 +25,7 @@
 namespace pocketeye {
 namespace {
 
-constexpr const char* kUsage = "usage: pocketeye [--config FILE] [--screen WxH]\n";
+constexpr const char* kUsage = "usage: pocketeye [--config FILE] [--screen WxH] [-v | -vv]\n";
 constexpr int kExitUsage = 2;
 constexpr const char* kWindowTitle = "ZAVO Pocketeye";
 constexpr const char* kTraceVariable = "POCKETEYE_UI_TRACE";
@@ -33,6 +34,7 @@ constexpr int kSmallScreenSide = 320;
 struct Options {
   std::optional<std::filesystem::path> config;
   Size screen = CWindowSystem::kDefaultScreen;
+  int verbosity = 0;
 };
 
 std::optional<Options> parseOptions(int argc, char** argv) {
@@ -46,6 +48,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       const std::optional<Size> screen = parseScreenOption(argv[++i]);
       if (!screen) return std::nullopt;
       options.screen = *screen;
+    } else if (const std::optional<int> verbosity = verbosityOption(argument)) {
+      options.verbosity += *verbosity;
     } else {
       return std::nullopt;
     }
@@ -113,6 +117,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return kExitUsage;
   }
+  configureLog("pocketeye", options->verbosity);
   std::optional<Settings> settings;
   try {
     settings = Settings::load(options->config);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "media/channel_engine.h"
+#include "platform/log.h"
 #include "platform/message_box.h"
 #include "platform/resource_table.h"
 #include "platform/settings.h"
@@ -208,9 +209,13 @@ void CLoginDlg::connect() {
   fillFormFromList();
 
   // A port no socket can have would reach another port once cut to 16 bits.
-  if (entry.port < 1 || entry.port > kHighestPort) return showConnectFailure(false);
+  if (entry.port < 1 || entry.port > kHighestPort) {
+    logWarning("ui", "no login: ", entry.port, " is not a TCP port");
+    return showConnectFailure(false);
+  }
   session_.prepare(entry.address, static_cast<uint16_t>(entry.port), entry.userName, entry.password,
                    PasswordKey::fromText(settings_.passwordKey()));
+  logInfo("ui", "login to ", entry.address, ":", entry.port, " as ", entry.userName);
   {
     CWaitCursor wait;
     if (session_.connect() == 0) {
@@ -219,6 +224,9 @@ void CLoginDlg::connect() {
       return;
     }
   }
+  // The message is the same whatever went wrong; the log tells a user at a terminal why.
+  logWarning("ui", "login to ", entry.address, ":", entry.port,
+             " failed: ", session_.lastFailure().describe());
   showConnectFailure(session_.missingPasswordKey());
 }
 
