@@ -21,6 +21,15 @@ std::filesystem::path programFolder() {
   return error ? std::filesystem::path() : executable.parent_path();
 }
 
+// skin/ beside the program in the build tree; an installed program has none there and reads the
+// installation's copy, found from the program's own folder so that a moved prefix still works.
+std::filesystem::path programSkinFolder() {
+  const std::filesystem::path program = programFolder();
+  std::error_code error;
+  if (std::filesystem::is_directory(program / "skin", error)) return program / "skin";
+  return (program / POCKETEYE_INSTALLED_SKIN_FROM_PROGRAM).lexically_normal();
+}
+
 // Nothing when the file cannot be opened; at most kMaxFileBytes of it otherwise.
 std::optional<std::vector<uint8_t>> readUpToLimit(const std::filesystem::path& path) {
   std::ifstream input(path, std::ios::binary);
@@ -36,7 +45,7 @@ std::optional<std::vector<uint8_t>> readUpToLimit(const std::filesystem::path& p
 CStatusPictures::CStatusPictures(StatusPictureFolders folders) : folders_(std::move(folders)) {}
 
 StatusPictureFolders CStatusPictures::defaultFolders(const Settings& settings) {
-  return {programFolder() / "skin", settings.statusPictureFolder()};
+  return {programSkinFolder(), settings.statusPictureFolder()};
 }
 
 std::string CStatusPictures::fileName(int32_t index) {

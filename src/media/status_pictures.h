@@ -42,7 +42,8 @@ class CStatusPictures {
 
   explicit CStatusPictures(StatusPictureFolders folders);
 
-  // skin/ next to the executable, then the statusPictureFolder setting.
+  // skin/ next to the executable (or, installed, the installation's share/pocketeye/skin), then
+  // the statusPictureFolder setting.
   static StatusPictureFolders defaultFolders(const Settings& settings);
   static std::string fileName(int32_t index);
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the skin into resources/: the PNG images, background bitmap 481 and the status pictures,
-and lists the images in catalogue.txt next to this script.
+"""Draws the skin into resources/: the PNG images, background bitmap 481, the status pictures and
+the desktop icon, and lists the images in catalogue.txt next to this script.
 
 Runs with Python's standard library alone (status pictures also need the ffmpeg command).
 The output is committed; the build only embeds it. "generate.py 531 672" redraws only those.
@@ -11,6 +11,7 @@ import sys
 
 import background
 import canvas as cv
+import icon
 import skin
 import status
 
@@ -42,6 +43,7 @@ def main(arguments):
     if not wanted:
         (ROOT / "bitmap" / "481.bmp").write_bytes(background.background_bmp())
         status.write_status_pictures(ROOT / "skin")
+        icon.write_icons(ROOT / "icon" / "hicolor")
     return 0
 
 
