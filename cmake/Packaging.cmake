@@ -36,10 +36,10 @@ set(CPACK_PACKAGE_CONTACT "ZAVO Pocketeye maintainers"
     CACHE STRING "The Maintainer field of the Debian package: name <address>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "live-view client for ZAVO network video recorders")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Logs in to a ZAVO recorder, lists its cameras and plays them live, steers PTZ\n"
-    "cameras, plays their audio, saves snapshots and switches the recorder's inputs and\n"
-    "outputs. pocketeye is the graphical client. pocketeye-cli asks the same of a\n"
-    "recorder from scripts and prints JSON.")
+    "Logs in to a ZAVO recorder, lists its cameras and plays them live, steers\n"
+    "PTZ cameras, plays their audio, saves snapshots and switches the recorder's\n"
+    "inputs and outputs. pocketeye is the graphical client. pocketeye-cli asks\n"
+    "the same of a recorder from scripts and prints JSON.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
