@@ -67,7 +67,9 @@ class IoPageTest : public testing::SessionFixture {
  protected:
   // The page on a screen of that size over the recorder's devices. Its poller is switched off at
   // once, so that the test decides when a poll happens; open ends with one poll and its tick.
-  void open(const char* ioDevices, Size size = kPortrait) {
+  // Given a rest, the poller goes on polling with it instead.
+  void open(const char* ioDevices, Size size = kPortrait,
+            std::optional<uint32_t> pollRestMs = std::nullopt) {
     recorder->answer("QUERYIODEV", ioDevices);
     recorder->answer("QUERYPINSTATE", pinStates);
     recorder->answer("FORCEOUTPUT", "ZASP/1.0 200 OK\r\n\r\n");
@@ -75,12 +77,13 @@ class IoPageTest : public testing::SessionFixture {
     screen.emplace(size);
     const Rect whole{0, 0, size.cx, size.cy};
     ASSERT_TRUE(frame.create("Frame", "", WS_VISIBLE, whole, nullptr, 0));
-    page = std::make_unique<CIOPage2>(*controller);
+    page = std::make_unique<CIOPage2>(*controller, pollRestMs.value_or(CPinStatePoller::kRestMs));
     page->setKeyNavigation(true);
     ASSERT_TRUE(page->createModeless(frame));
     page->showWindow(SW_SHOW);
     page->moveWindow(whole);
     screen->settle();
+    if (pollRestMs) return;
     page->poller()->sendCommand(CPinStatePoller::kPollingOff);
     poll();
     tick();
@@ -218,6 +221,20 @@ TEST_F(IoPageTest, ASwitchIsGreenAtOnceAndTheRecorderDecidesAtTheTickAfterTheNex
   EXPECT_EQ(mode(kSwitch1), PinRow::kOn);
   tap(kSwitch1);
   EXPECT_EQ(switches().back(), (Switch{"Hall", "0", "0"}));
+}
+
+// The poller's thread writes what the timer reads.
+TEST_F(IoPageTest, ItsOwnPollerBringsTheRecorderStatesToTheTimer) {
+  open(kHallAndYard, kPortrait, 5);
+  recorder->answer("QUERYPINSTATE", "ZASP/1.0 200 OK\r\nInput-Status: 2\r\n\r\n");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (mode(kInPoint1 + 1) != PinRow::kOn && std::chrono::steady_clock::now() < deadline) {
+    tap(kSwitch1);
+    tick();
+  }
+  EXPECT_EQ(mode(kInPoint1 + 1), PinRow::kOn);
+  EXPECT_EQ(mode(kInPoint1), PinRow::kOff);
+  EXPECT_FALSE(switches().empty());
 }
 
 TEST_F(IoPageTest, ARefusedSwitchReturnsToTheStateTheRecorderReports) {

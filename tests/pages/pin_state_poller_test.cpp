@@ -18,6 +18,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// Longer than any test waits: no second pass comes.
+constexpr auto kLongRest = 30s;
+
 class PinStatePollerTest : public testing::SessionFixture {
  protected:
   void SetUp() override {
@@ -68,7 +71,7 @@ class PinStatePollerTest : public testing::SessionFixture {
 };
 
 TEST_F(PinStatePollerTest, APassAsksEveryDeviceInOrderRebuildsThePinListsAndTells) {
-  makePoller(1h);
+  makePoller(kLongRest);
   EXPECT_TRUE(queriedDevices().empty()) << "polling is off until told";
   EXPECT_EQ(poller->sendCommand(CPinStatePoller::kPollingOn), 0);
   const std::vector<Pass> told = passes(1);
@@ -80,7 +83,7 @@ TEST_F(PinStatePollerTest, APassAsksEveryDeviceInOrderRebuildsThePinListsAndTell
 
 // The mend: the main screen's end no longer waits out the rest between passes.
 TEST_F(PinStatePollerTest, CommandsDuringTheRestAreAnsweredAtOnce) {
-  makePoller(60s);
+  makePoller(kLongRest);
   poller->sendCommand(CPinStatePoller::kPollingOn);
   ASSERT_EQ(passes(1).size(), 1u);
   auto commands = std::async(std::launch::async, [this] {
@@ -118,7 +121,7 @@ TEST_F(PinStatePollerTest, NothingComesAfterPollingOffIsAnswered) {
 
 TEST_F(PinStatePollerTest, WithoutAConnectionAPassAsksNothingButStillTells) {
   controller->logout();
-  makePoller(1h);
+  makePoller(kLongRest);
   poller->sendCommand(CPinStatePoller::kPollingOn);
   EXPECT_EQ(passes(1).size(), 1u);
   EXPECT_TRUE(queriedDevices().empty());
