@@ -134,7 +134,7 @@ TEST_F(GuiClientTest, ARecorderRememberedWithItsPasswordNeedsOnlyConnect) {
        "--user", "admin", "--password-file", passwordFile.string(), "remember", "--save-password"},
       home.environment());
   ASSERT_EQ(remembered.exitCode, 0) << remembered.err;
-  auto client = startClient(home);
+  auto client = startAtLogin(home);
   client->keys({"Down", "Down", "Down", "Down", "Down", "Return"});
   EXPECT_TRUE(client->trace().next(dialogShown(kMainPortrait)));
   const auto logins = requestsOf(recorder, "USERLOGIN");
@@ -165,7 +165,7 @@ TEST_F(GuiClientTest, ASecondStartBringsTheFirstForwardAndEnds) {
 TEST_F(GuiClientTest, TheLockOfAKilledClientNeverBlocksTheNextStart) {
   GuiHome home(display_, kSimPasswordKey);
   {
-    auto killed = startClient(home);
+    auto killed = startAtLogin(home);
     ::kill(killed->pid(), SIGKILL);
     ASSERT_TRUE(killed->waitForExit());
   }
