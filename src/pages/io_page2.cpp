@@ -228,17 +228,17 @@ void CIOPage2::showRows() {
 }
 
 void CIOPage2::showColumn(Column& column) {
-  for (int line = 0; line < kLines; ++line) {
-    const auto index = static_cast<std::size_t>(column.first + line);
-    CWnd* name = dlgItem(column.firstNameId + line);
-    CModeImageButton& point = column.points[static_cast<std::size_t>(line)];
+  for (std::size_t line = 0; line < kLines; ++line) {
+    const auto index = static_cast<std::size_t>(column.first) + line;
+    CTransparentEdit& name = column.names[line];
+    CModeImageButton& point = column.points[line];
     const bool shown = index < column.rows.size();
-    if (name != nullptr) name->showWindow(shown ? SW_SHOW : SW_HIDE);
+    name.showWindow(shown ? SW_SHOW : SW_HIDE);
     point.showWindow(shown ? SW_SHOW : SW_HIDE);
     if (!shown) continue;
     const PinRow& row = column.rows[index];
     point.setMode(row.state);
-    if (name != nullptr && name->windowText() != row.name) name->setWindowText(row.name);
+    if (name.windowText() != row.name) name.setWindowText(row.name);
   }
 }
 
