@@ -3,6 +3,7 @@
 #include <thread>
 #include <utility>
 
+#include "net/cancel_scope.h"
 #include "platform/thread_name.h"
 #include "protocol/session_controller.h"
 
@@ -18,7 +19,9 @@ constexpr std::chrono::milliseconds kPauseBetweenDevices{1};
 CPinStatePoller::CPinStatePoller(CSessionController& session, Callback callback, uint32_t restMs)
     : session_(session), callback_(std::move(callback)), rest_(restMs) {}
 
+// A recorder that holds back its answer would otherwise hold the main screen's end with it.
 CPinStatePoller::~CPinStatePoller() {
+  stopping_.signal();
   sendCommand(kStopCommand);
   stopThread(kStopTimeoutMs);
 }
@@ -27,6 +30,7 @@ CPinStatePoller::~CPinStatePoller() {
 // when the main screen closes, is answered at once instead of after the rest.
 uint32_t CPinStatePoller::run() {
   nameThisThread("pin-state poll");
+  const CCancelScope cancel(stopping_.handle());
   auto nextPass = std::chrono::steady_clock::now();
   for (;;) {
     int32_t command = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "net/wake_signal.h"
 #include "platform/worker_thread.h"
 
 namespace pocketeye {
@@ -13,7 +14,8 @@ class CSessionController;
 // Asks the recorder for the pin states of every I/O device, one pass every few seconds while
 // polling is on, rebuilds the session's pin lists after each pass and then tells its owner, from
 // its own thread. A command is answered between two devices of a pass or at once while the
-// poller rests between passes; answering one does not move the next pass.
+// poller rests between passes; answering one does not move the next pass. The stop also ends
+// a request under way.
 class CPinStatePoller final : public CWorkerThread {
  public:
   static constexpr int32_t kStopCommand = 0;
@@ -46,6 +48,8 @@ class CPinStatePoller final : public CWorkerThread {
   const Callback callback_;
   const std::chrono::milliseconds rest_;
   bool polling_ = false;  // the poller's thread only
+  // Signalled by the stop: a request the poller's thread waits on ends at once.
+  WakeSignal stopping_;
 };
 
 }  // namespace pocketeye

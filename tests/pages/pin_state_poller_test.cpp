@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "integration/sim_configs.h"
 #include "io_answers.h"
 #include "protocol/session_fixture.h"
+#include "support/recorder_sim_process.h"
 
 namespace pocketeye {
 namespace {
@@ -125,6 +127,35 @@ TEST_F(PinStatePollerTest, WithoutAConnectionAPassAsksNothingButStillTells) {
   poller->sendCommand(CPinStatePoller::kPollingOn);
   EXPECT_EQ(passes(1).size(), 1u);
   EXPECT_TRUE(queriedDevices().empty());
+}
+
+// A recorder that reads the pin-state query and never answers it.
+TEST(PinStatePollerStopTest, TheStopEndsARequestTheRecorderHoldsBack) {
+  nlohmann::json config = testing::harrierConfig();
+  config["ioDevices"] = {{{"name", "Hall"},
+                          {"inputs", {{{"name", "Door"}, {"pinId", 1}}}},
+                          {"outputs", nlohmann::json::array()}}};
+  config["hostile"] = {{"method", "QUERYPINSTATE"}, {"mode", "silent"}};
+  testing::RecorderSimProcess recorder(config);
+  CSessionController session(testing::kGuid);
+  session.prepare("127.0.0.1", recorder.port(), "admin", "s3cret",
+                  PasswordKey::fromText(testing::kSimPasswordKey));
+  ASSERT_EQ(session.connect(), 0);
+  session.setLogoutOnDestroy(false);
+  auto poller = std::make_unique<CPinStatePoller>(session, [](int32_t) {});
+  poller->start();
+  poller->sendCommand(CPinStatePoller::kPollingOn);
+  const auto asked = [&recorder] {
+    for (const nlohmann::json& request : recorder.requests())
+      if (request["method"] == "QUERYPINSTATE") return true;
+    return false;
+  };
+  const auto deadline = Clock::now() + 10s;
+  while (!asked() && Clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(asked());
+  auto stop = std::async(std::launch::async, [&poller] { poller.reset(); });
+  EXPECT_EQ(stop.wait_for(10s), std::future_status::ready);
 }
 
 }  // namespace
