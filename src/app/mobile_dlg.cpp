@@ -45,6 +45,7 @@ CMobileDlg::CMobileDlg(CSessionController& session, CChannelEngine& engine)
     : CSizeAwareDlg(kPortraitTemplate),
       session_(session),
       engine_(engine),
+      io_(session),
       supervisor_(*this, [this](int32_t channel) { return reopenChannel(channel); }) {
   setTemplates(kPortraitTemplate, kLandscapeTemplate);
   setBackground(kBackgroundBitmap, kStretchBackground);
@@ -146,6 +147,8 @@ void CMobileDlg::showPages(WParam tabSet, LParam request) {
   tabBar_.focusRememberedWindow();
   onSize(SIZE_RESTORED, clientRect().width(), clientRect().height());
   if (tabSet == kListTabSet) supervisor_.clear();
+  // The played camera's own I/O device, when it has one.
+  if (tabSet == kLiveTabSet && play) io_.selectDeviceById(play->cameraId);
 }
 
 void CMobileDlg::removeAllTabs() {

@@ -70,6 +70,10 @@ void CUiTrace::text(int templateId, int controlId, std::string_view text) {
   writeLine({{"event", "text"}, {"template", templateId}, {"control", controlId}, {"text", text}});
 }
 
+void CUiTrace::mode(int templateId, int controlId, int mode) {
+  writeLine({{"event", "mode"}, {"template", templateId}, {"control", controlId}, {"mode", mode}});
+}
+
 void CUiTrace::screenshot(const std::filesystem::path& file) {
   writeLine({{"event", "screenshot"}, {"file", file.string()}});
 }

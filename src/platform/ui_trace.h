@@ -8,9 +8,10 @@ namespace pocketeye {
 
 // What a user sees change, one JSON object per line, for people and for the end-to-end tests:
 // dialogs shown and ended, message boxes, tab sets, tabs, the focus, texts the program puts in
-// labels and read-only fields, screenshots. Off until open() is called; every line is flushed
-// at once so that a reader sees it while the program runs. Never given a password: the callers
-// trace only what the program itself shows. For the user-interface thread.
+// labels and read-only fields, the states of state pictures, screenshots. Off until open() is
+// called; every line is flushed at once so that a reader sees it while the program runs. Never
+// given a password: the callers trace only what the program itself shows. For the user-interface
+// thread.
 class CUiTrace {
  public:
   // Appends to the file (made 0600 when new); false when it cannot be opened.
@@ -29,6 +30,8 @@ class CUiTrace {
   // is the dialog itself.
   static void focus(int templateId, int controlId);
   static void text(int templateId, int controlId, std::string_view text);
+  // A state picture switched to another of its states (an I/O point: 0 gray, 1 red, 2 green).
+  static void mode(int templateId, int controlId, int mode);
   static void screenshot(const std::filesystem::path& file);
 };
 

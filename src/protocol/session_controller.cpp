@@ -172,6 +172,11 @@ std::vector<IoDevice> CSessionController::ioDevices() const {
   return ioDevices_;
 }
 
+std::size_t CSessionController::ioDeviceCount() const {
+  std::lock_guard lock(ioMutex_);
+  return ioDevices_.size();
+}
+
 PinLists CSessionController::pinLists() const {
   std::lock_guard lock(ioMutex_);
   return pinLists_;

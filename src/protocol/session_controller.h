@@ -91,6 +91,7 @@ class CSessionController final : public CWorkerThread {
 
   // Copies taken under the I/O lock.
   std::vector<IoDevice> ioDevices() const;
+  std::size_t ioDeviceCount() const;
   PinLists pinLists() const;
 
   // QUERYPINSTATE for the device at the index: on status 200 its masks are updated and

@@ -1,5 +1,8 @@
 #include "ui/mode_image_button.h"
 
+#include "platform/dialog.h"
+#include "platform/ui_trace.h"
+
 namespace pocketeye {
 
 void CModeImageButton::setModeImages(uint16_t mode1Normal, uint16_t mode2Normal,
@@ -13,8 +16,17 @@ void CModeImageButton::setModeImages(uint16_t mode1Normal, uint16_t mode2Normal,
 }
 
 void CModeImageButton::setMode(int mode) {
+  const bool changed = mode != mode_;
   mode_ = mode;
   invalidate(true);
+  if (changed) traceMode();
+}
+
+// The window system sees texts and the focus, not which picture a button draws.
+void CModeImageButton::traceMode() const {
+  if (!CUiTrace::enabled()) return;
+  const auto* dialog = dynamic_cast<const CDialog*>(parent());
+  CUiTrace::mode(dialog != nullptr ? dialog->currentTemplateId() : 0, dlgCtrlId(), mode_);
 }
 
 const CModeImageButton::Pair* CModeImageButton::pairOf(int mode) const {

@@ -34,6 +34,7 @@ class CModeImageButton : public CImageButton {
   };
 
   const Pair* pairOf(int mode) const;
+  void traceMode() const;
 
   int mode_ = 0;
   std::array<Pair, 2> pairs_;  // modes 1 and 2

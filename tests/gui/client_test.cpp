@@ -24,19 +24,6 @@ constexpr const char* kPassword = "s3cret";
 constexpr int kLogOutX = 427;
 constexpr int kLogOutY = 605;
 
-std::vector<nlohmann::json> requestsOf(const RecorderSimProcess& recorder,
-                                       const std::string& method, std::size_t atLeast = 1) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  for (;;) {
-    std::vector<nlohmann::json> found;
-    for (const nlohmann::json& request : recorder.requests()) {
-      if (request["kind"] == "request" && request["method"] == method) found.push_back(request);
-    }
-    if (found.size() >= atLeast || std::chrono::steady_clock::now() >= deadline) return found;
-    std::this_thread::sleep_for(50ms);
-  }
-}
-
 std::string contentOf(const std::filesystem::path& file) {
   std::ifstream input(file);
   std::stringstream content;
@@ -50,35 +37,13 @@ class GuiClientTest : public ::testing::Test {
     if (!display_.started()) GTEST_SKIP() << display_.failure();
   }
 
-  // From the address field: every field by the direction keys, then Enter on Connect.
-  static void logInByKeys(GuiClient& client, uint16_t port, const std::string& password) {
-    client.type("127.0.0.1");
-    client.keys({"Down", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace"});
-    client.type(std::to_string(port));
-    client.keys({"Down"});
-    client.type("admin");
-    client.keys({"Down"});
-    client.type(password);
-    client.keys({"Down", "Down"});
-    ASSERT_TRUE(client.trace().next(focusOn(kLoginPortrait, kConnect)));
-    client.keys({"Return"});
-  }
-
-  // A client at its login screen with the address field focused.
-  std::unique_ptr<GuiClient> startClient(const GuiHome& home) {
-    auto client = std::make_unique<GuiClient>(home);
-    EXPECT_TRUE(client->waitForWindow()) << client->errorOutput();
-    EXPECT_TRUE(client->trace().next(dialogShown(kLoginPortrait)));
-    return client;
-  }
-
   XvfbDisplay display_;
 };
 
 TEST_F(GuiClientTest, KeysLogInThroughTheNavigationTable) {
   RecorderSimProcess recorder(harrierConfig());
   GuiHome home(display_, kSimPasswordKey);
-  auto client = startClient(home);
+  auto client = startAtLogin(home);
   logInByKeys(*client, recorder.port(), kPassword);
 
   const auto ended = client->trace().next(dialogEnded(kLoginPortrait));
@@ -96,7 +61,7 @@ TEST_F(GuiClientTest, KeysLogInThroughTheNavigationTable) {
 TEST_F(GuiClientTest, ARefusedPasswordShowsTheDenialAndKeepsTheForm) {
   RecorderSimProcess recorder(harrierConfig());
   GuiHome home(display_, kSimPasswordKey);
-  auto client = startClient(home);
+  auto client = startAtLogin(home);
   logInByKeys(*client, recorder.port(), "wrong");
 
   const auto denial = client->trace().next(anyMessageBox());
@@ -125,7 +90,7 @@ TEST_F(GuiClientTest, AKickTellsWhyLogsOutAndReturnsToTheLogin) {
       {"script", {{{"atMs", 6000}, {"message", "KICKBYSERVER"}, {"reason", 2}}}}};
   RecorderSimProcess recorder(config);
   GuiHome home(display_, kSimPasswordKey);
-  auto client = startClient(home);
+  auto client = startAtLogin(home);
   logInByKeys(*client, recorder.port(), kPassword);
   ASSERT_TRUE(client->trace().next(dialogShown(kMainPortrait)));
 
@@ -141,7 +106,7 @@ TEST_F(GuiClientTest, AKickTellsWhyLogsOutAndReturnsToTheLogin) {
 TEST_F(GuiClientTest, LoggingOutAndInAgainKeepsTheClientGuid) {
   RecorderSimProcess recorder(harrierConfig());
   GuiHome home(display_, kSimPasswordKey);
-  auto client = startClient(home);
+  auto client = startAtLogin(home);
   logInByKeys(*client, recorder.port(), kPassword);
   ASSERT_TRUE(client->trace().next(dialogShown(kMainPortrait)));
   client->click(kLogOutX, kLogOutY);
@@ -169,7 +134,7 @@ TEST_F(GuiClientTest, ARecorderRememberedWithItsPasswordNeedsOnlyConnect) {
        "--user", "admin", "--password-file", passwordFile.string(), "remember", "--save-password"},
       home.environment());
   ASSERT_EQ(remembered.exitCode, 0) << remembered.err;
-  auto client = startClient(home);
+  auto client = startAtLogin(home);
   client->keys({"Down", "Down", "Down", "Down", "Down", "Return"});
   EXPECT_TRUE(client->trace().next(dialogShown(kMainPortrait)));
   const auto logins = requestsOf(recorder, "USERLOGIN");
@@ -179,7 +144,7 @@ TEST_F(GuiClientTest, ARecorderRememberedWithItsPasswordNeedsOnlyConnect) {
 
 TEST_F(GuiClientTest, ExitEndsTheProgram) {
   GuiHome home(display_, kSimPasswordKey);
-  auto client = startClient(home);
+  auto client = startAtLogin(home);
   client->keys({"Down", "Down", "Down", "Down", "Down", "Right"});
   ASSERT_TRUE(client->trace().next(focusOn(kLoginPortrait, kExit)));
   client->keys({"Return"});
@@ -191,7 +156,7 @@ TEST_F(GuiClientTest, ExitEndsTheProgram) {
 
 TEST_F(GuiClientTest, ASecondStartBringsTheFirstForwardAndEnds) {
   GuiHome home(display_, kSimPasswordKey);
-  auto first = startClient(home);
+  auto first = startAtLogin(home);
   GuiClient second(home);
   EXPECT_EQ(second.waitForExit(15s), 0) << second.errorOutput();
   EXPECT_FALSE(first->waitForExit(0ms));
@@ -200,7 +165,7 @@ TEST_F(GuiClientTest, ASecondStartBringsTheFirstForwardAndEnds) {
 TEST_F(GuiClientTest, TheLockOfAKilledClientNeverBlocksTheNextStart) {
   GuiHome home(display_, kSimPasswordKey);
   {
-    auto killed = startClient(home);
+    auto killed = startAtLogin(home);
     ::kill(killed->pid(), SIGKILL);
     ASSERT_TRUE(killed->waitForExit());
   }
@@ -210,7 +175,7 @@ TEST_F(GuiClientTest, TheLockOfAKilledClientNeverBlocksTheNextStart) {
 
 TEST_F(GuiClientTest, ResizingAndTurningTheWindowLaysTheScreenOutAgain) {
   GuiHome home(display_, kSimPasswordKey);
-  auto client = startClient(home);
+  auto client = startAtLogin(home);
   client->resize(640, 480);
   EXPECT_TRUE(client->trace().next(dialogShown(kLoginLandscape)));
   client->keys({"ctrl+r"});

@@ -1,5 +1,7 @@
 #include "gui_client.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -11,6 +13,8 @@ namespace {
 constexpr const char* kXdotool = "/usr/bin/xdotool";
 constexpr const char* kXvfb = "/usr/bin/Xvfb";
 constexpr const char* kKeyDelayMs = "40";
+constexpr int kLoginPortrait = 131;
+constexpr int kConnect = 1006;
 
 std::string firstLine(const std::string& text) {
   return text.substr(0, text.find('\n'));
@@ -91,6 +95,24 @@ UiTraceReader::Match focusOn(int templateId, int controlId) {
     return event["event"] == "focus" && event["template"] == templateId &&
            event["control"] == controlId;
   };
+}
+
+UiTraceReader::Match textOf(int templateId, int controlId, const std::string& text) {
+  return [templateId, controlId, text](const nlohmann::json& event) {
+    return event["event"] == "text" && event["template"] == templateId &&
+           event["control"] == controlId && event["text"] == text;
+  };
+}
+
+UiTraceReader::Match modeOf(int templateId, int controlId, int mode) {
+  return [templateId, controlId, mode](const nlohmann::json& event) {
+    return event["event"] == "mode" && event["template"] == templateId &&
+           event["control"] == controlId && event["mode"] == mode;
+  };
+}
+
+UiTraceReader::Match anyScreenshot() {
+  return [](const nlohmann::json& event) { return event["event"] == "screenshot"; };
 }
 
 GuiHome::GuiHome(const XvfbDisplay& display, const std::string& passwordKey)
@@ -176,6 +198,39 @@ void GuiClient::resize(int width, int height) {
 void GuiClient::xdotool(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), kXdotool);
   runCommand(arguments, {{"DISPLAY", home_.displayName()}});
+}
+
+std::unique_ptr<GuiClient> startAtLogin(const GuiHome& home) {
+  auto client = std::make_unique<GuiClient>(home);
+  EXPECT_TRUE(client->waitForWindow()) << client->errorOutput();
+  EXPECT_TRUE(client->trace().next(dialogShown(kLoginPortrait)));
+  return client;
+}
+
+void logInByKeys(GuiClient& client, uint16_t port, const std::string& password) {
+  client.type("127.0.0.1");
+  client.keys({"Down", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace"});
+  client.type(std::to_string(port));
+  client.keys({"Down"});
+  client.type("admin");
+  client.keys({"Down"});
+  client.type(password);
+  client.keys({"Down", "Down"});
+  ASSERT_TRUE(client.trace().next(focusOn(kLoginPortrait, kConnect)));
+  client.keys({"Return"});
+}
+
+std::vector<nlohmann::json> requestsOf(const RecorderSimProcess& recorder,
+                                       const std::string& method, std::size_t atLeast) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  for (;;) {
+    std::vector<nlohmann::json> found;
+    for (const nlohmann::json& request : recorder.requests()) {
+      if (request["kind"] == "request" && request["method"] == method) found.push_back(request);
+    }
+    if (found.size() >= atLeast || std::chrono::steady_clock::now() >= deadline) return found;
+    std::this_thread::sleep_for(50ms);
+  }
 }
 
 }  // namespace pocketeye::testing

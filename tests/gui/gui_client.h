@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/command_runner.h"
+#include "support/recorder_sim_process.h"
 #include "support/temporary_folder.h"
 
 namespace pocketeye::testing {
@@ -55,6 +56,10 @@ UiTraceReader::Match dialogEnded(int templateId);
 UiTraceReader::Match anyMessageBox();
 UiTraceReader::Match tabSet(const std::string& set);
 UiTraceReader::Match focusOn(int templateId, int controlId);
+UiTraceReader::Match textOf(int templateId, int controlId, const std::string& text);
+// A state picture (an I/O point) switched to that state.
+UiTraceReader::Match modeOf(int templateId, int controlId, int mode);
+UiTraceReader::Match anyScreenshot();
 
 // The settings, state and runtime folders the clients of one test share, and the display.
 class GuiHome {
@@ -102,5 +107,17 @@ class GuiClient {
   UiTraceReader trace_;
   std::string window_;
 };
+
+// A client at its login screen with the address field focused.
+std::unique_ptr<GuiClient> startAtLogin(const GuiHome& home);
+
+// From the login screen's address field of 127.0.0.1's recorder: every field by the direction
+// keys, then Enter on Connect.
+void logInByKeys(GuiClient& client, uint16_t port, const std::string& password);
+
+// The requests of that method in recorder-sim's log, once there are at least `atLeast` of them
+// (or after 10 s).
+std::vector<nlohmann::json> requestsOf(const RecorderSimProcess& recorder,
+                                       const std::string& method, std::size_t atLeast = 1);
 
 }  // namespace pocketeye::testing

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "app/mobile_dlg.h"
+#include "media/channel_engine.h"
+#include "pages/io_answers.h"
+#include "pages/play_request.h"
+#include "platform/modal_script.h"
+#include "platform/shell.h"
+#include "protocol/session_fixture.h"
+#include "support/headless_screen.h"
+
+namespace pocketeye {
+namespace {
+
+// The main dialog of a session logged in to a recorder with two I/O devices.
+class MobileDlgIoTest : public testing::SessionFixture {
+ protected:
+  void SetUp() override {
+    recorder->answer("QUERYIODEV", testing::kHallAndYard);
+    recorder->answer("QUERYPINSTATE", "ZASP/1.0 200 OK\r\n\r\n");
+    ASSERT_EQ(connectTo(testing::kHarrier32Login), 0);
+    controller->setLogoutOnDestroy(false);
+  }
+
+  void play(uint32_t cameraId) {
+    dialog_.sendMessage(UM_SHOW_PAGES, kLiveTabSet,
+                        reinterpret_cast<LParam>(new PlayRequest{0, cameraId}));
+  }
+
+  testing::HeadlessScreen screen_{{480, 640}};
+  CShell shell_{screen_.system()};
+  CChannelEngine engine_{screen_.system(), StatusPictureFolders{}};
+  CMobileDlg dialog_{*controller, engine_};
+  testing::CModalScript script_;
+};
+
+TEST_F(MobileDlgIoTest, ThePlayedCameraChoosesTheIoDeviceOfItsId) {
+  script_.then([this] {
+    EXPECT_EQ(dialog_.ioPage().selectedItem(), 0);
+    play(testing::kYardModule);
+    EXPECT_EQ(dialog_.ioPage().selectedItem(), 1);
+    play(77);
+    EXPECT_EQ(dialog_.ioPage().selectedItem(), 1) << "no device of that ID";
+    dialog_.sendMessage(WM_CLOSE);
+  });
+  EXPECT_EQ(dialog_.doModal(), IDCANCEL);
+}
+
+}  // namespace
+}  // namespace pocketeye
