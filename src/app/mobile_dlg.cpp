@@ -130,8 +130,7 @@ intptr_t CMobileDlg::windowProc(MessageId message, WParam wParam, LParam lParam)
 
 bool CMobileDlg::onCommand(WParam wParam, LParam lParam) {
   if (hiWord(wParam) == BN_CLICKED && loWord(wParam) == kLogOutId) {
-    session_.logout();
-    CDialog::onOK();
+    endSession();
     return true;
   }
   return CSizeAwareDlg::onCommand(wParam, lParam);
@@ -244,6 +243,13 @@ void CMobileDlg::onKicked(int32_t reason) {
   kicked_ = true;
   const std::string text = kickNoticeText(reason) + "(Server: " + session_.address() + ")";
   MessageBox(handle(), text, "", MB_ICONERROR);
+  endSession();
+}
+
+// The poller goes first: a pin-state request the recorder holds back would keep the logout
+// waiting for the control client.
+void CMobileDlg::endSession() {
+  io_.stopPolling();
   session_.logout();
   CDialog::onOK();
 }

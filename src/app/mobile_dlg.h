@@ -71,6 +71,7 @@ class CMobileDlg : public CSizeAwareDlg {
   void addTabSet(TabSet set);
   void placeTabs();
   void onKicked(int32_t reason);
+  void endSession();
   bool reopenChannel(int32_t channel);
   Rect tabRectangle(std::size_t tab) const;
 

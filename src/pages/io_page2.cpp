@@ -153,9 +153,13 @@ void CIOPage2::fillDeviceList() {
 }
 
 void CIOPage2::onDestroy() {
+  stopPolling();
+  CTabPage::onDestroy();
+}
+
+void CIOPage2::stopPolling() {
   poller_.reset();
   killTimer(kRefreshTimer);
-  CTabPage::onDestroy();
 }
 
 void CIOPage2::pinStatesChanged(int32_t) {

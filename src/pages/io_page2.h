@@ -52,6 +52,9 @@ class CIOPage2 : public CTabPage {
   // Chooses the device with this module ID as the user would in the list; none leaves the
   // choice as it is.
   void selectDeviceById(uint32_t moduleId);
+  // Ends the polling for good, also a request the recorder holds back: before a logout, which
+  // goes through the same control client.
+  void stopPolling();
   // Any thread (the poller's): new pin states wait in the session.
   void pinStatesChanged(int32_t code);
 
