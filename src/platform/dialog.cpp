@@ -35,7 +35,8 @@ int CDialog::doModal(CWnd* owner) {
   const bool ownerWasEnabled = owner != nullptr && owner->isWindowEnabled();
   if (ownerWasEnabled) owner->enableWindow(false);
   showWindow(SW_SHOW);
-  CUiTrace::dialogShown(currentTemplateId());
+  // Told once what the initialisation posted has run, so the dialog is where the user sees it.
+  postMessage(kTraceShownMessage);
   const bool finished = system().runModalLoop([this] { return ended_ || !handle(); });
   const int result = finished ? result_ : IDCANCEL;
   CUiTrace::dialogEnded(currentTemplateId(), result);
@@ -143,6 +144,9 @@ intptr_t CDialog::windowProc(MessageId message, WParam wParam, LParam lParam) {
       return onInitDialog() ? 1 : 0;
     case WM_CLOSE:
       sendMessage(WM_COMMAND, makeWParam(IDCANCEL, BN_CLICKED), 0);
+      return 0;
+    case kTraceShownMessage:
+      CUiTrace::dialogShown(currentTemplateId());
       return 0;
     default:
       return CWnd::windowProc(message, wParam, lParam);
