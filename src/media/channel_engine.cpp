@@ -7,6 +7,7 @@
 #include "platform/event.h"
 #include "platform/message_queue.h"
 #include "platform/thread_name.h"
+#include "platform/time.h"
 
 namespace pocketeye {
 
@@ -31,7 +32,11 @@ CChannelEngine::CChannelEngine(VideoPresenter& presenter, StatusPictureFolders s
     : statusPictures_(std::move(statusFolders)),
       wall_(presenter),
       connectWorker_([this](const ConnectRequest& request) { return openChannel(request); },
-                     [this](int32_t channel) { return closeChannel(channel, true); }) {}
+                     [this](const ConnectRequest& request) {
+                       // Nobody waits for a close that lets a channel go: its cells keep showing
+                       // their last picture.
+                       return closeChannel(request.channel, !request.noWait);
+                     }) {}
 
 CChannelEngine::~CChannelEngine() {
   sendCommand(kStopTicks);
@@ -117,6 +122,15 @@ int32_t CChannelEngine::requestCloseChannel(int32_t channel) {
   return queueAndWait(std::move(request));
 }
 
+void CChannelEngine::queueCloseChannel(int32_t channel) {
+  if (!isChannel(channel)) return;
+  ConnectRequest request;
+  request.open = false;
+  request.channel = channel;
+  request.noWait = true;
+  connectWorker_.queue(std::move(request));
+}
+
 int32_t CChannelEngine::queueAndWait(ConnectRequest request) {
   Event done(Event::Reset::kManual);
   int32_t result = request.open ? CConnectWorker::kOpenSkipped : CConnectWorker::kCloseSkipped;
@@ -133,6 +147,10 @@ int32_t CChannelEngine::channelStatus(int32_t channel) {
   ChannelRecord& slot = record(channel);
   if (!slot.inUse || !slot.session || slot.session->isBroken()) return kStatusNone;
   return slot.session->hasMedia() ? kStatusLive : kStatusConnecting;
+}
+
+bool CChannelEngine::isStale(int32_t channel) const {
+  return isChannel(channel) && record(channel).stale;
 }
 
 void CChannelEngine::selectAudioChannel(int32_t channel) {
@@ -250,6 +268,7 @@ void CChannelEngine::setPictureObserver(PictureObserver observer) {
 
 void CChannelEngine::onPicture(int32_t channel, const uint8_t* pixels, int32_t width,
                                int32_t height) {
+  if (isChannel(channel)) record(channel).lastStreamPictureMs = timeGetTime();
   handOver(channel, pixels, width, height, PictureSource::kStream);
 }
 
@@ -416,7 +435,9 @@ void CChannelEngine::tick() {
 void CChannelEngine::tickChannel(int32_t channel) {
   ChannelRecord& slot = record(channel);
   if (!slot.session) return;
-  if (slot.session->isBroken()) {
+  const bool broken = slot.session->isBroken();
+  updateStale(slot, !broken && slot.session->hasMedia());
+  if (broken) {
     setLive(channel, false);
     PostMessage(notifyWindow_, WM_CHANNEL_LOST, static_cast<WParam>(channel), 0);
     showStatusPicture(channel, CStatusPictures::kDisconnect);
@@ -431,6 +452,17 @@ void CChannelEngine::tickChannel(int32_t channel) {
   } else if (slot.frameCount > slot.frameCountAtLastStatus) {
     setLive(channel, true);
   }
+}
+
+// Until media flows the clock of the last picture stands at the tick, so that a stream is
+// never stale before it could bring a picture.
+void CChannelEngine::updateStale(ChannelRecord& slot, bool mediaFlows) {
+  const uint32_t now = timeGetTime();
+  if (!mediaFlows) slot.lastStreamPictureMs = now;
+  // Signed: a decoder may stamp a picture after now was read.
+  const auto quietMs = static_cast<int32_t>(now - slot.lastStreamPictureMs);
+  const bool stale = mediaFlows && quietMs > static_cast<int32_t>(kStaleAfterMs);
+  if (slot.stale.exchange(stale) != stale) markRepaint();
 }
 
 void CChannelEngine::showStatusPicture(int32_t channel, int32_t index) {

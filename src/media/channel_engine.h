@@ -51,6 +51,9 @@ class CChannelEngine : public CWorkerThread {
   static constexpr int32_t kNoDecoder = kResultNoConnection;
   static constexpr std::size_t kSnapshotBufferBytes = 153600;  // 320 x 240 RGB565
   static constexpr int32_t kWallPlacedChannels = 16;
+  // A channel whose media flows but whose stream brought no picture for longer than this is
+  // stale: its last picture stands frozen.
+  static constexpr uint32_t kStaleAfterMs = 3000;
 
   // Tick thread commands.
   static constexpr int32_t kStopTicks = 0;
@@ -83,6 +86,9 @@ class CChannelEngine : public CWorkerThread {
                         uint16_t port, bool audio, bool video);
   // Waits until the close has been handled; 1.
   int32_t requestCloseChannel(int32_t channel);
+  // The close without waiting. It leaves the channel's cells and last picture on the wall, and
+  // the channel ends closed even when an open for it was still queued.
+  void queueCloseChannel(int32_t channel);
   // kStatusNone for a channel out of range, free or broken; kStatusConnecting before the first
   // media packet; kStatusLive once media flows.
   int32_t channelStatus(int32_t channel);
@@ -90,6 +96,10 @@ class CChannelEngine : public CWorkerThread {
   // audio switches the old one off first.
   void selectAudioChannel(int32_t channel);
   int32_t audioChannel() const { return audioChannel_; }
+  // Whether the channel's connection is open and delivers media while its stream brought no
+  // picture for more than kStaleAfterMs, as the last tick saw it. Any thread; takes no lock, so
+  // an overlay hook may ask.
+  bool isStale(int32_t channel) const;
   // Draws the snapshot into the channel's cell (no bytes: the "Disconnect" picture) and places
   // the channel in the first free cell of every grid mode.
   void showSnapshot(std::span<const uint8_t> jpeg, int32_t channel);
@@ -143,6 +153,10 @@ class CChannelEngine : public CWorkerThread {
   static bool isChannel(int32_t channel) { return channel >= 0 && channel < kChannelCount; }
   ChannelRecord& record(int32_t channel) { return records_[static_cast<std::size_t>(channel)]; }
 
+  const ChannelRecord& record(int32_t channel) const {
+    return records_[static_cast<std::size_t>(channel)];
+  }
+
   // Connect worker thread.
   int32_t openChannel(const ConnectRequest& request);
   int32_t closeChannel(int32_t channel, bool removeFromWall);
@@ -154,6 +168,7 @@ class CChannelEngine : public CWorkerThread {
 
   // Under the channel lock (tick thread).
   void tickChannel(int32_t channel);
+  void updateStale(ChannelRecord& slot, bool mediaFlows);
   void showStatusPicture(int32_t channel, int32_t index);
   void handOver(int32_t channel, const uint8_t* pixels, int32_t width, int32_t height,
                 PictureSource source);

@@ -11,7 +11,8 @@
 namespace pocketeye {
 
 // One of the channel engine's 64 channel slots. Guarded by the engine's channel lock, except the
-// frame count, which decoder threads count up without it.
+// atomics: decoder threads count pictures and stamp the last stream picture without it, and
+// anyone may read whether the channel is stale.
 struct ChannelRecord {
   bool inUse = false;
   std::string url;
@@ -22,6 +23,10 @@ struct ChannelRecord {
   // Pictures handed to the channel, live and status pictures alike.
   std::atomic<uint32_t> frameCount{0};
   uint32_t frameCountAtLastStatus = 0;
+  // timeGetTime of the last picture from the stream, or of the last tick before media flowed.
+  std::atomic<uint32_t> lastStreamPictureMs{0};
+  // Media flows but its pictures stopped coming: the last one is frozen on the screen.
+  std::atomic<bool> stale{false};
   std::unique_ptr<CStreamSession> session;
 
   // Ends the session (its media connection and decoder) and restores every field.
@@ -35,6 +40,8 @@ struct ChannelRecord {
     description = StreamDescription{};
     frameCount = 0;
     frameCountAtLastStatus = 0;
+    lastStreamPictureMs = 0;
+    stale = false;
   }
 };
 

@@ -18,7 +18,9 @@ struct ConnectRequest {
   uint16_t port = kDefaultRecorderPort;
   Event* done = nullptr;      // set once handled; owned by the waiting caller
   int32_t* result = nullptr;  // receives the result; owned by the waiting caller
-  bool noWait = false;        // open requests only: the caller does not wait
+  // The caller does not wait. An open then leaves the wall's cells as they are; a close leaves
+  // the channel's cells and picture on the wall and is never cancelled by a pending open.
+  bool noWait = false;
   bool audio = false;
   bool video = true;
 };

@@ -26,7 +26,7 @@ bool CConnectWorker::queue(ConnectRequest request) {
       complete(request, kOpenSkipped);
       return false;
     }
-  } else if (cancelQueuedFor(request.channel)) {
+  } else if (cancelQueuedFor(request.channel) && !request.noWait) {
     request.valid = false;
   }
   queue_.push_back(std::move(request));
@@ -41,25 +41,27 @@ std::size_t CConnectWorker::queuedCount() {
 uint32_t CConnectWorker::run() {
   nameThisThread("connect");
   while (true) {
-    handleOldest();
-    // The pause between requests; a stop ends it at once.
-    if (waitCommandFor(kRequestSpacingMs)) break;
+    const bool askedForStream = handleOldest();
+    // The pause after an open, or while the queue is empty; a stop ends it at once.
+    const bool more = queuedCount() > 0;
+    if (waitCommandFor(askedForStream || !more ? kRequestSpacingMs : 0)) break;
   }
   replyCommand(0);
   return 0;
 }
 
-void CConnectWorker::handleOldest() {
+bool CConnectWorker::handleOldest() {
   std::lock_guard lock(queueMutex_);
-  if (queue_.empty()) return;
+  if (queue_.empty()) return false;
   const ConnectRequest request = std::move(queue_.front());
   queue_.pop_front();
   complete(request, execute(request));
+  return request.valid && request.open;
 }
 
 int32_t CConnectWorker::execute(const ConnectRequest& request) const {
   if (!request.valid) return request.open ? kOpenSkipped : kCloseSkipped;
-  return request.open ? open_(request) : close_(request.channel);
+  return request.open ? open_(request) : close_(request);
 }
 
 bool CConnectWorker::cancelQueuedFor(int32_t channel) {

@@ -11,14 +11,16 @@
 
 namespace pocketeye {
 
-// Opens and closes channels one request at a time on a thread of its own, at most one request
+// Opens and closes channels one request at a time on a thread of its own, at most one open
 // every 500 ms plus its own run time, so that the recorder is never asked for many streams at
-// once. The queue holds at most 8 requests for opening; a close is always taken, and cancels a
-// pending open of the same channel together with itself.
+// once; a close asks the recorder for nothing and the next request follows it at once. The queue
+// holds at most 8 requests for opening; a close is always taken, and cancels a pending open of
+// the same channel together with itself, unless nobody waits for it (noWait): that close still
+// runs, so the channel ends closed.
 class CConnectWorker : public CWorkerThread {
  public:
   using OpenHandler = std::function<int32_t(const ConnectRequest& request)>;
-  using CloseHandler = std::function<int32_t(int32_t channel)>;
+  using CloseHandler = std::function<int32_t(const ConnectRequest& request)>;
 
   static constexpr std::size_t kMaxQueued = 8;
   static constexpr uint32_t kRequestSpacingMs = 500;
@@ -46,7 +48,8 @@ class CConnectWorker : public CWorkerThread {
   uint32_t run() override;
 
  private:
-  void handleOldest();
+  // Whether the request handled asked the recorder for a stream (a valid open).
+  bool handleOldest();
   int32_t execute(const ConnectRequest& request) const;
   // Marks the channel's queued requests cancelled; true when the close that follows them has
   // nothing left to do (it only cancelled opens).

@@ -103,15 +103,21 @@ class ConnectWorkerTest : public ::testing::Test {
                            record("open " + std::to_string(request.channel));
                            return 0;
                          },
-                         [this](int32_t channel) {
-                           record("close " + std::to_string(channel));
+                         [this](const ConnectRequest& request) {
+                           record("close " + std::to_string(request.channel));
                            return 1;
                          }};
 };
 
+struct QueuedRequest {
+  bool open = true;
+  int32_t channel = 0;
+  bool noWait = false;
+};
+
 struct QueueCase {
   const char* what;
-  std::vector<std::pair<bool, int32_t>> requests;  // open?, channel
+  std::vector<QueuedRequest> requests;
   std::vector<std::string> handled;
 };
 
@@ -123,8 +129,8 @@ class ConnectQueueTest : public ConnectWorkerTest,
                          public ::testing::WithParamInterface<QueueCase> {};
 
 TEST_P(ConnectQueueTest, ACloseCancelsThePendingRequestsOfItsChannel) {
-  for (const auto& [open, channel] : GetParam().requests)
-    add(open, channel);
+  for (const QueuedRequest& request : GetParam().requests)
+    add(request.open, request.channel).noWait = request.noWait;
   queueAll();
   worker_.start();
   ASSERT_TRUE(allDone());
@@ -145,8 +151,25 @@ INSTANTIATE_TEST_SUITE_P(
         QueueCase{"an open after the cancelled pair runs",
                   {{true, 3}, {false, 3}, {true, 3}},
                   {"open 3"}},
-        QueueCase{
-            "other channels are left alone", {{true, 3}, {false, 4}}, {"open 3", "close 4"}}));
+        QueueCase{"other channels are left alone", {{true, 3}, {false, 4}}, {"open 3", "close 4"}},
+        QueueCase{"a close nobody waits for cancels the open and still closes",
+                  {{true, 3}, {false, 3, true}},
+                  {"close 3"}}));
+
+// Only an open asks the recorder for something: what follows a close runs at once, where four
+// paced requests would take 1.5 s.
+TEST_F(ConnectWorkerTest, RequestsAfterACloseFollowWithoutThePause) {
+  add(false, 1);
+  add(false, 2);
+  add(false, 3);
+  add(true, 4);
+  queueAll();
+  const auto start = std::chrono::steady_clock::now();
+  worker_.start();
+  ASSERT_TRUE(allDone());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  EXPECT_EQ(handled(), (std::vector<std::string>{"close 1", "close 2", "close 3", "open 4"}));
+}
 
 TEST_F(ConnectWorkerTest, TheNinthOpenIsRefusedAtOnceWhileACloseIsStillTaken) {
   for (int32_t channel = 0; channel < 8; ++channel)
@@ -350,6 +373,21 @@ TEST_F(ChannelEngineTest, AClosedChannelEndsItsMediaConnection) {
   char byte = 0;
   EXPECT_EQ(::recv(media, &byte, 1, 0), 0) << "the client closed the media connection";
   EXPECT_EQ(engine_->requestCloseChannel(1), 1) << "a free channel closes all the same";
+}
+
+TEST_F(ChannelEngineTest, AClosedLetGoLeavesItsCellAndPictureOnTheWall) {
+  engine_->attachVideoWindow(testing::EnginePresenter::kVideoWindow, false);
+  engine_->startEngine();
+  ASSERT_EQ(open(1), 0);
+  const int cell = engine_->videoWall().cellOfChannel(1);
+  ASSERT_NE(cell, CVideoWall::kNoCell);
+  const int media = recorder_.mediaHandle();
+  engine_->queueCloseChannel(1);
+  ASSERT_TRUE(eventually([&] { return engine_->channelStatus(1) == CChannelEngine::kStatusNone; }));
+  char byte = 0;
+  EXPECT_EQ(::recv(media, &byte, 1, 0), 0) << "the client closed the media connection";
+  EXPECT_EQ(engine_->videoWall().channelAtCell(cell), 1);
+  EXPECT_GT(engine_->pictureWidth(1), 0) << "the cell keeps showing what it showed";
 }
 
 TEST_F(ChannelEngineTest, AFailedOpenLeavesTheChannelFree) {
