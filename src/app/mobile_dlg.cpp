@@ -41,11 +41,13 @@ std::array<std::optional<CSkinImage>, 4> loadTabImages(const TabSkin& skin, bool
 
 }  // namespace
 
-CMobileDlg::CMobileDlg(CSessionController& session, CChannelEngine& engine)
+CMobileDlg::CMobileDlg(CSessionController& session, CChannelEngine& engine, bool liveGrid)
     : CSizeAwareDlg(kPortraitTemplate),
       session_(session),
       engine_(engine),
+      cameraList_(session, engine, liveGrid),
       io_(session),
+      serverInfo_(session),
       supervisor_(*this, [this](int32_t channel) { return reopenChannel(channel); }) {
   setTemplates(kPortraitTemplate, kLandscapeTemplate);
   setBackground(kBackgroundBitmap, kStretchBackground);
@@ -145,9 +147,13 @@ void CMobileDlg::showPages(WParam tabSet, LParam request) {
   addTabSet(tabSet == kListTabSet ? TabSet::kList : TabSet::kLive);
   tabBar_.focusRememberedWindow();
   onSize(SIZE_RESTORED, clientRect().width(), clientRect().height());
-  if (tabSet == kListTabSet) supervisor_.clear();
-  // The played camera's own I/O device, when it has one.
-  if (tabSet == kLiveTabSet && play) io_.selectDeviceById(play->cameraId);
+  if (tabSet == kLiveTabSet) {
+    // The played camera's own I/O device, when it has one.
+    if (play) io_.selectDeviceById(play->cameraId);
+    return;
+  }
+  supervisor_.clear();
+  cameraList_.activateList();
 }
 
 void CMobileDlg::removeAllTabs() {
@@ -254,8 +260,16 @@ void CMobileDlg::endSession() {
   CDialog::onOK();
 }
 
+// A live grid opens its cells again itself and keeps the grid and page the user chose; a
+// channel it let go when the live view took over stays closed, so that it cannot take the live
+// view's one cell. Without the live grid, and for the played camera, the channel gets the one
+// cell.
 bool CMobileDlg::reopenChannel(int32_t channel) {
   if (channel < 0 || static_cast<std::size_t>(channel) >= session_.cameraCount()) return true;
+  if (cameraList_.liveGrid()) {
+    if (tabSet_ == TabSet::kList) return cameraList_.reopenLiveChannel(channel);
+    if (channel != cameraList_.playedChannel()) return true;
+  }
   const CCamera& camera = *session_.camera(static_cast<std::size_t>(channel));
   if (!engine_.queueOpenChannel(session_.sessionNumber(), channel, camera.streamUrl(),
                                 session_.port(), liveView_.audioOn(), true)) {

@@ -39,7 +39,8 @@ class CMobileDlg : public CSizeAwareDlg {
 
   enum class TabSet { kNone, kList, kLive };
 
-  CMobileDlg(CSessionController& session, CChannelEngine& engine);
+  // With liveGrid the camera list plays the cameras of its cells live.
+  CMobileDlg(CSessionController& session, CChannelEngine& engine, bool liveGrid);
   ~CMobileDlg() override;
 
   TabSet tabSet() const { return tabSet_; }

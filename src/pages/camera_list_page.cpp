@@ -1,13 +1,395 @@
 #include "pages/camera_list_page.h"
 
-namespace pocketeye {
+#include <memory>
+#include <string>
 
-CCameraListPage::CCameraListPage() : CTabPage(kPortraitTemplate) {
+#include "media/channel_engine.h"
+#include "pages/play_request.h"
+#include "platform/message_box.h"
+#include "platform/resource_table.h"
+#include "platform/shell.h"
+#include "platform/wait_cursor.h"
+#include "platform/window_system.h"
+#include "protocol/session_controller.h"
+
+namespace pocketeye {
+namespace {
+
+using Id = CCameraListPage;
+
+constexpr int kEmptyMenuBarId = 128;  // no menu-bar resource of that number exists
+
+using SkinNumbers = std::array<uint16_t, 4>;  // normal, focus, pressed, disabled
+
+struct ButtonSkin {
+  int id;
+  SkinNumbers images;
+};
+
+// In the order of the page's buttons_; Play's images depend on the orientation.
+constexpr std::array<ButtonSkin, 7> kButtonSkins{{
+    {Id::kPlayId, {526, 525, 524, 523}},          // camera_list_playback_btn
+    {Id::kGrid2x2Id, {506, 505, 504, 503}},       // camera_list_2x2_btn
+    {Id::kGrid3x3Id, {510, 509, 508, 507}},       // camera_list_3x3_btn
+    {Id::kGrid4x4Id, {514, 513, 512, 511}},       // camera_list_4x4_btn
+    {Id::kPreviousPageId, {518, 517, 516, 515}},  // camera_list_forward_btn
+    {Id::kNextPageId, {522, 521, 520, 519}},      // camera_list_next_btn
+    {Id::kRefreshId, {530, 529, 528, 527}},       // camera_list_reflash_btn
+}};
+constexpr SkinNumbers kPlayLandscape{526, 525, 524, 523};
+constexpr SkinNumbers kPlayPortrait{651, 650, 649, 648};  // CameraListPage\portrait\ variant
+constexpr uint16_t kNameBackdropImage = 531;              // camera_list_text_win.png
+constexpr std::size_t kPlay = 0;
+constexpr std::size_t kFirstGrid = 1;
+constexpr std::size_t kPrevious = 4;
+constexpr std::size_t kNext = 5;
+constexpr std::array<int, 2> kTextIds{Id::kNameId, Id::kPageIndicatorId};
+
+// left, right, up, down; portrait first, then landscape.
+constexpr NavigationEntry kNavigation[] = {
+    {Id::kGrid2x2Id, Id::kRefreshId, Id::kGrid3x3Id, Id::kListId, Id::kPlayId},
+    {Id::kGrid3x3Id, Id::kGrid2x2Id, Id::kGrid4x4Id, Id::kListId, Id::kPlayId},
+    {Id::kGrid4x4Id, Id::kGrid3x3Id, Id::kPreviousPageId, Id::kListId, Id::kPlayId},
+    {Id::kPreviousPageId, Id::kGrid4x4Id, Id::kNextPageId, Id::kListId, Id::kPlayId},
+    {Id::kNextPageId, Id::kPreviousPageId, Id::kRefreshId, Id::kListId, Id::kPlayId},
+    {Id::kRefreshId, Id::kNextPageId, Id::kGrid2x2Id, Id::kListId, Id::kPlayId},
+    {Id::kPlayId, NAV_SWALLOW, NAV_SWALLOW, Id::kGrid2x2Id, NAV_PARENT},
+    {Id::kListId, NAV_SWALLOW, NAV_SWALLOW, NAV_PARENT, Id::kGrid2x2Id},
+
+    {Id::kGrid2x2Id, Id::kPlayId, Id::kGrid3x3Id, Id::kListId, NAV_PARENT},
+    {Id::kGrid3x3Id, Id::kGrid2x2Id, Id::kGrid4x4Id, Id::kListId, NAV_PARENT},
+    {Id::kGrid4x4Id, Id::kGrid3x3Id, Id::kPreviousPageId, Id::kListId, NAV_PARENT},
+    {Id::kPreviousPageId, Id::kGrid4x4Id, Id::kNextPageId, Id::kListId, NAV_PARENT},
+    {Id::kNextPageId, Id::kPreviousPageId, Id::kRefreshId, Id::kListId, NAV_PARENT},
+    {Id::kRefreshId, Id::kNextPageId, Id::kPlayId, Id::kListId, NAV_PARENT},
+    {Id::kPlayId, Id::kRefreshId, Id::kGrid2x2Id, Id::kListId, NAV_PARENT},
+    {Id::kListId, NAV_SWALLOW, NAV_SWALLOW, NAV_PARENT, Id::kGrid2x2Id},
+};
+
+std::string resourceString(int number) {
+  return std::string(findString(number).value_or(""));
+}
+
+void setImages(CImageButton& button, const SkinNumbers& images) {
+  button.setImages(images[0], images[1], images[2], images[3]);
+}
+
+}  // namespace
+
+Rect CCameraListPage::fitFourByThree(const Rect& area) {
+  Rect fitted = area;
+  const int w = area.width();
+  const int h = area.height();
+  if (3 * w < 4 * h) {
+    const int inset = (h - 3 * w / 4) / 2;
+    fitted.top += inset;
+    fitted.bottom -= inset;
+  } else if (4 * h < 3 * w) {
+    const int inset = (w - 4 * h / 3) / 2;
+    fitted.left += inset;
+    fitted.right -= inset;
+  }
+  return fitted;
+}
+
+CCameraListPage::CCameraListPage(CSessionController& session, CChannelEngine& engine, bool liveGrid)
+    : CTabPage(kPortraitTemplate),
+      session_(session),
+      engine_(engine),
+      liveGrid_(liveGrid),
+      list_(*this),
+      liveCells_(*this, session, engine) {
   setTemplates(kPortraitTemplate, kLandscapeTemplate);
-  setFirstFocusId(kPortrait, 1097);
-  setFirstFocusId(kLandscape, 1097);
-  setLastFocusId(kPortrait, 1014);
-  setLastFocusId(kLandscape, 1015);
+  setFirstFocusId(kPortrait, kListId);
+  setFirstFocusId(kLandscape, kListId);
+  setLastFocusId(kPortrait, kPlayId);
+  setLastFocusId(kLandscape, kGrid2x2Id);
+}
+
+// The engine's tick must not call into a page that is gone.
+CCameraListPage::~CCameraListPage() {
+  if (hooked_) engine_.setOverlayHooks({}, {});
+  destroyWindow();
+}
+
+bool CCameraListPage::onInitDialog() {
+  const bool focusFirst = CTabPage::onInitDialog();
+  if (!createMenuBar()) return focusFirst;
+  loadSkin();
+  if (list_.createIn(*this)) placeListWindow();
+  buttons_[kFirstGrid + 2].setChecked(true);
+  engine_.setGridMode(gridModeOf(layout_));
+  loadNavigationTable(kNavigation);
+  addCustomId(kListId);
+  updatePageIndicator();
+  return focusFirst;
+}
+
+// The page's soft-key bar is empty; it is made hidden, as the page's full-screen flags hide
+// the menu bar, which the shell would otherwise lay over the main dialog's tabs.
+bool CCameraListPage::createMenuBar() {
+  ShMenuBarInfo bar;
+  bar.parent = handle();
+  bar.flags = SHCMBF_EMPTYBAR | SHCMBF_HIDDEN;
+  bar.toolBarId = kEmptyMenuBarId;
+  return SHCreateMenuBar(bar);
+}
+
+// The grid buttons show the chosen grid with their pressed picture, so that the radio group
+// says which one is on.
+void CCameraListPage::loadSkin() {
+  for (std::size_t index = 0; index < kButtonSkins.size(); ++index) {
+    CImageButton& button = buttons_[index];
+    if (!button.subclassDlgItem(kButtonSkins[index].id, *this)) continue;
+    setImages(button, kButtonSkins[index].images);
+    registerTransparentControl(button, "BUTTON");
+  }
+  loadPlayImages();
+  for (std::size_t grid = kFirstGrid; grid < kFirstGrid + 3; ++grid) {
+    const SkinNumbers& images = kButtonSkins[grid].images;
+    buttons_[grid].setCheckedImages(images[2], images[1], images[2], images[3]);
+    buttons_[grid].setCheckable(true);
+  }
+  for (std::size_t index = 0; index < texts_.size(); ++index) {
+    if (texts_[index].subclassDlgItem(kTextIds[index], *this))
+      registerTransparentControl(texts_[index], "STATIC");
+  }
+  if (nameBackdrop_.subclassDlgItem(kNameBackdropId, *this))
+    nameBackdrop_.setImage(kNameBackdropImage);
+}
+
+void CCameraListPage::loadPlayImages() {
+  setImages(buttons_[kPlay], orientation() == kPortrait ? kPlayPortrait : kPlayLandscape);
+}
+
+void CCameraListPage::drawBackgroundExtras(CDeviceContext& surface) {
+  nameBackdrop_.drawOnParent(surface);
+}
+
+void CCameraListPage::onSize(WParam type, int cx, int cy) {
+  CTabPage::onSize(type, cx, cy);
+  placeListWindow();
+  if (orientation() != previousOrientation()) loadPlayImages();
+  if (!list_.handle()) return;
+  engine_.videoWindowResized(list_.handle());
+  updatePageIndicator();
+}
+
+void CCameraListPage::placeListWindow() {
+  const CWnd* placeholder = dlgItem(kPlaceholderId);
+  if (placeholder == nullptr || !list_.handle()) return;
+  const Rect place = fitFourByThree(screenToClient(placeholder->windowRect()));
+  constexpr int kTallest = 1599;
+  if (place.height() < 1 || place.height() > kTallest) return;
+  list_.moveWindow(place, true);
+  list_.invalidate(true);
+}
+
+bool CCameraListPage::onCommand(WParam wParam, LParam lParam) {
+  if (hiWord(wParam) == BN_CLICKED) {
+    switch (loWord(wParam)) {
+      case kGrid2x2Id:
+        setGridMode(kLayout2x2);
+        break;
+      case kGrid3x3Id:
+        setGridMode(kLayout3x3);
+        break;
+      case kGrid4x4Id:
+        setGridMode(kLayout4x4);
+        break;
+      case kPreviousPageId:
+        turnPage(false);
+        break;
+      case kNextPageId:
+        turnPage(true);
+        break;
+      case kRefreshId:
+        refreshSnapshots();
+        break;
+      case kPlayId:
+        playSelected();
+        break;
+      default:
+        break;
+    }
+  }
+  return CTabPage::onCommand(wParam, lParam);
+}
+
+void CCameraListPage::onTimer(uintptr_t id) {
+  if (!liveCells_.onTimer(id)) CTabPage::onTimer(id);
+}
+
+bool CCameraListPage::customKeyHandler(const Msg& message, int controlId, bool& handled) {
+  handled = false;
+  if (controlId != kListId) return false;
+  const int key = static_cast<int>(message.wParam);
+  if (message.message == WM_KEYDOWN) list_.keyPressed(key);
+  if (message.message == WM_KEYUP) handled = list_.keyReleased(key);
+  return handled;
+}
+
+CWnd* CCameraListPage::customFocusTarget(int controlId) {
+  return controlId == kListId ? &list_ : nullptr;
+}
+
+void CCameraListPage::onPageShown(int) {
+  updatePageIndicator();
+}
+
+void CCameraListPage::setGridMode(int layout) {
+  if (layout == layout_) return;
+  layout_ = layout;
+  engine_.setGridMode(gridModeOf(layout));
+  checkLayoutButton();
+  pageChanged();
+}
+
+void CCameraListPage::checkLayoutButton() {
+  for (std::size_t grid = 0; grid < 3; ++grid)
+    buttons_[kFirstGrid + grid].setChecked(static_cast<int>(grid) + kLayout2x2 == layout_);
+}
+
+void CCameraListPage::turnPage(bool forward) {
+  if (forward) {
+    engine_.nextPage();
+  } else {
+    engine_.prevPage();
+  }
+  pageChanged();
+}
+
+void CCameraListPage::pageChanged() {
+  updatePageIndicator();
+  if (liveGrid_ && ownsWall_) liveCells_.follow(shownCameras());
+}
+
+void CCameraListPage::updatePageIndicator() {
+  CWnd* focused = CWnd::focus();
+  updatePagingButtons();
+  CImageButton& previous = buttons_[kPrevious];
+  CImageButton& next = buttons_[kNext];
+  // A paging key that went dull hands the focus to the other one, or to the grid when both did.
+  const auto focusInstead = [this](CImageButton& other) {
+    if (other.isWindowEnabled()) {
+      other.setFocus();
+    } else {
+      list_.setFocus();
+    }
+  };
+  if (focused == &next && !next.isWindowEnabled()) {
+    focusInstead(previous);
+  } else if (focused == &previous && !previous.isWindowEnabled()) {
+    focusInstead(next);
+  }
+  const CVideoWall::PageInfo page = engine_.videoWall().pageInfo();
+  pageNumber_ = page.current;
+  pageCount_ = page.total;
+  setText(kPageIndicatorId, std::to_string(pageNumber_) + "/" + std::to_string(pageCount_));
+  showSelectedName();
+}
+
+void CCameraListPage::updatePagingButtons() {
+  const CVideoWall& wall = engine_.videoWall();
+  buttons_[kNext].enableWindow(wall.hasNextPage());
+  buttons_[kPrevious].enableWindow(wall.hasPrevPage());
+}
+
+bool CCameraListPage::isCamera(int channel) const {
+  return channel >= 0 && static_cast<std::size_t>(channel) < session_.cameraCount();
+}
+
+void CCameraListPage::showSelectedName() {
+  const CVideoWall& wall = engine_.videoWall();
+  const int channel = wall.channelAtCell(wall.selectedCell());
+  setText(kNameId,
+          isCamera(channel) ? session_.camera(static_cast<std::size_t>(channel))->name() : "");
+}
+
+void CCameraListPage::setText(int id, const std::string& text) {
+  if (CWnd* item = dlgItem(id)) item->setWindowText(text);
+}
+
+// The fetches run one after another on this thread: the user waits for them.
+void CCameraListPage::refreshSnapshots() {
+  if (!session_.isConnected()) return;
+  {
+    CWaitCursor wait;
+    for (std::size_t index = 0; index < session_.cameraCount(); ++index) {
+      CCamera& camera = *session_.camera(index);
+      camera.fetchSnapshot();
+      engine_.showSnapshot(camera.snapshot(), static_cast<int32_t>(index));
+    }
+    engine_.videoWall().setChannelCount(static_cast<int>(session_.cameraCount()));
+  }
+  updatePageIndicator();
+}
+
+void CCameraListPage::showStoredSnapshots() {
+  for (std::size_t index = 0; index < session_.cameraCount(); ++index)
+    engine_.showSnapshot(session_.camera(index)->snapshot(), static_cast<int32_t>(index));
+  engine_.videoWall().setChannelCount(static_cast<int>(session_.cameraCount()));
+}
+
+// The main dialog (the tab bar's parent) takes the request and frees it.
+void CCameraListPage::playSelected() {
+  const CVideoWall& wall = engine_.videoWall();
+  playedCell_ = wall.selectedCell();
+  const int channel = wall.channelAtCell(playedCell_);
+  if (isCamera(channel)) {
+    playedPage_ = pageNumber_;
+    const CCamera& camera = *session_.camera(static_cast<std::size_t>(channel));
+    auto request = std::make_unique<PlayRequest>(
+        PlayRequest{static_cast<std::size_t>(channel), camera.cameraId()});
+    CWnd* tabBar = parent();
+    CWnd* mainDialog = tabBar != nullptr ? tabBar->parent() : nullptr;
+    if (mainDialog == nullptr ||
+        !mainDialog->postMessage(UM_SHOW_PAGES, kLiveTabSet,
+                                 reinterpret_cast<LParam>(request.get()))) {
+      return;
+    }
+    request.release();
+    playedChannel_ = channel;
+    ownsWall_ = false;
+    if (liveGrid_) liveCells_.handOver(channel);
+    return;
+  }
+  const WindowHandle focused = CWindowSystem::current().focus();
+  MessageBox(handle(), resourceString(kNoCameraText), resourceString(kErrorCaption), MB_ICONERROR);
+  if (CWnd* back = CWnd::fromHandle(focused)) back->setFocus();
+}
+
+void CCameraListPage::activateList() {
+  engine_.attachVideoWindow(list_.handle(), false);
+  engine_.setOverlayHooks([this](CDeviceContext& dc) { list_.drawOverlay(dc); }, {});
+  hooked_ = true;
+  if (!session_.isConnected()) return;
+  buttons_[kFirstGrid + static_cast<std::size_t>(layout_ - kLayout2x2)].setChecked(true);
+  engine_.setGridMode(gridModeOf(layout_));
+  CVideoWall& wall = engine_.videoWall();
+  engine_.selectCell(playedCell_);
+  wall.setPage(playedPage_ - 1);
+  wall.resetZoom(wall.channelAtCell(playedCell_));
+  showStoredSnapshots();
+  // The main dialog focused the grid before: it shows a selection as a focused grid does.
+  if (list_.focused()) list_.selectFirstCellIfNone();
+  ownsWall_ = true;
+  pageChanged();
+}
+
+bool CCameraListPage::reopenLiveChannel(int32_t channel) {
+  if (ownsWall_) liveCells_.reopen(channel);
+  return true;
+}
+
+std::vector<int32_t> CCameraListPage::shownCameras() const {
+  const CVideoWall& wall = engine_.videoWall();
+  std::vector<int32_t> shown;
+  for (int cell = 0; cell < CVideoWall::cellCount(wall.mode()); ++cell) {
+    const int channel = wall.channelAtCell(cell);
+    if (isCamera(channel)) shown.push_back(channel);
+  }
+  return shown;
 }
 
 }  // namespace pocketeye

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/ascii_case.h"
+
 namespace pocketeye {
 
 namespace {
@@ -75,6 +77,14 @@ std::optional<std::string> Settings::value(const std::string& key) const {
   const auto found = fileValues_.find(key);
   if (found == fileValues_.end()) return std::nullopt;
   return found->second;
+}
+
+bool Settings::liveGrid() const {
+  const std::optional<std::string> text = value(kLiveGrid);
+  if (!text || equalIgnoringAsciiCase(*text, "off")) return false;
+  if (equalIgnoringAsciiCase(*text, "on")) return true;
+  throw SettingsError(std::string(kLiveGrid) + " is on or off, not \"" + *text +
+                      "\": " + whereToSet(kLiveGrid));
 }
 
 std::string Settings::whereToSet(const std::string& key) const {

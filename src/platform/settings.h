@@ -22,6 +22,7 @@ class Settings {
   static constexpr const char* kCodePage = "codePage";
   static constexpr const char* kDecoderLog = "decoderLog";
   static constexpr const char* kStatusPictureFolder = "statusPictureFolder";
+  static constexpr const char* kLiveGrid = "liveGrid";
   static constexpr const char* kDefaultCodePage = "CP1252";
 
   // Reads the given file, or the default file when none is given. A missing default file is an
@@ -40,6 +41,10 @@ class Settings {
   std::filesystem::path statusPictureFolder() const {
     return value(kStatusPictureFolder).value_or("");
   }
+
+  // Whether the camera list plays its cells live: "on" or "off" in any case, off when not set.
+  // Another value throws SettingsError, saying where to set it.
+  bool liveGrid() const;
 
   // Where a user sets the key: the environment variable and the file this object was read from.
   std::string whereToSet(const std::string& key) const;

@@ -39,6 +39,17 @@ TEST(SettingsTest, MalformedLineAndMissingGivenFileAreErrors) {
   EXPECT_THROW(Settings::load(std::filesystem::path("/nonexistent/pocketeye.conf")), SettingsError);
 }
 
+TEST(SettingsTest, TheLiveGridIsOnOrOffAndOffByDefault) {
+  EXPECT_FALSE(Settings::fromText("").liveGrid());
+  EXPECT_TRUE(Settings::fromText("liveGrid = On\n").liveGrid());
+  EXPECT_FALSE(Settings::fromText("liveGrid = off\n").liveGrid());
+  ::setenv("POCKETEYE_LIVE_GRID", "on", 1);
+  EXPECT_TRUE(Settings::fromText("liveGrid = off\n").liveGrid());
+  ::setenv("POCKETEYE_LIVE_GRID", "yes", 1);
+  EXPECT_THROW(Settings::fromText("").liveGrid(), SettingsError);
+  ::unsetenv("POCKETEYE_LIVE_GRID");
+}
+
 TEST(SettingsTest, WhereToSetNamesTheFileAndTheVariable) {
   const Settings settings = Settings::fromText("", "/home/u/.config/pocketeye/pocketeye.conf");
   const std::string where = settings.whereToSet("passwordKey");

@@ -1,0 +1,105 @@
+#include "pages/live_grid.h"
+
+#include <algorithm>
+
+#include "media/channel_engine.h"
+#include "platform/window.h"
+#include "protocol/session_controller.h"
+
+namespace pocketeye {
+
+CLiveGrid::CLiveGrid(CWnd& host, CSessionController& session, CChannelEngine& engine)
+    : host_(host), session_(session), engine_(engine) {}
+
+CLiveGrid::~CLiveGrid() {
+  stopRetryTimer();
+}
+
+void CLiveGrid::follow(const std::vector<int32_t>& shown) {
+  std::bitset<kChannelCount> next;
+  for (const int32_t channel : shown) {
+    if (isChannel(channel)) next.set(static_cast<std::size_t>(channel));
+  }
+  for (int32_t channel = 0; channel < kChannelCount; ++channel) {
+    if (isShown(channel) && !next.test(static_cast<std::size_t>(channel))) close(channel);
+  }
+  const std::bitset<kChannelCount> before = shown_;
+  shown_ = next;
+  // In the order of the cells, so that the first cells come live first.
+  for (const int32_t channel : shown) {
+    if (isChannel(channel) && !before.test(static_cast<std::size_t>(channel))) open(channel);
+  }
+}
+
+void CLiveGrid::handOver(int32_t channel) {
+  for (int32_t each = 0; each < kChannelCount; ++each) {
+    if (each != channel) close(each);
+  }
+  shown_.reset();
+  queued_.reset();
+  waiting_.clear();
+  stopRetryTimer();
+}
+
+void CLiveGrid::reopen(int32_t channel) {
+  if (!isShown(channel) || std::ranges::find(waiting_, channel) != waiting_.end()) return;
+  queued_.reset(static_cast<std::size_t>(channel));
+  open(channel);
+}
+
+bool CLiveGrid::onTimer(uintptr_t id) {
+  if (id != kRetryTimer) return false;
+  retryWaiting();
+  return true;
+}
+
+bool CLiveGrid::isShown(int32_t channel) const {
+  return isChannel(channel) && shown_.test(static_cast<std::size_t>(channel));
+}
+
+bool CLiveGrid::isQueued(int32_t channel) const {
+  return isChannel(channel) && queued_.test(static_cast<std::size_t>(channel));
+}
+
+// Behind one that already waits, a channel waits too: the cells come live in their order.
+void CLiveGrid::open(int32_t channel) {
+  if (isQueued(channel) || std::ranges::find(waiting_, channel) != waiting_.end()) return;
+  if (waiting_.empty() && queueOpen(channel)) return;
+  waiting_.push_back(channel);
+  if (!retryTimerRunning_) retryTimerRunning_ = host_.setTimer(kRetryTimer, kRetryPeriodMs);
+}
+
+// The camera's URL is made for the grid's profile first: the live view may have played it with
+// another one.
+bool CLiveGrid::queueOpen(int32_t channel) {
+  const auto index = static_cast<std::size_t>(channel);
+  if (index >= session_.cameraCount()) return true;
+  CCamera& camera = *session_.camera(index);
+  camera.selectProfile(kProfile, 0);
+  if (!engine_.queueOpenChannel(session_.sessionNumber(), channel, camera.streamUrl(),
+                                session_.port(), false, true)) {
+    return false;
+  }
+  queued_.set(index);
+  return true;
+}
+
+void CLiveGrid::close(int32_t channel) {
+  std::erase(waiting_, channel);
+  if (!isQueued(channel)) return;
+  queued_.reset(static_cast<std::size_t>(channel));
+  engine_.queueCloseChannel(channel);
+}
+
+void CLiveGrid::retryWaiting() {
+  while (!waiting_.empty() && queueOpen(waiting_.front()))
+    waiting_.pop_front();
+  if (waiting_.empty()) stopRetryTimer();
+}
+
+void CLiveGrid::stopRetryTimer() {
+  if (retryTimerRunning_) host_.killTimer(kRetryTimer);
+  retryTimerRunning_ = false;
+}
+
+}  // namespace pocketeye

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace pocketeye {
+
+class CChannelEngine;
+class CSessionController;
+class CWnd;
+
+// Plays the cameras that the camera list's page of cells shows, live with the profile
+// "Minimum": each change of page or grid closes the channels that left the cells and opens those
+// that came. It opens without waiting; an open the connect worker's full queue refused waits
+// here, in order, and is asked again every kRetryPeriodMs on the host window's timer. A channel
+// handed to the live view is forgotten without being closed, so that the live view finds it open.
+//
+// For the user-interface thread.
+class CLiveGrid {
+ public:
+  static constexpr const char* kProfile = "Minimum";
+  static constexpr uintptr_t kRetryTimer = 0x5A8;
+  static constexpr uint32_t kRetryPeriodMs = 100;
+  static constexpr int32_t kChannelCount = 64;
+
+  CLiveGrid(CWnd& host, CSessionController& session, CChannelEngine& engine);
+  ~CLiveGrid();
+  CLiveGrid(const CLiveGrid&) = delete;
+  CLiveGrid& operator=(const CLiveGrid&) = delete;
+
+  // The channels the cells show now (cameras of the session only).
+  void follow(const std::vector<int32_t>& shown);
+  // Closes every channel but the one handed over, which is forgotten open.
+  void handOver(int32_t channel);
+  // A lost channel that a cell still shows is opened again (the engine replaces its broken
+  // session); any other is left closed.
+  void reopen(int32_t channel);
+  // The host's WM_TIMER; true when it was the grid's.
+  bool onTimer(uintptr_t id);
+
+  bool isShown(int32_t channel) const;
+  // Opens the connect worker took and not yet closed.
+  bool isQueued(int32_t channel) const;
+  const std::deque<int32_t>& waiting() const { return waiting_; }
+
+ private:
+  static bool isChannel(int32_t channel) { return channel >= 0 && channel < kChannelCount; }
+  void open(int32_t channel);
+  bool queueOpen(int32_t channel);
+  void close(int32_t channel);
+  void retryWaiting();
+  void stopRetryTimer();
+
+  CWnd& host_;
+  CSessionController& session_;
+  CChannelEngine& engine_;
+  std::bitset<kChannelCount> shown_;
+  std::bitset<kChannelCount> queued_;
+  std::deque<int32_t> waiting_;
+  bool retryTimerRunning_ = false;
+};
+
+}  // namespace pocketeye
