@@ -142,6 +142,8 @@ bool CCameraListWnd::handleListKey(int key) {
     return true;
   }
   const bool sideways = key == VK_LEFT || key == VK_RIGHT;
+  // Without a selection there is nothing to move: Right does not pick the first cell.
+  if (sideways && wall.selectedCell() == CVideoWall::kNoCell) return false;
   const int cells = CVideoWall::cellCount(wall.mode());
   const int target = wall.selectedCell() + (key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : 0);
   if (target >= 0 && target < cells) {

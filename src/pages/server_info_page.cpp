@@ -1,8 +1,5 @@
 #include "pages/server_info_page.h"
 
-#include <cstdio>
-#include <vector>
-
 #include "platform/window_system.h"
 #include "protocol/session_controller.h"
 
@@ -12,21 +9,22 @@ const char* CServerInfoPage::version() {
   return POCKETEYE_VERSION;
 }
 
-std::string CServerInfoPage::informationText(const CSessionController& session) {
-  constexpr const char* kFormat =
-      "Server Information\r\nAddress: %s\r\nPort: %d\r\n\r\nClient Information\r\nUsername: "
-      "%s\r\nCamera Count: %d\r\nI/O Count: %d\r\nVersion: %s\r\n";
-  const auto format = [&](char* buffer, std::size_t size) {
-    return std::snprintf(buffer, size, kFormat, session.address().c_str(),
-                         static_cast<int>(session.port()), session.userName().c_str(),
-                         static_cast<int>(session.cameraCount()),
-                         static_cast<int>(session.ioDevices().size()), version());
-  };
-  const int length = format(nullptr, 0);
-  if (length < 0) return {};
-  std::vector<char> text(static_cast<std::size_t>(length) + 1);
-  format(text.data(), text.size());
-  return std::string(text.data(), static_cast<std::size_t>(length));
+// "Server Information\r\nAddress: %s\r\nPort: %d\r\n\r\nClient Information\r\nUsername: %s\r\n
+// Camera Count: %d\r\nI/O Count: %d\r\nVersion: %s\r\n", composed piece by piece.
+std::string CServerInfoPage::informationText(const std::string& address, int port,
+                                             const std::string& userName, std::size_t cameraCount,
+                                             std::size_t ioDeviceCount) {
+  constexpr const char* kLineEnd = "\r\n";
+  std::string text = std::string("Server Information") + kLineEnd;
+  text += "Address: " + address + kLineEnd;
+  text += "Port: " + std::to_string(port) + kLineEnd;
+  text += kLineEnd;
+  text += std::string("Client Information") + kLineEnd;
+  text += "Username: " + userName + kLineEnd;
+  text += "Camera Count: " + std::to_string(cameraCount) + kLineEnd;
+  text += "I/O Count: " + std::to_string(ioDeviceCount) + kLineEnd;
+  text += std::string("Version: ") + version() + kLineEnd;
+  return text;
 }
 
 // It names no focus controls: the tab bar falls back to its first child.
@@ -44,7 +42,8 @@ bool CServerInfoPage::onInitDialog() {
   if (backdrop_.subclassDlgItem(kBackdropId, *this)) backdrop_.setImage(kBackdropImage);
   if (text_.subclassDlgItem(kTextId, *this)) {
     registerTransparentControl(text_, "EDIT");
-    text_.setWindowText(informationText(session_));
+    text_.setWindowText(informationText(session_.address(), session_.port(), session_.userName(),
+                                        session_.cameraCount(), session_.ioDevices().size()));
   }
   return focusFirst;
 }

@@ -24,8 +24,11 @@ class CServerInfoPage : public CTabPage {
 
   // The program's own version, as the build names it.
   static const char* version();
-  // The nine lines of the page for the session.
-  static std::string informationText(const CSessionController& session);
+  // The nine lines of the page: where the client is connected, as the user typed it, and what
+  // the recorder reported.
+  static std::string informationText(const std::string& address, int port,
+                                     const std::string& userName, std::size_t cameraCount,
+                                     std::size_t ioDeviceCount);
 
   explicit CServerInfoPage(const CSessionController& session);
   ~CServerInfoPage() override;
