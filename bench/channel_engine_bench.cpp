@@ -34,17 +34,21 @@
 #include "ffmpeg_reference.h"
 #include "media/channel_engine.h"
 #include "media/decoder_log.h"
-#include "net/tcp_socket.h"
 #include "platform/headless_back_end.h"
 #include "platform/settings.h"
 #include "platform/window.h"
 #include "platform/window_system.h"
-#include "protocol/framing.h"
+#include "sim_process.h"
+#include "timed_presenter.h"
 #include "video_encoder.h"
 
 namespace {
 
 using namespace pocketeye;
+using bench::ownCpuSeconds;
+using bench::percentile;
+using bench::SimProcess;
+using bench::TimedPresenter;
 using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kChannels = 16;
@@ -56,7 +60,6 @@ constexpr double kFrameIntervalMs = 1000.0 / kFrameRate;
 constexpr int kGrid4x4 = 3;
 constexpr Rect kVideoRect{0, 0, 640, 480};
 constexpr auto kSettleTime = std::chrono::seconds(2);
-constexpr uint32_t kAnswerTimeoutMs = 5000;
 
 struct Options {
   int seconds = 60;
@@ -79,12 +82,6 @@ Options parseOptions(int argc, char** argv) {
   }
   if (argc % 2 == 0) throw std::invalid_argument("every option takes a value");
   return options;
-}
-
-double ownCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return bench::cpuSeconds(usage);
 }
 
 // CPU seconds and times put on a processor of this process's threads, summed by thread name.
@@ -163,82 +160,6 @@ long residentKib() {
   return -1;
 }
 
-// Stands between the engine and the window system and follows the wall's rule for a channel's
-// pictures: the next presentation shows the oldest picture not shown yet, with its latency; one
-// more may wait behind it, and any further one replaces the waiting one, which is then lost.
-// Pictures still waiting at the end are neither presented nor lost.
-class TimedPresenter : public VideoPresenter {
- public:
-  struct Figures {
-    std::array<uint64_t, kChannels> decoded{};
-    std::array<uint64_t, kChannels> presented{};
-    std::array<uint64_t, kChannels> replaced{};
-    std::vector<double> latenciesMs;
-  };
-
-  explicit TimedPresenter(VideoPresenter& windowSystem) : windowSystem_(windowSystem) {}
-
-  std::optional<Rect> clientRectOnScreen(WindowHandle window) const override {
-    return windowSystem_.clientRectOnScreen(window);
-  }
-  Size screenSize() const override { return windowSystem_.screenSize(); }
-  bool present(WindowHandle window, const CDibSection& picture) override {
-    const Clock::time_point now = Clock::now();
-    if (!windowSystem_.present(window, picture)) return false;
-    std::lock_guard lock(mutex_);
-    for (std::size_t channel = 0; channel < kChannels; ++channel) {
-      std::deque<Clock::time_point>& waiting = pending_[channel];
-      if (waiting.empty()) continue;
-      ++figures_.presented[channel];
-      figures_.latenciesMs.push_back(
-          std::chrono::duration<double, std::milli>(now - waiting.front()).count());
-      waiting.pop_front();
-    }
-    return true;
-  }
-  void warn(const std::string& text, const std::string& caption) override {
-    std::fprintf(stderr, "warning: %s\n", text.c_str());
-    windowSystem_.warn(text, caption);
-  }
-
-  // Under the engine's display lock, as present is.
-  void onPicture(int32_t channel) {
-    if (channel < 0 || channel >= kChannels) return;
-    std::lock_guard lock(mutex_);
-    if (!counting_) return;
-    const auto index = static_cast<std::size_t>(channel);
-    ++figures_.decoded[index];
-    std::deque<Clock::time_point>& waiting = pending_[index];
-    if (waiting.size() == kPicturesAPaintHolds) {
-      ++figures_.replaced[index];
-      waiting.pop_back();
-    }
-    waiting.push_back(Clock::now());
-  }
-
-  void startCounting() {
-    std::lock_guard lock(mutex_);
-    figures_ = Figures{};
-    pending_ = {};
-    counting_ = true;
-  }
-  Figures stopCounting() {
-    std::lock_guard lock(mutex_);
-    counting_ = false;
-    pending_ = {};
-    return figures_;
-  }
-
- private:
-  VideoPresenter& windowSystem_;
-  std::mutex mutex_;
-  bool counting_ = false;  // guarded by mutex_
-  // The picture to be shown and the one waiting behind it.
-  static constexpr std::size_t kPicturesAPaintHolds = 2;
-  std::array<std::deque<Clock::time_point>, kChannels> pending_;  // guarded by mutex_
-  Figures figures_;                                               // guarded by mutex_
-};
-
 nlohmann::json wallRecorder() {
   nlohmann::json cameras = nlohmann::json::array();
   for (int32_t channel = 0; channel < kChannels; ++channel) {
@@ -257,65 +178,11 @@ nlohmann::json wallRecorder() {
           {"cameras", cameras}};
 }
 
-// recorder-sim as a child process; stopped when the object goes.
-class SimProcess {
- public:
-  explicit SimProcess(const std::filesystem::path& config) {
-    int output[2];
-    if (pipe(output) != 0) throw std::runtime_error("no pipe");
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(output[1], STDOUT_FILENO);
-      close(output[0]);
-      execl(RECORDER_SIM_PATH, RECORDER_SIM_PATH, "--config", config.c_str(), "--port", "0",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(output[1]);
-    std::string line;
-    char c = 0;
-    while (read(output[0], &c, 1) == 1 && c != '\n')
-      line += c;
-    close(output[0]);
-    const auto colon = line.rfind(':');
-    if (!line.starts_with("listening") || colon == std::string::npos)
-      throw std::runtime_error("recorder-sim did not start: " + line);
-    port_ = static_cast<uint16_t>(std::stoi(line.substr(colon + 1)));
-  }
-  ~SimProcess() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  SimProcess(const SimProcess&) = delete;
-  SimProcess& operator=(const SimProcess&) = delete;
-
-  uint16_t port() const { return port_; }
-
-  void control(const std::string& header) const {
-    CTcpSocket socket;
-    socket.connectBlocking("127.0.0.1", port_);
-    socket.sendAll("SIMCONTROL * ZASP/1.0\r\n" + header + "\r\n\r\n");
-    const std::string answer = readHeaderBlock(socket, "\r\n\r\n", kAnswerTimeoutMs);
-    if (!answer.starts_with("ZASP/1.0 200")) throw std::runtime_error("SIMCONTROL: " + answer);
-  }
-
- private:
-  pid_t pid_ = -1;
-  uint16_t port_ = 0;
-};
-
 bool allLive(CChannelEngine& engine) {
   for (int32_t channel = 0; channel < kChannels; ++channel) {
     if (engine.channelStatus(channel) != CChannelEngine::kStatusLive) return false;
   }
   return true;
-}
-
-double percentile(std::vector<double> values, double share) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1));
-  return values[index];
 }
 
 // The streams recorder-sim sends its cameras, coded again by the same encoder, one file each.

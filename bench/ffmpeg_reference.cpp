@@ -12,6 +12,12 @@ double cpuSeconds(const rusage& usage) {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+double ownCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return cpuSeconds(usage);
+}
+
 pid_t startFfmpegDecode(const std::filesystem::path& file) {
   const pid_t child = fork();
   if (child == 0) {

@@ -9,6 +9,8 @@ namespace pocketeye::bench {
 
 // User plus system time of a resource usage, in seconds.
 double cpuSeconds(const rusage& usage);
+// This process's, every thread's, so far.
+double ownCpuSeconds();
 
 // The reference every benchmark compares with: the ffmpeg command decoding an H.264 file to
 // RGB565 on one thread, output thrown away. Starts it as a child process.

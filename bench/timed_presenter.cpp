@@ -1,0 +1,63 @@
+#include "timed_presenter.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace pocketeye::bench {
+
+bool TimedPresenter::present(WindowHandle window, const CDibSection& picture) {
+  const Clock::time_point now = Clock::now();
+  if (!windowSystem_.present(window, picture)) return false;
+  std::lock_guard lock(mutex_);
+  for (std::size_t channel = 0; channel < kChannels; ++channel) {
+    std::deque<Clock::time_point>& waiting = pending_[channel];
+    if (waiting.empty()) continue;
+    ++figures_.presented[channel];
+    figures_.latenciesMs.push_back(
+        std::chrono::duration<double, std::milli>(now - waiting.front()).count());
+    waiting.pop_front();
+  }
+  return true;
+}
+
+void TimedPresenter::warn(const std::string& text, const std::string& caption) {
+  std::fprintf(stderr, "warning: %s\n", text.c_str());
+  windowSystem_.warn(text, caption);
+}
+
+void TimedPresenter::onPicture(int32_t channel) {
+  if (channel < 0 || static_cast<std::size_t>(channel) >= kChannels) return;
+  std::lock_guard lock(mutex_);
+  if (!counting_) return;
+  const auto index = static_cast<std::size_t>(channel);
+  ++figures_.decoded[index];
+  std::deque<Clock::time_point>& waiting = pending_[index];
+  if (waiting.size() == kPicturesAPaintHolds) {
+    ++figures_.replaced[index];
+    waiting.pop_back();
+  }
+  waiting.push_back(Clock::now());
+}
+
+void TimedPresenter::startCounting() {
+  std::lock_guard lock(mutex_);
+  figures_ = Figures{};
+  pending_ = {};
+  counting_ = true;
+}
+
+TimedPresenter::Figures TimedPresenter::stopCounting() {
+  std::lock_guard lock(mutex_);
+  counting_ = false;
+  pending_ = {};
+  return figures_;
+}
+
+double percentile(std::vector<double> values, double share) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1));
+  return values[index];
+}
+
+}  // namespace pocketeye::bench
