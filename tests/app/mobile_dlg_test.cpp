@@ -79,7 +79,7 @@ class MobileDlgTest : public ::testing::Test {
   CShell shell_{screen_.system()};
   CChannelEngine engine_{screen_.system(), StatusPictureFolders{}};
   CSessionController session_{"8E5C3D7A-1B2C-4D5E-8F90-A1B2C3D4E5F6"};
-  CMobileDlg dialog_{session_, engine_};
+  CMobileDlg dialog_{session_, engine_, false};
   CModalScript script_;
 };
 
