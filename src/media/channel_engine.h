@@ -86,6 +86,8 @@ class CChannelEngine : public CWorkerThread {
                         uint16_t port, bool audio, bool video);
   // Waits until the close has been handled; 1.
   int32_t requestCloseChannel(int32_t channel);
+  // Requests the connect worker has still to handle, cancelled ones too.
+  std::size_t queuedRequests() { return connectWorker_.queuedCount(); }
   // The close without waiting. It leaves the channel's cells and last picture on the wall, and
   // the channel ends closed even when an open for it was still queued.
   void queueCloseChannel(int32_t channel);

@@ -31,7 +31,13 @@ void CLiveGrid::follow(const std::vector<int32_t>& shown) {
   }
 }
 
+// The played channel's open goes first, while the queue has room for it: the live view's own
+// request could find the queue full of the closes that follow.
 void CLiveGrid::handOver(int32_t channel) {
+  if (isChannel(channel) && !isQueued(channel)) {
+    std::erase(waiting_, channel);
+    queueOpen(channel);
+  }
   for (int32_t each = 0; each < kChannelCount; ++each) {
     if (each != channel) close(each);
   }
@@ -64,9 +70,13 @@ bool CLiveGrid::isQueued(int32_t channel) const {
 // Behind one that already waits, a channel waits too: the cells come live in their order.
 void CLiveGrid::open(int32_t channel) {
   if (isQueued(channel) || std::ranges::find(waiting_, channel) != waiting_.end()) return;
-  if (waiting_.empty() && queueOpen(channel)) return;
+  if (waiting_.empty() && queueOpenInShare(channel)) return;
   waiting_.push_back(channel);
   if (!retryTimerRunning_) retryTimerRunning_ = host_.setTimer(kRetryTimer, kRetryPeriodMs);
+}
+
+bool CLiveGrid::queueOpenInShare(int32_t channel) {
+  return engine_.queuedRequests() < kQueueShare && queueOpen(channel);
 }
 
 // The camera's URL is made for the grid's profile first: the live view may have played it with
@@ -92,7 +102,7 @@ void CLiveGrid::close(int32_t channel) {
 }
 
 void CLiveGrid::retryWaiting() {
-  while (!waiting_.empty() && queueOpen(waiting_.front()))
+  while (!waiting_.empty() && queueOpenInShare(waiting_.front()))
     waiting_.pop_front();
   if (waiting_.empty()) stopRetryTimer();
 }

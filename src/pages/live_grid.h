@@ -13,9 +13,11 @@ class CWnd;
 
 // Plays the cameras that the camera list's page of cells shows, live with the profile
 // "Minimum": each change of page or grid closes the channels that left the cells and opens those
-// that came. It opens without waiting; an open the connect worker's full queue refused waits
-// here, in order, and is asked again every kRetryPeriodMs on the host window's timer. A channel
-// handed to the live view is forgotten without being closed, so that the live view finds it open.
+// that came. It opens without waiting and keeps at most kQueueShare requests in the connect
+// worker's queue, which takes one open every 500 ms anyway: the rest wait here, in order, and go
+// on every kRetryPeriodMs on the host window's timer, so that the queue keeps room for the live
+// view and the reconnect. Play hands the played channel to the live view open, or with its open
+// queued, and closes the others.
 //
 // For the user-interface thread.
 class CLiveGrid {
@@ -24,6 +26,7 @@ class CLiveGrid {
   static constexpr uintptr_t kRetryTimer = 0x5A8;
   static constexpr uint32_t kRetryPeriodMs = 100;
   static constexpr int32_t kChannelCount = 64;
+  static constexpr std::size_t kQueueShare = 2;
 
   CLiveGrid(CWnd& host, CSessionController& session, CChannelEngine& engine);
   ~CLiveGrid();
@@ -32,7 +35,7 @@ class CLiveGrid {
 
   // The channels the cells show now (cameras of the session only).
   void follow(const std::vector<int32_t>& shown);
-  // Closes every channel but the one handed over, which is forgotten open.
+  // Closes every channel but the one handed over, which is forgotten open (or opening).
   void handOver(int32_t channel);
   // A lost channel that a cell still shows is opened again (the engine replaces its broken
   // session); any other is left closed.
@@ -48,6 +51,8 @@ class CLiveGrid {
  private:
   static bool isChannel(int32_t channel) { return channel >= 0 && channel < kChannelCount; }
   void open(int32_t channel);
+  // Within the grid's share of the queue.
+  bool queueOpenInShare(int32_t channel);
   bool queueOpen(int32_t channel);
   void close(int32_t channel);
   void retryWaiting();

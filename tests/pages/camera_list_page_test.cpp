@@ -312,6 +312,16 @@ TEST_F(LiveGridTest, PlayHandsItsChannelToTheLiveViewAndBackOpensTheGridAgain) {
     EXPECT_EQ(setUps(camera), 2U) << "camera " << camera;
 }
 
+TEST_F(LiveGridTest, PlayBeforeTheCellCameLiveStillOpensItsChannelForTheLiveView) {
+  start(10, true);
+  tapCell(9);
+  click(Page::kPlayId);
+  ASSERT_TRUE(waitForLive({9}));
+  host_->pumpFor(600ms);
+  EXPECT_TRUE(allHaveStatus({0, 1, 2, 3, 4, 5, 6, 7, 8}, CChannelEngine::kStatusNone));
+  EXPECT_EQ(setUps(9), 1U);
+}
+
 TEST_F(LiveGridTest, ALostChannelComesBackInItsCellAndOneOffThePageStaysClosed) {
   start(6, true, Page::kGrid2x2Id);
   ASSERT_TRUE(waitForLive({0, 1, 2, 3}));
