@@ -241,6 +241,9 @@ void CCameraListPage::setGridMode(int layout) {
   if (layout == layout_) return;
   layout_ = layout;
   engine_.setGridMode(gridModeOf(layout));
+  // The selection is checked against the new grid and drawn enlarged in it.
+  engine_.videoWall().refreshSelection();
+  engine_.repaint();
   checkLayoutButton();
   pageChanged();
 }

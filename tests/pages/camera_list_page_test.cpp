@@ -175,6 +175,8 @@ TEST_F(CameraListPageTest, TheGridKeysAreARadioGroupAndTheChosenOneChangesNothin
   EXPECT_TRUE(checked(Page::kGrid3x3Id));
   EXPECT_FALSE(checked(Page::kGrid4x4Id));
   click(Page::kGrid2x2Id);
+  EXPECT_NEAR(wall().cellRect(kGrid2x2, 0).width(), wall().cellRect(kGrid2x2, 1).width() * 1.2, 1)
+      << "the selection is drawn enlarged in the new grid";
   EXPECT_TRUE(checked(Page::kGrid2x2Id));
   EXPECT_FALSE(checked(Page::kGrid3x3Id));
   EXPECT_EQ(text(Page::kPageIndicatorId), "1/3");
