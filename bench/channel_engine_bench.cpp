@@ -31,6 +31,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine_channels.h"
 #include "ffmpeg_reference.h"
 #include "media/channel_engine.h"
 #include "media/decoder_log.h"
@@ -178,13 +179,6 @@ nlohmann::json wallRecorder() {
           {"cameras", cameras}};
 }
 
-bool allLive(CChannelEngine& engine) {
-  for (int32_t channel = 0; channel < kChannels; ++channel) {
-    if (engine.channelStatus(channel) != CChannelEngine::kStatusLive) return false;
-  }
-  return true;
-}
-
 // The streams recorder-sim sends its cameras, coded again by the same encoder, one file each.
 std::vector<std::filesystem::path> writeReferenceStreams(const std::filesystem::path& folder,
                                                          uint64_t pictures) {
@@ -240,7 +234,7 @@ void openWall(CChannelEngine& engine, uint16_t port) {
                                std::to_string(result));
   }
   const auto deadline = Clock::now() + std::chrono::seconds(30);
-  while (!allLive(engine)) {
+  while (!bench::allChannelsLive(engine, kChannels)) {
     if (Clock::now() > deadline) throw std::runtime_error("the channels did not all go live");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -263,15 +257,7 @@ void reportTraffic(const Measurement& measured) {
   const double perChannelSecond = 1000 / (kChannels * seconds);
   std::printf("traffic: %d channels of H.264 %dx%d at %u pictures/s for %.0f s into a 4 x 4 wall\n",
               kChannels, kWidth, kHeight, kFrameRate, seconds);
-  std::printf("  channel  decoded  presented  replaced\n");
-  uint64_t replaced = 0;
-  for (std::size_t channel = 0; channel < kChannels; ++channel) {
-    std::printf("  %7zu  %7llu  %9llu  %8llu\n", channel,
-                static_cast<unsigned long long>(figures.decoded[channel]),
-                static_cast<unsigned long long>(figures.presented[channel]),
-                static_cast<unsigned long long>(figures.replaced[channel]));
-    replaced += figures.replaced[channel];
-  }
+  const uint64_t replaced = bench::printChannelPictures(figures);
   std::printf("  pictures the recorder sent (frame rate x time, about): %.0f per channel\n",
               kFrameRate * seconds);
   std::printf("  pictures replaced by the next one before a paint (lost): %llu (goal: none)\n",
@@ -320,7 +306,7 @@ Measurement measure(CChannelEngine& engine, TimedPresenter& presenter, const Sim
   std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
   measured.idleSeconds = std::chrono::duration<double>(Clock::now() - idleStart).count();
   measured.idleCpu = ownCpuSeconds() - idleBefore;
-  measured.stillOpen = allLive(engine);
+  measured.stillOpen = bench::allChannelsLive(engine, kChannels);
   sim.control("Media-Stall: off");
   return measured;
 }
@@ -331,10 +317,7 @@ int main(int argc, char** argv) {
   try {
     const Options options = parseOptions(argc, argv);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("pocketeye-engine-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    setDecoderLogPath(folder / "decerr.log");
+    const auto folder = bench::makeRunFolder("engine-bench");
     {
       std::ofstream config(folder / "recorder.json");
       config << wallRecorder().dump();

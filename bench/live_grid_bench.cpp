@@ -26,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine_channels.h"
 #include "ffmpeg_reference.h"
 #include "media/channel_engine.h"
 #include "media/decoder_log.h"
@@ -79,13 +80,6 @@ Options parseOptions(int argc, char** argv) {
   }
   if (argc % 2 == 0) throw std::invalid_argument("every option takes a value");
   return options;
-}
-
-bool allLive(CChannelEngine& engine) {
-  for (int32_t channel = 0; channel < kChannels; ++channel) {
-    if (engine.channelStatus(channel) != CChannelEngine::kStatusLive) return false;
-  }
-  return true;
 }
 
 struct GridMeasurement {
@@ -146,7 +140,7 @@ GridMeasurement measureGrid(const Options& options, uint16_t port) {
   std::thread measuring([&] {
     try {
       const auto deadline = Clock::now() + kOpenPatience;
-      while (!allLive(engine)) {
+      while (!bench::allChannelsLive(engine, kChannels)) {
         if (Clock::now() > deadline)
           throw std::runtime_error("the grid's channels did not go live");
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -249,15 +243,7 @@ void reportGrid(const GridMeasurement& grid) {
   std::printf(
       "live grid: recorder-sim's %d cameras in the camera list's 4 x 4 grid (%dx%d) for %.0f s\n",
       kChannels, grid.listWindow.cx, grid.listWindow.cy, grid.seconds);
-  std::printf("  channel  decoded  presented  replaced\n");
-  uint64_t replaced = 0;
-  for (std::size_t channel = 0; channel < TimedPresenter::kChannels; ++channel) {
-    std::printf("  %7zu  %7llu  %9llu  %8llu\n", channel,
-                static_cast<unsigned long long>(figures.decoded[channel]),
-                static_cast<unsigned long long>(figures.presented[channel]),
-                static_cast<unsigned long long>(figures.replaced[channel]));
-    replaced += figures.replaced[channel];
-  }
+  const uint64_t replaced = bench::printChannelPictures(figures);
   std::printf("  pictures replaced by the next one before a paint (lost): %llu (goal: none)\n",
               static_cast<unsigned long long>(replaced));
   std::printf(
@@ -274,10 +260,7 @@ int main(int argc, char** argv) {
   try {
     const Options options = parseOptions(argc, argv);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("pocketeye-grid-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    setDecoderLogPath(folder / "decerr.log");
+    const auto folder = bench::makeRunFolder("grid-bench");
     const bench::SimProcess sim(SIXTEEN_CAMERAS_PATH, folder / "requests.jsonl");
 
     const GridMeasurement grid = measureGrid(options, sim.port());

@@ -60,4 +60,17 @@ double percentile(std::vector<double> values, double share) {
   return values[index];
 }
 
+uint64_t printChannelPictures(const TimedPresenter::Figures& figures) {
+  std::printf("  channel  decoded  presented  replaced\n");
+  uint64_t replaced = 0;
+  for (std::size_t channel = 0; channel < TimedPresenter::kChannels; ++channel) {
+    std::printf("  %7zu  %7llu  %9llu  %8llu\n", channel,
+                static_cast<unsigned long long>(figures.decoded[channel]),
+                static_cast<unsigned long long>(figures.presented[channel]),
+                static_cast<unsigned long long>(figures.replaced[channel]));
+    replaced += figures.replaced[channel];
+  }
+  return replaced;
+}
+
 }  // namespace pocketeye::bench

@@ -59,4 +59,8 @@ class TimedPresenter : public VideoPresenter {
 // The value below which the share of the values lies (0.5 the median); 0 without values.
 double percentile(std::vector<double> values, double share);
 
+// Prints a line per channel with its pictures decoded, presented and replaced; gives the
+// pictures replaced in all (lost).
+uint64_t printChannelPictures(const TimedPresenter::Figures& figures);
+
 }  // namespace pocketeye::bench

@@ -32,20 +32,6 @@ constexpr int kScreenWidth = 480;
 constexpr std::array<Argb, 8> kBars{0xFFFFFFFF, 0xFFFFFF00, 0xFF00FFFF, 0xFF00FF00,
                                     0xFFFF00FF, 0xFFFF0000, 0xFF0000FF, 0xFF000000};
 
-nlohmann::json tenCameras() {
-  nlohmann::json config = harrierConfig();
-  config["hasTextSession"] = 0;
-  config["cameras"] = nlohmann::json::array();
-  for (int index = 0; index < kCameras; ++index) {
-    config["cameras"].push_back({{"id", kFirstCameraId + static_cast<uint32_t>(index)},
-                                 {"channel", index},
-                                 {"type", 3},
-                                 {"name", "Camera " + std::to_string(index + 1)},
-                                 {"profiles", {{{"name", "H.264"}, {"videoFormat", "H.264"}}}}});
-  }
-  return config;
-}
-
 UiTraceReader::Match textOf(int controlId, const std::string& text) {
   return [controlId, text](const nlohmann::json& event) {
     return event["event"] == "text" && event["template"] == kCameraList &&
@@ -123,7 +109,7 @@ class CameraListGuiTest : public ::testing::Test {
   }
 
   XvfbDisplay display_;
-  RecorderSimProcess recorder_{tenCameras()};
+  RecorderSimProcess recorder_{numberedCameras(kCameras, kFirstCameraId)};
   std::unique_ptr<GuiHome> home_;
   std::unique_ptr<GuiClient> client_;
 };

@@ -100,13 +100,7 @@ class ChannelEngineAgainstSimTest : public ::testing::Test {
   // Runs the user-interface thread's loop until the condition holds.
   template <typename Condition>
   bool pumpUntil(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      screen_.settle();
-      std::this_thread::sleep_for(5ms);
-    }
-    return true;
+    return screen_.settleUntil(condition, kPatience);
   }
 
   bool allHaveStatus(int32_t status) {

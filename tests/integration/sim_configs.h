@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace pocketeye::testing {
 
@@ -57,6 +59,27 @@ inline nlohmann::json fullConfig(const nlohmann::json& script = nlohmann::json::
         {{{"name", "Siren"}, {"pinId", 21}}, {{"name", "Lamp"}, {"pinId", 22}, {"access", false}}}},
        {"inputPattern", {{"periodMs", 60000}, {"masks", {2}}}}}};
   config["textSession"] = {{"script", script}};
+  return config;
+}
+
+// A recorder of small, slow H.264 cameras (each with the profile the client picks) named
+// "Camera 1", "Camera 2", ... with the camera IDs from firstCameraId on; no text session.
+inline nlohmann::json numberedCameras(int cameras, uint32_t firstCameraId) {
+  nlohmann::json config = harrierConfig();
+  config["hasTextSession"] = 0;
+  config["cameras"] = nlohmann::json::array();
+  for (int index = 0; index < cameras; ++index) {
+    config["cameras"].push_back({{"id", firstCameraId + static_cast<uint32_t>(index)},
+                                 {"channel", index},
+                                 {"type", 3},
+                                 {"name", "Camera " + std::to_string(index + 1)},
+                                 {"profiles", {{{"name", "H.264"}, {"videoFormat", "H.264"}}}},
+                                 {"stream",
+                                  {{"codec", "H264"},
+                                   {"size", "176x144"},
+                                   {"frameRate", 10},
+                                   {"x264Preset", "ultrafast"}}}});
+  }
   return config;
 }
 

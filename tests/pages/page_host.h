@@ -30,26 +30,8 @@ using namespace std::chrono_literals;
 
 inline constexpr uint32_t kFirstCameraId = 100;
 
-// A recorder of small, slow H.264 cameras (each with the profile the client picks) named "Camera
-// 1", "Camera 2", ...
 inline nlohmann::json camerasRecorder(int cameras) {
-  nlohmann::json config = harrierConfig();
-  config["hasTextSession"] = 0;
-  config["cameras"] = nlohmann::json::array();
-  for (int index = 0; index < cameras; ++index) {
-    config["cameras"].push_back({{"id", kFirstCameraId + static_cast<uint32_t>(index)},
-                                 {"channel", index},
-                                 {"type", 3},
-                                 {"name", "Camera " + std::to_string(index + 1)},
-                                 {"snapshotSize", "160x120"},
-                                 {"profiles", {{{"name", "H.264"}, {"videoFormat", "H.264"}}}},
-                                 {"stream",
-                                  {{"codec", "H264"},
-                                   {"size", "176x144"},
-                                   {"frameRate", 10},
-                                   {"x264Preset", "ultrafast"}}}});
-  }
-  return config;
+  return numberedCameras(cameras, kFirstCameraId);
 }
 
 // The main dialog as a page sees it: a top-level window below the shell's task bar with a
@@ -129,13 +111,7 @@ class PageHost {
   // Runs the user-interface thread's loop until the condition holds.
   template <typename Condition>
   bool pumpUntil(Condition condition, std::chrono::milliseconds patience = kPatience) {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      screen_.settle();
-      std::this_thread::sleep_for(5ms);
-    }
-    return true;
+    return screen_.settleUntil(condition, patience);
   }
 
   // Runs the loop for a while whatever happens.

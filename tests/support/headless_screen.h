@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/headless_back_end.h"
 #include "platform/window_system.h"
@@ -44,6 +46,19 @@ class HeadlessScreen {
 
   // Whatever is ready, then the paint.
   void settle() { system_->processPending(); }
+
+  // Runs the user-interface thread's loop until the condition holds; false when it did not
+  // within the patience.
+  template <typename Condition>
+  bool settleUntil(Condition condition, std::chrono::milliseconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
 
  private:
   void input(InputEvent::Kind kind, Point point) {
