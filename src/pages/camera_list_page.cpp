@@ -172,6 +172,8 @@ void CCameraListPage::onSize(WParam type, int cx, int cy) {
   if (orientation() != previousOrientation()) loadPlayImages();
   if (!list_.handle()) return;
   engine_.videoWindowResized(list_.handle());
+  // The cells were laid out anew for the new size: the selected one is enlarged again.
+  if (ownsWall_) engine_.selectCell(engine_.videoWall().selectedCell());
   updatePageIndicator();
 }
 

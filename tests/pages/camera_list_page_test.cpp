@@ -91,6 +91,41 @@ TEST_F(CameraListPageTest, TheListWindowFillsItsPlaceholderAtFourByThree) {
   EXPECT_EQ(text(Page::kNameId), "Camera 1") << "the focused grid selects its first cell";
 }
 
+TEST_F(CameraListPageTest, TurningTheScreenKeepsTheSelectionEnlarged) {
+  start(4);
+  tapCell(1);
+  host_->screen().system().rotate();
+  host_->screen().settle();
+  page_->moveWindow(host_->pageArea());
+  const Rect selected = wall().cellRect(wall().mode(), 1);
+  const Rect other = wall().cellRect(wall().mode(), 6);
+  EXPECT_GT(selected.width(), other.width());
+  EXPECT_EQ(text(Page::kNameId), "Camera 2");
+}
+
+TEST_F(CameraListPageTest, TheSelectionFrameIsRedWhileTheGridHasTheFocusAndGreenOtherwise) {
+  start(10);
+  tapCell(5);
+  const Rect cell = wall().cellRect(wall().mode(), 5);
+  const Point edge =
+      page_->listWindow().clientToScreen(Point{(cell.left + cell.right) / 2, cell.top});
+  const auto frameIs = [&](ColorRef colour) {
+    return host_->pumpUntil(
+        [&] {
+          const Argb pixel = host_->screen().system().screenPixels().pixel(edge.x, edge.y);
+          return std::abs(argbRed(pixel) - redOf(colour)) < 8 &&
+                 std::abs(argbGreen(pixel) - greenOf(colour)) < 8 &&
+                 std::abs(argbBlue(pixel) - blueOf(colour)) < 8;
+        },
+        3s);
+  };
+  EXPECT_TRUE(frameIs(CCameraListWnd::kFocusedFrame));
+  control(Page::kRefreshId).setFocus();
+  EXPECT_TRUE(frameIs(CCameraListWnd::kUnfocusedFrame));
+  page_->listWindow().setFocus();
+  EXPECT_TRUE(frameIs(CCameraListWnd::kFocusedFrame));
+}
+
 TEST_F(CameraListPageTest, CellsWithoutACameraCannotBeSelected) {
   start(10);
   tapCell(9);
