@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -43,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
 class CameraListPageTest : public ::testing::Test {
  protected:
   // gridKey: a grid chosen before the list set is first shown.
-  void start(int cameras, bool liveGrid = false, int gridKey = 0) {
-    host_ = std::make_unique<PageHost>(Size{480, 640}, testing::camerasRecorder(cameras));
+  void start(int cameras, bool liveGrid = false, int gridKey = 0, Size screen = {480, 640}) {
+    host_ = std::make_unique<PageHost>(screen, testing::camerasRecorder(cameras));
     host_->logIn();
     page_ = std::make_unique<Page>(host_->session(), host_->engine(), liveGrid);
     host_->create(*page_, true);
@@ -125,6 +126,59 @@ TEST_F(CameraListPageTest, TheSelectionFrameIsRedWhileTheGridHasTheFocusAndGreen
   page_->listWindow().setFocus();
   EXPECT_TRUE(frameIs(CCameraListWnd::kFocusedFrame));
 }
+
+struct NavigationCase {
+  Size screen;
+  int lastFocus;
+  // From the control, the key leads to the control (0: the tab bar).
+  std::vector<std::array<int, 3>> moves;
+};
+
+class CameraListNavigationTest : public CameraListPageTest,
+                                 public ::testing::WithParamInterface<NavigationCase> {};
+
+TEST_P(CameraListNavigationTest, TheKeysFollowTheOrientationsTable) {
+  const NavigationCase& c = GetParam();
+  start(10, false, Page::kGrid2x2Id, c.screen);
+  click(Page::kNextPageId);  // the second of three pages: both paging keys work
+  EXPECT_EQ(page_->firstFocusControl(), &page_->listWindow());
+  EXPECT_EQ(page_->lastFocusControl(), &control(c.lastFocus));
+  for (const auto& [from, key, to] : c.moves) {
+    CWnd& start = from == Page::kListId ? page_->listWindow() : control(from);
+    start.setFocus();
+    host_->screen().keyDown(key);
+    CWnd* expected = to == 0               ? &host_->tabBar()
+                     : to == Page::kListId ? &page_->listWindow()
+                                           : &control(to);
+    EXPECT_EQ(CWnd::focus(), expected) << from << " key " << key;
+    host_->screen().keyUp(key);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orientations, CameraListNavigationTest,
+    ::testing::Values(NavigationCase{{480, 640},
+                                     Page::kPlayId,
+                                     {{Page::kGrid2x2Id, VK_LEFT, Page::kRefreshId},
+                                      {Page::kRefreshId, VK_RIGHT, Page::kGrid2x2Id},
+                                      {Page::kNextPageId, VK_DOWN, Page::kPlayId},
+                                      {Page::kGrid4x4Id, VK_UP, Page::kListId},
+                                      {Page::kPlayId, VK_LEFT, Page::kPlayId},
+                                      {Page::kPlayId, VK_UP, Page::kGrid2x2Id},
+                                      {Page::kPlayId, VK_DOWN, 0},
+                                      {Page::kListId, VK_RIGHT, Page::kListId},
+                                      {Page::kListId, VK_DOWN, Page::kGrid2x2Id},
+                                      {Page::kListId, VK_UP, 0}}},
+                      NavigationCase{{640, 480},
+                                     Page::kGrid2x2Id,
+                                     {{Page::kGrid2x2Id, VK_LEFT, Page::kPlayId},
+                                      {Page::kPlayId, VK_LEFT, Page::kRefreshId},
+                                      {Page::kRefreshId, VK_RIGHT, Page::kPlayId},
+                                      {Page::kPlayId, VK_RIGHT, Page::kGrid2x2Id},
+                                      {Page::kPreviousPageId, VK_DOWN, 0},
+                                      {Page::kPlayId, VK_UP, Page::kListId},
+                                      {Page::kListId, VK_LEFT, Page::kListId},
+                                      {Page::kListId, VK_DOWN, Page::kGrid2x2Id}}}));
 
 TEST_F(CameraListPageTest, CellsWithoutACameraCannotBeSelected) {
   start(10);
