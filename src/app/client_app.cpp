@@ -60,7 +60,7 @@ bool CClientApp::loginAndWatch() {
   engine_.startEngine();
   int result = IDCANCEL;
   {
-    CMobileDlg main(session_, engine_, settings_.liveGrid());
+    CMobileDlg main(session_, engine_, settings_);
     result = main.doModal();
   }
   engine_.selectAudioChannel(CChannelEngine::kNoAudioChannel);

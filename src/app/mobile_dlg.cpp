@@ -5,6 +5,7 @@
 #include "media/channel_engine.h"
 #include "pages/play_request.h"
 #include "platform/message_box.h"
+#include "platform/settings.h"
 #include "platform/ui_trace.h"
 #include "platform/window_system.h"
 #include "protocol/session_controller.h"
@@ -41,11 +42,12 @@ std::array<std::optional<CSkinImage>, 4> loadTabImages(const TabSkin& skin, bool
 
 }  // namespace
 
-CMobileDlg::CMobileDlg(CSessionController& session, CChannelEngine& engine, bool liveGrid)
+CMobileDlg::CMobileDlg(CSessionController& session, CChannelEngine& engine,
+                       const Settings& settings)
     : CSizeAwareDlg(kPortraitTemplate),
       session_(session),
       engine_(engine),
-      cameraList_(session, engine, liveGrid),
+      cameraList_(session, engine, settings.liveGrid()),
       io_(session),
       serverInfo_(session),
       supervisor_(*this, [this](int32_t channel) { return reopenChannel(channel); }) {

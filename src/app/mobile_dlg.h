@@ -17,6 +17,7 @@ namespace pocketeye {
 
 class CChannelEngine;
 class CSessionController;
+class Settings;
 struct PlayRequest;
 
 // The screen of a logged-in session: the four pages in a skinned tab bar, as the list set
@@ -39,8 +40,7 @@ class CMobileDlg : public CSizeAwareDlg {
 
   enum class TabSet { kNone, kList, kLive };
 
-  // With liveGrid the camera list plays the cameras of its cells live.
-  CMobileDlg(CSessionController& session, CChannelEngine& engine, bool liveGrid);
+  CMobileDlg(CSessionController& session, CChannelEngine& engine, const Settings& settings);
   ~CMobileDlg() override;
 
   TabSet tabSet() const { return tabSet_; }

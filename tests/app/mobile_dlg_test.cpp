@@ -11,6 +11,7 @@
 #include "media/channel_engine.h"
 #include "pages/play_request.h"
 #include "platform/modal_script.h"
+#include "platform/settings.h"
 #include "platform/shell.h"
 #include "platform/ui_trace.h"
 #include "protocol/session_controller.h"
@@ -79,7 +80,8 @@ class MobileDlgTest : public ::testing::Test {
   CShell shell_{screen_.system()};
   CChannelEngine engine_{screen_.system(), StatusPictureFolders{}};
   CSessionController session_{"8E5C3D7A-1B2C-4D5E-8F90-A1B2C3D4E5F6"};
-  CMobileDlg dialog_{session_, engine_, false};
+  Settings settings_ = Settings::fromText("");
+  CMobileDlg dialog_{session_, engine_, settings_};
   CModalScript script_;
 };
 
