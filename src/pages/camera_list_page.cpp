@@ -117,7 +117,7 @@ bool CCameraListPage::onInitDialog() {
   if (!createMenuBar()) return focusFirst;
   loadSkin();
   if (list_.createIn(*this)) placeListWindow();
-  buttons_[kFirstGrid + 2].setChecked(true);
+  layoutButton(layout_).setChecked(true);
   engine_.setGridMode(gridModeOf(layout_));
   loadNavigationTable(kNavigation);
   addCustomId(kListId);
@@ -251,8 +251,12 @@ void CCameraListPage::setGridMode(int layout) {
 }
 
 void CCameraListPage::checkLayoutButton() {
-  for (std::size_t grid = 0; grid < 3; ++grid)
-    buttons_[kFirstGrid + grid].setChecked(static_cast<int>(grid) + kLayout2x2 == layout_);
+  for (int layout = kLayout2x2; layout <= kLayout4x4; ++layout)
+    layoutButton(layout).setChecked(layout == layout_);
+}
+
+CImageButton& CCameraListPage::layoutButton(int layout) {
+  return buttons_[kFirstGrid + static_cast<std::size_t>(layout - kLayout2x2)];
 }
 
 void CCameraListPage::turnPage(bool forward) {
@@ -289,8 +293,7 @@ void CCameraListPage::updatePageIndicator() {
   }
   const CVideoWall::PageInfo page = engine_.videoWall().pageInfo();
   pageNumber_ = page.current;
-  pageCount_ = page.total;
-  setText(kPageIndicatorId, std::to_string(pageNumber_) + "/" + std::to_string(pageCount_));
+  setText(kPageIndicatorId, std::to_string(page.current) + "/" + std::to_string(page.total));
   showSelectedName();
 }
 
@@ -369,7 +372,7 @@ void CCameraListPage::activateList() {
   engine_.setOverlayHooks([this](CDeviceContext& dc) { list_.drawOverlay(dc); }, {});
   hooked_ = true;
   if (!session_.isConnected()) return;
-  buttons_[kFirstGrid + static_cast<std::size_t>(layout_ - kLayout2x2)].setChecked(true);
+  layoutButton(layout_).setChecked(true);
   engine_.setGridMode(gridModeOf(layout_));
   CVideoWall& wall = engine_.videoWall();
   engine_.selectCell(playedCell_);

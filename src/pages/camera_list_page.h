@@ -93,6 +93,7 @@ class CCameraListPage : public CTabPage {
   void placeListWindow();
   void setGridMode(int layout);
   void checkLayoutButton();
+  CImageButton& layoutButton(int layout);
   void turnPage(bool forward);
   void updatePageIndicator();
   void updatePagingButtons();
@@ -105,8 +106,7 @@ class CCameraListPage : public CTabPage {
   CChannelEngine& engine_;
   const bool liveGrid_;
   int layout_ = kLayout4x4;
-  int pageNumber_ = 0;
-  int pageCount_ = 0;
+  int pageNumber_ = 0;  // as the page indicator last showed it
   int playedCell_ = CVideoWall::kNoCell;
   int playedPage_ = 1;
   int32_t playedChannel_ = -1;

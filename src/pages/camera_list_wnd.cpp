@@ -96,13 +96,11 @@ void CCameraListWnd::onMouseMove(Point point) {
 }
 
 void CCameraListWnd::selectAt(Point point) {
-  CChannelEngine& engine = owner_.engine();
-  {
-    const int before = engine.videoWall().selectedCell();
-    engine.videoWall().selectAt(point.x, point.y);
-    if (engine.videoWall().selectedCell() == before) return;
-  }
-  engine.repaint();
+  CVideoWall& wall = owner_.engine().videoWall();
+  const int before = wall.selectedCell();
+  wall.selectAt(point.x, point.y);
+  if (wall.selectedCell() == before) return;
+  owner_.engine().repaint();
   owner_.showSelectedName();
 }
 
