@@ -5,6 +5,7 @@
 #include "pages/io_answers.h"
 #include "pages/play_request.h"
 #include "platform/modal_script.h"
+#include "platform/settings.h"
 #include "platform/shell.h"
 #include "protocol/session_fixture.h"
 #include "support/headless_screen.h"
@@ -30,7 +31,8 @@ class MobileDlgIoTest : public testing::SessionFixture {
   testing::HeadlessScreen screen_{{480, 640}};
   CShell shell_{screen_.system()};
   CChannelEngine engine_{screen_.system(), StatusPictureFolders{}};
-  CMobileDlg dialog_{*controller, engine_};
+  Settings settings_ = Settings::fromText("");
+  CMobileDlg dialog_{*controller, engine_, settings_};
   testing::CModalScript script_;
 };
 
