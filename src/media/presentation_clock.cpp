@@ -24,10 +24,8 @@ bool CPresentationClock::waitUntil(uint32_t presentationTime) {
 }
 
 void CPresentationClock::close() {
-  {
-    std::lock_guard lock(mutex_);
-    closed_ = true;
-  }
+  std::lock_guard lock(mutex_);
+  closed_ = true;
   closedChanged_.notify_all();
 }
 

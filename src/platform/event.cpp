@@ -7,10 +7,10 @@ namespace pocketeye {
 Event::Event(Reset reset, bool signalled) : reset_(reset), signalled_(signalled) {}
 
 void Event::set() {
-  {
-    std::lock_guard lock(mutex_);
-    signalled_ = true;
-  }
+  // Notified under the lock: a waiter may destroy the event as soon as its wait returns, and it
+  // cannot return before this unlock, after which nothing here touches the event.
+  std::lock_guard lock(mutex_);
+  signalled_ = true;
   if (reset_ == Reset::kManual) {
     changed_.notify_all();
   } else {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 namespace pocketeye {
@@ -28,6 +29,18 @@ TEST(EventTest, WaitWakesWhenAnotherThreadSets) {
   std::thread setter([&] { event.set(); });
   EXPECT_TRUE(event.wait(Event::kInfinite));
   setter.join();
+}
+
+TEST(EventTest, WaiterMayDestroyTheEventOnceItsWaitReturns) {
+  // As a caller does with the done event of a request it queued from its own stack. Each round
+  // frees the event as early as it may, so the sanitizers see any touch of it after that.
+  for (int round = 0; round < 200; ++round) {
+    auto event = std::make_unique<Event>(Event::Reset::kManual);
+    std::thread setter([shared = event.get()] { shared->set(); });
+    EXPECT_TRUE(event->wait(Event::kInfinite));
+    event.reset();
+    setter.join();
+  }
 }
 
 }  // namespace
