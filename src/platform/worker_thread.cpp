@@ -13,43 +13,47 @@ CWorkerThread::~CWorkerThread() {
 
 bool CWorkerThread::start() {
   std::lock_guard startGuard(startLock_);
-  std::lock_guard lock(mailboxMutex_);
-  if (current_) return false;
+  std::lock_guard lock(mailbox_->mutex);
+  if (mailbox_->current) return false;
   auto run = std::make_shared<ThreadRun>();
-  run->thread = std::thread([this, run] { threadMain(run); });
-  current_ = std::move(run);
+  run->thread = std::thread([this, mailbox = mailbox_, run] { threadMain(*this, mailbox, run); });
+  mailbox_->current = std::move(run);
   return true;
 }
 
-void CWorkerThread::threadMain(const std::shared_ptr<ThreadRun>& self) {
-  run();
-  std::lock_guard lock(mailboxMutex_);
+void CWorkerThread::threadMain(CWorkerThread& worker, const std::shared_ptr<Mailbox>& mailbox,
+                               const std::shared_ptr<ThreadRun>& self) {
+  worker.run();
+  std::lock_guard lock(mailbox->mutex);
   self->ended = true;
-  mailboxChanged_.notify_all();
+  mailbox->changed.notify_all();
 }
 
 int32_t CWorkerThread::sendCommand(int32_t command) {
   std::lock_guard startGuard(startLock_);
-  std::unique_lock lock(mailboxMutex_);
-  const std::shared_ptr<ThreadRun> run = current_;
+  Mailbox& mailbox = *mailbox_;
+  std::unique_lock lock(mailbox.mutex);
+  const std::shared_ptr<ThreadRun> run = mailbox.current;
   if (!run || run->ended) return kFail;
-  command_ = command;
-  commandPending_ = true;
-  replyReady_ = false;
-  mailboxChanged_.notify_all();
-  mailboxChanged_.wait(lock, [&] { return replyReady_ || run->ended; });
-  commandPending_ = false;
-  return replyReady_ ? reply_ : kFail;
+  mailbox.command = command;
+  mailbox.commandPending = true;
+  mailbox.replyReady = false;
+  mailbox.changed.notify_all();
+  mailbox.changed.wait(lock, [&] { return mailbox.replyReady || run->ended; });
+  mailbox.commandPending = false;
+  return mailbox.replyReady ? mailbox.reply : kFail;
 }
 
 bool CWorkerThread::stopThread(uint32_t timeoutMs) {
+  Mailbox& mailbox = *mailbox_;
   std::shared_ptr<ThreadRun> run;
   {
-    std::unique_lock lock(mailboxMutex_);
-    run = std::exchange(current_, nullptr);
+    std::unique_lock lock(mailbox.mutex);
+    run = std::exchange(mailbox.current, nullptr);
     if (!run) return false;
-    if (!mailboxChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+    if (!mailbox.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                   [&] { return run->ended; })) {
+      // The thread keeps the mailbox and its run alive until it has recorded its end.
       run->thread.detach();
       return true;
     }
@@ -59,21 +63,22 @@ bool CWorkerThread::stopThread(uint32_t timeoutMs) {
 }
 
 bool CWorkerThread::isRunning() const {
-  std::lock_guard lock(mailboxMutex_);
-  return current_ && !current_->ended;
+  std::lock_guard lock(mailbox_->mutex);
+  return mailbox_->current && !mailbox_->current->ended;
 }
 
 int32_t CWorkerThread::waitCommand() {
-  std::unique_lock lock(mailboxMutex_);
-  mailboxChanged_.wait(lock, [this] { return commandPending_; });
-  return command_;
+  Mailbox& mailbox = *mailbox_;
+  std::unique_lock lock(mailbox.mutex);
+  mailbox.changed.wait(lock, [&] { return mailbox.commandPending; });
+  return mailbox.command;
 }
 
 bool CWorkerThread::peekCommand(int32_t* command) {
   // No timed wait: even one that has already expired costs a trip through the scheduler.
-  std::lock_guard lock(mailboxMutex_);
-  if (!commandPending_) return false;
-  if (command != nullptr) *command = command_;
+  std::lock_guard lock(mailbox_->mutex);
+  if (!mailbox_->commandPending) return false;
+  if (command != nullptr) *command = mailbox_->command;
   return true;
 }
 
@@ -83,18 +88,21 @@ bool CWorkerThread::waitCommandFor(uint32_t timeoutMs, int32_t* command) {
 }
 
 bool CWorkerThread::waitCommandUntil(std::chrono::steady_clock::time_point due, int32_t* command) {
-  std::unique_lock lock(mailboxMutex_);
-  if (!mailboxChanged_.wait_until(lock, due, [this] { return commandPending_; })) return false;
-  if (command != nullptr) *command = command_;
+  Mailbox& mailbox = *mailbox_;
+  std::unique_lock lock(mailbox.mutex);
+  if (!mailbox.changed.wait_until(lock, due, [&] { return mailbox.commandPending; })) return false;
+  if (command != nullptr) *command = mailbox.command;
   return true;
 }
 
 void CWorkerThread::replyCommand(int32_t reply) {
-  std::lock_guard lock(mailboxMutex_);
-  reply_ = reply;
-  replyReady_ = true;
-  commandPending_ = false;
-  mailboxChanged_.notify_all();
+  // The stopping caller may destroy the worker as soon as this unlocks: only the mailbox, which
+  // the thread holds too, is touched meanwhile.
+  std::lock_guard lock(mailbox_->mutex);
+  mailbox_->reply = reply;
+  mailbox_->replyReady = true;
+  mailbox_->commandPending = false;
+  mailbox_->changed.notify_all();
 }
 
 }  // namespace pocketeye

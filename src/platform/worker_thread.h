@@ -32,7 +32,8 @@ class CWorkerThread {
   int32_t sendCommand(int32_t command);
 
   // Takes the thread and waits up to timeoutMs for it to end; true when there was a thread.
-  // A thread that outlives the time-out is let go, not killed.
+  // A thread that outlives the time-out is let go, not killed; once it has answered its stop it
+  // touches nothing of the worker, which may then be destroyed.
   bool stopThread(uint32_t timeoutMs);
 
   bool isRunning() const;
@@ -49,25 +50,31 @@ class CWorkerThread {
   void replyCommand(int32_t reply);
 
  private:
-  // One start of the thread. It is shared with the thread so that a thread let go by
-  // stopThread still has somewhere to record its end.
+  // One start of the thread.
   struct ThreadRun {
     std::thread thread;
-    bool ended = false;  // guarded by CWorkerThread::mailboxMutex_
+    bool ended = false;  // guarded by Mailbox::mutex
   };
 
-  void threadMain(const std::shared_ptr<ThreadRun>& self);
+  // The state the thread touches after run() returns. The thread holds it as well, so that a
+  // thread let go by a stop that timed out records its end here even when the worker is gone.
+  struct Mailbox {
+    std::mutex mutex;
+    std::condition_variable changed;
+    // All guarded by mutex.
+    std::shared_ptr<ThreadRun> current;
+    bool commandPending = false;
+    int32_t command = 0;
+    bool replyReady = false;
+    int32_t reply = 0;
+  };
+
+  // Touches the worker only until run() returns.
+  static void threadMain(CWorkerThread& worker, const std::shared_ptr<Mailbox>& mailbox,
+                         const std::shared_ptr<ThreadRun>& self);
 
   std::mutex startLock_;  // serialises start and sendCommand: one command in flight
-
-  mutable std::mutex mailboxMutex_;
-  std::condition_variable mailboxChanged_;
-  // All guarded by mailboxMutex_.
-  std::shared_ptr<ThreadRun> current_;
-  bool commandPending_ = false;
-  int32_t command_ = 0;
-  bool replyReady_ = false;
-  int32_t reply_ = 0;
+  const std::shared_ptr<Mailbox> mailbox_ = std::make_shared<Mailbox>();
 };
 
 }  // namespace pocketeye

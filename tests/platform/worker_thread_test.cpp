@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 
 #include "platform/event.h"
 
@@ -62,6 +63,43 @@ class ShortLivedWorker : public CWorkerThread {
   Event& go_;
 };
 
+// Answers its stop, then lingers until released, past a short stop time-out.
+class LingeringWorker : public CWorkerThread {
+ public:
+  static constexpr uint32_t kShortStopMs = 50;
+
+  struct Signals {
+    Event release{Event::Reset::kManual};
+    Event gone{Event::Reset::kManual};  // set once the thread has exited
+  };
+
+  explicit LingeringWorker(std::shared_ptr<Signals> signals) : signals_(std::move(signals)) {}
+  ~LingeringWorker() override { stopThread(kShortStopMs); }
+
+ protected:
+  uint32_t run() override {
+    // A thread-local object is destroyed when the thread exits, after everything the worker
+    // base does once run() returns.
+    struct ExitNotice {
+      std::shared_ptr<Signals> signals;
+      ~ExitNotice() {
+        if (signals) signals->gone.set();
+      }
+    };
+    thread_local ExitNotice notice;
+    const std::shared_ptr<Signals> signals = signals_;
+    notice.signals = signals;
+    waitCommand();
+    replyCommand(0);
+    // From here on the worker may be gone: only the thread's own copy of the signals is used.
+    signals->release.wait(Event::kInfinite);
+    return 0;
+  }
+
+ private:
+  const std::shared_ptr<Signals> signals_;
+};
+
 TEST(WorkerThreadTest, CommandsGetTheirRepliesAndStopEndsTheThread) {
   PollingWorker worker;
   EXPECT_EQ(worker.sendCommand(5), CWorkerThread::kFail) << "never started";
@@ -116,17 +154,22 @@ TEST(WorkerThreadTest, ThreadThatEndsWithoutAnsweringReleasesTheCaller) {
   EXPECT_EQ(reply.get(), CWorkerThread::kFail);
 }
 
-TEST(WorkerThreadTest, StopThatTimesOutLetsTheThreadGo) {
-  // The let-go thread still records its end in its worker, so both live until the process ends.
-  static Event go(Event::Reset::kManual);
-  static ShortLivedWorker worker(go);
-  ASSERT_TRUE(worker.start());
+TEST(WorkerThreadTest, StopThatTimesOutLetsTheThreadGoWithoutTouchingTheWorker) {
+  auto signals = std::make_shared<LingeringWorker::Signals>();
+  auto worker = std::make_unique<LingeringWorker>(signals);
+  ASSERT_TRUE(worker->start());
+  EXPECT_EQ(worker->sendCommand(kStop), 0);
   const auto before = std::chrono::steady_clock::now();
-  EXPECT_TRUE(worker.stopThread(50));
-  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(50));
-  EXPECT_FALSE(worker.isRunning()) << "the handle is taken even though the thread lives on";
-  EXPECT_FALSE(worker.stopThread(50));
-  go.set();
+  EXPECT_TRUE(worker->stopThread(LingeringWorker::kShortStopMs));
+  EXPECT_GE(std::chrono::steady_clock::now() - before,
+            std::chrono::milliseconds(LingeringWorker::kShortStopMs));
+  EXPECT_FALSE(worker->isRunning()) << "the handle is taken even though the thread lives on";
+  EXPECT_FALSE(worker->stopThread(LingeringWorker::kShortStopMs));
+  // The thread records its end only after the worker is freed: the sanitizers see any touch.
+  worker.reset();
+  EXPECT_FALSE(signals->gone.isSet());
+  signals->release.set();
+  EXPECT_TRUE(signals->gone.wait(Event::kInfinite));
 }
 
 }  // namespace
