@@ -114,8 +114,10 @@ CRegistryFolder::CreateResult CRegistryFolder::createFile(const std::string& nam
 
 std::optional<std::string> CRegistryFolder::keepCopy(const std::string& name) {
   for (int number = 1; number <= kMaxCopyNumber; ++number) {
-    const std::string copy =
-        name + ".damaged" + (number == 1 ? std::string() : "-" + std::to_string(number));
+    std::string copy = name + ".damaged";
+    // Appended rather than "-" + number: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal
+    // put in front of a temporary string.
+    if (number != 1) copy.append("-").append(std::to_string(number));
     if (::linkat(descriptor_, name.c_str(), descriptor_, copy.c_str(), 0) == 0) {
       return sync() ? std::optional(copy) : std::nullopt;
     }

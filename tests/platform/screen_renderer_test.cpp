@@ -38,9 +38,10 @@ TEST_P(ScreenRendererTest, RendersEachTemplateOfTheOrientationFullScreen) {
   EXPECT_TRUE(renderer.errors().empty());
   ASSERT_EQ(files.size(), templates.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
-    EXPECT_NE(files[i].filename().string().find("-" + std::to_string(templates[i]) + "-"),
-              std::string::npos)
-        << files[i];
+    // Appended: GCC 12 at -O3 warns falsely (-Wrestrict, -Wstringop-overflow) on "literal" + a
+    // temporary string.
+    const std::string number = std::string("-").append(std::to_string(templates[i])).append("-");
+    EXPECT_NE(files[i].filename().string().find(number), std::string::npos) << files[i];
     const auto picture = readPng(files[i]);
     ASSERT_TRUE(picture) << files[i];
     EXPECT_EQ((Size{picture->width(), picture->height()}), screen);

@@ -62,16 +62,21 @@ class RecordingWindow : public CWnd {
   }
 
  private:
+  // Appended: GCC 12 at -O3 warns falsely (-Wrestrict, -Wstringop-overflow) on "literal" + a
+  // temporary string.
   static std::string detail(MessageId message, WParam wParam, LParam lParam) {
     switch (message) {
       case WM_LBUTTONDOWN:
       case WM_LBUTTONUP:
       case WM_MOUSEMOVE:
-        return "@" + std::to_string(pointX(lParam)) + "," + std::to_string(pointY(lParam));
+        return std::string("@")
+            .append(std::to_string(pointX(lParam)))
+            .append(",")
+            .append(std::to_string(pointY(lParam)));
       case WM_KEYDOWN:
       case WM_KEYUP:
       case WM_CHAR:
-        return "=" + std::to_string(wParam);
+        return std::string("=").append(std::to_string(wParam));
       default:
         return "";
     }

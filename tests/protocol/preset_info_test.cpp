@@ -69,7 +69,9 @@ Item item(std::string label, std::string bytes, Field field, Value newValue, Val
 void appendPresetItems(std::vector<Item>& items) {
   for (std::size_t i = 0; i < CPresetInfo::kPresetSlots; ++i) {
     const auto enabled = static_cast<uint8_t>(i % 2);
-    const std::string name = "P" + std::to_string(i);
+    // Appended: GCC 12 at -O3 warns falsely (-Wrestrict, -Wstringop-overflow) on "literal" + a
+    // temporary string.
+    const std::string name = std::string("P").append(std::to_string(i));
     const auto first = static_cast<uint8_t>(i);
     const auto second = static_cast<uint8_t>(100 + i);
     const std::string n = std::to_string(i);
@@ -117,7 +119,9 @@ void appendMiddleItems(std::vector<Item>& items) {
 
 void appendShortcutItems(std::vector<Item>& items) {
   for (std::size_t s = 0; s < CPresetInfo::kShortcutSlots; ++s) {
-    const std::string name = "S" + std::to_string(s);
+    // Appended: GCC 12 at -O3 warns falsely (-Wrestrict, -Wstringop-overflow) on "literal" + a
+    // temporary string.
+    const std::string name = std::string("S").append(std::to_string(s));
     const auto number = static_cast<int32_t>(20 + s);
     items.push_back(item(
         "shortcut name " + std::to_string(s), utf16Name({u'S', static_cast<char16_t>(u'0' + s)}),

@@ -45,8 +45,12 @@ TEST(ProfileTextTest, ListsEveryCameraAsADeviceWithItsIndexedProfiles) {
 
 TEST(ProfileTextTest, IndexedNamesStayApartPastTenDevices) {
   std::vector<CameraConfig> cameras;
-  for (uint32_t id = 0; id < 12; ++id)
-    cameras.push_back(cameraWithProfiles(100 + id, {{"P" + std::to_string(id), "", 0, "", "", 0}}));
+  for (uint32_t id = 0; id < 12; ++id) {
+    // Appended rather than "P" + number: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal
+    // put in front of a temporary string.
+    const std::string name = std::string("P").append(std::to_string(id));
+    cameras.push_back(cameraWithProfiles(100 + id, {{name, "", 0, "", "", 0}}));
+  }
   const std::string text = profileText(cameras);
 
   // The client finds the first occurrence of a name anywhere in the text.

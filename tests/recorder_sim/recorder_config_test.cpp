@@ -15,7 +15,10 @@ namespace {
 constexpr const char* kMinimal = R"("passwordKey": "PocketEyeDem", "users": [])";
 
 RecorderConfig parseWith(const std::string& members) {
-  return RecorderConfig::parse("{" + std::string(kMinimal) + members + "}", "test.json");
+  // Appended rather than "{" + text: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal put
+  // in front of a temporary string.
+  return RecorderConfig::parse(std::string("{").append(kMinimal).append(members).append("}"),
+                               "test.json");
 }
 
 TEST(RecorderConfigTest, DemoFileDescribesTheDemoRecorder) {
