@@ -6,6 +6,7 @@
 #include "media/multimedia_timer.h"
 #include "platform/event.h"
 #include "platform/message_queue.h"
+#include "platform/mutex_lock.h"
 #include "platform/thread_name.h"
 #include "platform/time.h"
 
@@ -55,20 +56,20 @@ void CChannelEngine::stopEngine() {
   sendCommand(kStopTicks);
   stopThread(kStopTimeoutMs);
   {
-    std::lock_guard display(displayMutex_);
+    MutexLock display(displayMutex_);
     wall_.releaseAll();
   }
-  std::lock_guard channels(channelMutex_);
+  MutexLock channels(channelMutex_);
   notifyWindow_ = WindowHandle{};
 }
 
 void CChannelEngine::setNotifyWindow(WindowHandle window) {
-  std::lock_guard channels(channelMutex_);
+  MutexLock channels(channelMutex_);
   notifyWindow_ = window;
 }
 
 void CChannelEngine::setClientGuid(const std::string& guid) {
-  std::lock_guard channels(channelMutex_);
+  MutexLock channels(channelMutex_);
   clientGuid_ = guid;
 }
 
@@ -143,18 +144,18 @@ int32_t CChannelEngine::queueAndWait(ConnectRequest request) {
 
 int32_t CChannelEngine::channelStatus(int32_t channel) {
   if (!isChannel(channel)) return kStatusNone;
-  std::lock_guard channels(channelMutex_);
+  MutexLock channels(channelMutex_);
   ChannelRecord& slot = record(channel);
   if (!slot.inUse || !slot.session || slot.session->isBroken()) return kStatusNone;
   return slot.session->hasMedia() ? kStatusLive : kStatusConnecting;
 }
 
 bool CChannelEngine::isStale(int32_t channel) const {
-  return isChannel(channel) && record(channel).stale;
+  return isChannel(channel) && stale(channel);
 }
 
 void CChannelEngine::selectAudioChannel(int32_t channel) {
-  std::lock_guard channels(channelMutex_);
+  MutexLock channels(channelMutex_);
   if (channel == kNoAudioChannel) return switchAudioOff();
   if (!isChannel(channel) || channel == audioChannel_) return;
   if (audioChannel_ != kNoAudioChannel) switchAudioOff();
@@ -183,23 +184,23 @@ void CChannelEngine::switchAudioOn(int32_t channel) {
 void CChannelEngine::showSnapshot(std::span<const uint8_t> jpeg, int32_t channel) {
   if (!isChannel(channel)) return;
   if (jpeg.empty()) {
-    std::lock_guard channels(channelMutex_);
+    MutexLock channels(channelMutex_);
     showStatusPicture(channel, CStatusPictures::kDisconnect);
   } else if (const auto size = stillPictures_.decode(jpeg, kSnapshotBufferBytes, snapshot_)) {
     handOver(channel, bytesOf(snapshot_).data(), size->width, size->height, PictureSource::kStill);
   }
-  std::lock_guard display(displayMutex_);
+  MutexLock display(displayMutex_);
   wall_.addChannel(channel, true);
   markRepaint();
 }
 
 bool CChannelEngine::copyPicture(int32_t channel, std::span<uint8_t> destination) {
-  std::lock_guard display(displayMutex_);
+  MutexLock display(displayMutex_);
   return wall_.readPicture(channel, destination);
 }
 
 void CChannelEngine::attachVideoWindow(WindowHandle window, bool fullScreen) {
-  std::lock_guard display(displayMutex_);
+  MutexLock display(displayMutex_);
   videoWindow_ = window;
   wall_.attachWindow(window, fullScreen);
   for (int32_t channel = 0; channel < kWallPlacedChannels; ++channel)
@@ -208,75 +209,75 @@ void CChannelEngine::attachVideoWindow(WindowHandle window, bool fullScreen) {
 }
 
 void CChannelEngine::videoWindowResized(WindowHandle window) {
-  std::lock_guard display(displayMutex_);
+  MutexLock display(displayMutex_);
   if (window != videoWindow_) return;
   wall_.resized(window);
   markRepaint();
 }
 
 void CChannelEngine::repaint() {
-  std::lock_guard display(displayMutex_);
+  MutexLock display(displayMutex_);
   wall_.paint();
   markRepaint();
 }
 
 void CChannelEngine::setOverlayHooks(CVideoRenderer::DrawHook draw,
                                      CVideoRenderer::ReleaseHook release) {
-  std::lock_guard display(displayMutex_);
+  MutexLock display(displayMutex_);
   wall_.setOverlayHooks(std::move(draw), std::move(release));
   markRepaint();
 }
 
 void CChannelEngine::setGridMode(int mode) {
-  std::lock_guard display(displayMutex_);
+  MutexLock display(displayMutex_);
   wall_.setMode(mode);
   markRepaint();
 }
 
 void CChannelEngine::selectCell(int cell) {
-  std::lock_guard display(displayMutex_);
+  MutexLock display(displayMutex_);
   wall_.select(cell);
   markRepaint();
 }
 
 void CChannelEngine::nextPage() {
-  std::lock_guard display(displayMutex_);
+  MutexLock display(displayMutex_);
   wall_.nextPage();
   markRepaint();
 }
 
 void CChannelEngine::prevPage() {
-  std::lock_guard display(displayMutex_);
+  MutexLock display(displayMutex_);
   wall_.prevPage();
   markRepaint();
 }
 
 int CChannelEngine::pictureWidth(int32_t channel) {
-  std::lock_guard display(displayMutex_);
+  MutexLock display(displayMutex_);
   return wall_.pictureWidth(channel);
 }
 
 int CChannelEngine::pictureHeight(int32_t channel) {
-  std::lock_guard display(displayMutex_);
+  MutexLock display(displayMutex_);
   return wall_.pictureHeight(channel);
 }
 
 void CChannelEngine::setPictureObserver(PictureObserver observer) {
-  std::lock_guard display(displayMutex_);
+  MutexLock display(displayMutex_);
   pictureObserver_ = std::move(observer);
 }
 
 void CChannelEngine::onPicture(int32_t channel, const uint8_t* pixels, int32_t width,
                                int32_t height) {
-  if (isChannel(channel)) record(channel).lastStreamPictureMs = timeGetTime();
+  if (isChannel(channel)) lastStreamPictureMs(channel) = timeGetTime();
   handOver(channel, pixels, width, height, PictureSource::kStream);
 }
 
 void CChannelEngine::handOver(int32_t channel, const uint8_t* pixels, int32_t width, int32_t height,
                               PictureSource source) {
   if (!isChannel(channel) || pixels == nullptr) return;
-  ++record(channel).frameCount;
-  std::lock_guard display(displayMutex_);
+  ++frameCount(channel);
+  MutexLock display(displayMutex_);
   const bool shown =
       wall_.setPicture(channel, std::span(pixels, pictureBytes(width, height)), width, height);
   markRepaint();
@@ -294,29 +295,29 @@ int32_t CChannelEngine::openChannel(const ConnectRequest& request) {
   const int32_t channel = request.channel;
   if (!isChannel(channel)) return kNoDecoder;
   {
-    std::lock_guard channels(channelMutex_);
+    MutexLock channels(channelMutex_);
     if (!makeRoomFor(request)) return kResultOk;
   }
   std::unique_ptr<CStreamSession> session = makeSession(request);
   {
-    std::lock_guard channels(channelMutex_);
+    MutexLock channels(channelMutex_);
     showStatusPicture(channel, CStatusPictures::kDisconnect);
   }
   // Network traffic: no lock held.
   const int32_t opened = session->openStream(request.url);
   if (opened != kResultOk) {
-    std::lock_guard channels(channelMutex_);
+    MutexLock channels(channelMutex_);
     record(channel).reset();
     return opened;
   }
   if (!session->createDecoder()) {
-    std::lock_guard channels(channelMutex_);
+    MutexLock channels(channelMutex_);
     record(channel).reset();
     return kNoDecoder;
   }
   session->startStream();
   {
-    std::lock_guard channels(channelMutex_);
+    MutexLock channels(channelMutex_);
     ChannelRecord& slot = record(channel);
     slot.description = session->description();
     session->decoderPictureSize(slot.width, slot.height);
@@ -344,7 +345,7 @@ std::unique_ptr<CStreamSession> CChannelEngine::makeSession(const ConnectRequest
   session->setPort(request.port);
   session->setMediaFlags(request.audio, request.video);
   {
-    std::lock_guard channels(channelMutex_);
+    MutexLock channels(channelMutex_);
     session->setClientGuid(clientGuid_);
   }
   session->setCallbacks(
@@ -357,7 +358,7 @@ std::unique_ptr<CStreamSession> CChannelEngine::makeSession(const ConnectRequest
 }
 
 void CChannelEngine::placeOnWall(int32_t channel) {
-  std::lock_guard display(displayMutex_);
+  MutexLock display(displayMutex_);
   wall_.addChannel(channel, true);
   wall_.resetZoom(channel);
   markRepaint();
@@ -365,13 +366,13 @@ void CChannelEngine::placeOnWall(int32_t channel) {
 
 int32_t CChannelEngine::closeChannel(int32_t channel, bool removeFromWall) {
   if (!isChannel(channel)) return CConnectWorker::kCloseSkipped;
-  std::lock_guard channels(channelMutex_);
+  MutexLock channels(channelMutex_);
   ChannelRecord& slot = record(channel);
   if (!slot.inUse || !slot.session) return CConnectWorker::kCloseSkipped;
   // The session goes before the display lock is taken: its decoder may be waiting for it.
   slot.reset();
   if (removeFromWall) {
-    std::lock_guard display(displayMutex_);
+    MutexLock display(displayMutex_);
     wall_.removeChannel(channel);
     markRepaint();
   }
@@ -379,15 +380,15 @@ int32_t CChannelEngine::closeChannel(int32_t channel, bool removeFromWall) {
 }
 
 void CChannelEngine::closeAllChannels() {
-  std::lock_guard channels(channelMutex_);
+  MutexLock channels(channelMutex_);
   for (int32_t channel = 0; channel < kChannelCount; ++channel) {
     ChannelRecord& slot = record(channel);
     if (!slot.inUse) continue;
     slot.reset();
-    std::lock_guard display(displayMutex_);
+    MutexLock display(displayMutex_);
     wall_.removeChannel(channel);
   }
-  std::lock_guard display(displayMutex_);
+  MutexLock display(displayMutex_);
   wall_.clearCells();
   markRepaint();
 }
@@ -424,7 +425,7 @@ uint32_t CChannelEngine::run() {
 void CChannelEngine::tick() {
   ++tickCount_;
   {
-    std::lock_guard channels(channelMutex_);
+    MutexLock channels(channelMutex_);
     for (int32_t channel = 0; channel < kChannelCount; ++channel) {
       if (record(channel).inUse) tickChannel(channel);
     }
@@ -473,7 +474,7 @@ void CChannelEngine::showStatusPicture(int32_t channel, int32_t index) {
 }
 
 void CChannelEngine::setLive(int32_t channel, bool live) {
-  std::lock_guard display(displayMutex_);
+  MutexLock display(displayMutex_);
   wall_.setLive(channel, live);
 }
 
@@ -482,7 +483,7 @@ void CChannelEngine::paintWall() {
   ++ticksSincePaint_;
   if (!repaintDue_.exchange(false) && ticksSincePaint_ < kIdleRepaintTicks) return;
   ticksSincePaint_ = 0;
-  std::lock_guard display(displayMutex_);
+  MutexLock display(displayMutex_);
   wall_.paint();
   // A picture held back behind the one just painted is shown by the next tick.
   if (wall_.hasUnpaintedPicture()) markRepaint();

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "media/status_pictures.h"
 #include "media/still_picture_decoder.h"
 #include "media/video_wall.h"
+#include "platform/recursive_mutex.h"
 #include "platform/video_presenter.h"
 #include "platform/window_handle.h"
 #include "platform/window_messages.h"
@@ -153,33 +153,41 @@ class CChannelEngine : public CWorkerThread {
   static constexpr uint32_t kAnimationTicks = 5;
 
   static bool isChannel(int32_t channel) { return channel >= 0 && channel < kChannelCount; }
-  ChannelRecord& record(int32_t channel) { return records_[static_cast<std::size_t>(channel)]; }
-
-  const ChannelRecord& record(int32_t channel) const {
+  ChannelRecord& record(int32_t channel) REQUIRES(channelMutex_) {
     return records_[static_cast<std::size_t>(channel)];
+  }
+  // The atomics of a record, which decoder threads and readers use without the channel lock (a
+  // record never moves).
+  std::atomic<uint32_t>& frameCount(int32_t channel) NO_THREAD_SAFETY_ANALYSIS {
+    return records_[static_cast<std::size_t>(channel)].frameCount;
+  }
+  std::atomic<uint32_t>& lastStreamPictureMs(int32_t channel) NO_THREAD_SAFETY_ANALYSIS {
+    return records_[static_cast<std::size_t>(channel)].lastStreamPictureMs;
+  }
+  const std::atomic<bool>& stale(int32_t channel) const NO_THREAD_SAFETY_ANALYSIS {
+    return records_[static_cast<std::size_t>(channel)].stale;
   }
 
   // Connect worker thread.
   int32_t openChannel(const ConnectRequest& request);
   int32_t closeChannel(int32_t channel, bool removeFromWall);
   std::unique_ptr<CStreamSession> makeSession(const ConnectRequest& request);
-  // Under the channel lock: false when the channel is open and healthy.
-  bool makeRoomFor(const ConnectRequest& request);
+  // False when the channel is open and healthy.
+  bool makeRoomFor(const ConnectRequest& request) REQUIRES(channelMutex_);
   void placeOnWall(int32_t channel);
   void closeAllChannels();
 
-  // Under the channel lock (tick thread).
-  void tickChannel(int32_t channel);
-  void updateStale(ChannelRecord& slot, bool mediaFlows);
-  void showStatusPicture(int32_t channel, int32_t index);
+  // Tick thread.
+  void tickChannel(int32_t channel) REQUIRES(channelMutex_);
+  void updateStale(ChannelRecord& slot, bool mediaFlows) REQUIRES(channelMutex_);
+  void showStatusPicture(int32_t channel, int32_t index) REQUIRES(channelMutex_);
   void handOver(int32_t channel, const uint8_t* pixels, int32_t width, int32_t height,
                 PictureSource source);
   void setLive(int32_t channel, bool live);
   void paintWall();
 
-  // Under the channel lock.
-  void switchAudioOff();
-  void switchAudioOn(int32_t channel);
+  void switchAudioOff() REQUIRES(channelMutex_);
+  void switchAudioOn(int32_t channel) REQUIRES(channelMutex_);
 
   int32_t queueAndWait(ConnectRequest request);
   static ConnectRequest openRequest(uint32_t userSessionNumber, int32_t channel,
@@ -188,17 +196,17 @@ class CChannelEngine : public CWorkerThread {
   void markRepaint() { repaintDue_ = true; }
 
   // The channel lock; recursive, as reopening closes inside it.
-  std::recursive_mutex channelMutex_;
-  std::array<ChannelRecord, kChannelCount> records_{};  // guarded by channelMutex_
-  WindowHandle notifyWindow_;                           // guarded by channelMutex_
-  std::string clientGuid_;                              // guarded by channelMutex_
-  CStatusPictures statusPictures_;                      // guarded by channelMutex_
+  RecursiveMutex channelMutex_;
+  std::array<ChannelRecord, kChannelCount> records_ GUARDED_BY(channelMutex_){};
+  WindowHandle notifyWindow_ GUARDED_BY(channelMutex_);
+  std::string clientGuid_ GUARDED_BY(channelMutex_);
+  CStatusPictures statusPictures_ GUARDED_BY(channelMutex_);
 
   // The display lock; recursive, so that an overlay hook may ask for picture sizes.
-  std::recursive_mutex displayMutex_;
-  CVideoWall wall_;                  // guarded by displayMutex_
-  WindowHandle videoWindow_;         // guarded by displayMutex_
-  PictureObserver pictureObserver_;  // guarded by displayMutex_
+  RecursiveMutex displayMutex_;
+  CVideoWall wall_ GUARDED_BY(displayMutex_);
+  WindowHandle videoWindow_ GUARDED_BY(displayMutex_);
+  PictureObserver pictureObserver_ GUARDED_BY(displayMutex_);
 
   // Written under the channel lock, read by decoder threads without it.
   std::atomic<int32_t> audioChannel_{kNoAudioChannel};

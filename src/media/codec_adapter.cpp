@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include "media/jpeg_size_probe.h"
+#include "platform/mutex_lock.h"
 
 namespace pocketeye {
 
@@ -94,22 +95,22 @@ CCodecAdapter::CCodecAdapter() {
 CCodecAdapter::~CCodecAdapter() = default;
 
 CCodecAdapter::OpenResult CCodecAdapter::openCodec(int32_t width, int32_t height, int32_t mode) {
-  std::lock_guard lock(lock_);
+  MutexLock lock(lock_);
   return openLocked(width, height, mode);
 }
 
 void CCodecAdapter::closeCodec() {
-  std::lock_guard lock(lock_);
+  MutexLock lock(lock_);
   closeLocked();
 }
 
 PictureSize CCodecAdapter::openedSize() const {
-  std::lock_guard lock(lock_);
+  MutexLock lock(lock_);
   return openedSize_;
 }
 
 std::string CCodecAdapter::lastError() const {
-  std::lock_guard lock(lock_);
+  MutexLock lock(lock_);
   return lastError_;
 }
 
@@ -160,7 +161,7 @@ void CCodecAdapter::closeLocked() {
 CCodecAdapter::DecodeResult CCodecAdapter::decodePicture(std::span<const uint8_t> data,
                                                          std::vector<uint16_t>& pixels,
                                                          PictureSize& size) {
-  std::lock_guard lock(lock_);
+  MutexLock lock(lock_);
   if (data.empty()) return DecodeResult::kNoPicture;
   if (mode_ == kModeJpeg) reopenForJpegSize(data);
   if (!context_) {

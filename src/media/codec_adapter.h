@@ -2,13 +2,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "media/picture_size.h"
+#include "platform/mutex.h"
 
 struct AVCodecContext;
 struct AVFrame;
@@ -73,29 +73,30 @@ class CCodecAdapter {
     bool operator==(const ScalerInput&) const = default;
   };
 
-  OpenResult openLocked(int32_t width, int32_t height, int32_t mode);
-  void closeLocked();
-  void reopenForJpegSize(std::span<const uint8_t> data);
-  bool sendPicture(std::span<const uint8_t> data);
-  DecodeResult receivePictures(std::vector<uint16_t>& pixels, PictureSize& size);
-  bool convertFrame(std::vector<uint16_t>& pixels, PictureSize& size);
+  OpenResult openLocked(int32_t width, int32_t height, int32_t mode) REQUIRES(lock_);
+  void closeLocked() REQUIRES(lock_);
+  void reopenForJpegSize(std::span<const uint8_t> data) REQUIRES(lock_);
+  bool sendPicture(std::span<const uint8_t> data) REQUIRES(lock_);
+  DecodeResult receivePictures(std::vector<uint16_t>& pixels, PictureSize& size) REQUIRES(lock_);
+  bool convertFrame(std::vector<uint16_t>& pixels, PictureSize& size) REQUIRES(lock_);
   // Sets lastError_ and returns false, for the failure paths.
-  bool failWith(std::string error);
-  bool failWithCodecError(std::string_view what, int error);
-  bool prepareScaler(const ScalerInput& input);
+  bool failWith(std::string error) REQUIRES(lock_);
+  bool failWithCodecError(std::string_view what, int error) REQUIRES(lock_);
+  bool prepareScaler(const ScalerInput& input) REQUIRES(lock_);
 
   // Opening, closing and decoding may come from different threads (the session stops the
-  // decoder thread, then closes); all fields below are guarded by lock_.
-  mutable std::mutex lock_;
-  std::unique_ptr<AVCodecContext, ContextDeleter> context_;
-  std::unique_ptr<AVFrame, FrameDeleter> frame_;
-  std::unique_ptr<AVPacket, PacketDeleter> packet_;
-  std::unique_ptr<SwsContext, ScalerDeleter> scaler_;
-  ScalerInput scalerInput_;
-  std::vector<uint16_t> converted_;  // the scaler's output rows, padded; only grows
-  PictureSize openedSize_;
-  int32_t mode_ = kModeMpeg4;
-  std::string lastError_;
+  // decoder thread, then closes).
+  mutable Mutex lock_;
+  std::unique_ptr<AVCodecContext, ContextDeleter> context_ GUARDED_BY(lock_);
+  std::unique_ptr<AVFrame, FrameDeleter> frame_ GUARDED_BY(lock_);
+  std::unique_ptr<AVPacket, PacketDeleter> packet_ GUARDED_BY(lock_);
+  std::unique_ptr<SwsContext, ScalerDeleter> scaler_ GUARDED_BY(lock_);
+  ScalerInput scalerInput_ GUARDED_BY(lock_);
+  // The scaler's output rows, padded; only grows.
+  std::vector<uint16_t> converted_ GUARDED_BY(lock_);
+  PictureSize openedSize_ GUARDED_BY(lock_);
+  int32_t mode_ GUARDED_BY(lock_) = kModeMpeg4;
+  std::string lastError_ GUARDED_BY(lock_);
 };
 
 }  // namespace pocketeye

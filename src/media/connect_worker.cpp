@@ -1,4 +1,5 @@
 #include "media/connect_worker.h"
+#include "platform/mutex_lock.h"
 #include "platform/thread_name.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ void CConnectWorker::shutDown() {
 }
 
 bool CConnectWorker::queue(ConnectRequest request) {
-  std::lock_guard lock(queueMutex_);
+  MutexLock lock(queueMutex_);
   if (request.open) {
     if (queue_.size() >= kMaxQueued) {
       complete(request, kOpenSkipped);
@@ -34,7 +35,7 @@ bool CConnectWorker::queue(ConnectRequest request) {
 }
 
 std::size_t CConnectWorker::queuedCount() {
-  std::lock_guard lock(queueMutex_);
+  MutexLock lock(queueMutex_);
   return queue_.size();
 }
 
@@ -51,7 +52,7 @@ uint32_t CConnectWorker::run() {
 }
 
 bool CConnectWorker::handleOldest() {
-  std::lock_guard lock(queueMutex_);
+  MutexLock lock(queueMutex_);
   if (queue_.empty()) return false;
   const ConnectRequest request = std::move(queue_.front());
   queue_.pop_front();
@@ -77,7 +78,7 @@ bool CConnectWorker::cancelQueuedFor(int32_t channel) {
 }
 
 void CConnectWorker::completeQueued() {
-  std::lock_guard lock(queueMutex_);
+  MutexLock lock(queueMutex_);
   for (const ConnectRequest& request : queue_)
     complete(request, request.open ? kOpenSkipped : kCloseSkipped);
   queue_.clear();

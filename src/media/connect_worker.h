@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <mutex>
 
 #include "media/connect_request.h"
+#include "platform/mutex.h"
 #include "platform/worker_thread.h"
 
 namespace pocketeye {
@@ -53,15 +53,15 @@ class CConnectWorker : public CWorkerThread {
   int32_t execute(const ConnectRequest& request) const;
   // Marks the channel's queued requests cancelled; true when the close that follows them has
   // nothing left to do (it only cancelled opens).
-  bool cancelQueuedFor(int32_t channel);
+  bool cancelQueuedFor(int32_t channel) REQUIRES(queueMutex_);
   void completeQueued();
   static void complete(const ConnectRequest& request, int32_t result);
 
   const OpenHandler open_;
   const CloseHandler close_;
   // The queue lock, held while a request runs.
-  std::mutex queueMutex_;
-  std::deque<ConnectRequest> queue_;  // guarded by queueMutex_
+  Mutex queueMutex_;
+  std::deque<ConnectRequest> queue_ GUARDED_BY(queueMutex_);
 };
 
 }  // namespace pocketeye

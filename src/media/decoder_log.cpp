@@ -7,10 +7,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
+
+#include "platform/mutex.h"
+#include "platform/mutex_lock.h"
 
 namespace pocketeye {
 
@@ -20,14 +22,15 @@ constexpr std::size_t kAsctimeBufferSize = 32;  // asctime_r needs at least 26
 constexpr mode_t kPrivateFileMode = 0600;
 constexpr mode_t kPermissionBits = 0777;
 
-std::mutex& logLock() {
-  static std::mutex lock;
-  return lock;
-}
+// The log lock also keeps two threads' entries from mixing in the file.
+struct LogState {
+  Mutex lock;
+  std::optional<std::filesystem::path> chosenPath GUARDED_BY(lock);
+};
 
-std::optional<std::filesystem::path>& chosenPath() {  // guarded by logLock()
-  static std::optional<std::filesystem::path> path;
-  return path;
+LogState& logState() {
+  static LogState state;
+  return state;
 }
 
 std::atomic<uint64_t>& errorCount() {
@@ -83,13 +86,15 @@ int openLog(const std::filesystem::path& path, std::size_t entryBytes) {
 }  // namespace
 
 void setDecoderLogPath(const std::filesystem::path& path) {
-  std::lock_guard lock(logLock());
-  chosenPath() = path;
+  LogState& state = logState();
+  MutexLock lock(state.lock);
+  state.chosenPath = path;
 }
 
 std::filesystem::path decoderLogPath() {
-  std::lock_guard lock(logLock());
-  return chosenPath().value_or(defaultDecoderLogPath());
+  LogState& state = logState();
+  MutexLock lock(state.lock);
+  return state.chosenPath.value_or(defaultDecoderLogPath());
 }
 
 std::filesystem::path defaultDecoderLogPath() {
@@ -111,8 +116,9 @@ std::filesystem::path previousDecoderLogPath(const std::filesystem::path& path) 
 void logDecodeError(std::string_view stream, std::string_view message, std::string_view error) {
   ++errorCount();
   const std::string entry = entryText(stream, message, error);
-  std::lock_guard lock(logLock());
-  const std::filesystem::path path = chosenPath().value_or(defaultDecoderLogPath());
+  LogState& state = logState();
+  MutexLock lock(state.lock);
+  const std::filesystem::path path = state.chosenPath.value_or(defaultDecoderLogPath());
   std::error_code ignored;
   std::filesystem::create_directories(path.parent_path(), ignored);
   const int handle = openLog(path, entry.size());

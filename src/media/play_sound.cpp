@@ -1,4 +1,5 @@
 #include "media/play_sound.h"
+#include "platform/mutex_lock.h"
 #include "platform/thread_name.h"
 
 #include <limits>
@@ -60,7 +61,7 @@ bool CPlaySound::setFormat(int32_t channels, int32_t bitsPerSample, int32_t samp
   const uint64_t avgBytesPerSec = static_cast<uint64_t>(sampleRate) * blockAlign;
   if (blockAlign > kWordLimit || avgBytesPerSec > kDoubleWordLimit) return false;
   {
-    std::lock_guard lock(formatMutex_);
+    MutexLock lock(formatMutex_);
     format_.channels = static_cast<uint16_t>(channels);
     format_.bitsPerSample = static_cast<uint16_t>(bitsPerSample);
     format_.samplesPerSec = static_cast<uint32_t>(sampleRate);
@@ -89,7 +90,7 @@ bool CPlaySound::postMessage(uint32_t message, intptr_t lParam) {
 }
 
 WaveFormat CPlaySound::waveFormat() const {
-  std::lock_guard lock(formatMutex_);
+  MutexLock lock(formatMutex_);
   return format_;
 }
 

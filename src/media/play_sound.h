@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "platform/audio_device.h"
+#include "platform/mutex.h"
 #include "platform/thread_message_queue.h"
 
 namespace pocketeye {
@@ -66,8 +66,8 @@ class CPlaySound {
   const ReleaseObserver observer_;
   CThreadMessageQueue queue_;
 
-  mutable std::mutex formatMutex_;
-  WaveFormat format_;  // guarded by formatMutex_
+  mutable Mutex formatMutex_;
+  WaveFormat format_ GUARDED_BY(formatMutex_);
 
   std::unique_ptr<CAudioDevice> device_;  // the player's thread only
   std::thread thread_;

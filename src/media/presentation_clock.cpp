@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/mutex_lock.h"
 #include "platform/time.h"
 
 namespace pocketeye {
@@ -12,25 +13,26 @@ uint32_t msUntilPresentation(uint32_t presentationTime, uint32_t now) {
 }
 
 bool CPresentationClock::waitUntil(uint32_t presentationTime) {
-  std::unique_lock lock(mutex_);
+  MutexLock lock(mutex_);
   // The timer may be a millisecond behind the condition variable's clock, so the remaining
   // time is taken again after every wake.
   for (uint32_t remaining = msUntilPresentation(presentationTime, timeGetTime());
        remaining != 0 && !closed_;
        remaining = msUntilPresentation(presentationTime, timeGetTime())) {
-    closedChanged_.wait_for(lock, std::chrono::milliseconds(remaining), [this] { return closed_; });
+    closedChanged_.wait_for(lock.native(), std::chrono::milliseconds(remaining),
+                            [this]() REQUIRES(mutex_) { return closed_; });
   }
   return !closed_;
 }
 
 void CPresentationClock::close() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   closed_ = true;
   closedChanged_.notify_all();
 }
 
 void CPresentationClock::reopen() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   closed_ = false;
 }
 

@@ -2,7 +2,8 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <mutex>
+
+#include "platform/mutex.h"
 
 namespace pocketeye {
 
@@ -23,9 +24,9 @@ class CPresentationClock {
   void reopen();
 
  private:
-  std::mutex mutex_;
+  Mutex mutex_;
   std::condition_variable closedChanged_;
-  bool closed_ = false;  // guarded by mutex_
+  bool closed_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace pocketeye

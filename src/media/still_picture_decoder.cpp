@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/mutex_lock.h"
+
 namespace pocketeye {
 
 namespace {
@@ -22,7 +24,7 @@ CStillPictureDecoder::CStillPictureDecoder() {
 std::optional<PictureSize> CStillPictureDecoder::decode(std::span<const uint8_t> jpeg,
                                                         std::size_t capacityBytes,
                                                         std::vector<uint16_t>& pixels) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   PictureSize size;
   if (adapter_.decodePicture(jpeg, decoded_, size) != CCodecAdapter::DecodeResult::kPicture)
     return std::nullopt;

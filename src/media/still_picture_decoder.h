@@ -2,13 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "media/codec_adapter.h"
 #include "media/picture_size.h"
+#include "platform/mutex.h"
 
 namespace pocketeye {
 
@@ -33,9 +33,9 @@ class CStillPictureDecoder {
                                       PictureSize to);
 
  private:
-  std::mutex mutex_;
-  CCodecAdapter adapter_;          // guarded by mutex_
-  std::vector<uint16_t> decoded_;  // guarded by mutex_; grows to the largest picture
+  Mutex mutex_;
+  CCodecAdapter adapter_ GUARDED_BY(mutex_);
+  std::vector<uint16_t> decoded_ GUARDED_BY(mutex_);  // grows to the largest picture
 };
 
 }  // namespace pocketeye

@@ -9,6 +9,7 @@
 #include "media/mjpeg_decoder.h"
 #include "media/video_decoder.h"
 #include "platform/little_endian.h"
+#include "platform/mutex_lock.h"
 #include "platform/thread_name.h"
 #include "platform/time.h"
 
@@ -57,7 +58,7 @@ bool CStreamDecoder::startWithCodec(PictureSize size, int32_t mode) {
   const bool opened =
       adapter_->openCodec(size.width, size.height, mode) == CCodecAdapter::OpenResult::kOpened;
   {
-    std::lock_guard lock(queueMutex_);
+    MutexLock lock(queueMutex_);
     stopping_ = false;
   }
   start();
@@ -66,8 +67,9 @@ bool CStreamDecoder::startWithCodec(PictureSize size, int32_t mode) {
 
 bool CStreamDecoder::pushPacket(std::span<const uint8_t> payload, bool keyFlag,
                                 const std::vector<uint32_t>& presentationTimes) {
-  std::unique_lock lock(queueMutex_);
-  queueChanged_.wait(lock, [this] { return !slotFull_ || stopping_; });
+  MutexLock lock(queueMutex_);
+  queueChanged_.wait(lock.native(),
+                     [this]() REQUIRES(queueMutex_) { return !slotFull_ || stopping_; });
   if (stopping_) return false;
   slot_.payload.assign(payload.begin(), payload.end());
   slot_.keyFlag = keyFlag;
@@ -78,14 +80,14 @@ bool CStreamDecoder::pushPacket(std::span<const uint8_t> payload, bool keyFlag,
 }
 
 void CStreamDecoder::flushQueue() {
-  std::lock_guard lock(queueMutex_);
+  MutexLock lock(queueMutex_);
   slotFull_ = false;
   queueChanged_.notify_all();
 }
 
 void CStreamDecoder::stopDecoder() {
   {
-    std::lock_guard lock(queueMutex_);
+    MutexLock lock(queueMutex_);
     stopping_ = true;
     queueChanged_.notify_all();
   }
@@ -108,7 +110,7 @@ bool CStreamDecoder::setOption(std::string_view name, int32_t) {
 }
 
 void CStreamDecoder::setFrameCallback(FrameCallback callback) {
-  std::lock_guard lock(callbackMutex_);
+  MutexLock lock(callbackMutex_);
   callback_ = std::move(callback);
 }
 
@@ -135,8 +137,9 @@ uint32_t CStreamDecoder::run() {
 }
 
 bool CStreamDecoder::takePacket(QueuedPacket& packet) {
-  std::unique_lock lock(queueMutex_);
-  queueChanged_.wait(lock, [this] { return slotFull_ || stopping_; });
+  MutexLock lock(queueMutex_);
+  queueChanged_.wait(lock.native(),
+                     [this]() REQUIRES(queueMutex_) { return slotFull_ || stopping_; });
   if (stopping_) return false;
   // Swapping hands the slot the buffers of the packet before, so neither is made anew.
   std::swap(packet, slot_);
@@ -223,7 +226,7 @@ void CStreamDecoder::decodeAudio(const FrameChunk& chunk, const QueuedPacket& pa
 
 void CStreamDecoder::deliver(std::size_t byteCount, const DecodedFrameInfo& info, int32_t channels,
                              int32_t sampleRate) {
-  std::lock_guard lock(callbackMutex_);
+  MutexLock lock(callbackMutex_);
   if (!callback_) return;
   callback_(channel_, reinterpret_cast<const uint8_t*>(output_.data()), byteCount, info, channels,
             sampleRate);
@@ -259,12 +262,12 @@ void CStreamDecoder::applyProbedSize(PictureSize probed, int32_t mode) {
 }
 
 PictureSize CStreamDecoder::currentSize() const {
-  std::lock_guard lock(sizeMutex_);
+  MutexLock lock(sizeMutex_);
   return size_;
 }
 
 void CStreamDecoder::setCurrentSize(PictureSize size) {
-  std::lock_guard lock(sizeMutex_);
+  MutexLock lock(sizeMutex_);
   size_ = size;
 }
 

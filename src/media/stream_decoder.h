@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +14,7 @@
 #include "media/decoded_frame_info.h"
 #include "media/frame_chunk.h"
 #include "media/picture_size.h"
+#include "platform/mutex.h"
 #include "platform/worker_thread.h"
 
 namespace pocketeye {
@@ -119,18 +119,18 @@ class CStreamDecoder : public CWorkerThread {
   int32_t channel_ = 0;
   std::string codecTag_;  // from the description; set before the thread starts
 
-  std::mutex queueMutex_;
+  Mutex queueMutex_;
   std::condition_variable queueChanged_;  // a packet queued or taken, or a stop
-  QueuedPacket slot_;                     // guarded by queueMutex_
-  bool slotFull_ = false;                 // guarded by queueMutex_
+  QueuedPacket slot_ GUARDED_BY(queueMutex_);
+  bool slotFull_ GUARDED_BY(queueMutex_) = false;
   // Set by stopDecoder (under queueMutex_, so that both waits see it), cleared by a start.
   std::atomic<bool> stopping_{false};
 
-  mutable std::mutex callbackMutex_;
-  FrameCallback callback_;  // guarded by callbackMutex_
+  mutable Mutex callbackMutex_;
+  FrameCallback callback_ GUARDED_BY(callbackMutex_);
 
-  mutable std::mutex sizeMutex_;
-  PictureSize size_;  // guarded by sizeMutex_
+  mutable Mutex sizeMutex_;
+  PictureSize size_ GUARDED_BY(sizeMutex_);
 
   // Made by initDecoder and released by closeDecoder while the thread is not running; the
   // decoder thread is their only user in between, and the only user of output_.

@@ -11,6 +11,7 @@
 #include "media/stream_requests.h"
 #include "net/tcp_socket.h"
 #include "platform/log.h"
+#include "platform/mutex_lock.h"
 #include "platform/time.h"
 #include "protocol/framing.h"
 #include "protocol/request_failure.h"
@@ -63,7 +64,7 @@ void CStreamSession::setClientGuid(const std::string& guid) {
 }
 
 void CStreamSession::setCallbacks(PictureCallback picture, AudioCallback audio) {
-  std::lock_guard lock(callbackMutex_);
+  MutexLock lock(callbackMutex_);
   pictureCallback_ = std::move(picture);
   audioCallback_ = std::move(audio);
 }
@@ -77,7 +78,7 @@ bool CStreamSession::describe(const std::string& url) {
   if (!headers || !answeredOk(*headers, requests::kDescribe)) return false;
   try {
     const StreamDescription description = readDescribedStream(socket, *headers);
-    std::lock_guard lock(feedMutex_);
+    MutexLock lock(feedMutex_);
     description_ = description;
   } catch (const std::exception& error) {
     fail(failureOf(answerStep(requests::kDescribe.method), error));
@@ -136,14 +137,14 @@ int32_t CStreamSession::openStream(const std::string& url) {
 }
 
 bool CStreamSession::createDecoder() {
-  std::lock_guard lock(feedMutex_);
+  MutexLock lock(feedMutex_);
   replaceDecoder();
   return decoder_ != nullptr;
 }
 
 void CStreamSession::startStream() {
   {
-    std::lock_guard lock(feedMutex_);
+    MutexLock lock(feedMutex_);
     if (decoder_) decoder_->startDecoder();
   }
   if (!receiver_) openStream(std::string(url_));
@@ -180,24 +181,24 @@ void CStreamSession::closeStream() {
   receiver_.reset();
   std::unique_ptr<CStreamDecoder> decoder;
   {
-    std::lock_guard lock(feedMutex_);
+    MutexLock lock(feedMutex_);
     decoder = std::move(decoder_);
   }
   destroyDecoder(std::move(decoder));
 }
 
 StreamDescription CStreamSession::description() const {
-  std::lock_guard lock(feedMutex_);
+  MutexLock lock(feedMutex_);
   return description_;
 }
 
 bool CStreamSession::hasDecoder() const {
-  std::lock_guard lock(feedMutex_);
+  MutexLock lock(feedMutex_);
   return decoder_ != nullptr;
 }
 
 bool CStreamSession::decoderPictureSize(int32_t& width, int32_t& height) const {
-  std::lock_guard lock(feedMutex_);
+  MutexLock lock(feedMutex_);
   if (!decoder_) return false;
   decoder_->pictureSize(width, height);
   return true;
@@ -268,7 +269,7 @@ bool CStreamSession::isSetUp() const {
 void CStreamSession::acceptDescription(std::span<const uint8_t> payload) {
   // The description area holds no more; DESCRIBE refuses such a description as well.
   if (payload.size() > StreamDescription::kMaxBytes) return;
-  std::lock_guard lock(feedMutex_);
+  MutexLock lock(feedMutex_);
   if (description_.matches(payload)) return;
   description_ = *StreamDescription::fromBytes(payload);
   replaceDecoder();
@@ -276,7 +277,7 @@ void CStreamSession::acceptDescription(std::span<const uint8_t> payload) {
 }
 
 void CStreamSession::feed(std::span<const uint8_t> payload) {
-  std::lock_guard lock(feedMutex_);
+  MutexLock lock(feedMutex_);
   if (!decoder_) return;
   packetCopy_.assign(payload.begin(), payload.end());
   packetCopy_.resize(payload.size() + kPacketPaddingBytes, 0);
@@ -315,21 +316,21 @@ void CStreamSession::onDecodedFrame(int32_t channel, const uint8_t* data, std::s
 }
 
 bool CStreamSession::hasPictureCallback() {
-  std::lock_guard lock(callbackMutex_);
+  MutexLock lock(callbackMutex_);
   return static_cast<bool>(pictureCallback_);
 }
 
 void CStreamSession::deliverPicture(int32_t channel, const uint8_t* pixels,
                                     const DecodedFrameInfo& info) {
   if (!hasPictureCallback() || !presentationClock_.waitUntil(info.presentationTime)) return;
-  std::lock_guard lock(callbackMutex_);
+  MutexLock lock(callbackMutex_);
   if (pictureCallback_) pictureCallback_(channel, pixels, info.width, info.heightOrSampleBits);
 }
 
 void CStreamSession::deliverAudio(int32_t channel, const uint8_t* samples, std::size_t byteCount,
                                   const DecodedFrameInfo& info, int32_t channels,
                                   int32_t sampleRate) {
-  std::lock_guard lock(callbackMutex_);
+  MutexLock lock(callbackMutex_);
   // Without a picture callback nothing is handed on, audio neither.
   if (!pictureCallback_ || !audioCallback_) return;
   audioCallback_(channel, samples, byteCount, channels != 0 ? channels : kDefaultAudioChannels,

@@ -6,7 +6,6 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +17,7 @@
 #include "media/stream_decoder.h"
 #include "media/stream_description.h"
 #include "platform/failure.h"
+#include "platform/mutex.h"
 #include "protocol/recorder_port.h"
 #include "protocol/request_format.h"
 #include "protocol/result_codes.h"
@@ -112,8 +112,7 @@ class CStreamSession {
   bool isSetUp() const;
   void acceptDescription(std::span<const uint8_t> payload);
   void feed(std::span<const uint8_t> payload);
-  // Under feedMutex_.
-  void replaceDecoder();
+  void replaceDecoder() REQUIRES(feedMutex_);
   static void destroyDecoder(std::unique_ptr<CStreamDecoder> decoder);
   // The decoded-frame bridge, on the decoder's thread.
   void onDecodedFrame(int32_t channel, const uint8_t* data, std::size_t byteCount,
@@ -143,14 +142,14 @@ class CStreamSession {
 
   // The feed lock: held across the hand-over to the decoder, which waits while the decoder
   // works on the previous packet.
-  mutable std::mutex feedMutex_;
-  StreamDescription description_;            // guarded by feedMutex_
-  std::unique_ptr<CStreamDecoder> decoder_;  // guarded by feedMutex_
-  std::vector<uint8_t> packetCopy_;          // guarded by feedMutex_
+  mutable Mutex feedMutex_;
+  StreamDescription description_ GUARDED_BY(feedMutex_);
+  std::unique_ptr<CStreamDecoder> decoder_ GUARDED_BY(feedMutex_);
+  std::vector<uint8_t> packetCopy_ GUARDED_BY(feedMutex_);
 
-  std::mutex callbackMutex_;
-  PictureCallback pictureCallback_;  // guarded by callbackMutex_
-  AudioCallback audioCallback_;      // guarded by callbackMutex_
+  Mutex callbackMutex_;
+  PictureCallback pictureCallback_ GUARDED_BY(callbackMutex_);
+  AudioCallback audioCallback_ GUARDED_BY(callbackMutex_);
 
   CPresentationClock presentationClock_;  // has its own lock
 };

@@ -5,10 +5,12 @@
 #include <limits>
 #include <optional>
 
+#include "platform/mutex_lock.h"
+
 namespace pocketeye {
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using Lock = MutexLock<RecursiveMutex>;
 
 // Cell size as a share of the window, and how much larger the selected cell is, per mode.
 constexpr std::array<float, CVideoWall::kModeCount> kCellShare = {1.0F, 0.5F, 0.33333334F, 0.25F};

@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstdint>
-#include <mutex>
 #include <span>
 
 #include "media/video_renderer.h"
 #include "platform/drawing_rect.h"
+#include "platform/recursive_mutex.h"
 #include "platform/video_presenter.h"
 #include "platform/window_handle.h"
 
@@ -110,17 +110,22 @@ class CVideoWall {
     std::array<int, kMaxCells> channels{};
   };
 
-  bool computeRects(Size client);
-  void layOutMode(int mode);
-  void enlarge(int cell);
-  void showChannels(int firstChannel);
-  void shiftPage(int direction);
-  void replaceFirst(int mode, int from, int to);
-  bool showsSelectableChannel(int cell) const;
-  int hitCell(int x, int y) const;
-  ChannelView& view(int channel) { return views_[static_cast<std::size_t>(channel)]; }
-  const ChannelView& view(int channel) const { return views_[static_cast<std::size_t>(channel)]; }
-  void rezoom(int channel, float newZoom);
+  // All under the wall lock.
+  bool computeRects(Size client) REQUIRES(mutex_);
+  void layOutMode(int mode) REQUIRES(mutex_);
+  void enlarge(int cell) REQUIRES(mutex_);
+  void showChannels(int firstChannel) REQUIRES(mutex_);
+  void shiftPage(int direction) REQUIRES(mutex_);
+  void replaceFirst(int mode, int from, int to) REQUIRES(mutex_);
+  bool showsSelectableChannel(int cell) const REQUIRES(mutex_);
+  int hitCell(int x, int y) const REQUIRES(mutex_);
+  ChannelView& view(int channel) REQUIRES(mutex_) {
+    return views_[static_cast<std::size_t>(channel)];
+  }
+  const ChannelView& view(int channel) const REQUIRES(mutex_) {
+    return views_[static_cast<std::size_t>(channel)];
+  }
+  void rezoom(int channel, float newZoom) REQUIRES(mutex_);
   static Size visibleSize(const ChannelView& shown);
   static void clampPan(ChannelView& shown);
   static void followPictureSize(ChannelView& shown);
@@ -130,16 +135,16 @@ class CVideoWall {
   // The wall lock; recursive as a critical section is, so that the overlay hook may ask the wall
   // about its cells while a paint holds it. The renderer is reached only under it too, so that a
   // paint after a zoom on the user-interface thread cannot meet a decoder's picture.
-  mutable std::recursive_mutex mutex_;
-  CVideoRenderer renderer_;  // guarded by mutex_, as every field below
-  std::array<Grid, kModeCount> grids_{};
-  int mode_ = 3;
-  int page_ = 0;
-  int selectedCell_ = kNoCell;
-  int channelCount_ = 0;
-  int placedCount_ = 0;
-  Size client_;
-  std::array<ChannelView, kChannelCount> views_{};
+  mutable RecursiveMutex mutex_;
+  CVideoRenderer renderer_ GUARDED_BY(mutex_);
+  std::array<Grid, kModeCount> grids_ GUARDED_BY(mutex_){};
+  int mode_ GUARDED_BY(mutex_) = 3;
+  int page_ GUARDED_BY(mutex_) = 0;
+  int selectedCell_ GUARDED_BY(mutex_) = kNoCell;
+  int channelCount_ GUARDED_BY(mutex_) = 0;
+  int placedCount_ GUARDED_BY(mutex_) = 0;
+  Size client_ GUARDED_BY(mutex_);
+  std::array<ChannelView, kChannelCount> views_ GUARDED_BY(mutex_){};
 };
 
 }  // namespace pocketeye

@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/mutex_lock.h"
+
 namespace pocketeye {
 
 namespace {
@@ -18,11 +20,14 @@ constexpr uint16_t kDeviceSamples = 256;
 // closing its device while static objects go away. A failed start is tried again by the next
 // open, as a failed waveOutOpen is.
 bool startAudioSubsystem() {
-  static std::mutex mutex;
-  static bool started = false;  // guarded by mutex
-  std::lock_guard lock(mutex);
-  if (!started) started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  return started;
+  struct Start {
+    Mutex mutex;
+    bool started GUARDED_BY(mutex) = false;
+  };
+  static Start start;
+  MutexLock lock(start.mutex);
+  if (!start.started) start.started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  return start.started;
 }
 
 // Wave PCM samples are unsigned at 8 bits and signed little-endian above.
@@ -74,7 +79,7 @@ CAudioDevice::~CAudioDevice() {
 }
 
 void CAudioDevice::write(std::unique_ptr<WaveHeader> header) {
-  std::lock_guard lock(queueMutex_);
+  MutexLock lock(queueMutex_);
   queue_.push_back({std::move(header), 0});
 }
 
@@ -102,7 +107,7 @@ void CAudioDevice::fill(uint8_t* stream, std::size_t length) {
   std::deque<QueuedBuffer> played;
   std::size_t filled = 0;
   {
-    std::lock_guard lock(queueMutex_);
+    MutexLock lock(queueMutex_);
     while (filled < length && !queue_.empty()) {
       QueuedBuffer& front = queue_.front();
       const std::vector<uint8_t>& data = front.header->data;
@@ -122,7 +127,7 @@ void CAudioDevice::fill(uint8_t* stream, std::size_t length) {
 }
 
 std::deque<CAudioDevice::QueuedBuffer> CAudioDevice::takeQueue() {
-  std::lock_guard lock(queueMutex_);
+  MutexLock lock(queueMutex_);
   return std::exchange(queue_, {});
 }
 

@@ -4,8 +4,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
+
+#include "platform/mutex.h"
 
 namespace pocketeye {
 
@@ -74,8 +75,8 @@ class CAudioDevice {
   const uint8_t silence_;
   uint32_t deviceId_ = 0;
 
-  std::mutex queueMutex_;           // taken by SDL's audio thread inside its own device lock
-  std::deque<QueuedBuffer> queue_;  // guarded by queueMutex_
+  Mutex queueMutex_;  // taken by SDL's audio thread inside its own device lock
+  std::deque<QueuedBuffer> queue_ GUARDED_BY(queueMutex_);
 };
 
 }  // namespace pocketeye

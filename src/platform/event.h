@@ -2,7 +2,8 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <mutex>
+
+#include "platform/mutex.h"
 
 namespace pocketeye {
 
@@ -26,9 +27,9 @@ class Event {
 
  private:
   const Reset reset_;
-  std::mutex mutex_;
+  Mutex mutex_;
   std::condition_variable changed_;
-  bool signalled_;  // guarded by mutex_
+  bool signalled_ GUARDED_BY(mutex_);
 };
 
 }  // namespace pocketeye

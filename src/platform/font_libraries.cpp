@@ -2,22 +2,22 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <mutex>
+#include "platform/mutex.h"
+#include "platform/mutex_lock.h"
 
 namespace pocketeye {
 
 namespace {
 
-// Guards the libraries' start and end and every face opened or closed.
-std::mutex& libraryMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
+struct LibraryState {
+  // Guards the libraries' start and end and every face opened or closed.
+  Mutex mutex;
+  std::weak_ptr<CFontLibraries> current GUARDED_BY(mutex);  // the libraries in use, if any
+};
 
-// The libraries in use, if any; guarded by libraryMutex().
-std::weak_ptr<CFontLibraries>& currentLibraries() {
-  static std::weak_ptr<CFontLibraries> current;
-  return current;
+LibraryState& libraryState() {
+  static LibraryState state;
+  return state;
 }
 
 // The points-per-inch ratio 1:1 makes SDL_ttf's size an em height in pixels.
@@ -26,35 +26,37 @@ constexpr unsigned kPixelsPerPoint = 72;
 }  // namespace
 
 std::shared_ptr<CFontLibraries> CFontLibraries::acquire() {
-  std::lock_guard lock(libraryMutex());
-  if (auto library = currentLibraries().lock()) return library;
+  LibraryState& state = libraryState();
+  MutexLock lock(state.mutex);
+  if (auto library = state.current.lock()) return library;
   if (FcInit() != FcTrue) return nullptr;
   if (TTF_Init() != 0) {
     FcFini();
     return nullptr;
   }
   std::shared_ptr<CFontLibraries> library(new CFontLibraries());
-  currentLibraries() = library;
+  state.current = library;
   return library;
 }
 
 CFontLibraries::~CFontLibraries() {
-  std::lock_guard lock(libraryMutex());
+  LibraryState& state = libraryState();
+  MutexLock lock(state.mutex);
   TTF_Quit();
   // Someone may have started the libraries again between the last release and this call;
   // SDL_ttf counts its starts, fontconfig does not.
-  if (currentLibraries().expired()) FcFini();
+  if (state.current.expired()) FcFini();
 }
 
 TTF_Font* CFontLibraries::openFont(const std::filesystem::path& file, long faceIndex,
                                    int pixelHeight) {
-  std::lock_guard lock(libraryMutex());
+  MutexLock lock(libraryState().mutex);
   return TTF_OpenFontIndexDPI(file.c_str(), pixelHeight, faceIndex, kPixelsPerPoint,
                               kPixelsPerPoint);
 }
 
 void CFontLibraries::closeFont(TTF_Font* font) {
-  std::lock_guard lock(libraryMutex());
+  MutexLock lock(libraryState().mutex);
   TTF_CloseFont(font);
 }
 

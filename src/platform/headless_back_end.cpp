@@ -2,20 +2,22 @@
 
 #include <chrono>
 
+#include "platform/mutex_lock.h"
+
 namespace pocketeye {
 
 void CHeadlessBackEnd::inject(InputEvent event) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   events_.push_back(std::move(event));
   changed_.notify_all();
 }
 
 std::optional<InputEvent> CHeadlessBackEnd::waitEvent(uint32_t timeoutMs) {
-  std::unique_lock lock(mutex_);
+  MutexLock lock(mutex_);
   // A look without waiting must not go through a timed wait: the loop looks on every step.
   if (timeoutMs > 0) {
-    changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                      [this] { return woken_ || !events_.empty(); });
+    changed_.wait_for(lock.native(), std::chrono::milliseconds(timeoutMs),
+                      [this]() REQUIRES(mutex_) { return woken_ || !events_.empty(); });
   }
   woken_ = false;
   if (events_.empty()) return std::nullopt;
@@ -25,40 +27,40 @@ std::optional<InputEvent> CHeadlessBackEnd::waitEvent(uint32_t timeoutMs) {
 }
 
 void CHeadlessBackEnd::wake() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   woken_ = true;
   changed_.notify_all();
 }
 
 void CHeadlessBackEnd::present(const CDibSection&) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   ++presents_;
 }
 
 void CHeadlessBackEnd::resizeScreen(Size) {}
 
 void CHeadlessBackEnd::setCursor(Cursor cursor) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   cursor_ = cursor;
 }
 
 void CHeadlessBackEnd::minimize() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   ++minimizes_;
 }
 
 int CHeadlessBackEnd::minimizeCount() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return minimizes_;
 }
 
 int CHeadlessBackEnd::presentCount() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return presents_;
 }
 
 ScreenBackEnd::Cursor CHeadlessBackEnd::cursor() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return cursor_;
 }
 

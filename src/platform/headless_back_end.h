@@ -2,8 +2,8 @@
 
 #include <condition_variable>
 #include <deque>
-#include <mutex>
 
+#include "platform/mutex.h"
 #include "platform/screen_back_end.h"
 
 namespace pocketeye {
@@ -28,13 +28,13 @@ class CHeadlessBackEnd : public ScreenBackEnd {
   Cursor cursor() const;
 
  private:
-  mutable std::mutex mutex_;
+  mutable Mutex mutex_;
   std::condition_variable changed_;
-  std::deque<InputEvent> events_;   // guarded by mutex_
-  bool woken_ = false;              // guarded by mutex_
-  int presents_ = 0;                // guarded by mutex_
-  int minimizes_ = 0;               // guarded by mutex_
-  Cursor cursor_ = Cursor::kArrow;  // guarded by mutex_
+  std::deque<InputEvent> events_ GUARDED_BY(mutex_);
+  bool woken_ GUARDED_BY(mutex_) = false;
+  int presents_ GUARDED_BY(mutex_) = 0;
+  int minimizes_ GUARDED_BY(mutex_) = 0;
+  Cursor cursor_ GUARDED_BY(mutex_) = Cursor::kArrow;
 };
 
 }  // namespace pocketeye

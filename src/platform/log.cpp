@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
+
+#include "platform/mutex.h"
+#include "platform/mutex_lock.h"
 
 namespace pocketeye {
 
@@ -20,14 +22,15 @@ std::atomic<int>& currentLevel() {
   return level;
 }
 
-std::mutex& writeLock() {
-  static std::mutex lock;
-  return lock;
-}
+// The write lock also keeps two threads' lines from mixing.
+struct Writer {
+  Mutex lock;
+  std::string programName GUARDED_BY(lock) = "pocketeye";
+};
 
-std::string& programName() {  // guarded by writeLock()
-  static std::string name = "pocketeye";
-  return name;
+Writer& writer() {
+  static Writer state;
+  return state;
 }
 
 // The clock of every line starts with the first use of the log.
@@ -55,8 +58,9 @@ bool logs(LogLevel level) {
 }
 
 void setLogProgram(std::string_view program) {
-  std::lock_guard lock(writeLock());
-  programName() = program;
+  Writer& state = writer();
+  MutexLock lock(state.lock);
+  state.programName = program;
 }
 
 void writeLog(LogLevel level, std::string_view tag, std::string_view text) {
@@ -65,8 +69,9 @@ void writeLog(LogLevel level, std::string_view tag, std::string_view text) {
   constexpr std::size_t kClockSize = 32;
   char clock[kClockSize];
   std::snprintf(clock, sizeof clock, "%.3f", seconds);
-  std::lock_guard lock(writeLock());
-  std::string line = programName() + ": " + clock + " " + std::string(levelName(level)) + " [" +
+  Writer& state = writer();
+  MutexLock lock(state.lock);
+  std::string line = state.programName + ": " + clock + " " + std::string(levelName(level)) + " [" +
                      std::string(tag) + "] " + std::string(text) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <unordered_map>
 
+#include "platform/mutex_lock.h"
+
 namespace pocketeye {
 
 namespace {
@@ -15,9 +17,9 @@ struct WindowEntry {
 // Every window of the process, so that a handle alone finds its queue. Its lock is taken
 // before a queue's own lock, never after.
 struct WindowDirectory {
-  std::mutex mutex;
-  uint64_t lastHandle = 0;                            // guarded by mutex
-  std::unordered_map<uint64_t, WindowEntry> windows;  // guarded by mutex
+  Mutex mutex;
+  uint64_t lastHandle GUARDED_BY(mutex) = 0;
+  std::unordered_map<uint64_t, WindowEntry> windows GUARDED_BY(mutex);
 };
 
 WindowDirectory& directory() {
@@ -29,13 +31,13 @@ WindowDirectory& directory() {
 
 CMessageQueue::~CMessageQueue() {
   WindowDirectory& windows = directory();
-  std::lock_guard lock(windows.mutex);
+  MutexLock lock(windows.mutex);
   std::erase_if(windows.windows, [this](const auto& entry) { return entry.second.queue == this; });
 }
 
 WindowHandle CMessageQueue::createWindow(MessageHandler& handler) {
   WindowDirectory& windows = directory();
-  std::lock_guard lock(windows.mutex);
+  MutexLock lock(windows.mutex);
   const WindowHandle window{++windows.lastHandle};
   windows.windows.emplace(window.value, WindowEntry{this, &handler});
   return window;
@@ -43,7 +45,7 @@ WindowHandle CMessageQueue::createWindow(MessageHandler& handler) {
 
 bool CMessageQueue::destroyWindow(WindowHandle window) {
   WindowDirectory& windows = directory();
-  std::lock_guard lock(windows.mutex);
+  MutexLock lock(windows.mutex);
   const auto found = windows.windows.find(window.value);
   if (found == windows.windows.end() || found->second.queue != this) return false;
   windows.windows.erase(found);
@@ -51,11 +53,12 @@ bool CMessageQueue::destroyWindow(WindowHandle window) {
 }
 
 CMessageQueue::PumpResult CMessageQueue::pumpMessage(uint32_t timeoutMs, int* exitCode) {
-  std::unique_lock lock(mutex_);
-  const auto ready = [this] { return !messages_.empty() || quitCode_.has_value(); };
+  MutexLock lock(mutex_);
+  const auto ready = [this]()
+                         REQUIRES(mutex_) { return !messages_.empty() || quitCode_.has_value(); };
   if (timeoutMs == kInfinite) {
-    changed_.wait(lock, ready);
-  } else if (!changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready)) {
+    changed_.wait(lock.native(), ready);
+  } else if (!changed_.wait_for(lock.native(), std::chrono::milliseconds(timeoutMs), ready)) {
     return PumpResult::kTimedOut;
   }
   if (messages_.empty()) {
@@ -79,7 +82,7 @@ int CMessageQueue::run() {
 
 void CMessageQueue::postQuit(int exitCode) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     quitCode_ = exitCode;
     changed_.notify_all();
   }
@@ -88,7 +91,7 @@ void CMessageQueue::postQuit(int exitCode) {
 
 bool CMessageQueue::enqueue(const PostedMessage& posted) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (messages_.size() >= kMaxPostedMessages) return false;
     messages_.push_back(posted);
     changed_.notify_all();
@@ -101,7 +104,7 @@ void CMessageQueue::dispatch(const PostedMessage& posted) {
   MessageHandler* handler = nullptr;
   {
     WindowDirectory& windows = directory();
-    std::lock_guard lock(windows.mutex);
+    MutexLock lock(windows.mutex);
     const auto found = windows.windows.find(posted.window.value);
     if (found == windows.windows.end() || found->second.queue != this) return;
     handler = found->second.handler;
@@ -114,7 +117,7 @@ void CMessageQueue::dispatch(const PostedMessage& posted) {
 bool PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   WindowDirectory& windows = directory();
   // Held while queueing, so the queue cannot go away between the look-up and the post.
-  std::lock_guard lock(windows.mutex);
+  MutexLock lock(windows.mutex);
   const auto found = windows.windows.find(window.value);
   if (found == windows.windows.end()) return false;
   return found->second.queue->enqueue({window, message, wParam, lParam});

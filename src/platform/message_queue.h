@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <optional>
 
 #include "platform/message_handler.h"
+#include "platform/mutex.h"
 #include "platform/window_handle.h"
 
 namespace pocketeye {
@@ -60,10 +60,10 @@ class CMessageQueue {
   bool enqueue(const PostedMessage& posted);
   void dispatch(const PostedMessage& posted);
 
-  std::mutex mutex_;
+  Mutex mutex_;
   std::condition_variable changed_;
-  std::deque<PostedMessage> messages_;  // guarded by mutex_
-  std::optional<int> quitCode_;         // guarded by mutex_
+  std::deque<PostedMessage> messages_ GUARDED_BY(mutex_);
+  std::optional<int> quitCode_ GUARDED_BY(mutex_);
   std::function<void()> wakeHook_;
 };
 

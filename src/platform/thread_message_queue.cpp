@@ -4,10 +4,12 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/mutex_lock.h"
+
 namespace pocketeye {
 
 bool CThreadMessageQueue::post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (closed_) return false;
   messages_.push_back({message, wParam, lParam});
   posted_.notify_one();
@@ -15,11 +17,11 @@ bool CThreadMessageQueue::post(uint32_t message, uintptr_t wParam, intptr_t lPar
 }
 
 std::optional<ThreadMessage> CThreadMessageQueue::get(uint32_t timeoutMs) {
-  std::unique_lock lock(mutex_);
-  const auto ready = [this] { return !messages_.empty() || closed_; };
+  MutexLock lock(mutex_);
+  const auto ready = [this]() REQUIRES(mutex_) { return !messages_.empty() || closed_; };
   if (timeoutMs == kInfinite) {
-    posted_.wait(lock, ready);
-  } else if (!posted_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready)) {
+    posted_.wait(lock.native(), ready);
+  } else if (!posted_.wait_for(lock.native(), std::chrono::milliseconds(timeoutMs), ready)) {
     return std::nullopt;
   }
   if (messages_.empty()) return std::nullopt;
@@ -29,7 +31,7 @@ std::optional<ThreadMessage> CThreadMessageQueue::get(uint32_t timeoutMs) {
 }
 
 std::vector<ThreadMessage> CThreadMessageQueue::close() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   closed_ = true;
   posted_.notify_all();
   std::vector<ThreadMessage> left(std::make_move_iterator(messages_.begin()),
@@ -39,7 +41,7 @@ std::vector<ThreadMessage> CThreadMessageQueue::close() {
 }
 
 bool CThreadMessageQueue::isClosed() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return closed_;
 }
 

@@ -3,9 +3,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <mutex>
 #include <optional>
 #include <vector>
+
+#include "platform/mutex.h"
 
 namespace pocketeye {
 
@@ -44,10 +45,10 @@ class CThreadMessageQueue {
   bool isClosed() const;
 
  private:
-  mutable std::mutex mutex_;
+  mutable Mutex mutex_;
   std::condition_variable posted_;
-  std::deque<ThreadMessage> messages_;  // guarded by mutex_
-  bool closed_ = false;                 // guarded by mutex_
+  std::deque<ThreadMessage> messages_ GUARDED_BY(mutex_);
+  bool closed_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace pocketeye

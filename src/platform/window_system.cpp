@@ -5,6 +5,7 @@
 #include "platform/device_context.h"
 #include "platform/dialog.h"
 #include "platform/message_box.h"
+#include "platform/mutex_lock.h"
 #include "platform/scroll_bar_painter.h"
 #include "platform/ui_trace.h"
 #include "platform/utf8.h"
@@ -135,7 +136,7 @@ void CWindowSystem::setScreenSize(Size size) {
   screenSize_ = size;
   screenPixels_ = std::move(pixels);
   {
-    std::lock_guard lock(sharedMutex_);
+    MutexLock lock(sharedMutex_);
     sharedScreenSize_ = size;
   }
   backEnd_->resizeScreen(size);
@@ -290,7 +291,7 @@ WindowHandle CWindowSystem::createWindow(std::string_view className, std::string
   handler->handle_ = window;
   tree_.add(std::move(node));
   {
-    std::lock_guard lock(sharedMutex_);
+    MutexLock lock(sharedMutex_);
     videoGeometry_.erase(window.value);
   }
 
@@ -347,7 +348,7 @@ void CWindowSystem::forgetWindow(WindowNode& node) {
   if (lastTap_ && lastTap_->window == window) lastTap_.reset();
   std::erase_if(timers_, [window](const auto& entry) { return entry.first.first == window.value; });
   {
-    std::lock_guard lock(sharedMutex_);
+    MutexLock lock(sharedMutex_);
     video_.erase(window.value);
     videoGeometry_.erase(window.value);
   }
@@ -574,7 +575,7 @@ void CWindowSystem::paintNonClient(const WindowNode& node, const Rect& area) {
 }
 
 void CWindowSystem::paintVideo(const WindowNode& node, const Rect& clip) {
-  std::lock_guard lock(sharedMutex_);
+  MutexLock lock(sharedMutex_);
   const auto slot = video_.find(node.handle.value);
   if (slot == video_.end() || !slot->second.picture) return;
   CDibSection& picture = *slot->second.picture;
@@ -587,7 +588,7 @@ void CWindowSystem::paintVideo(const WindowNode& node, const Rect& clip) {
 
 std::optional<Rect> CWindowSystem::clientRectOnScreen(WindowHandle window) const {
   if (!onUserInterfaceThread()) {
-    std::lock_guard lock(sharedMutex_);
+    MutexLock lock(sharedMutex_);
     const auto found = videoGeometry_.find(window.value);
     if (found == videoGeometry_.end()) return std::nullopt;
     return found->second;
@@ -596,7 +597,7 @@ std::optional<Rect> CWindowSystem::clientRectOnScreen(WindowHandle window) const
   if (node == nullptr) return std::nullopt;
   const Point origin = tree_.clientOriginOnScreen(*node);
   const Rect onScreen = tree_.clientRect(*node).offset(origin.x, origin.y);
-  std::lock_guard lock(sharedMutex_);
+  MutexLock lock(sharedMutex_);
   videoGeometry_[window.value] = onScreen;
   return onScreen;
 }
@@ -604,7 +605,7 @@ std::optional<Rect> CWindowSystem::clientRectOnScreen(WindowHandle window) const
 // Other threads see a window's place as it was at the last paint; they asked for it once on
 // this thread (a renderer's set-up) to be kept informed.
 void CWindowSystem::refreshVideoGeometry() {
-  std::lock_guard lock(sharedMutex_);
+  MutexLock lock(sharedMutex_);
   for (auto& [window, rect] : videoGeometry_) {
     const WindowNode* node = tree_.find(WindowHandle{window});
     if (node == nullptr) continue;
@@ -614,13 +615,13 @@ void CWindowSystem::refreshVideoGeometry() {
 }
 
 Size CWindowSystem::screenSize() const {
-  std::lock_guard lock(sharedMutex_);
+  MutexLock lock(sharedMutex_);
   return sharedScreenSize_;
 }
 
 bool CWindowSystem::present(WindowHandle window, const CDibSection& picture) {
   {
-    std::lock_guard lock(sharedMutex_);
+    MutexLock lock(sharedMutex_);
     if (!videoGeometry_.contains(window.value)) return false;
     VideoSlot& slot = video_[window.value];
     if (!slot.picture || slot.picture->width() != picture.width() ||
@@ -638,7 +639,7 @@ bool CWindowSystem::present(WindowHandle window, const CDibSection& picture) {
 bool CWindowSystem::takeFreshVideo() {
   std::vector<WindowHandle> fresh;
   {
-    std::lock_guard lock(sharedMutex_);
+    MutexLock lock(sharedMutex_);
     for (auto& [window, slot] : video_) {
       if (!slot.fresh) continue;
       slot.fresh = false;
@@ -656,7 +657,7 @@ void CWindowSystem::warn(const std::string& text, const std::string& caption) {
     return;
   }
   {
-    std::lock_guard lock(sharedMutex_);
+    MutexLock lock(sharedMutex_);
     warnings_.push_back({text, caption});
   }
   backEnd_->wake();
@@ -665,7 +666,7 @@ void CWindowSystem::warn(const std::string& text, const std::string& caption) {
 bool CWindowSystem::showPendingWarning() {
   Warning warning;
   {
-    std::lock_guard lock(sharedMutex_);
+    MutexLock lock(sharedMutex_);
     if (warnings_.empty()) return false;
     warning = std::move(warnings_.front());
     warnings_.erase(warnings_.begin());

@@ -7,7 +7,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -18,6 +17,7 @@
 #include "platform/font.h"
 #include "platform/font_service.h"
 #include "platform/message_queue.h"
+#include "platform/mutex.h"
 #include "platform/screen_back_end.h"
 #include "platform/video_presenter.h"
 #include "platform/window_messages.h"
@@ -241,11 +241,11 @@ class CWindowSystem : public VideoPresenter {
   std::function<bool(const InputEvent&)> keyHook_;
   std::atomic<bool> raiseRequested_{false};
 
-  mutable std::mutex sharedMutex_;                  // what other threads reach
-  std::map<uint64_t, VideoSlot> video_;             // guarded by sharedMutex_
-  mutable std::map<uint64_t, Rect> videoGeometry_;  // guarded by sharedMutex_
-  std::vector<Warning> warnings_;                   // guarded by sharedMutex_
-  Size sharedScreenSize_;                           // guarded by sharedMutex_
+  mutable Mutex sharedMutex_;  // what other threads reach
+  std::map<uint64_t, VideoSlot> video_ GUARDED_BY(sharedMutex_);
+  mutable std::map<uint64_t, Rect> videoGeometry_ GUARDED_BY(sharedMutex_);
+  std::vector<Warning> warnings_ GUARDED_BY(sharedMutex_);
+  Size sharedScreenSize_ GUARDED_BY(sharedMutex_);
 };
 
 }  // namespace pocketeye

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <utility>
 
+#include "platform/mutex_lock.h"
+
 namespace pocketeye {
 
 CWorkerThread::CWorkerThread() = default;
@@ -12,34 +14,36 @@ CWorkerThread::~CWorkerThread() {
 }
 
 bool CWorkerThread::start() {
-  std::lock_guard startGuard(startLock_);
-  std::lock_guard lock(mailbox_->mutex);
-  if (mailbox_->current) return false;
+  MutexLock startGuard(startLock_);
+  Mailbox& mailbox = *mailbox_;
+  MutexLock lock(mailbox.mutex);
+  if (mailbox.current) return false;
   auto run = std::make_shared<ThreadRun>();
-  run->thread = std::thread([this, mailbox = mailbox_, run] { threadMain(*this, mailbox, run); });
-  mailbox_->current = std::move(run);
+  run->thread = std::thread([this, shared = mailbox_, run] { threadMain(*this, shared, run); });
+  mailbox.current = std::move(run);
   return true;
 }
 
 void CWorkerThread::threadMain(CWorkerThread& worker, const std::shared_ptr<Mailbox>& mailbox,
                                const std::shared_ptr<ThreadRun>& self) {
   worker.run();
-  std::lock_guard lock(mailbox->mutex);
+  MutexLock lock(mailbox->mutex);
   self->ended = true;
   mailbox->changed.notify_all();
 }
 
 int32_t CWorkerThread::sendCommand(int32_t command) {
-  std::lock_guard startGuard(startLock_);
+  MutexLock startGuard(startLock_);
   Mailbox& mailbox = *mailbox_;
-  std::unique_lock lock(mailbox.mutex);
+  MutexLock lock(mailbox.mutex);
   const std::shared_ptr<ThreadRun> run = mailbox.current;
   if (!run || run->ended) return kFail;
   mailbox.command = command;
   mailbox.commandPending = true;
   mailbox.replyReady = false;
   mailbox.changed.notify_all();
-  mailbox.changed.wait(lock, [&] { return mailbox.replyReady || run->ended; });
+  mailbox.changed.wait(lock.native(),
+                       [&]() REQUIRES(mailbox.mutex) { return mailbox.replyReady || run->ended; });
   mailbox.commandPending = false;
   return mailbox.replyReady ? mailbox.reply : kFail;
 }
@@ -48,11 +52,11 @@ bool CWorkerThread::stopThread(uint32_t timeoutMs) {
   Mailbox& mailbox = *mailbox_;
   std::shared_ptr<ThreadRun> run;
   {
-    std::unique_lock lock(mailbox.mutex);
+    MutexLock lock(mailbox.mutex);
     run = std::exchange(mailbox.current, nullptr);
     if (!run) return false;
-    if (!mailbox.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                  [&] { return run->ended; })) {
+    if (!mailbox.changed.wait_for(lock.native(), std::chrono::milliseconds(timeoutMs),
+                                  [&] { return run->ended.load(); })) {
       // The thread keeps the mailbox and its run alive until it has recorded its end.
       run->thread.detach();
       return true;
@@ -63,22 +67,25 @@ bool CWorkerThread::stopThread(uint32_t timeoutMs) {
 }
 
 bool CWorkerThread::isRunning() const {
-  std::lock_guard lock(mailbox_->mutex);
-  return mailbox_->current && !mailbox_->current->ended;
+  Mailbox& mailbox = *mailbox_;
+  MutexLock lock(mailbox.mutex);
+  return mailbox.current && !mailbox.current->ended;
 }
 
 int32_t CWorkerThread::waitCommand() {
   Mailbox& mailbox = *mailbox_;
-  std::unique_lock lock(mailbox.mutex);
-  mailbox.changed.wait(lock, [&] { return mailbox.commandPending; });
+  MutexLock lock(mailbox.mutex);
+  mailbox.changed.wait(lock.native(),
+                       [&]() REQUIRES(mailbox.mutex) { return mailbox.commandPending; });
   return mailbox.command;
 }
 
 bool CWorkerThread::peekCommand(int32_t* command) {
   // No timed wait: even one that has already expired costs a trip through the scheduler.
-  std::lock_guard lock(mailbox_->mutex);
-  if (!mailbox_->commandPending) return false;
-  if (command != nullptr) *command = mailbox_->command;
+  Mailbox& mailbox = *mailbox_;
+  MutexLock lock(mailbox.mutex);
+  if (!mailbox.commandPending) return false;
+  if (command != nullptr) *command = mailbox.command;
   return true;
 }
 
@@ -89,8 +96,11 @@ bool CWorkerThread::waitCommandFor(uint32_t timeoutMs, int32_t* command) {
 
 bool CWorkerThread::waitCommandUntil(std::chrono::steady_clock::time_point due, int32_t* command) {
   Mailbox& mailbox = *mailbox_;
-  std::unique_lock lock(mailbox.mutex);
-  if (!mailbox.changed.wait_until(lock, due, [&] { return mailbox.commandPending; })) return false;
+  MutexLock lock(mailbox.mutex);
+  if (!mailbox.changed.wait_until(
+          lock.native(), due, [&]() REQUIRES(mailbox.mutex) { return mailbox.commandPending; })) {
+    return false;
+  }
   if (command != nullptr) *command = mailbox.command;
   return true;
 }
@@ -98,11 +108,12 @@ bool CWorkerThread::waitCommandUntil(std::chrono::steady_clock::time_point due, 
 void CWorkerThread::replyCommand(int32_t reply) {
   // The stopping caller may destroy the worker as soon as this unlocks: only the mailbox, which
   // the thread holds too, is touched meanwhile.
-  std::lock_guard lock(mailbox_->mutex);
-  mailbox_->reply = reply;
-  mailbox_->replyReady = true;
-  mailbox_->commandPending = false;
-  mailbox_->changed.notify_all();
+  Mailbox& mailbox = *mailbox_;
+  MutexLock lock(mailbox.mutex);
+  mailbox.reply = reply;
+  mailbox.replyReady = true;
+  mailbox.commandPending = false;
+  mailbox.changed.notify_all();
 }
 
 }  // namespace pocketeye

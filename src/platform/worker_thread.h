@@ -1,11 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <thread>
+
+#include "platform/mutex.h"
 
 namespace pocketeye {
 
@@ -53,27 +55,28 @@ class CWorkerThread {
   // One start of the thread.
   struct ThreadRun {
     std::thread thread;
-    bool ended = false;  // guarded by Mailbox::mutex
+    // Written under the mailbox's mutex, so that a wait on its condition never misses it; an
+    // atomic because a run cannot name that mutex, and a let-go run outlives its worker.
+    std::atomic<bool> ended{false};
   };
 
   // The state the thread touches after run() returns. The thread holds it as well, so that a
   // thread let go by a stop that timed out records its end here even when the worker is gone.
   struct Mailbox {
-    std::mutex mutex;
+    Mutex mutex;
     std::condition_variable changed;
-    // All guarded by mutex.
-    std::shared_ptr<ThreadRun> current;
-    bool commandPending = false;
-    int32_t command = 0;
-    bool replyReady = false;
-    int32_t reply = 0;
+    std::shared_ptr<ThreadRun> current GUARDED_BY(mutex);
+    bool commandPending GUARDED_BY(mutex) = false;
+    int32_t command GUARDED_BY(mutex) = 0;
+    bool replyReady GUARDED_BY(mutex) = false;
+    int32_t reply GUARDED_BY(mutex) = 0;
   };
 
   // Touches the worker only until run() returns.
   static void threadMain(CWorkerThread& worker, const std::shared_ptr<Mailbox>& mailbox,
                          const std::shared_ptr<ThreadRun>& self);
 
-  std::mutex startLock_;  // serialises start and sendCommand: one command in flight
+  Mutex startLock_;  // serialises start and sendCommand: one command in flight
   const std::shared_ptr<Mailbox> mailbox_ = std::make_shared<Mailbox>();
 };
 

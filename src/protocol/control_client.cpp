@@ -7,6 +7,7 @@
 #include "net/socket_error.h"
 #include "net/tcp_socket.h"
 #include "platform/log.h"
+#include "platform/mutex_lock.h"
 #include "protocol/framing.h"
 #include "protocol/request_failure.h"
 
@@ -53,10 +54,12 @@ std::vector<uint8_t> readAnswerBody(ByteSource& source, std::string_view headers
   return body;
 }
 
-CControlClient::Request::Request(CControlClient& client) : lock_(client.mutex_), client_(&client) {}
+CControlClient::Request::Request(CControlClient& client)
+    : lock_(client.mutex_.native()), client_(&client) {}
 
 std::string CControlClient::Request::format(const RequestFormat& request,
                                             std::initializer_list<FormatArgument> rest) {
+  held();
   std::vector<FormatArgument> arguments{std::string_view(url()), client_->sequence_++};
   arguments.insert(arguments.end(), rest.begin(), rest.end());
   return formatRequest(request.text, arguments);
@@ -95,15 +98,18 @@ std::optional<ControlAnswer> CControlClient::Request::exchange(
 
 void CControlClient::Request::fail(Failure failure) {
   logInfo(kLogTag, url(), ": ", failure.describe());
+  held();
   client_->lastFailure_ = std::move(failure);
 }
 
 void CControlClient::Request::succeed() {
+  held();
   client_->lastFailure_ = {};
 }
 
 CControlClient::Request CControlClient::begin(const std::string& url) {
   Request request(*this);
+  mutex_.assertHeld();  // by the request
   url_ = url;
   hostFromUrl(url_, host_);
   return request;
@@ -114,7 +120,7 @@ CControlClient::Request CControlClient::beginWithStoredUrl() {
 }
 
 void CControlClient::reset() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   sequence_ = 0;
   host_.clear();
   url_.clear();
@@ -122,22 +128,22 @@ void CControlClient::reset() {
 }
 
 void CControlClient::setPort(uint16_t port) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   port_ = port;
 }
 
 void CControlClient::setClientGuid(const std::string& guid) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   clientGuid_ = guid;
 }
 
 int32_t CControlClient::nextSequence() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return sequence_;
 }
 
 Failure CControlClient::lastFailure() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return lastFailure_;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "platform/mutex.h"
 #include "protocol/recorder_port.h"
 #include "protocol/request_format.h"
 
@@ -66,10 +67,22 @@ class CControlClient {
   // The client, locked for one request.
   class Request {
    public:
-    const std::string& url() const { return client_->url_; }
-    const std::string& host() const { return client_->host_; }
-    uint16_t port() const { return client_->port_; }
-    const std::string& clientGuid() const { return client_->clientGuid_; }
+    const std::string& url() const {
+      held();
+      return client_->url_;
+    }
+    const std::string& host() const {
+      held();
+      return client_->host_;
+    }
+    uint16_t port() const {
+      held();
+      return client_->port_;
+    }
+    const std::string& clientGuid() const {
+      held();
+      return client_->clientGuid_;
+    }
 
     // The request text with the URL and the next sequence number as its first two fields.
     std::string format(const RequestFormat& request, std::initializer_list<FormatArgument> rest);
@@ -89,8 +102,10 @@ class CControlClient {
    private:
     friend class CControlClient;
     explicit Request(CControlClient& client);
+    // A request holds its client's lock from its making to its end.
+    void held() const ASSERT_CAPABILITY(client_->mutex_) {}
 
-    std::unique_lock<std::mutex> lock_;
+    std::unique_lock<Mutex::Native> lock_;
     CControlClient* client_;
   };
 
@@ -108,14 +123,13 @@ class CControlClient {
   Failure lastFailure() const;
 
  private:
-  mutable std::mutex mutex_;
-  // All guarded by mutex_.
-  int32_t sequence_ = 0;
-  std::string host_;
-  std::string url_;
-  uint16_t port_ = kDefaultRecorderPort;
-  std::string clientGuid_;
-  Failure lastFailure_;
+  mutable Mutex mutex_;
+  int32_t sequence_ GUARDED_BY(mutex_) = 0;
+  std::string host_ GUARDED_BY(mutex_);
+  std::string url_ GUARDED_BY(mutex_);
+  uint16_t port_ GUARDED_BY(mutex_) = kDefaultRecorderPort;
+  std::string clientGuid_ GUARDED_BY(mutex_);
+  Failure lastFailure_ GUARDED_BY(mutex_);
 };
 
 }  // namespace pocketeye

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/mutex_lock.h"
 #include "platform/thread_name.h"
 #include "protocol/control_requests.h"
 #include "protocol/login.h"
@@ -160,7 +161,7 @@ bool CSessionController::logout() {
 }
 
 void CSessionController::replaceIoDevices(std::vector<IoDevice> devices, RequestTarget target) {
-  std::lock_guard lock(ioMutex_);
+  MutexLock lock(ioMutex_);
   ioDevices_ = std::move(devices);
   pinLists_ = pocketeye::buildPinLists(ioDevices_);
   ioTarget_ = std::move(target);
@@ -168,28 +169,28 @@ void CSessionController::replaceIoDevices(std::vector<IoDevice> devices, Request
 }
 
 std::vector<IoDevice> CSessionController::ioDevices() const {
-  std::lock_guard lock(ioMutex_);
+  MutexLock lock(ioMutex_);
   return ioDevices_;
 }
 
 std::size_t CSessionController::ioDeviceCount() const {
-  std::lock_guard lock(ioMutex_);
+  MutexLock lock(ioMutex_);
   return ioDevices_.size();
 }
 
 PinLists CSessionController::pinLists() const {
-  std::lock_guard lock(ioMutex_);
+  MutexLock lock(ioMutex_);
   return pinLists_;
 }
 
 void CSessionController::buildPinLists() {
-  std::lock_guard lock(ioMutex_);
+  MutexLock lock(ioMutex_);
   pinLists_ = pocketeye::buildPinLists(ioDevices_);
 }
 
 std::optional<CSessionController::DeviceRequest> CSessionController::deviceRequest(
     std::size_t deviceIndex) const {
-  std::lock_guard lock(ioMutex_);
+  MutexLock lock(ioMutex_);
   if (deviceIndex >= ioDevices_.size()) return std::nullopt;
   const IoDevice& device = ioDevices_[deviceIndex];
   return DeviceRequest{ioTarget_, device.name, device.moduleId, ioGeneration_};
@@ -206,7 +207,7 @@ std::optional<PinMasks> CSessionController::queryPinState(std::size_t deviceInde
   const auto headers = pocketeye::queryPinState(controlClient_, request->target,
                                                 request->deviceName, request->moduleId);
   if (!headers) return std::nullopt;
-  std::lock_guard lock(ioMutex_);
+  MutexLock lock(ioMutex_);
   IoDevice* device = deviceAfter(*request, deviceIndex);
   if (device == nullptr) return std::nullopt;
   return applyPinStateHeaders(*headers, *device);
@@ -217,7 +218,7 @@ bool CSessionController::forceOutput(std::size_t deviceIndex, int32_t pinNumber,
   if (!request) return false;
   const bool acknowledged = pocketeye::forceOutput(
       controlClient_, request->target, request->deviceName, pinNumber, on, request->moduleId);
-  std::lock_guard lock(ioMutex_);
+  MutexLock lock(ioMutex_);
   IoDevice* device = deviceAfter(*request, deviceIndex);
   if (device != nullptr && pinNumber >= 0 && pinNumber < kMaxPinsPerDirection) {
     const uint32_t bit = 1u << pinNumber;

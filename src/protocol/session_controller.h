@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/failure.h"
+#include "platform/mutex.h"
 #include "platform/time_zone_record.h"
 #include "platform/worker_thread.h"
 #include "protocol/camera.h"
@@ -126,7 +126,7 @@ class CSessionController final : public CWorkerThread {
   void replaceIoDevices(std::vector<IoDevice> devices, RequestTarget target);
   std::optional<DeviceRequest> deviceRequest(std::size_t deviceIndex) const;
   // The device, when the list has not been rebuilt since the request was copied.
-  IoDevice* deviceAfter(const DeviceRequest& request, std::size_t deviceIndex);
+  IoDevice* deviceAfter(const DeviceRequest& request, std::size_t deviceIndex) REQUIRES(ioMutex_);
 
   const std::string clientGuid_;
   const TextSessionFactory textSessions_;
@@ -153,13 +153,13 @@ class CSessionController final : public CWorkerThread {
   std::unique_ptr<TextSessionLink> textSession_;
   CControlClient controlClient_;  // keeps its own lock for each request
 
-  mutable std::mutex ioMutex_;
-  // All guarded by ioMutex_: the devices, their pins, the session their requests name, and a
-  // count of rebuilds so that an answer to a request on a replaced list is dropped.
-  std::vector<IoDevice> ioDevices_;
-  PinLists pinLists_;
-  RequestTarget ioTarget_;
-  uint64_t ioGeneration_ = 0;
+  // Guards the devices, their pins, the session their requests name, and a count of rebuilds
+  // so that an answer to a request on a replaced list is dropped.
+  mutable Mutex ioMutex_;
+  std::vector<IoDevice> ioDevices_ GUARDED_BY(ioMutex_);
+  PinLists pinLists_ GUARDED_BY(ioMutex_);
+  RequestTarget ioTarget_ GUARDED_BY(ioMutex_);
+  uint64_t ioGeneration_ GUARDED_BY(ioMutex_) = 0;
 };
 
 }  // namespace pocketeye

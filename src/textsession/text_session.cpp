@@ -9,6 +9,7 @@
 #include "platform/code_page.h"
 #include "platform/log.h"
 #include "platform/message_queue.h"
+#include "platform/mutex_lock.h"
 #include "platform/thread_name.h"
 #include "protocol/framing.h"
 #include "textsession/transaction_update.h"
@@ -91,7 +92,7 @@ std::vector<TransactionText> CTextSession::transactionTexts() const {
 }
 
 OsdStyleSettings CTextSession::overlayStyle() const {
-  std::lock_guard lock(styleMutex_);
+  MutexLock lock(styleMutex_);
   return style_.settings();
 }
 
@@ -240,7 +241,7 @@ bool CTextSession::applyOsdInfo(std::string_view headers) {
   headerToken(headers, "BG-Color:", backgroundColour);
   headerInt(headers, "BG-Opacity:", opacity);
 
-  std::lock_guard lock(styleMutex_);
+  MutexLock lock(styleMutex_);
   const bool fontAccepted = style_.applyFont(name, size, bold, italic, edge, 0);
   style_.setTextColour(colourOf(textColour));
   style_.setBackgroundColour(colourOf(backgroundColour));
@@ -264,7 +265,7 @@ void CTextSession::sendAck(AckResult result, std::string_view body) {
 }
 
 bool CTextSession::sendMessage(std::string_view text) {
-  std::lock_guard lock(sendMutex_);
+  MutexLock lock(sendMutex_);
   try {
     sendText(text);
     return true;

@@ -3,12 +3,12 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <string_view>
 #include <vector>
 
 #include "net/tcp_socket.h"
 #include "platform/font_service.h"
+#include "platform/mutex.h"
 #include "platform/window_handle.h"
 #include "platform/worker_thread.h"
 #include "protocol/text_session_link.h"
@@ -113,12 +113,12 @@ class CTextSession : public CTcpSocket, public CWorkerThread, public TextSession
 
   // Serialises writes on the connection: the logout is sent from another thread than the
   // keep-alives and acknowledgements.
-  std::mutex sendMutex_;
+  Mutex sendMutex_;
 
   CTransactionTexts transactions_;  // has its own lock
 
-  mutable std::mutex styleMutex_;
-  COsdStyle style_;  // guarded by styleMutex_
+  mutable Mutex styleMutex_;
+  COsdStyle style_ GUARDED_BY(styleMutex_);
 };
 
 }  // namespace pocketeye

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/mutex_lock.h"
+
 namespace pocketeye {
 
 namespace {
@@ -22,7 +24,7 @@ int32_t lineCountOf(std::string_view text) {
 }  // namespace
 
 bool CTransactionTexts::update(const TransactionUpdate& update, int64_t now) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   const auto found = std::ranges::find(records_, update.cameraId, &TransactionText::cameraId);
   if (found == records_.end()) return appendRecord(update, now);
   updateRecord(*found, update, now);
@@ -30,14 +32,14 @@ bool CTransactionTexts::update(const TransactionUpdate& update, int64_t now) {
 }
 
 void CTransactionTexts::expire(int64_t now) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   for (auto& record : records_) {
     if (expired(record, now)) record.text.clear();
   }
 }
 
 std::vector<TransactionText> CTransactionTexts::copy() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return records_;
 }
 

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
+#include "platform/mutex.h"
 #include "textsession/transaction_text.h"
 #include "textsession/transaction_update.h"
 
@@ -26,11 +26,12 @@ class CTransactionTexts {
  private:
   static bool expired(const TransactionText& record, int64_t now);
   static void takeCommonFields(TransactionText& record, const TransactionUpdate& update);
-  void updateRecord(TransactionText& record, const TransactionUpdate& update, int64_t now);
-  bool appendRecord(const TransactionUpdate& update, int64_t now);
+  void updateRecord(TransactionText& record, const TransactionUpdate& update, int64_t now)
+      REQUIRES(mutex_);
+  bool appendRecord(const TransactionUpdate& update, int64_t now) REQUIRES(mutex_);
 
-  mutable std::mutex mutex_;
-  std::vector<TransactionText> records_;  // guarded by mutex_
+  mutable Mutex mutex_;
+  std::vector<TransactionText> records_ GUARDED_BY(mutex_);
 };
 
 }  // namespace pocketeye

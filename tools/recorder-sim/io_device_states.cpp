@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/mutex_lock.h"
+
 namespace pocketeye::recorder_sim {
 
 IoDeviceStates::IoDeviceStates(const std::vector<IoDeviceConfig>& devices) : devices_(devices) {
@@ -22,13 +24,13 @@ IoDeviceStates::Masks IoDeviceStates::masks(std::size_t device) const {
   const IoDeviceConfig& config = devices_[device];
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start_);
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return {config.inputPattern.maskAt(static_cast<uint64_t>(elapsed.count())), outputStatus_[device],
           config.inputEnable, config.outputEnable};
 }
 
 uint32_t IoDeviceStates::switchOutput(std::size_t device, uint32_t bit, bool on) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   uint32_t& status = outputStatus_[device];
   status = on ? (status | (1u << bit)) : (status & ~(1u << bit));
   return status;

@@ -2,12 +2,12 @@
 
 #include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "io_device_config.h"
+#include "platform/mutex.h"
 
 namespace pocketeye::recorder_sim {
 
@@ -33,8 +33,8 @@ class IoDeviceStates {
  private:
   const std::vector<IoDeviceConfig>& devices_;
   const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  mutable std::mutex mutex_;
-  std::vector<uint32_t> outputStatus_;  // guarded by mutex_; one per device
+  mutable Mutex mutex_;
+  std::vector<uint32_t> outputStatus_ GUARDED_BY(mutex_);  // one per device
 };
 
 }  // namespace pocketeye::recorder_sim

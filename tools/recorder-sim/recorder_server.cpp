@@ -4,6 +4,7 @@
 
 #include "net/socket_error.h"
 #include "net/tcp_socket.h"
+#include "platform/mutex_lock.h"
 #include "protocol/framing.h"
 #include "zasp_request.h"
 
@@ -48,7 +49,7 @@ void RecorderServer::acceptLoop() {
 }
 
 void RecorderServer::startConnection(int handle) {
-  std::lock_guard lock(connectionsMutex_);
+  MutexLock lock(connectionsMutex_);
   Connection& connection = connections_.emplace_back();
   connection.handle = handle;
   connection.thread = std::thread([this, &connection] { serve(connection); });
@@ -84,12 +85,12 @@ void RecorderServer::serveRequest(CTcpSocket& socket) {
 }
 
 void RecorderServer::markFinished(Connection& connection) {
-  std::lock_guard lock(connectionsMutex_);
+  MutexLock lock(connectionsMutex_);
   connection.finished = true;
 }
 
 void RecorderServer::joinFinishedConnections() {
-  std::lock_guard lock(connectionsMutex_);
+  MutexLock lock(connectionsMutex_);
   connections_.remove_if([](Connection& connection) {
     if (!connection.finished) return false;
     // A finished connection's thread only has its socket left to close.
@@ -101,7 +102,7 @@ void RecorderServer::joinFinishedConnections() {
 void RecorderServer::stopConnections() {
   std::list<Connection> stopping;
   {
-    std::lock_guard lock(connectionsMutex_);
+    MutexLock lock(connectionsMutex_);
     for (const Connection& connection : connections_) {
       if (!connection.finished) ::shutdown(connection.handle, SHUT_RDWR);
     }

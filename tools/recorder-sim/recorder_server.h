@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <list>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 
 #include "hostile_answer.h"
 #include "listening_socket.h"
 #include "platform/event.h"
+#include "platform/mutex.h"
 #include "request_dispatcher.h"
 #include "request_log.h"
 
@@ -42,7 +42,8 @@ class RecorderServer {
   struct Connection {
     std::thread thread;
     int handle;
-    bool finished = false;  // guarded by connectionsMutex_
+    // Guarded by connectionsMutex_, which a node cannot name for the analysis to check.
+    bool finished = false;
   };
 
   void acceptLoop();
@@ -60,8 +61,8 @@ class RecorderServer {
   std::unique_ptr<ListeningSocket> listener_;
   std::thread acceptThread_;
 
-  std::mutex connectionsMutex_;
-  std::list<Connection> connections_;  // guarded by connectionsMutex_; nodes never move
+  Mutex connectionsMutex_;
+  std::list<Connection> connections_ GUARDED_BY(connectionsMutex_);  // nodes never move
 };
 
 }  // namespace pocketeye::recorder_sim

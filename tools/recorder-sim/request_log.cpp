@@ -3,6 +3,8 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "platform/mutex_lock.h"
+
 namespace pocketeye::recorder_sim {
 
 namespace {
@@ -63,7 +65,7 @@ std::string RequestLog::timeText(Clock::time_point when) {
 }
 
 void RequestLog::write(const nlohmann::ordered_json& entry) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (!file_.is_open()) return;
   // Bytes that are not UTF-8 become U+FFFD rather than failing the log.
   file_ << entry.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/mutex.h"
 #include "zasp_request.h"
 
 namespace pocketeye::recorder_sim {
@@ -41,8 +41,8 @@ class RequestLog {
   void write(const nlohmann::ordered_json& entry);
 
  private:
-  std::mutex mutex_;
-  std::ofstream file_;  // guarded by mutex_; closed when nothing is kept
+  Mutex mutex_;
+  std::ofstream file_ GUARDED_BY(mutex_);  // closed when nothing is kept
 };
 
 }  // namespace pocketeye::recorder_sim

@@ -1,21 +1,23 @@
 #include "session_numbers.h"
 
+#include "platform/mutex_lock.h"
+
 namespace pocketeye::recorder_sim {
 
 uint32_t SessionNumbers::issue() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   const uint32_t number = next_++;
   active_.insert(number);
   return number;
 }
 
 bool SessionNumbers::isActive(uint32_t number) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return active_.contains(number);
 }
 
 bool SessionNumbers::end(uint32_t number) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return active_.erase(number) > 0;
 }
 

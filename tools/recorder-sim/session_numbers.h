@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <set>
+
+#include "platform/mutex.h"
 
 namespace pocketeye::recorder_sim {
 
@@ -18,9 +19,9 @@ class SessionNumbers {
   bool end(uint32_t number);
 
  private:
-  mutable std::mutex mutex_;
-  uint32_t next_;              // guarded by mutex_
-  std::set<uint32_t> active_;  // guarded by mutex_
+  mutable Mutex mutex_;
+  uint32_t next_ GUARDED_BY(mutex_);
+  std::set<uint32_t> active_ GUARDED_BY(mutex_);
 };
 
 }  // namespace pocketeye::recorder_sim

@@ -1,10 +1,12 @@
 #include "stream_control.h"
 
+#include "platform/mutex_lock.h"
+
 namespace pocketeye::recorder_sim {
 
 void StreamControl::play() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     playing_ = true;
   }
   wake_.signal();
@@ -12,7 +14,7 @@ void StreamControl::play() {
 
 void StreamControl::switchMedia(MediaSwitches switches) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     switches_ = switches;
   }
   wake_.signal();
@@ -20,7 +22,7 @@ void StreamControl::switchMedia(MediaSwitches switches) {
 
 void StreamControl::drop() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     dropped_ = true;
   }
   wake_.signal();
@@ -28,29 +30,29 @@ void StreamControl::drop() {
 
 void StreamControl::setStalled(bool stalled) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     stalled_ = stalled;
   }
   wake_.signal();
 }
 
 bool StreamControl::dropped() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return dropped_;
 }
 
 bool StreamControl::stalled() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return stalled_;
 }
 
 bool StreamControl::playing() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return playing_;
 }
 
 MediaSwitches StreamControl::switches() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return switches_;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <mutex>
-
 #include "net/wake_signal.h"
+#include "platform/mutex.h"
 
 namespace pocketeye::recorder_sim {
 
@@ -38,11 +37,11 @@ class StreamControl {
   void clearWake() { wake_.clear(); }
 
  private:
-  mutable std::mutex mutex_;
-  bool playing_ = false;    // guarded by mutex_
-  MediaSwitches switches_;  // guarded by mutex_
-  bool dropped_ = false;    // guarded by mutex_
-  bool stalled_;            // guarded by mutex_
+  mutable Mutex mutex_;
+  bool playing_ GUARDED_BY(mutex_) = false;
+  MediaSwitches switches_ GUARDED_BY(mutex_);
+  bool dropped_ GUARDED_BY(mutex_) = false;
+  bool stalled_ GUARDED_BY(mutex_);
   WakeSignal wake_;
 };
 

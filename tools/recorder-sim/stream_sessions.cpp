@@ -3,10 +3,12 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/mutex_lock.h"
+
 namespace pocketeye::recorder_sim {
 
 std::pair<uint32_t, std::shared_ptr<StreamControl>> StreamSessions::open(MediaSwitches switches) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   auto control = std::make_shared<StreamControl>(switches, stalled_);
   forgetClosed();
   if (next_ == 0) ++next_;
@@ -16,7 +18,7 @@ std::pair<uint32_t, std::shared_ptr<StreamControl>> StreamSessions::open(MediaSw
 }
 
 std::shared_ptr<StreamControl> StreamSessions::find(uint32_t number) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   const auto found = opened_.find(number);
   return found == opened_.end() ? nullptr : found->second.lock();
 }
@@ -27,7 +29,7 @@ void StreamSessions::dropAll() {
 
 void StreamSessions::setStalled(bool stalled) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     stalled_ = stalled;
   }
   forEachOpen([stalled](StreamControl& control) { control.setStalled(stalled); });
@@ -36,7 +38,7 @@ void StreamSessions::setStalled(bool stalled) {
 void StreamSessions::forEachOpen(const std::function<void(StreamControl&)>& action) const {
   std::vector<std::shared_ptr<StreamControl>> open;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     for (const auto& entry : opened_) {
       if (auto control = entry.second.lock()) open.push_back(std::move(control));
     }

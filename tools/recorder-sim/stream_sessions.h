@@ -4,9 +4,9 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <utility>
 
+#include "platform/mutex.h"
 #include "stream_control.h"
 
 namespace pocketeye::recorder_sim {
@@ -28,13 +28,13 @@ class StreamSessions {
   void setStalled(bool stalled);
 
  private:
-  void forgetClosed();
+  void forgetClosed() REQUIRES(mutex_);
   void forEachOpen(const std::function<void(StreamControl&)>& action) const;
 
-  mutable std::mutex mutex_;
-  uint32_t next_;                                            // guarded by mutex_
-  std::map<uint32_t, std::weak_ptr<StreamControl>> opened_;  // guarded by mutex_
-  bool stalled_ = false;                                     // guarded by mutex_
+  mutable Mutex mutex_;
+  uint32_t next_ GUARDED_BY(mutex_);
+  std::map<uint32_t, std::weak_ptr<StreamControl>> opened_ GUARDED_BY(mutex_);
+  bool stalled_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace pocketeye::recorder_sim
