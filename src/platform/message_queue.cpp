@@ -80,22 +80,25 @@ int CMessageQueue::run() {
   return exitCode;
 }
 
+void CMessageQueue::setWakeHook(std::function<void()> hook) {
+  MutexLock lock(mutex_);
+  wakeHook_ = std::move(hook);
+}
+
 void CMessageQueue::postQuit(int exitCode) {
-  {
-    MutexLock lock(mutex_);
-    quitCode_ = exitCode;
-    changed_.notify_all();
-  }
+  // All under the lock: the loop that sees the quit may end and its owner destroy the queue as
+  // soon as this unlocks.
+  MutexLock lock(mutex_);
+  quitCode_ = exitCode;
+  changed_.notify_all();
   if (wakeHook_) wakeHook_();
 }
 
 bool CMessageQueue::enqueue(const PostedMessage& posted) {
-  {
-    MutexLock lock(mutex_);
-    if (messages_.size() >= kMaxPostedMessages) return false;
-    messages_.push_back(posted);
-    changed_.notify_all();
-  }
+  MutexLock lock(mutex_);
+  if (messages_.size() >= kMaxPostedMessages) return false;
+  messages_.push_back(posted);
+  changed_.notify_all();
   if (wakeHook_) wakeHook_();
   return true;
 }

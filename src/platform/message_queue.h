@@ -43,9 +43,10 @@ class CMessageQueue {
 
   // Any thread.
   void postQuit(int exitCode);
-  // Called, on the posting thread, after every post and quit request: lets a loop that also
-  // waits for other things (input) wake up. Set it before other threads post.
-  void setWakeHook(std::function<void()> hook) { wakeHook_ = std::move(hook); }
+  // Called on the posting thread with every post and quit request, under the queue's lock (so
+  // that it never outlives the queue, and must not use the queue): lets a loop that also waits
+  // for other things (input) wake up.
+  void setWakeHook(std::function<void()> hook);
 
  private:
   struct PostedMessage {
@@ -64,7 +65,7 @@ class CMessageQueue {
   std::condition_variable changed_;
   std::deque<PostedMessage> messages_ GUARDED_BY(mutex_);
   std::optional<int> quitCode_ GUARDED_BY(mutex_);
-  std::function<void()> wakeHook_;
+  std::function<void()> wakeHook_ GUARDED_BY(mutex_);
 };
 
 // Any thread: queues the message for the window. False when the window is unknown or destroyed,

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -128,6 +130,21 @@ TEST(MessageQueueTest, QuitComesOnceNoPostIsWaitingAndTheQueueRunsAgain) {
   EXPECT_EQ(queue.run(), 8) << "a quit from another thread wakes a waiting pump";
   quitter.join();
   EXPECT_EQ(queue.pumpMessage(0), CMessageQueue::PumpResult::kTimedOut);
+}
+
+TEST(MessageQueueTest, OwnerMayDestroyTheQueueOnceItSawAQuitFromAnotherThread) {
+  // As a program ends when another thread asks it to quit. Each round frees the queue as early as
+  // it may, so the sanitizers see any touch of it, its wake hook included, after that.
+  for (int round = 0; round < 200; ++round) {
+    auto queue = std::make_unique<CMessageQueue>();
+    std::atomic<int> wakes{0};
+    queue->setWakeHook([&wakes] { ++wakes; });
+    std::thread quitter([shared = queue.get()] { shared->postQuit(1); });
+    EXPECT_EQ(queue->run(), 1);
+    queue.reset();
+    quitter.join();
+    EXPECT_EQ(wakes, 1);
+  }
 }
 
 TEST(MessageQueueTest, WaitingPumpWakesForAPostFromAnotherThread) {
