@@ -25,7 +25,6 @@ using testing::CModalScript;
 using testing::HeadlessScreen;
 using testing::TemporaryFolder;
 
-constexpr int kCameraListPortrait = 164;
 constexpr int kPlay = 1014;
 constexpr int kGridOfFour = 1015;
 
