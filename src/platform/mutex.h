@@ -16,10 +16,6 @@ class CAPABILITY("mutex") Mutex {
   Mutex(const Mutex&) = delete;
   Mutex& operator=(const Mutex&) = delete;
 
-  void lock() ACQUIRE() { mutex_.lock(); }
-  void unlock() RELEASE() { mutex_.unlock(); }
-  bool try_lock() TRY_ACQUIRE(true) { return mutex_.try_lock(); }
-
   // Tells the analysis that the calling thread holds the mutex where it cannot see the lock
   // being taken: inside an object that holds it from its making to its end.
   void assertHeld() const ASSERT_CAPABILITY(this) {}

@@ -18,9 +18,8 @@ class SCOPED_CAPABILITY MutexLock {
   MutexLock(const MutexLock&) = delete;
   MutexLock& operator=(const MutexLock&) = delete;
 
-  // For a stretch that must run without the lock, such as a call out to other code.
+  // Ends the hold early, before a call out to other code.
   void unlock() RELEASE() { lock_.unlock(); }
-  void lock() ACQUIRE() { lock_.lock(); }
 
   std::unique_lock<typename M::Native>& native() { return lock_; }
 

@@ -6,9 +6,9 @@
 
 namespace pocketeye {
 
-// std::recursive_mutex as a capability the thread-safety analysis knows. The analysis does not
-// follow a second lock by the same thread inside one function, only across calls, which is where
-// the owners of these locks take them again.
+// std::recursive_mutex as a capability the thread-safety analysis knows; locked through
+// MutexLock. The analysis refuses a second lock inside one function, but does not look across
+// calls, which is where the owners of these locks take them again.
 class CAPABILITY("mutex") RecursiveMutex {
  public:
   using Native = std::recursive_mutex;
@@ -16,10 +16,6 @@ class CAPABILITY("mutex") RecursiveMutex {
   RecursiveMutex() = default;
   RecursiveMutex(const RecursiveMutex&) = delete;
   RecursiveMutex& operator=(const RecursiveMutex&) = delete;
-
-  void lock() ACQUIRE() { mutex_.lock(); }
-  void unlock() RELEASE() { mutex_.unlock(); }
-  bool try_lock() TRY_ACQUIRE(true) { return mutex_.try_lock(); }
 
   Native& native() RETURN_CAPABILITY(this) { return mutex_; }
 
