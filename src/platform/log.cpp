@@ -64,8 +64,10 @@ void setLogProgram(std::string_view program) {
 }
 
 void writeLog(LogLevel level, std::string_view tag, std::string_view text) {
+  // The start is taken first: read after now(), the first line's time would be below zero.
+  const std::chrono::steady_clock::time_point start = startTime();
   const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime()).count();
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   constexpr std::size_t kClockSize = 32;
   char clock[kClockSize];
   std::snprintf(clock, sizeof clock, "%.3f", seconds);
