@@ -52,7 +52,8 @@ TEST(WallCommandTest, EveryCameraPlaysInTheWall) {
 
 TEST(WallCommandTest, AScreenshotThatCannotBeWrittenFailsTheCommandAndIsNotReported) {
   nlohmann::json config = threeCameraConfig();
-  config["cameras"] = {config["cameras"][0]};
+  // An explicit array: clang takes a braced single element for a copy of it.
+  config["cameras"] = nlohmann::json::array({config["cameras"][0]});
   CliAgainstSim cli(config);
   const auto screenshot = cli.folder().path() / "no-such-folder" / "wall.png";
   const CommandResult result =
