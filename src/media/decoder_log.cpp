@@ -58,8 +58,12 @@ std::string printable(std::string_view text) {
 }
 
 std::string entryText(std::string_view stream, std::string_view message, std::string_view error) {
-  return "[" + localTimeText() + "] " + printable(stream) + ": " + printable(message) + ": " +
-         printable(error) + "\n";
+  // Appended rather than "[" + time: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal put
+  // in front of a temporary string.
+  std::string entry = "[";
+  entry.append(localTimeText()).append("] ").append(printable(stream)).append(": ");
+  entry.append(printable(message)).append(": ").append(printable(error)).append("\n");
+  return entry;
 }
 
 int openForAppending(const std::filesystem::path& path) {
