@@ -133,7 +133,10 @@ class PageHost {
     std::vector<nlohmann::json> found;
     for (const nlohmann::json& request : sim_.requests()) {
       if (request["kind"] != "request" || request["method"] != method) continue;
-      const std::string id = "#" + std::to_string(kFirstCameraId + static_cast<uint32_t>(camera));
+      // Appended: GCC 12 at -O3 warns falsely (-Wrestrict, -Wstringop-overflow) on "literal" + a
+      // temporary string.
+      const std::string id =
+          std::string("#").append(std::to_string(kFirstCameraId + static_cast<uint32_t>(camera)));
       if (camera >= 0 && request["url"].get<std::string>().find(id + "_") == std::string::npos)
         continue;
       found.push_back(request);
