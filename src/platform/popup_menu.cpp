@@ -5,6 +5,7 @@
 
 #include "platform/control_support.h"
 #include "platform/device_context.h"
+#include "platform/ui_trace.h"
 #include "platform/window.h"
 #include "platform/window_system.h"
 
@@ -283,6 +284,18 @@ PopupMenuLayout popupMenuLayout(const CMenu& menu, unsigned flags, Point at, Siz
   return layout;
 }
 
+namespace {
+
+void traceMenu(const CMenu& menu) {
+  if (!CUiTrace::enabled()) return;
+  std::vector<std::string> texts;
+  for (int position = 0; position < menu.itemCount(); ++position)
+    texts.push_back(menu.item(position)->separator() ? std::string() : menu.item(position)->text);
+  CUiTrace::menu(texts);
+}
+
+}  // namespace
+
 int trackPopupMenu(const CMenu& menu, unsigned flags, int x, int y, WindowHandle owner) {
   if (menu.itemCount() == 0) return 0;
   CWindowSystem& windows = CWindowSystem::current();
@@ -295,6 +308,7 @@ int trackPopupMenu(const CMenu& menu, unsigned flags, int x, int y, WindowHandle
 
   CPopupMenuWindow window(menu, std::move(layout), font);
   if (!window.create("#32768", "", WS_POPUP | WS_VISIBLE, place, nullptr, 0)) return 0;
+  traceMenu(menu);
   window.setFocus();
   window.setCapture();
   windows.runModalLoop([&window] { return window.finished() || !window.handle(); });

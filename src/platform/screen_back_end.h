@@ -12,15 +12,17 @@ namespace pocketeye {
 // What the user did, as a back end reports it in screen pixels and virtual keys.
 struct InputEvent {
   enum class Kind {
-    kKeyDown,     // key
-    kKeyUp,       // key
-    kText,        // text: UTF-8 typed by the user
-    kStylusDown,  // point
-    kStylusMove,  // point
-    kStylusUp,    // point
-    kResize,      // size: the window now shows a screen of this size
-    kRotate,      // the user turned the device
-    kQuit,        // the window was closed
+    kKeyDown,      // key
+    kKeyUp,        // key
+    kText,         // text: UTF-8 typed by the user
+    kStylusDown,   // point
+    kStylusMove,   // point
+    kStylusUp,     // point
+    kResize,       // size: the window now shows a screen of this size
+    kRotate,       // the user turned the device
+    kQuit,         // the window was closed
+    kFocusLost,    // another program took the user's input (the window lost the focus)
+    kFocusGained,  // the user came back to the program
   };
 
   Kind kind = Kind::kKeyDown;

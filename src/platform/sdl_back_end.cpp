@@ -251,6 +251,8 @@ std::optional<InputEvent> CSdlBackEnd::translate(const SDL_Event& event) {
 
 std::optional<InputEvent> CSdlBackEnd::translateWindowEvent(const SDL_WindowEvent& event) {
   if (event.event == SDL_WINDOWEVENT_CLOSE) return inputOf(InputEvent::Kind::kQuit);
+  if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) return inputOf(InputEvent::Kind::kFocusLost);
+  if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED) return inputOf(InputEvent::Kind::kFocusGained);
   if (event.event != SDL_WINDOWEVENT_SIZE_CHANGED) return std::nullopt;
   const Size size{std::clamp(event.data1 / scale_, kMinScreenSide, kMaxScreenSide),
                   std::clamp(event.data2 / scale_, kMinScreenSide, kMaxScreenSide)};

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "platform/ascii_case.h"
 
@@ -22,13 +23,49 @@ std::filesystem::path defaultConfigFile() {
   return Settings::configFolder() / "pocketeye.conf";
 }
 
+std::filesystem::path homeFolder() {
+  const char* home = std::getenv("HOME");
+  return home != nullptr ? home : ".";
+}
+
+// $XDG_CONFIG_HOME, or ~/.config.
+std::filesystem::path userConfigFolder() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && *xdg == '/') return xdg;
+  return homeFolder() / ".config";
+}
+
+// A value of user-dirs.dirs: "$HOME/relative" or "/absolute", in double quotes.
+std::optional<std::filesystem::path> userDirValue(std::string value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    value = value.substr(1, value.size() - 2);
+  constexpr std::string_view kHome = "$HOME";
+  if (value.starts_with(kHome)) {
+    const std::string rest = value.substr(kHome.size());
+    if (rest.empty()) return homeFolder();
+    if (rest.front() == '/') return homeFolder() / rest.substr(1);
+    return std::nullopt;
+  }
+  if (value.empty() || value.front() != '/') return std::nullopt;
+  return std::filesystem::path(value);
+}
+
+std::optional<std::filesystem::path> picturesFromUserDirs() {
+  std::ifstream input(userConfigFolder() / "user-dirs.dirs");
+  std::string line;
+  std::optional<std::filesystem::path> found;
+  while (std::getline(input, line)) {
+    const std::string content = trim(line);
+    constexpr std::string_view kKey = "XDG_PICTURES_DIR=";
+    if (content.starts_with(kKey)) found = userDirValue(content.substr(kKey.size()));
+  }
+  return found;
+}
+
 }  // namespace
 
 std::filesystem::path Settings::configFolder() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg != nullptr && *xdg == '/') return std::filesystem::path(xdg) / "pocketeye";
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home != nullptr ? home : ".") / ".config" / "pocketeye";
+  return userConfigFolder() / "pocketeye";
 }
 
 Settings Settings::load(const std::optional<std::filesystem::path>& file) {
@@ -85,6 +122,19 @@ bool Settings::liveGrid() const {
   if (equalIgnoringAsciiCase(*text, "on")) return true;
   throw SettingsError(std::string(kLiveGrid) + " is on or off, not \"" + *text +
                       "\": " + whereToSet(kLiveGrid));
+}
+
+std::filesystem::path Settings::picturesFolder() {
+  if (std::optional<std::filesystem::path> fromFile = picturesFromUserDirs()) return *fromFile;
+  const char* fromEnvironment = std::getenv("XDG_PICTURES_DIR");
+  if (fromEnvironment != nullptr && *fromEnvironment == '/') return fromEnvironment;
+  return homeFolder() / "Pictures";
+}
+
+std::filesystem::path Settings::snapshotFolder() const {
+  const std::string folder = value(kSnapshotFolder).value_or("");
+  if (!folder.empty()) return folder;
+  return picturesFolder() / kSnapshotSubfolder;
 }
 
 std::string Settings::whereToSet(const std::string& key) const {

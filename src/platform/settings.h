@@ -23,6 +23,8 @@ class Settings {
   static constexpr const char* kDecoderLog = "decoderLog";
   static constexpr const char* kStatusPictureFolder = "statusPictureFolder";
   static constexpr const char* kLiveGrid = "liveGrid";
+  static constexpr const char* kSnapshotFolder = "snapshotFolder";
+  static constexpr const char* kSnapshotSubfolder = "ZAVO";
   static constexpr const char* kDefaultCodePage = "CP1252";
 
   // Reads the given file, or the default file when none is given. A missing default file is an
@@ -45,6 +47,11 @@ class Settings {
   // Whether the camera list plays its cells live: "on" or "off" in any case, off when not set.
   // Another value throws SettingsError, saying where to set it.
   bool liveGrid() const;
+  // Where snapshots are saved: the setting, else the user's pictures folder's ZAVO.
+  std::filesystem::path snapshotFolder() const;
+  // The user's pictures folder as xdg-user-dir PICTURES finds it (user-dirs.dirs, then
+  // $XDG_PICTURES_DIR), else ~/Pictures.
+  static std::filesystem::path picturesFolder();
 
   // Where a user sets the key: the environment variable and the file this object was read from.
   std::string whereToSet(const std::string& key) const;

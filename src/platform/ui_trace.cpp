@@ -78,4 +78,12 @@ void CUiTrace::screenshot(const std::filesystem::path& file) {
   writeLine({{"event", "screenshot"}, {"file", file.string()}});
 }
 
+void CUiTrace::menu(const std::vector<std::string>& items) {
+  writeLine({{"event", "menu"}, {"items", items}});
+}
+
+void CUiTrace::state(std::string_view name, bool on) {
+  writeLine({{"event", "state"}, {"name", name}, {"on", on}});
+}
+
 }  // namespace pocketeye

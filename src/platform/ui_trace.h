@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pocketeye {
 
@@ -33,6 +34,11 @@ class CUiTrace {
   // A state picture switched to another of its states (an I/O point: 0 gray, 1 red, 2 green).
   static void mode(int templateId, int controlId, int mode);
   static void screenshot(const std::filesystem::path& file);
+  // A pop-up menu shown, with its items' texts (separators as empty texts).
+  static void menu(const std::vector<std::string>& items);
+  // A state of a screen that no window shows by itself, such as "fullScreen" or
+  // "playControls".
+  static void state(std::string_view name, bool on);
 };
 
 }  // namespace pocketeye

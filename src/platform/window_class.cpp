@@ -1,7 +1,7 @@
 #include "platform/window_class.h"
 
 #include <algorithm>
-#include <vector>
+#include <deque>
 
 #include "platform/ascii_case.h"
 #include "platform/builtin_window_classes.h"
@@ -10,8 +10,12 @@
 namespace pocketeye {
 namespace {
 
-std::vector<WindowClass>& classes() {
-  static std::vector<WindowClass> table = builtinWindowClasses();
+// A deque, so that a class registered later leaves the references to the others valid.
+std::deque<WindowClass>& classes() {
+  static std::deque<WindowClass> table = [] {
+    const std::vector<WindowClass> builtin = builtinWindowClasses();
+    return std::deque<WindowClass>(builtin.begin(), builtin.end());
+  }();
   return table;
 }
 
@@ -28,10 +32,17 @@ bool isWindowClass(std::string_view className, std::string_view name) {
 }
 
 WindowClass& findWindowClass(std::string_view name) {
-  std::vector<WindowClass>& table = classes();
+  std::deque<WindowClass>& table = classes();
   const auto found = std::ranges::find_if(
       table, [name](const WindowClass& entry) { return isWindowClass(entry.name, name); });
   return found == table.end() ? plainClass() : *found;
+}
+
+bool registerWindowClass(WindowClass windowClass) {
+  if (windowClass.name.empty() || !findWindowClass(windowClass.name).name.empty()) return false;
+  if (!windowClass.makeDefault) windowClass.makeDefault = [] { return std::make_unique<CWnd>(); };
+  classes().push_back(std::move(windowClass));
+  return true;
 }
 
 }  // namespace pocketeye

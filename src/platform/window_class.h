@@ -24,6 +24,9 @@ struct WindowClass {
 // Class names compare without case, as the platform's do. An unknown name gives the plain
 // window class's entry (a CWnd with the default handling).
 WindowClass& findWindowClass(std::string_view name);
+// RegisterClass: a class of the program's own. False, and nothing changes, for an empty name or
+// one that is already taken.
+bool registerWindowClass(WindowClass windowClass);
 bool isWindowClass(std::string_view className, std::string_view name);
 
 }  // namespace pocketeye

@@ -1,6 +1,7 @@
 #include "platform/window_system.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/device_context.h"
 #include "platform/dialog.h"
@@ -755,7 +756,26 @@ void CWindowSystem::handleInput(const InputEvent& event) {
     case InputEvent::Kind::kQuit:
       postQuit(0);
       break;
+    case InputEvent::Kind::kFocusLost:
+      deactivateProgram();
+      break;
+    case InputEvent::Kind::kFocusGained:
+      reactivateProgram();
+      break;
   }
+}
+
+// As on the device when another application comes to the front: the active window hears
+// WA_INACTIVE, and the one that was active is activated again when the user comes back.
+void CWindowSystem::deactivateProgram() {
+  if (!active_) return;
+  inactiveWhileAway_ = active_;
+  activate({});
+}
+
+void CWindowSystem::reactivateProgram() {
+  const WindowHandle previous = std::exchange(inactiveWhileAway_, {});
+  if (!active_ && previous && tree_.find(previous) != nullptr) activate(previous);
 }
 
 WindowHandle CWindowSystem::keyTarget() const {

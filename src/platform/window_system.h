@@ -189,6 +189,8 @@ class CWindowSystem : public VideoPresenter {
   bool takeRaiseRequest();
   bool hasInvalid() const;
   uint32_t waitLimit(uint32_t timeoutMs) const;
+  void deactivateProgram();
+  void reactivateProgram();
   void deliverKey(const InputEvent& event);
   void deliverText(const std::string& text);
   void deliverStylus(const InputEvent& event);
@@ -229,6 +231,7 @@ class CWindowSystem : public VideoPresenter {
   WindowHandle capture_;
   WindowHandle stylusTarget_;
   WindowHandle active_;
+  WindowHandle inactiveWhileAway_;  // the active window when the program lost the user's input
   std::optional<Tap> lastTap_;
   std::optional<ScrollDrag> scrollDrag_;
   std::map<std::pair<uint64_t, uintptr_t>, Timer> timers_;
