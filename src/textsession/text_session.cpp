@@ -91,6 +91,10 @@ std::vector<TransactionText> CTextSession::transactionTexts() const {
   return transactions_.copy();
 }
 
+std::optional<TransactionText> CTextSession::transactionText(uint32_t cameraId) const {
+  return transactions_.find(cameraId);
+}
+
 OsdStyleSettings CTextSession::overlayStyle() const {
   MutexLock lock(styleMutex_);
   return style_.settings();

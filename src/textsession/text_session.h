@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +63,8 @@ class CTextSession : public CTcpSocket, public CWorkerThread, public TextSession
 
   // Copies for any thread.
   std::vector<TransactionText> transactionTexts() const;
+  // The camera's record; none before its first transaction.
+  std::optional<TransactionText> transactionText(uint32_t cameraId) const;
   OsdStyleSettings overlayStyle() const;
 
  protected:

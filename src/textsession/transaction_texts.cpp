@@ -43,6 +43,13 @@ std::vector<TransactionText> CTransactionTexts::copy() const {
   return records_;
 }
 
+std::optional<TransactionText> CTransactionTexts::find(uint32_t cameraId) const {
+  MutexLock lock(mutex_);
+  const auto found = std::ranges::find(records_, cameraId, &TransactionText::cameraId);
+  if (found == records_.end()) return std::nullopt;
+  return *found;
+}
+
 // A record that was never shown has no age and does not expire.
 bool CTransactionTexts::expired(const TransactionText& record, int64_t now) {
   return record.displayTimeout > 0 && record.shownSince &&

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/mutex.h"
@@ -22,6 +23,7 @@ class CTransactionTexts {
   // Clears the text of every record whose display time has run out.
   void expire(int64_t now);
   std::vector<TransactionText> copy() const;
+  std::optional<TransactionText> find(uint32_t cameraId) const;
 
  private:
   static bool expired(const TransactionText& record, int64_t now);
