@@ -1,0 +1,102 @@
+#include "ui/jpeg_file.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <string>
+
+#include <jpeglib.h>
+
+#include "platform/message_box.h"
+#include "platform/window_messages.h"
+#include "platform/window_system.h"
+
+namespace pocketeye {
+namespace {
+
+constexpr int kComponents = 3;
+
+// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back to
+// the writer, as libjpeg's own examples do, since libjpeg is not built for unwinding.
+struct ErrorEscape {
+  jpeg_error_mgr manager;  // first, so that libjpeg's pointer to it is one to the whole
+  std::jmp_buf escape;
+  char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void escapeOnError(j_common_ptr info) {
+  auto* errors = reinterpret_cast<ErrorEscape*>(info->err);
+  (*info->err->format_message)(info, errors->message);
+  std::longjmp(errors->escape, 1);
+}
+
+// As the framework's own message box: over the active window, captioned with the program's name;
+// without a screen the message goes to the error output.
+void showCannotOpen(const std::filesystem::path& file) {
+  const std::string text = "JpegFile :\nCan't open " + file.string() + "\n";
+  if (!CWindowSystem::exists()) {
+    std::fputs(text.c_str(), stderr);
+    return;
+  }
+  MessageBox(CWindowSystem::current().activeWindow(), text, kApplicationName, MB_ICONWARNING);
+}
+
+void setUp(jpeg_compress_struct& info, int width, int height, int quality) {
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = kComponents;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+}
+
+void writeRows(jpeg_compress_struct& info, const uint8_t* rgb) {
+  const std::size_t stride = std::size_t{info.image_width} * kComponents;
+  while (info.next_scanline < info.image_height) {
+    // libjpeg takes rows through non-const pointers but only reads them.
+    JSAMPROW row = const_cast<JSAMPROW>(rgb + std::size_t{info.next_scanline} * stride);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+}
+
+// Only plain objects live here, so the jump back from escapeOnError skips no destructor.
+bool compress(std::FILE* output, const uint8_t* rgb, int width, int height, int quality) {
+  jpeg_compress_struct info{};
+  ErrorEscape errors{};
+  info.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = escapeOnError;
+  if (setjmp(errors.escape) != 0) {
+    jpeg_destroy_compress(&info);
+    std::fprintf(stderr, "pocketeye: the snapshot was not written: %s\n", errors.message);
+    return false;
+  }
+  jpeg_CreateCompress(&info, JPEG_LIB_VERSION, sizeof(info));
+  jpeg_stdio_dest(&info, output);
+  setUp(info, width, height, quality);
+  jpeg_start_compress(&info, TRUE);
+  writeRows(info, rgb);
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return true;
+}
+
+}  // namespace
+
+bool writeJpegFile(const std::filesystem::path& file, std::span<const uint8_t> rgb, int width,
+                   int height, int quality) {
+  if (rgb.empty() || width <= 0 || height <= 0) return false;
+  if (rgb.size() / kComponents / static_cast<std::size_t>(width) <
+      static_cast<std::size_t>(height)) {
+    return false;
+  }
+  // Linux names files in UTF-8, so the path goes to the file system as it is.
+  std::FILE* output = std::fopen(file.c_str(), "wb");
+  if (output == nullptr) {
+    showCannotOpen(file);
+    return false;
+  }
+  const bool written = compress(output, rgb.data(), width, height, quality);
+  const bool closed = std::fclose(output) == 0;
+  return written && closed;
+}
+
+}  // namespace pocketeye
