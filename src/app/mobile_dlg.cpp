@@ -48,6 +48,7 @@ CMobileDlg::CMobileDlg(CSessionController& session, CChannelEngine& engine,
       session_(session),
       engine_(engine),
       cameraList_(session, engine, settings.liveGrid()),
+      liveView_(session, engine, settings.snapshotFolder()),
       io_(session),
       serverInfo_(session),
       supervisor_(*this, [this](int32_t channel) { return reopenChannel(channel); }) {
@@ -152,6 +153,8 @@ void CMobileDlg::showPages(WParam tabSet, LParam request) {
   if (tabSet == kLiveTabSet) {
     // The played camera's own I/O device, when it has one.
     if (play) io_.selectDeviceById(play->cameraId);
+    if (play && play->cameraIndex < session_.cameraCount())
+      liveView_.startCamera(static_cast<int>(play->cameraIndex), kLiveProfile, false);
     return;
   }
   supervisor_.clear();
@@ -249,6 +252,7 @@ bool CMobileDlg::customKeyHandler(const Msg& message, int controlId, bool& handl
 void CMobileDlg::onKicked(int32_t reason) {
   if (kicked_) return;
   kicked_ = true;
+  if (liveView_.fullScreen()) liveView_.setFullScreen(false);
   const std::string text = kickNoticeText(reason) + "(Server: " + session_.address() + ")";
   MessageBox(handle(), text, "", MB_ICONERROR);
   endSession();

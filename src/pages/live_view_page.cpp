@@ -1,13 +1,586 @@
 #include "pages/live_view_page.h"
 
-namespace pocketeye {
+#include <climits>
+#include <cstdio>
+#include <utility>
+#include <vector>
 
-CLiveViewPage::CLiveViewPage() : CTabPage(kPortraitTemplate) {
+#include "media/channel_engine.h"
+#include "pages/camera_list_page.h"
+#include "pages/play_request.h"
+#include "platform/shell.h"
+#include "platform/ui_trace.h"
+#include "platform/window_system.h"
+#include "protocol/session_controller.h"
+#include "textsession/text_session.h"
+#include "ui/safe_file_name.h"
+#include "ui/snapshot_dlg.h"
+
+namespace pocketeye {
+namespace {
+
+using Live = CLiveViewPage;
+
+struct ButtonSkin {
+  int id;
+  std::array<uint16_t, 4> images;  // normal, focus, pressed, disabled
+};
+
+// In the order of the page's PTZ buttons.
+constexpr std::array<ButtonSkin, 11> kPtzSkins{{
+    {Live::kUpLeftId, {574, 573, 572, 571}},     // camera_play_ptz_lu
+    {Live::kUpId, {591, 590, 589, 588}},         // camera_play_ptz_up
+    {Live::kUpRightId, {587, 586, 585, 584}},    // camera_play_ptz_ru
+    {Live::kLeftId, {570, 569, 568, 567}},       // camera_play_ptz_left
+    {Live::kHomeId, {562, 561, 560, 559}},       // camera_play_ptz_home
+    {Live::kRightId, {583, 582, 581, 580}},      // camera_play_ptz_right
+    {Live::kDownLeftId, {566, 565, 564, 563}},   // camera_play_ptz_ld
+    {Live::kDownId, {557, 556, 555, 554}},       // camera_play_ptz_down
+    {Live::kDownRightId, {579, 578, 577, 576}},  // camera_play_ptz_rd
+    {Live::kZoomInId, {599, 598, 597, 596}},     // camera_play_zoon_in
+    {Live::kZoomOutId, {603, 602, 601, 600}},    // camera_play_zoon_out
+}};
+
+// In the order of the page's other buttons.
+constexpr std::array<ButtonSkin, 6> kButtonSkins{{
+    {Live::kGoId, {551, 550, 549, 548}},          // camera_play_go
+    {Live::kAudioId, {538, 537, 536, 535}},       // camera_play_audio_mute
+    {Live::kDigitalPtzId, {575, 558, 553, 552}},  // camera_play_ptz
+    {Live::kSnapshotId, {595, 594, 593, 592}},    // camera_play_snapshop
+    {Live::kFullScreenId, {547, 546, 545, 544}},  // camera_play_fullscreen
+    {Live::kBackId, {543, 542, 541, 540}},        // camera_play_back
+}};
+constexpr std::size_t kAudioButton = 1;
+constexpr std::size_t kDigitalButton = 2;
+constexpr std::array<uint16_t, 4> kAudioOnImages{539, 534, 533, 532};  // camera_play_audio
+// camera_play_ptz while digital PTZ is on: the normal and pressed pictures change places.
+constexpr std::array<uint16_t, 4> kDigitalOnImages{553, 558, 575, 552};
+
+// The pad keys less Home, and the zoom keys.
+constexpr std::array<int, 10> kPadIds{
+    Live::kUpLeftId,   Live::kUpId,   Live::kUpRightId,   Live::kLeftId,   Live::kRightId,
+    Live::kDownLeftId, Live::kDownId, Live::kDownRightId, Live::kZoomInId, Live::kZoomOutId};
+constexpr std::array<int, 4> kAlwaysFollowingIds{Live::kAudioId, Live::kSnapshotId,
+                                                 Live::kFullScreenId, Live::kDigitalPtzId};
+
+struct WordsEntry {
+  int id;
+  Live::PtzWords words;
+};
+
+constexpr std::array<WordsEntry, 11> kWords{{
+    {Live::kUpLeftId, {"UpLeft", "TiltPanStop"}},
+    {Live::kUpId, {"TiltUp", "TiltStop"}},
+    {Live::kUpRightId, {"UpRight", "TiltPanStop"}},
+    {Live::kLeftId, {"PanLeft", "PanStop"}},
+    {Live::kRightId, {"PanRight", "PanStop"}},
+    {Live::kDownLeftId, {"DownLeft", "TiltPanStop"}},
+    {Live::kDownId, {"TiltDown", "TiltStop"}},
+    {Live::kDownRightId, {"DownRight", "TiltPanStop"}},
+    {Live::kZoomInId, {"ZoomTele", "ZoomStop"}},
+    {Live::kZoomOutId, {"ZoomWide", "ZoomStop"}},
+    {Live::kHomeId, {"Home", "Home"}},
+}};
+
+constexpr int S = NAV_SWALLOW;
+constexpr int P = NAV_PARENT;
+
+// left, right, up, down; portrait first, then landscape.
+constexpr NavigationEntry kNavigation[] = {
+    {1042, S, 1041, S, 1045},       {1041, 1042, 1036, S, 1031}, {1036, 1041, 1102, S, 1030},
+    {1102, 1036, 1032, S, 1099},    {1045, S, 1031, 1042, P},    {1031, 1045, 1030, 1041, P},
+    {1030, 1031, 1099, 1036, P},    {1099, 1030, 1035, 1102, P}, {1032, 1102, 1033, S, 1035},
+    {1033, 1032, 1034, S, 1044},    {1034, 1033, S, S, 1037},    {1035, 1102, 1044, 1032, 1038},
+    {1044, 1035, 1037, 1033, 1039}, {1037, 1044, S, 1034, 1040}, {1038, 1099, 1039, 1035, P},
+    {1039, 1038, 1040, 1044, P},    {1040, 1039, S, 1037, P},
+
+    {1042, S, 1041, 1038, 1102},    {1041, 1042, S, 1040, 1036}, {1036, 1102, S, 1041, 1031},
+    {1102, S, 1036, 1042, 1045},    {1045, S, 1031, 1102, 1099}, {1031, 1045, S, 1036, 1030},
+    {1030, 1099, S, 1031, P},       {1099, S, 1030, 1045, P},    {1032, S, 1033, S, 1035},
+    {1033, 1032, 1034, S, 1044},    {1034, 1033, S, S, 1037},    {1035, S, 1044, 1032, 1038},
+    {1044, 1035, 1037, 1033, 1039}, {1037, 1044, S, 1034, 1040}, {1038, S, 1039, 1035, 1042},
+    {1039, 1038, 1040, 1044, 1042}, {1040, 1039, S, 1037, 1041},
+};
+
+// The camera's name takes what the file name leaves beside the time and ".jpg".
+constexpr std::size_t kTimeBytes = 16;  // "Invalid DateTime", the longest
+constexpr std::size_t kNameBytes = NAME_MAX - kTimeBytes - 4;
+
+bool screenIsPortrait() {
+  const Size screen = CWindowSystem::current().screen();
+  return screen.cy > screen.cx;
+}
+
+void turnDisplay(uint32_t orientation, uint32_t flags) {
+  DisplayMode mode;
+  mode.fields = DM_DISPLAYORIENTATION;
+  mode.displayOrientation = orientation;
+  ChangeDisplaySettingsEx(mode, flags);
+}
+
+}  // namespace
+
+std::optional<CLiveViewPage::PtzWords> CLiveViewPage::ptzWords(int controlId) {
+  for (const WordsEntry& entry : kWords) {
+    if (entry.id == controlId) return entry.words;
+  }
+  return std::nullopt;
+}
+
+std::string CLiveViewPage::snapshotName(const std::string& cameraName, std::time_t when) {
+  std::tm local{};
+  char stamp[32];
+  const bool formatted = localtime_r(&when, &local) != nullptr &&
+                         std::strftime(stamp, sizeof(stamp), "%Y%m%d%H%M%S", &local) != 0;
+  return safeFileName(cameraName, kNameBytes) + (formatted ? stamp : kInvalidTime);
+}
+
+CLiveViewPage::CLiveViewPage(CSessionController& session, CChannelEngine& engine,
+                             std::filesystem::path snapshotFolder)
+    : CTabPage(kPortraitTemplate),
+      session_(session),
+      engine_(engine),
+      snapshotFolder_(std::move(snapshotFolder)),
+      videoWindow_(engine) {
   setTemplates(kPortraitTemplate, kLandscapeTemplate);
-  setFirstFocusId(kPortrait, 1099);
-  setFirstFocusId(kLandscape, 1099);
-  setLastFocusId(kPortrait, 1045);
-  setLastFocusId(kLandscape, 1099);
+  setFirstFocusId(kPortrait, kBackId);
+  setFirstFocusId(kLandscape, kBackId);
+  setLastFocusId(kPortrait, kSnapshotId);
+  setLastFocusId(kLandscape, kBackId);
+}
+
+// The engine must not call back into a page that is gone.
+CLiveViewPage::~CLiveViewPage() {
+  clearOverlayHooks();
+  destroyWindow();
+}
+
+bool CLiveViewPage::onInitDialog() {
+  const bool focusFirst = CTabPage::onInitDialog();
+  pictureText_.emplace(CWindowSystem::current().fonts());
+  loadSkin();
+  createWindows();
+  presetMenuResource_ = CMenu::load(kPresetMenuId);
+  fullScreenWindow_.showWindow(SW_HIDE);
+  videoWindow_.showWindow(SW_SHOW);
+  loadNavigationTable(kNavigation);
+  enablePlayControls(false);
+  return focusFirst;
+}
+
+void CLiveViewPage::loadSkin() {
+  for (std::size_t index = 0; index < kPtzSkins.size(); ++index) {
+    const ButtonSkin& skin = kPtzSkins[index];
+    CPtzButton& button = ptzButtons_[index];
+    if (!button.subclassDlgItem(skin.id, *this)) continue;
+    button.setImages(skin.images[0], skin.images[1], skin.images[2], skin.images[3]);
+    button.setListener(this);
+    registerTransparentControl(button, "BUTTON");
+  }
+  for (std::size_t index = 0; index < kButtonSkins.size(); ++index) {
+    const ButtonSkin& skin = kButtonSkins[index];
+    CImageButton& button = buttons_[index];
+    if (!button.subclassDlgItem(skin.id, *this)) continue;
+    button.setImages(skin.images[0], skin.images[1], skin.images[2], skin.images[3]);
+    registerTransparentControl(button, "BUTTON");
+  }
+  CImageButton& audio = buttons_[kAudioButton];
+  audio.setCheckedImages(kAudioOnImages[0], kAudioOnImages[1], kAudioOnImages[2],
+                         kAudioOnImages[3]);
+  audio.setCheckable(true);
+  audio.setChecked(audioOn_);
+  CImageButton& digital = buttons_[kDigitalButton];
+  digital.setCheckedImages(kDigitalOnImages[0], kDigitalOnImages[1], kDigitalOnImages[2],
+                           kDigitalOnImages[3]);
+  digital.setCheckable(true);
+  digital.setChecked(digitalPtz_);
+}
+
+void CLiveViewPage::createWindows() {
+  videoWindow_.create("LiveViewWnd", "LiveView Window", WS_CHILD | WS_VISIBLE, {0, 0, 228, 171},
+                      this, CLiveViewWnd::kId);
+  fullScreenWindow_.create(*this);
+}
+
+void CLiveViewPage::onDestroy() {
+  CTabPage::onDestroy();
+  stopCamera(currentCamera_);
+  clearOverlayHooks();
+}
+
+void CLiveViewPage::clearOverlayHooks() {
+  if (!hooksInstalled_) return;
+  engine_.setOverlayHooks({}, {});
+  hooksInstalled_ = false;
+}
+
+void CLiveViewPage::onSize(WParam type, int cx, int cy) {
+  CTabPage::onSize(type, cx, cy);
+  if (fullScreen_) return;
+  fitVideoWindow();
+  if (videoWindow_.handle()) engine_.videoWindowResized(videoWindow_.handle());
+}
+
+void CLiveViewPage::fitVideoWindow() {
+  const CWnd* area = dlgItem(kVideoAreaId);
+  if (area == nullptr || !videoWindow_.handle()) return;
+  // As the camera list fits its list window.
+  const Rect fitted = CCameraListPage::fitFourByThree(screenToClient(area->windowRect()));
+  constexpr int kTallest = 1599;
+  if (fitted.height() >= 1 && fitted.height() <= kTallest) videoWindow_.moveWindow(fitted, true);
+}
+
+CCamera* CLiveViewPage::playingCamera() const {
+  if (currentCamera_ < 0 || static_cast<std::size_t>(currentCamera_) >= session_.cameraCount())
+    return nullptr;
+  return session_.camera(static_cast<std::size_t>(currentCamera_));
+}
+
+void CLiveViewPage::startCamera(int camera, const std::string& profile, bool keepWindow) {
+  if (camera < 0 || static_cast<std::size_t>(camera) >= session_.cameraCount()) return;
+  currentCamera_ = camera;
+  CCamera& played = *session_.camera(static_cast<std::size_t>(camera));
+  paintedChannel_ = camera;
+  paintedCameraId_ = played.cameraId();
+  textSession_ = dynamic_cast<const CTextSession*>(session_.textSession());
+  if (!keepWindow) {
+    engine_.attachVideoWindow(videoWindow_.handle(), false);
+    engine_.setOverlayHooks([this](CDeviceContext& dc) { drawPictureText(dc, false); }, {});
+    hooksInstalled_ = true;
+  }
+  engine_.setGridMode(0);
+  engine_.videoWall().setPage(camera);
+  played.selectProfile(profile, 0);
+  engine_.requestOpenChannel(session_.sessionNumber(), camera, played.streamUrl(), session_.port(),
+                             true, audioOn_, true);
+  cameraHasPtz_ = played.isPtz();
+  controlsEnabled_ = false;
+  enablePlayControls(false);
+  streamTimerRunning_ = setTimer(kStreamTimer, kTimerPeriodMs);
+}
+
+void CLiveViewPage::stopCamera(int camera) {
+  if (camera < 0) return;
+  engine_.requestCloseChannel(camera);
+  currentCamera_ = -1;
+  paintedChannel_ = -1;
+  controlsEnabled_ = false;
+  if (!streamTimerRunning_) return;
+  enableControl(kHomeId, false);
+  for (const int id : kPadIds)
+    enableControl(id, digitalPtz_);
+  killTimer(kStreamTimer);
+  streamTimerRunning_ = false;
+}
+
+void CLiveViewPage::enableControl(int id, bool enable) {
+  if (CWnd* control = dlgItem(id)) control->enableWindow(enable);
+}
+
+void CLiveViewPage::enablePad(bool pad, bool home) {
+  for (const int id : kPadIds)
+    enableControl(id, pad);
+  enableControl(kHomeId, home);
+}
+
+void CLiveViewPage::enablePlayControls(bool on) {
+  if (!on) {
+    enablePad(false, false);
+  } else if (digitalPtz_) {
+    enablePad(true, false);
+  } else {
+    enablePad(cameraHasPtz_, cameraHasPtz_);
+  }
+  enableControl(kGoId, on && cameraHasPtz_);
+  for (const int id : kAlwaysFollowingIds)
+    enableControl(id, on);
+}
+
+bool CLiveViewPage::focusIsHere() const {
+  const CWnd* focused = CWnd::focus();
+  for (const CWnd* window = focused; window != nullptr; window = window->parent()) {
+    if (window == this) return true;
+  }
+  return false;
+}
+
+void CLiveViewPage::watchStream() {
+  const int32_t status = engine_.channelStatus(currentCamera_);
+  if (status == CChannelEngine::kStatusLive && !controlsEnabled_) {
+    enablePlayControls(true);
+    controlsEnabled_ = true;
+    CUiTrace::state("playControls", true);
+  } else if (status != CChannelEngine::kStatusLive && controlsEnabled_) {
+    // Disabling the focused control would leave the page without a focus; the focus stays
+    // where it is when the user is on another page or in full screen.
+    const bool hadFocus = focusIsHere();
+    enablePlayControls(false);
+    controlsEnabled_ = false;
+    CUiTrace::state("playControls", false);
+    if (hadFocus) {
+      if (CWnd* back = dlgItem(kBackId)) back->setFocus();
+    }
+  }
+}
+
+void CLiveViewPage::onTimer(uintptr_t id) {
+  if (id == kStreamTimer) watchStream();
+  if (id == kDigitalTimer) stepDigitalPtz();
+  CTabPage::onTimer(id);
+}
+
+bool CLiveViewPage::onCommand(WParam wParam, LParam lParam) {
+  const int id = loWord(wParam);
+  if (hiWord(wParam) == BN_CLICKED) {
+    switch (id) {
+      case kAudioId:
+        toggleAudio();
+        return true;
+      case kDigitalPtzId:
+        toggleDigitalPtz();
+        return true;
+      case kGoId:
+        showPresetMenu();
+        return true;
+      case kSnapshotId:
+        takeSnapshot();
+        return true;
+      case kFullScreenId:
+        setFullScreen(true);
+        return true;
+      case kBackId:
+        back();
+        return true;
+      default:
+        break;
+    }
+  }
+  if (CPresetMenu::isPresetCommand(id)) {
+    choosePreset(id);
+    return true;
+  }
+  return CTabPage::onCommand(wParam, lParam);
+}
+
+intptr_t CLiveViewPage::windowProc(MessageId message, WParam wParam, LParam lParam) {
+  if (message != UM_ATTACH_FULLSCREEN) return CTabPage::windowProc(message, wParam, lParam);
+  attachFullScreen();
+  return 0;
+}
+
+void CLiveViewPage::back() {
+  digitalPtz_ = false;
+  audioOn_ = false;
+  buttons_[kDigitalButton].setChecked(false);
+  buttons_[kAudioButton].setChecked(false);
+  stopCamera(currentCamera_);
+  engine_.selectAudioChannel(CChannelEngine::kNoAudioChannel);
+  CWnd* tabBar = parent();
+  CWnd* mainDialog = tabBar != nullptr ? tabBar->parent() : nullptr;
+  if (mainDialog != nullptr) mainDialog->postMessage(UM_SHOW_PAGES, kListTabSet, 0);
+}
+
+void CLiveViewPage::toggleAudio() {
+  audioOn_ = !audioOn_;
+  buttons_[kAudioButton].setChecked(audioOn_);
+  engine_.selectAudioChannel(audioOn_ ? currentCamera_ : CChannelEngine::kNoAudioChannel);
+  CUiTrace::state("audio", audioOn_);
+}
+
+void CLiveViewPage::toggleDigitalPtz() {
+  digitalPtz_ = !digitalPtz_;
+  buttons_[kDigitalButton].setChecked(digitalPtz_);
+  if (digitalPtz_) {
+    enablePad(true, false);
+  } else {
+    enablePad(cameraHasPtz_, cameraHasPtz_);
+  }
+  CUiTrace::state("digitalPtz", digitalPtz_);
+}
+
+// The engine does not repaint over the open menu.
+void CLiveViewPage::showPresetMenu() {
+  const CWnd* go = dlgItem(kGoId);
+  if (go == nullptr || !presetMenuResource_) return;
+  const Rect place = go->windowRect();
+  buildPresetMenu();
+  CMenu* popup = presetMenuResource_->subMenu(0);
+  if (popup == nullptr) return;
+  engine_.pauseTicks();
+  trackPopupMenu(*popup, TPM_LEFTALIGN | TPM_BOTTOMALIGN, place.left, place.top, handle());
+  engine_.resumeTicks();
+}
+
+// The menu shows what the last successful query left when this one fails.
+void CLiveViewPage::buildPresetMenu() {
+  CMenu* popup = presetMenuResource_ ? presetMenuResource_->subMenu(0) : nullptr;
+  if (popup == nullptr) return;
+  CPresetInfo presets;
+  if (CCamera* camera = playingCamera()) {
+    camera->fetchPresets();
+    presets = camera->presets();
+  }
+  presetMenu_.build(*popup, presets);
+}
+
+// A preset always goes to the camera, digital PTZ or not: the user chose where the camera is to
+// look.
+void CLiveViewPage::choosePreset(int command) {
+  const std::optional<int> preset = presetMenu_.presetOf(command);
+  CCamera* camera = playingCamera();
+  if (!preset || camera == nullptr) return;
+  camera->ptzCommand("PresetGo " + std::to_string(*preset));
+}
+
+void CLiveViewPage::takeSnapshot() {
+  CCamera* camera = playingCamera();
+  if (camera == nullptr) return;
+  const int width = engine_.pictureWidth(currentCamera_);
+  const int height = engine_.pictureHeight(currentCamera_);
+  if (width <= 0 || height <= 0) return;
+  std::vector<uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                              2);
+  if (!engine_.copyPicture(currentCamera_, pixels)) return;
+  CSnapshotDlg dialog(*this);
+  dialog.setTemplate(kSnapshotPortraitTemplate, kPortrait);
+  dialog.setTemplate(kSnapshotLandscapeTemplate, kLandscape);
+  dialog.setOrientationBackground(kBackgroundBitmap, kPortrait);
+  dialog.setOrientationBackground(kBackgroundBitmap, kLandscape);
+  dialog.setBackgroundMode(kStretchBackground);
+  dialog.setFullScreenFlags(kSnapshotFullScreenFlags);
+  dialog.setKeyNavigation(true);
+  dialog.setFolder(snapshotFolder_);
+  dialog.setPicture(pixels, width, height, snapshotName(camera->name(), std::time(nullptr)));
+  dialog.run();
+  if (CWnd* snapshot = dlgItem(kSnapshotId)) snapshot->setFocus();
+}
+
+void CLiveViewPage::ptzPress(int controlId) {
+  if (const std::optional<PtzWords> words = ptzWords(controlId)) sendPtzCommand(words->press);
+}
+
+// A release ends the local repeat; otherwise its stop word goes to the camera, where the press
+// went.
+void CLiveViewPage::ptzRelease(int controlId) {
+  const std::optional<PtzWords> words = ptzWords(controlId);
+  if (!words) return;
+  if (digitalTimerRunning_) {
+    stopDigitalRepeat();
+    return;
+  }
+  if (CCamera* camera = playingCamera()) camera->ptzCommand(words->release);
+}
+
+void CLiveViewPage::sendPtzCommand(const std::string& word) {
+  CCamera* camera = playingCamera();
+  if (camera == nullptr) return;
+  if (!digitalPtz_) {
+    camera->ptzCommand(word);
+    return;
+  }
+  digital_.hold(word);
+  if (!digitalTimerRunning_) digitalTimerRunning_ = setTimer(kDigitalTimer, kTimerPeriodMs);
+  digital_.apply(engine_.videoWall(), currentCamera_);
+}
+
+void CLiveViewPage::stepDigitalPtz() {
+  if (!digital_.holding()) return;
+  digital_.advance();
+  digital_.apply(engine_.videoWall(), currentCamera_);
+}
+
+void CLiveViewPage::stopDigitalRepeat() {
+  killTimer(kDigitalTimer);
+  digitalTimerRunning_ = false;
+  digital_.release();
+}
+
+void CLiveViewPage::setFullScreen(bool on) {
+  if (on == fullScreen_) return;
+  const int camera = currentCamera_;
+  fullScreen_ = on;
+  if (on) {
+    videoWindow_.showWindow(SW_HIDE);
+    showWindow(SW_HIDE);
+    if (screenIsPortrait()) {
+      turnDisplay(DMDO_90, 0);
+      displayRotated_ = true;
+    }
+    stopCamera(camera);
+    startCamera(camera, kFullScreenProfile, true);
+    postMessage(UM_ATTACH_FULLSCREEN);
+    fullScreenWindow_.showWindow(SW_SHOW);
+    fullScreenWindow_.setFocus();
+    fullScreenWindow_.setFullScreenActive(true);
+    CUiTrace::state("fullScreen", true);
+    return;
+  }
+  // Leaving by any road: the window's own deactivation must not leave a second time.
+  fullScreenWindow_.setFullScreenActive(false);
+  stopCamera(camera);
+  startCamera(camera, kPageProfile, false);
+  fullScreenWindow_.showWindow(SW_HIDE);
+  showWindow(SW_SHOW);
+  videoWindow_.showWindow(SW_SHOW);
+  if (displayRotated_) {
+    turnDisplay(DMDO_0, 0);
+    displayRotated_ = false;
+  }
+  if (videoWindow_.handle()) engine_.videoWindowResized(videoWindow_.handle());
+  if (CWnd* back = dlgItem(kBackId)) back->setFocus();
+  CUiTrace::state("fullScreen", false);
+}
+
+void CLiveViewPage::attachFullScreen() {
+  // Full screen may have been left before the posted attach arrived.
+  if (!fullScreen_) return;
+  engine_.attachVideoWindow(fullScreenWindow_.handle(), true);
+  engine_.setOverlayHooks(
+      [this](CDeviceContext& dc) {
+        drawPictureText(dc, true);
+        fullScreenWindow_.drawOverlay(dc);
+      },
+      {});
+  hooksInstalled_ = true;
+}
+
+void CLiveViewPage::repaintVideo() {
+  engine_.repaint();
+}
+
+// Called from the engine's paint under the video wall's lock, on any thread.
+void CLiveViewPage::drawPictureText(CDeviceContext& dc, bool wholeSurface) {
+  const int channel = paintedChannel_;
+  const CTextSession* text = textSession_;
+  if (channel < 0 || text == nullptr || !pictureText_ || dc.bitmap() == nullptr) return;
+  const std::optional<TransactionText> transaction = text->transactionText(paintedCameraId_);
+  if (!transaction || transaction->text.empty()) return;
+  CVideoWall& wall = engine_.videoWall();
+  const int cell = wall.cellOfChannel(channel);
+  if (cell == CVideoWall::kNoCell) return;
+  const Rect onSurface = wholeSurface ? dc.bitmap()->bounds() : wall.cellRect(wall.mode(), cell);
+  pictureText_->draw(dc, *transaction, text->overlayStyle(), {wall.shownPart(channel), onSurface});
+}
+
+void CLiveViewPage::onSettingChange(WParam flags) {
+  CTabPage::onSettingChange(flags);
+  keepLandscape();
+}
+
+void CLiveViewPage::displaySettingChanged(WParam flags) {
+  sendMessage(WM_SETTINGCHANGE, flags);
+}
+
+// Full screen stays landscape when the user turns the device.
+void CLiveViewPage::keepLandscape() {
+  if (!fullScreen_ || !screenIsPortrait()) return;
+  turnDisplay(DMDO_90, CDS_RESET);
+  if (screenIsPortrait()) turnDisplay(DMDO_0, CDS_RESET);
+}
+
+bool CLiveViewPage::saveDialogData() {
+  audioOn_ = buttons_[kAudioButton].checked();
+  return true;
 }
 
 }  // namespace pocketeye

@@ -1,23 +1,181 @@
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "pages/digital_ptz.h"
+#include "pages/full_screen_wnd.h"
+#include "pages/live_view_wnd.h"
+#include "pages/preset_menu.h"
+#include "pages/ptz_button.h"
 #include "pages/tab_page.h"
+#include "pages/transaction_overlay.h"
+#include "platform/popup_menu.h"
+#include "ui/image_button.h"
 
 namespace pocketeye {
 
-// The main dialog's page of the played camera live, with its PTZ pad, presets, audio, digital zoom
-// and snapshots.
-class CLiveViewPage : public CTabPage {
+class CCamera;
+class CChannelEngine;
+class CSessionController;
+class CTextSession;
+
+// The main dialog's page of the played camera live: its video, the pan/tilt pad with Home, zoom
+// in and out, the camera's presets, audio on and off, a digital PTZ mode that magnifies and pans
+// the picture locally instead of moving the camera, a snapshot, full screen, and Back to the
+// camera list. The recorder's point-of-sale text for the camera is drawn over the picture.
+class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScreenOwner {
  public:
   static constexpr int kPortraitTemplate = 165;
   static constexpr int kLandscapeTemplate = 170;
+  static constexpr int kSnapshotPortraitTemplate = 160;
+  static constexpr int kSnapshotLandscapeTemplate = 171;
+  static constexpr int kBackgroundBitmap = 481;
+  static constexpr uint32_t kSnapshotFullScreenFlags = 13;
+  static constexpr int kPresetMenuId = 139;
+  static constexpr MessageId UM_ATTACH_FULLSCREEN = 32777;
+  static constexpr uintptr_t kStreamTimer = 7;
+  static constexpr uintptr_t kDigitalTimer = 6;
+  static constexpr uint32_t kTimerPeriodMs = 50;
+  static constexpr const char* kPageProfile = "Minimum";
+  static constexpr const char* kFullScreenProfile = "Low";
+  static constexpr const char* kInvalidTime = "Invalid DateTime";
 
-  CLiveViewPage();
+  // Controls.
+  static constexpr int kUpLeftId = 1032;
+  static constexpr int kUpId = 1033;
+  static constexpr int kUpRightId = 1034;
+  static constexpr int kLeftId = 1035;
+  static constexpr int kHomeId = 1044;
+  static constexpr int kRightId = 1037;
+  static constexpr int kDownLeftId = 1038;
+  static constexpr int kDownId = 1039;
+  static constexpr int kDownRightId = 1040;
+  static constexpr int kZoomInId = 1041;
+  static constexpr int kZoomOutId = 1042;
+  static constexpr int kGoId = 1036;
+  static constexpr int kAudioId = 1030;
+  static constexpr int kDigitalPtzId = 1102;
+  static constexpr int kSnapshotId = 1045;
+  static constexpr int kFullScreenId = 1031;
+  static constexpr int kBackId = 1099;
+  static constexpr int kVideoAreaId = 1109;
+
+  // The words a pad key sends as it goes down and comes up; none for another control.
+  struct PtzWords {
+    const char* press;
+    const char* release;
+  };
+  static std::optional<PtzWords> ptzWords(int controlId);
+
+  // The snapshot's name: the camera's name, made fit for a file name, and the local time as
+  // year, month, day, hours, minutes and seconds (20240301090507).
+  static std::string snapshotName(const std::string& cameraName, std::time_t when);
+
+  // The folder is where snapshots are saved.
+  CLiveViewPage(CSessionController& session, CChannelEngine& engine,
+                std::filesystem::path snapshotFolder);
+  ~CLiveViewPage() override;
+
+  // Plays camera n (its index in the session's list) with the stream profile; keepWindow leaves
+  // the engine's window as it is. A camera outside the list is not played.
+  void startCamera(int camera, const std::string& profile, bool keepWindow);
+  // Waits until the camera's channel is closed.
+  void stopCamera(int camera);
+
+  // PtzButtonListener and the full-screen pad: the key's press and release words to the camera,
+  // or to the digital zoom and pan while that is on.
+  void ptzPress(int controlId) override;
+  void ptzRelease(int controlId) override;
+
+  // FullScreenOwner.
+  void setFullScreen(bool on) override;
+  bool digitalPtzOn() const override { return digitalPtz_; }
+  bool cameraHasPtz() const override { return cameraHasPtz_; }
+  void repaintVideo() override;
+  void displaySettingChanged(WParam flags) override;
 
   // Whether the played camera's audio is on: a channel reopened after a break gets it again.
   bool audioOn() const { return audioOn_; }
+  bool fullScreen() const { return fullScreen_; }
+  int currentCamera() const { return currentCamera_; }
+  bool playControlsEnabled() const { return controlsEnabled_; }
+  CLiveViewWnd& videoWindow() { return videoWindow_; }
+  CFullScreenWnd& fullScreenWindow() { return fullScreenWindow_; }
+  const CPresetMenu& presetMenu() const { return presetMenu_; }
+  const CDigitalPtz& digitalPtz() const { return digital_; }
+
+  bool saveDialogData() override;
+
+ protected:
+  bool onInitDialog() override;
+  void onDestroy() override;
+  void onSize(WParam type, int cx, int cy) override;
+  void onSettingChange(WParam flags) override;
+  void onTimer(uintptr_t id) override;
+  bool onCommand(WParam wParam, LParam lParam) override;
+  intptr_t windowProc(MessageId message, WParam wParam, LParam lParam) override;
 
  private:
+  CCamera* playingCamera() const;
+  void loadSkin();
+  void createWindows();
+  void fitVideoWindow();
+  void enablePad(bool pad, bool home);
+  void enablePlayControls(bool on);
+  void enableControl(int id, bool enable);
+  void watchStream();
+  void back();
+  void toggleAudio();
+  void toggleDigitalPtz();
+  void showPresetMenu();
+  void buildPresetMenu();
+  void choosePreset(int command);
+  void takeSnapshot();
+  void sendPtzCommand(const std::string& word);
+  void stepDigitalPtz();
+  void stopDigitalRepeat();
+  void attachFullScreen();
+  void clearOverlayHooks();
+  void drawPictureText(CDeviceContext& dc, bool wholeSurface);
+  void keepLandscape();
+  bool focusIsHere() const;
+
+  CSessionController& session_;
+  CChannelEngine& engine_;
+  const std::filesystem::path snapshotFolder_;
+
+  // User-interface thread only, but for those the engine's paint reads.
+  int currentCamera_ = -1;
   bool audioOn_ = false;
+  bool digitalPtz_ = false;
+  bool cameraHasPtz_ = false;
+  bool controlsEnabled_ = false;
+  bool streamTimerRunning_ = false;
+  bool digitalTimerRunning_ = false;
+  bool fullScreen_ = false;
+  bool displayRotated_ = false;
+  bool hooksInstalled_ = false;
+  CDigitalPtz digital_;
+  std::optional<CMenu> presetMenuResource_;
+  CPresetMenu presetMenu_;
+
+  // What the engine's paint reads on its own thread: the channel played and its camera's ID,
+  // and the text session that has the camera's point-of-sale text.
+  std::atomic<int> paintedChannel_{-1};
+  std::atomic<uint32_t> paintedCameraId_{0};
+  std::atomic<const CTextSession*> textSession_{nullptr};
+  std::optional<CTransactionOverlay> pictureText_;  // made at initialisation; used by the paint
+
+  std::array<CPtzButton, 11> ptzButtons_;
+  std::array<CImageButton, 6> buttons_;  // Go, audio, digital PTZ, snapshot, full screen, back
+  CLiveViewWnd videoWindow_;
+  CFullScreenWnd fullScreenWindow_;
 };
 
 }  // namespace pocketeye

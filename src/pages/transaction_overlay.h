@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/dib_section.h"
+#include "platform/drawing_rect.h"
+#include "platform/font.h"
+#include "platform/font_request.h"
+#include "platform/font_service.h"
+#include "textsession/osd_style_settings.h"
+#include "textsession/transaction_text.h"
+
+namespace pocketeye {
+
+class CDeviceContext;
+
+// Where a picture lies on the surface it is drawn on: the part of it that is shown, in the
+// picture's own pixels (the digital zoom's view), and the rectangle it is stretched onto.
+struct PicturePlacement {
+  Rect shown;
+  Rect onSurface;
+};
+
+// The recorder's point-of-sale text over the playing camera's picture, in the overlay style the
+// recorder set: its font, its text colour, its background colour at its opacity behind the text,
+// an outline with edge on. With the default rectangle the text sits in the picture's lower left
+// corner; else at the transaction's rectangle, given in the picture's pixels, which moves and
+// grows with the picture and the zoom (the box is never smaller than the text). Nothing is drawn
+// outside the picture. Drawn from the engine's paint, on any one thread at a time.
+class CTransactionOverlay {
+ public:
+  static constexpr int kMargin = 2;  // around the text inside its box, screen pixels
+  static constexpr int kInset = 4;   // between the default box and the picture's edges
+  static constexpr ColorRef kOutline = 0;
+  static constexpr ColorRef kOutlineOnDarkText = rgb(0xFF, 0xFF, 0xFF);
+
+  // The service must outlive the overlay.
+  explicit CTransactionOverlay(const CFontService& fonts) : fonts_(fonts) {}
+
+  void draw(CDeviceContext& dc, const TransactionText& text, const OsdStyleSettings& style,
+            const PicturePlacement& placement);
+  // Where the text's box goes for text of this size, before the picture's edges cut it.
+  static Rect boxFor(const TransactionText& text, Size textSize, const PicturePlacement& placement);
+
+ private:
+  const CFont* fontFor(const OsdStyleSettings& style);
+  void fillBackground(CDeviceContext& dc, const Rect& box, const OsdStyleSettings& style);
+  static void drawLines(CDeviceContext& dc, const std::string& text, const Rect& box,
+                        const OsdStyleSettings& style);
+
+  const CFontService& fonts_;
+  std::mutex mutex_;                   // one draw at a time
+  std::optional<FontRequest> opened_;  // guarded by mutex_, as the fields below
+  std::optional<CFont> font_;
+  std::unique_ptr<CDibSection> backgroundPixel_;
+};
+
+}  // namespace pocketeye
