@@ -216,6 +216,12 @@ void CFullScreenWnd::onLButtonDown(Point point) {
   publish();
 }
 
+// The window's class takes double taps, but a quick second tap on a key is a press like any
+// other: the pad would otherwise miss every other tap of a user nudging the camera.
+void CFullScreenWnd::onLButtonDblClk(Point point) {
+  onLButtonDown(point);
+}
+
 void CFullScreenWnd::onLButtonUp(Point point) {
   if (!overlayVisible_) {
     showOverlay(point.x, point.y);

@@ -77,6 +77,7 @@ class CFullScreenWnd : public CWnd {
   bool onEraseBackground(CDeviceContext& dc) override;
   void onLButtonDown(Point point) override;
   void onLButtonUp(Point point) override;
+  void onLButtonDblClk(Point point) override;
   void onKeyDown(int key, LParam flags) override;
   void onKeyUp(int key, LParam flags) override;
   void onTimer(uintptr_t id) override;

@@ -1,0 +1,207 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/mobile_dlg.h"
+#include "media/channel_engine.h"
+#include "pages/play_request.h"
+#include "platform/settings.h"
+#include "platform/shell.h"
+#include "platform/window.h"
+#include "platform/window_system.h"
+#include "protocol/session_controller.h"
+#include "support/headless_screen.h"
+#include "support/recorder_sim_process.h"
+#include "support/temporary_folder.h"
+#include "textsession/text_session.h"
+
+namespace pocketeye::testing {
+
+using namespace std::chrono_literals;
+
+inline constexpr const char* kKey = "PageTestKey1";
+inline constexpr int kDoor = 0;  // no PTZ, a microphone
+inline constexpr int kDome = 1;  // PTZ, presets
+inline constexpr uint32_t kDoorId = 7;
+inline constexpr uint32_t kDomeId = 9;
+
+// Two cameras of small, quick H.264 pictures; tests add a text-session script.
+inline nlohmann::json pageRecorder() {
+  const nlohmann::json stream = {{"codec", "H264"}, {"size", "176x144"}, {"frameRate", 25}};
+  // The profile names the camera's stream; the client plays "Minimum" and "Low" of it.
+  const nlohmann::json profiles = {{{"name", "H.264"}, {"videoFormat", "H.264"}}};
+  nlohmann::json door = {{"id", kDoorId},       {"channel", 0}, {"type", 3},
+                         {"name", "Door"},      {"ptz", false}, {"stream", stream},
+                         {"profiles", profiles}};
+  door["stream"]["audio"] = true;
+  const nlohmann::json dome = {{"id", kDomeId},
+                               {"channel", 1},
+                               {"type", 3},
+                               {"name", "Dome"},
+                               {"ptz", true},
+                               {"stream", stream},
+                               {"profiles", profiles},
+                               {"presets",
+                                {{"count", 4},
+                                 {"enabled", {true, false, true, true}},
+                                 {"names", {"Gate", "Hall", "", "Yard"}},
+                                 {"listStyle", 100}}}};
+  return {{"passwordKey", kKey},
+          {"users", {{{"name", "admin"}, {"password", "s3cret"}}}},
+          {"cameras", {door, dome}}};
+}
+
+// Runs a function from inside a modal loop that is to come (the main dialog's, a pop-up menu's,
+// the snapshot dialog's): it is called once the loop runs and the condition holds, looked at
+// every 10 ms.
+class CModalSteps : public CWnd {
+ public:
+  CModalSteps() { create("ModalSteps", "", 0, {0, 0, 1, 1}, nullptr, 0); }
+  void post(std::function<void()> step) {
+    when([] { return true; }, std::move(step));
+  }
+  void when(std::function<bool()> ready, std::function<void()> step) {
+    steps_.push_back({std::move(ready), std::move(step)});
+    setTimer(kTimer, 10);
+  }
+
+ protected:
+  void onTimer(uintptr_t) override {
+    if (steps_.empty() || !steps_.front().ready()) return;
+    const std::function<void()> step = std::move(steps_.front().step);
+    steps_.erase(steps_.begin());
+    if (steps_.empty()) killTimer(kTimer);
+    step();
+  }
+
+ private:
+  static constexpr uintptr_t kTimer = 1;
+  struct Step {
+    std::function<bool()> ready;
+    std::function<void()> step;
+  };
+  std::vector<Step> steps_;
+};
+
+// The client logged in to recorder-sim on a headless screen, its main dialog running modally.
+class LiveViewFixture : public ::testing::Test {
+ protected:
+  explicit LiveViewFixture(Size screen = {480, 640}, nlohmann::json recorder = pageRecorder())
+      : screen_(screen), sim_(recorder) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("POCKETEYE_SNAPSHOT_FOLDER", (pictures_.path() / "snapshots").c_str(), 1);
+    settings_ = Settings::fromText("");
+    engine_ = std::make_unique<CChannelEngine>(screen_.system(),
+                                               CStatusPictures::defaultFolders(settings_));
+    session_ = std::make_unique<CSessionController>("4A7C36B0-0D5B-4C44-9C4E-1C2B3A4D5E6F", [this] {
+      return std::make_unique<CTextSession>(screen_.system().fonts());
+    });
+  }
+
+  ~LiveViewFixture() override { unsetenv("POCKETEYE_SNAPSHOT_FOLDER"); }
+
+  void SetUp() override {
+    session_->prepare("127.0.0.1", sim_.port(), "admin", "s3cret", PasswordKey::fromText(kKey));
+    ASSERT_EQ(session_->connect(), 0);
+    engine_->videoWall().setChannelCount(static_cast<int>(session_->cameraCount()));
+    engine_->startEngine();
+  }
+
+  void TearDown() override {
+    engine_->selectAudioChannel(CChannelEngine::kNoAudioChannel);
+    engine_->stopEngine();
+  }
+
+  // The main dialog runs the test's steps and is closed after them.
+  void withMainDialog(const std::function<void()>& steps) {
+    CMobileDlg main(*session_, *engine_, settings_);
+    main_ = &main;
+    steps_.post([&] {
+      screen_.settle();
+      steps();
+      main.sendMessage(WM_CLOSE);
+    });
+    main.doModal();
+    main_ = nullptr;
+  }
+
+  // The way the camera list's Play starts the live view.
+  void play(int camera, uint32_t cameraId) {
+    main_->sendMessage(
+        UM_SHOW_PAGES, kLiveTabSet,
+        reinterpret_cast<LParam>(new PlayRequest{static_cast<std::size_t>(camera), cameraId}));
+    ASSERT_TRUE(pumpUntil([&] { return page().playControlsEnabled(); })) << "the stream plays";
+  }
+
+  CLiveViewPage& page() { return main_->liveViewPage(); }
+
+  template <typename Condition>
+  bool pumpUntil(Condition condition, std::chrono::milliseconds patience = 20s) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      screen_.settle();
+      std::this_thread::sleep_for(5ms);
+    }
+    return true;
+  }
+  void pumpFor(std::chrono::milliseconds time) {
+    const auto until = std::chrono::steady_clock::now() + time;
+    pumpUntil([&] { return std::chrono::steady_clock::now() > until; });
+  }
+
+  // Whether a window of its own has come over the main dialog (a menu, a dialog).
+  bool somethingOverMain() {
+    const WindowHandle active = screen_.system().activeWindow();
+    return active && active != main_->handle();
+  }
+
+  Point centreOf(int controlId) {
+    const Rect place = page().dlgItem(controlId)->windowRect();
+    return {(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+  }
+  void tap(int controlId) { screen_.tap(centreOf(controlId)); }
+  void focus(int controlId) { page().dlgItem(controlId)->setFocus(); }
+  bool enabled(int controlId) { return page().dlgItem(controlId)->isWindowEnabled(); }
+
+  // The PTZCONTROL words the recorder received, waiting until at least count have come.
+  std::vector<std::string> ptzWords(std::size_t count = 0) {
+    std::vector<std::string> words;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    do {
+      words.clear();
+      for (const nlohmann::json& request : sim_.requests()) {
+        if (request["kind"] == "request" && request["method"] == "PTZCONTROL")
+          words.push_back(request["headers"]["Control"]);
+      }
+    } while (words.size() < count && std::chrono::steady_clock::now() < deadline);
+    return words;
+  }
+  std::vector<nlohmann::json> requestsOf(const std::string& method) {
+    std::vector<nlohmann::json> found;
+    for (const nlohmann::json& request : sim_.requests()) {
+      if (request["kind"] == "request" && request["method"] == method) found.push_back(request);
+    }
+    return found;
+  }
+
+  TemporaryFolder pictures_;
+  HeadlessScreen screen_;
+  CShell shell_{screen_.system()};
+  RecorderSimProcess sim_;
+  Settings settings_;
+  std::unique_ptr<CChannelEngine> engine_;
+  std::unique_ptr<CSessionController> session_;
+  CModalSteps steps_;
+  CMobileDlg* main_ = nullptr;
+};
+
+}  // namespace pocketeye::testing
