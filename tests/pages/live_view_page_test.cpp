@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "live_view_fixture.h"
+#include "ui/snapshot_dlg.h"
 
 namespace pocketeye {
 namespace {
@@ -166,6 +169,171 @@ TEST_F(LiveViewPageTest, AudioIsAskedForAndBackClearsAudioAndDigitalPtz) {
   EXPECT_EQ(switches.front()["headers"]["EnableAudio"], "1");
   for (const nlohmann::json& setup : requestsOf("SETUP"))
     EXPECT_EQ(setup["headers"]["EnableAudio"], "0") << setup["url"];
+}
+
+}  // namespace
+}  // namespace pocketeye
+
+namespace pocketeye {
+namespace {
+
+TEST_F(LiveViewPageTest, FullScreenPlaysLowInLandscapeWithThePadAndComesBackToMinimum) {
+  withMainDialog([&] {
+    play(kDome, kDomeId);
+    tap(Live::kFullScreenId);
+    EXPECT_TRUE(page().fullScreen());
+    EXPECT_EQ(screen_.system().screen(), (Size{640, 480})) << "the display turned";
+    EXPECT_FALSE(page().isWindowVisible());
+    CFullScreenWnd& window = page().fullScreenWindow();
+    EXPECT_TRUE(window.isWindowVisible());
+    EXPECT_EQ(CWnd::focus(), &window);
+    ASSERT_TRUE(pumpUntil([&] { return page().playControlsEnabled(); }));
+    EXPECT_EQ(requestsOf("SETUP").back()["url"], "zasp://127.0.0.1/live#9_Low");
+
+    // The user turns the device: full screen stays landscape.
+    screen_.system().rotate();
+    screen_.settle();
+    EXPECT_EQ(screen_.system().screen(), (Size{640, 480}));
+
+    screen_.tap({100, 100});
+    ASSERT_TRUE(window.overlayVisible());
+    const Rect up = window.key(Live::kUpId).rect();
+    screen_.press({up.left + 10, up.top + 10});
+    screen_.release({up.left + 10, up.top + 10});
+    EXPECT_EQ(ptzWords(2), (std::vector<std::string>{"TiltUp", "TiltStop"}));
+
+    const Rect back = window.key(CFullScreenWnd::kBackKeyId).rect();
+    screen_.tap({back.left + 10, back.top + 10});
+    EXPECT_FALSE(page().fullScreen());
+    EXPECT_FALSE(window.isWindowVisible());
+    EXPECT_TRUE(page().isWindowVisible());
+    EXPECT_EQ(screen_.system().screen(), (Size{480, 640}));
+    EXPECT_EQ(CWnd::focus(), page().dlgItem(Live::kBackId));
+    ASSERT_TRUE(pumpUntil([&] { return page().playControlsEnabled(); }));
+    EXPECT_EQ(requestsOf("SETUP").back()["url"], "zasp://127.0.0.1/live#9_Minimum");
+
+    // Another program coming to the front leaves full screen too.
+    tap(Live::kFullScreenId);
+    InputEvent away;
+    away.kind = InputEvent::Kind::kFocusLost;
+    screen_.system().handleInput(away);
+    screen_.settle();
+    EXPECT_FALSE(page().fullScreen());
+    EXPECT_EQ(screen_.system().screen(), (Size{480, 640}));
+  });
+}
+
+TEST_F(LiveViewPageTest, ASnapshotIsSavedAsAJpegOfThePicture) {
+  std::string shownName;
+  withMainDialog([&] {
+    play(kDoor, kDoorId);
+    steps_.when([&] { return somethingOverMain(); },
+                [&] {
+                  shownName = CWnd::focus()->parent()->dlgItem(CSnapshotDlg::kNameId)->windowText();
+                  screen_.key(VK_RETURN);  // Save has the focus
+                });
+    tap(Live::kSnapshotId);
+    EXPECT_EQ(CWnd::focus(), page().dlgItem(Live::kSnapshotId));
+  });
+  const std::filesystem::path folder = pictures_.path() / "snapshots";
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << "made when missing";
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    files.push_back(entry);
+  ASSERT_EQ(files.size(), 1U);
+  const std::string name = files.front().filename().string();
+  EXPECT_EQ(name, shownName + ".jpg");
+  // Door, then year, month, day, hours, minutes and seconds.
+  ASSERT_EQ(name.size(), std::string("Door20240301090507.jpg").size());
+  EXPECT_TRUE(name.starts_with("Door20"));
+  EXPECT_EQ(name.find_first_not_of("0123456789", 4), name.size() - 4);
+  EXPECT_GT(std::filesystem::file_size(files.front()), 1000U);
+}
+
+TEST(LiveViewSnapshotNameTest, TheTimeHasMonthAndDayAndTheCameraNameCannotLeaveTheFolder) {
+  std::tm local{};
+  local.tm_year = 2024 - 1900;
+  local.tm_mon = 2;
+  local.tm_mday = 1;
+  local.tm_hour = 9;
+  local.tm_min = 5;
+  local.tm_sec = 7;
+  local.tm_isdst = -1;
+  const std::time_t when = std::mktime(&local);
+  EXPECT_EQ(Live::snapshotName("Front door", when), "Front door20240301090507");
+  EXPECT_EQ(Live::snapshotName("../../x", when), "_._.._x20240301090507");
+  const std::string longest = Live::snapshotName(std::string(400, 'c'), when);
+  EXPECT_LE(longest.size() + 4, 255U);
+  EXPECT_TRUE(longest.ends_with("20240301090507"));
+}
+
+}  // namespace
+}  // namespace pocketeye
+
+namespace pocketeye {
+namespace {
+
+constexpr uint32_t kOrange = 0x000080FF;  // COLORREF of red 255, green 128
+// As the RGB565 picture gives it back.
+constexpr Argb kShownOrange = 0xFFFF8200;
+
+nlohmann::json pointOfSaleRecorder() {
+  nlohmann::json config = testing::pageRecorder();
+  const nlohmann::json style = {{"atMs", 0},
+                                {"message", "TEXTOSDINFO"},
+                                {"fontName", "DejaVu Sans"},
+                                {"fontSize", 10},
+                                {"bold", 1},
+                                {"italic", 0},
+                                {"edge", 0},
+                                {"fontColor", kOrange},
+                                {"bgColor", 0},
+                                {"bgOpacity", 255}};
+  const nlohmann::json first = {{"atMs", 2500},        {"message", "TEXTTRANSACTION"},
+                                {"cameraId", kDoorId}, {"complete", 1},
+                                {"useDefaultRect", 1}, {"text", "TOTAL 4.30\r\nCASH"}};
+  const nlohmann::json second = {{"atMs", 5000},        {"message", "TEXTTRANSACTION"},
+                                 {"cameraId", kDoorId}, {"complete", 1},
+                                 {"displayTimeout", 1}, {"useDefaultRect", 0},
+                                 {"left", 4},           {"top", 4},
+                                 {"right", 60},         {"bottom", 30},
+                                 {"text", "PAID"}};
+  config["textSession"] = {{"script", {style, first, second}}};
+  return config;
+}
+
+class PointOfSaleTextTest : public testing::LiveViewFixture {
+ protected:
+  PointOfSaleTextTest() : LiveViewFixture({480, 640}, pointOfSaleRecorder()) {}
+
+  // The orange pixels on the screen in the top and the bottom half of the video.
+  std::pair<int, int> orangeInHalves() {
+    const Rect video = page().videoWindow().windowRect();
+    const CDibSection& pixels = screen_.system().screenPixels();
+    std::pair<int, int> counts;
+    for (int y = video.top; y < video.bottom; ++y) {
+      for (int x = video.left; x < video.right; ++x) {
+        if (pixels.pixel(x, y) != kShownOrange) continue;
+        (y < (video.top + video.bottom) / 2 ? counts.first : counts.second) += 1;
+      }
+    }
+    return counts;
+  }
+};
+
+TEST_F(PointOfSaleTextTest, TheCamerasTextIsDrawnMovedByItsRectangleAndGoneWhenItExpires) {
+  withMainDialog([&] {
+    play(kDoor, kDoorId);
+    EXPECT_TRUE(pumpUntil([&] { return orangeInHalves().second > 30; }))
+        << "the first text sits in the lower left corner";
+    EXPECT_EQ(orangeInHalves().first, 0);
+    EXPECT_TRUE(pumpUntil([&] { return orangeInHalves().first > 30; }))
+        << "the second replaces it at its rectangle, near the top";
+    EXPECT_EQ(orangeInHalves().second, 0);
+    EXPECT_TRUE(pumpUntil([&] {
+      return orangeInHalves() == std::pair<int, int>{0, 0};
+    })) << "its second of display time runs out";
+  });
 }
 
 }  // namespace

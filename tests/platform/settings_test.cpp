@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/temporary_folder.h"
 
 namespace pocketeye {
 namespace {
@@ -48,6 +52,33 @@ TEST(SettingsTest, TheLiveGridIsOnOrOffAndOffByDefault) {
   ::setenv("POCKETEYE_LIVE_GRID", "yes", 1);
   EXPECT_THROW(Settings::fromText("").liveGrid(), SettingsError);
   ::unsetenv("POCKETEYE_LIVE_GRID");
+}
+
+// The pictures folder as xdg-user-dir finds it: user-dirs.dirs, then the environment, then
+// ~/Pictures; the setting wins over all of them.
+TEST(SettingsTest, SnapshotsGoToTheSettingElseThePicturesFoldersZavo) {
+  testing::TemporaryFolder home;
+  const std::string previousHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+  ::setenv("HOME", home.path().c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
+  ::unsetenv("XDG_PICTURES_DIR");
+  ::unsetenv("POCKETEYE_SNAPSHOT_FOLDER");
+  const Settings none = Settings::fromText("");
+  EXPECT_EQ(none.snapshotFolder(), home.path() / "Pictures" / "ZAVO");
+  ::setenv("XDG_PICTURES_DIR", "/srv/pictures", 1);
+  EXPECT_EQ(none.snapshotFolder(), std::filesystem::path("/srv/pictures/ZAVO"));
+  std::filesystem::create_directories(home.path() / "config");
+  home.write("config/user-dirs.dirs",
+             "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  EXPECT_EQ(none.snapshotFolder(), home.path() / "Bilder" / "ZAVO");
+  EXPECT_EQ(Settings::fromText("snapshotFolder = /data/shots\n").snapshotFolder(),
+            std::filesystem::path("/data/shots"));
+  ::setenv("POCKETEYE_SNAPSHOT_FOLDER", "/run/shots", 1);
+  EXPECT_EQ(none.snapshotFolder(), std::filesystem::path("/run/shots"));
+  ::unsetenv("POCKETEYE_SNAPSHOT_FOLDER");
+  ::unsetenv("XDG_PICTURES_DIR");
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::setenv("HOME", previousHome.c_str(), 1);
 }
 
 TEST(SettingsTest, WhereToSetNamesTheFileAndTheVariable) {

@@ -113,6 +113,8 @@ TEST(TransactionTextsTest, KeepsOneRecordPerCameraUpToTheLimit) {
   ASSERT_EQ(records.size(), CTransactionTexts::kMaxRecords);
   EXPECT_EQ(records[3].cameraId, 3u);
   EXPECT_EQ(records[3].text, "known camera");
+  EXPECT_EQ(texts.find(3)->text, "known camera");
+  EXPECT_FALSE(texts.find(CTransactionTexts::kMaxRecords));
 }
 
 }  // namespace

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "support/temporary_folder.h"
+#include "ui/jpeg_file.h"
+#include "ui/rgb_image.h"
+#include "ui/safe_file_name.h"
+#include "ui/snapshot_dlg.h"
+
+namespace pocketeye {
+namespace {
+
+struct Decoded {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+// libjpeg reads the file back; none when it is no JPEG.
+std::optional<Decoded> readJpeg(const std::filesystem::path& file) {
+  std::FILE* input = std::fopen(file.c_str(), "rb");
+  if (input == nullptr) return std::nullopt;
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_stdio_src(&info, input);
+  Decoded decoded;
+  if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK) {
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    decoded.width = static_cast<int>(info.output_width);
+    decoded.height = static_cast<int>(info.output_height);
+    const std::size_t stride = std::size_t{info.output_width} * 3;
+    decoded.rgb.resize(stride * info.output_height);
+    while (info.output_scanline < info.output_height) {
+      JSAMPROW row = decoded.rgb.data() + std::size_t{info.output_scanline} * stride;
+      jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+  }
+  jpeg_destroy_decompress(&info);
+  std::fclose(input);
+  return decoded;
+}
+
+// Left half pure red, right half pure blue, in RGB565.
+std::vector<uint8_t> twoColours(int width, int height) {
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint16_t pixel = x < width / 2 ? 0xF800 : 0x001F;
+      pixels.push_back(static_cast<uint8_t>(pixel & 0xFF));
+      pixels.push_back(static_cast<uint8_t>(pixel >> 8));
+    }
+  }
+  return pixels;
+}
+
+TEST(SnapshotFitTest, ThePictureKeepsItsShapeAndFitsTheArea) {
+  struct Case {
+    int width;
+    int height;
+    Rect fitted;
+  };
+  const Rect area{0, 0, 320, 240};
+  const Case cases[] = {
+      {176, 144, {72, 48, 248, 192}},  // smaller: its own size, centred
+      {704, 576, {13, 0, 307, 240}},   // 293 wide, the halving rounds toward zero: 294
+      {320, 240, {0, 0, 320, 240}},    // exactly the area
+      {160, 480, {120, 0, 200, 240}},  // narrow and tall: the height fills the area
+      {640, 120, {0, 90, 320, 150}},   // wide and low: the width fills the area
+  };
+  for (const Case& row : cases) {
+    EXPECT_EQ(CSnapshotDlg::fitPicture(area, row.width, row.height), row.fitted)
+        << row.width << " x " << row.height;
+  }
+  const Rect offset = CSnapshotDlg::fitPicture({10, 57, 330, 297}, 176, 144);
+  EXPECT_EQ(offset, (Rect{82, 105, 258, 249}));
+}
+
+TEST(RgbImageTest, Rgb565ChannelsScaleToBytesCutTowardZero) {
+  struct Case {
+    uint16_t pixel;
+    std::array<uint8_t, 3> rgb;
+  };
+  const Case cases[] = {
+      {0x0000, {0, 0, 0}},   {0xFFFF, {255, 255, 255}}, {0xF800, {255, 0, 0}},
+      {0x07E0, {0, 255, 0}}, {0x001F, {0, 0, 255}},     {0x0800, {8, 0, 0}},
+      {0x7800, {123, 0, 0}}, {0x0400, {0, 129, 0}},     {0x0020, {0, 4, 0}},
+      {0x0001, {0, 0, 8}},
+  };
+  for (const Case& row : cases)
+    EXPECT_EQ(CRgbImage::rgbOf(row.pixel), row.rgb) << std::hex << row.pixel;
+}
+
+TEST(JpegFileTest, LibjpegReadsBackTheSizeAndTheColours) {
+  testing::TemporaryFolder folder;
+  const std::vector<uint8_t> pixels = twoColours(64, 48);
+  const CRgbImage image = CRgbImage::fromRgb565(pixels, 64, 48);
+  EXPECT_EQ(image.byteSize(), 64U * 48 * 3);
+  const std::filesystem::path file = folder.path() / "bars.jpg";
+  ASSERT_TRUE(image.save(file, "JPG"));
+  const std::optional<Decoded> decoded = readJpeg(file);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->width, 64);
+  EXPECT_EQ(decoded->height, 48);
+  const auto at = [&](std::size_t x, std::size_t y) {
+    const std::size_t offset = (y * 64 + x) * 3;
+    return std::array<int, 3>{decoded->rgb[offset], decoded->rgb[offset + 1],
+                              decoded->rgb[offset + 2]};
+  };
+  // Quality 100 leaves the colours within a step or two.
+  const std::array<int, 3> red = at(10, 20);
+  const std::array<int, 3> blue = at(54, 20);
+  EXPECT_GE(red[0], 250);
+  EXPECT_LE(red[1], 5);
+  EXPECT_LE(red[2], 5);
+  EXPECT_LE(blue[0], 5);
+  EXPECT_GE(blue[2], 250);
+}
+
+TEST(JpegFileTest, FailuresAreResultsNotCrashes) {
+  testing::TemporaryFolder folder;
+  const std::vector<uint8_t> rgb(8 * 8 * 3, 0x80);
+  EXPECT_FALSE(writeJpegFile(folder.path() / "a.jpg", {}, 8, 8, 100));
+  EXPECT_FALSE(writeJpegFile(folder.path() / "b.jpg", rgb, 0, 8, 100));
+  EXPECT_FALSE(writeJpegFile(folder.path() / "c.jpg", rgb, 8, 9, 100)) << "too few bytes";
+  EXPECT_FALSE(writeJpegFile(folder.path() / "missing" / "d.jpg", rgb, 8, 8, 100));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "a.jpg"));
+  // A disk that is full makes libjpeg give up writing: caught, and false.
+  EXPECT_FALSE(
+      writeJpegFile("/dev/full", std::vector<uint8_t>(512 * 512 * 3, 0x40), 512, 512, 100));
+  EXPECT_FALSE(CRgbImage(std::vector<uint8_t>(rgb), 8, 8).save(folder.path() / "e.png", "png"));
+}
+
+TEST(SafeFileNameTest, HostileNamesStayOneFileInTheFolder) {
+  struct Case {
+    std::string name;
+    std::string safe;
+  };
+  const Case cases[] = {
+      {"Front door", "Front door"},
+      {"../../etc/passwd", "_._.._etc_passwd"},
+      {".hidden", "_hidden"},
+      {"a/b", "a_b"},
+      {std::string("nul\0here", 8), "nul_here"},
+      {"tab\there\x7F", "tab_here_"},
+      {"c1\xC2\x85"
+       "end",
+       "c1_end"},
+      {"Caf\xC3\xA9", "Caf\xC3\xA9"},
+      {"", "_"},
+      {"..", "_."},
+  };
+  for (const Case& row : cases)
+    EXPECT_EQ(safeFileName(row.name, 255), row.safe) << row.name;
+  // Cut to the limit, never inside a character.
+  EXPECT_EQ(safeFileName("ab\xC3\xA9", 3), "ab");
+  EXPECT_EQ(safeFileName(std::string(300, 'x'), 251).size(), 251U);
+}
+
+TEST(SafeFileNameTest, TheSnapshotPathIsInsideTheFolderWhateverTheName) {
+  testing::TemporaryFolder folder;
+  const std::vector<std::string> names{"../escape", "/etc/shadow", "..", std::string(400, 'n'),
+                                       std::string("a\0b", 3)};
+  for (const std::string& name : names) {
+    const std::filesystem::path path = CSnapshotDlg::snapshotPath(folder.path(), name);
+    EXPECT_EQ(path.parent_path(), folder.path()) << name;
+    EXPECT_EQ(path.extension(), ".jpg");
+    EXPECT_NE(path.filename().string().front(), '.');
+    EXPECT_LE(path.filename().string().size(), 255U);
+    std::ofstream(path) << "x";
+    EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  }
+}
+
+}  // namespace
+}  // namespace pocketeye
