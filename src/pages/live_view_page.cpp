@@ -442,11 +442,8 @@ void CLiveViewPage::takeSnapshot() {
                               2);
   if (!engine_.copyPicture(currentCamera_, pixels)) return;
   CSnapshotDlg dialog(*this);
-  dialog.setTemplate(kSnapshotPortraitTemplate, kPortrait);
-  dialog.setTemplate(kSnapshotLandscapeTemplate, kLandscape);
-  dialog.setOrientationBackground(kBackgroundBitmap, kPortrait);
-  dialog.setOrientationBackground(kBackgroundBitmap, kLandscape);
-  dialog.setBackgroundMode(kStretchBackground);
+  dialog.setTemplates(kSnapshotPortraitTemplate, kSnapshotLandscapeTemplate);
+  dialog.setBackground(kBackgroundBitmap, kStretchBackground);
   dialog.setFullScreenFlags(kSnapshotFullScreenFlags);
   dialog.setKeyNavigation(true);
   dialog.setFolder(snapshotFolder_);

@@ -13,6 +13,7 @@
 #include "app/mobile_dlg.h"
 #include "media/channel_engine.h"
 #include "pages/play_request.h"
+#include "platform/modal_script.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
 #include "platform/window.h"
@@ -59,38 +60,6 @@ inline nlohmann::json pageRecorder() {
           {"cameras", {door, dome}}};
 }
 
-// Runs a function from inside a modal loop that is to come (the main dialog's, a pop-up menu's,
-// the snapshot dialog's): it is called once the loop runs and the condition holds, looked at
-// every 10 ms.
-class CModalSteps : public CWnd {
- public:
-  CModalSteps() { create("ModalSteps", "", 0, {0, 0, 1, 1}, nullptr, 0); }
-  void post(std::function<void()> step) {
-    when([] { return true; }, std::move(step));
-  }
-  void when(std::function<bool()> ready, std::function<void()> step) {
-    steps_.push_back({std::move(ready), std::move(step)});
-    setTimer(kTimer, 10);
-  }
-
- protected:
-  void onTimer(uintptr_t) override {
-    if (steps_.empty() || !steps_.front().ready()) return;
-    const std::function<void()> step = std::move(steps_.front().step);
-    steps_.erase(steps_.begin());
-    if (steps_.empty()) killTimer(kTimer);
-    step();
-  }
-
- private:
-  static constexpr uintptr_t kTimer = 1;
-  struct Step {
-    std::function<bool()> ready;
-    std::function<void()> step;
-  };
-  std::vector<Step> steps_;
-};
-
 // The client logged in to recorder-sim on a headless screen, its main dialog running modally.
 class LiveViewFixture : public ::testing::Test {
  protected:
@@ -124,7 +93,7 @@ class LiveViewFixture : public ::testing::Test {
   void withMainDialog(const std::function<void()>& steps) {
     CMobileDlg main(*session_, *engine_, settings_);
     main_ = &main;
-    steps_.post([&] {
+    script_.then([&] {
       screen_.settle();
       steps();
       main.sendMessage(WM_CLOSE);
@@ -200,7 +169,7 @@ class LiveViewFixture : public ::testing::Test {
   Settings settings_;
   std::unique_ptr<CChannelEngine> engine_;
   std::unique_ptr<CSessionController> session_;
-  CModalSteps steps_;
+  CModalScript script_;
   CMobileDlg* main_ = nullptr;
 };
 

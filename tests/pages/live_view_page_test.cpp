@@ -124,13 +124,13 @@ TEST_F(LiveViewPageTest, GoListsTheCamerasPresetsAndSendsTheChosenOne) {
   withMainDialog([&] {
     play(kDome, kDomeId);
     // Gate, Preset 03, Yard: the third item is preset 3.
-    steps_.when([&] { return somethingOverMain(); },
-                [&] {
-                  screen_.key(VK_DOWN);
-                  screen_.key(VK_DOWN);
-                  screen_.key(VK_DOWN);
-                  screen_.key(VK_RETURN);
-                });
+    script_.when([&] { return somethingOverMain(); },
+                 [&] {
+                   screen_.key(VK_DOWN);
+                   screen_.key(VK_DOWN);
+                   screen_.key(VK_DOWN);
+                   screen_.key(VK_RETURN);
+                 });
     tap(Live::kGoId);
     pumpUntil([&] { return !requestsOf("PTZCONTROL").empty(); }, 5s);
     EXPECT_EQ(page().presetMenu().presets().presetCount, 4);
@@ -227,11 +227,12 @@ TEST_F(LiveViewPageTest, ASnapshotIsSavedAsAJpegOfThePicture) {
   std::string shownName;
   withMainDialog([&] {
     play(kDoor, kDoorId);
-    steps_.when([&] { return somethingOverMain(); },
-                [&] {
-                  shownName = CWnd::focus()->parent()->dlgItem(CSnapshotDlg::kNameId)->windowText();
-                  screen_.key(VK_RETURN);  // Save has the focus
-                });
+    script_.when([&] { return somethingOverMain(); },
+                 [&] {
+                   shownName =
+                       CWnd::focus()->parent()->dlgItem(CSnapshotDlg::kNameId)->windowText();
+                   screen_.key(VK_RETURN);  // Save has the focus
+                 });
     tap(Live::kSnapshotId);
     EXPECT_EQ(CWnd::focus(), page().dlgItem(Live::kSnapshotId));
   });

@@ -21,9 +21,20 @@ class CModalScript : public CWnd {
     postMessage(kRunStep);
   }
 
-  int stepsLeft() const { return static_cast<int>(steps_.size()); }
+  // A step for a loop that is yet to open (a pop-up menu's, a dialog's): it runs once the
+  // condition holds, looked at every 10 ms.
+  void when(std::function<bool()> ready, std::function<void()> step) {
+    waiting_.push_back({std::move(ready), std::move(step)});
+    setTimer(kWaitTimer, kWaitPeriodMs);
+  }
+
+  int stepsLeft() const { return static_cast<int>(steps_.size() + waiting_.size()); }
 
   intptr_t defaultProc(MessageId message, WParam wParam, LParam lParam) override {
+    if (message == WM_TIMER && wParam == kWaitTimer) {
+      runWaitingStep();
+      return 0;
+    }
     if (message != kRunStep || steps_.empty()) return CWnd::defaultProc(message, wParam, lParam);
     std::function<void()> step = std::move(steps_.front());
     steps_.pop_front();
@@ -32,7 +43,24 @@ class CModalScript : public CWnd {
   }
 
  private:
+  static constexpr uintptr_t kWaitTimer = 1;
+  static constexpr uint32_t kWaitPeriodMs = 10;
+
+  struct WaitingStep {
+    std::function<bool()> ready;
+    std::function<void()> step;
+  };
+
+  void runWaitingStep() {
+    if (waiting_.empty() || !waiting_.front().ready()) return;
+    std::function<void()> step = std::move(waiting_.front().step);
+    waiting_.pop_front();
+    if (waiting_.empty()) killTimer(kWaitTimer);
+    step();
+  }
+
   std::deque<std::function<void()>> steps_;
+  std::deque<WaitingStep> waiting_;
 };
 
 }  // namespace pocketeye::testing
