@@ -115,6 +115,16 @@ UiTraceReader::Match anyScreenshot() {
   return [](const nlohmann::json& event) { return event["event"] == "screenshot"; };
 }
 
+UiTraceReader::Match stateIs(const std::string& name, bool on) {
+  return [name, on](const nlohmann::json& event) {
+    return event["event"] == "state" && event["name"] == name && event["on"] == on;
+  };
+}
+
+UiTraceReader::Match anyMenu() {
+  return [](const nlohmann::json& event) { return event["event"] == "menu"; };
+}
+
 GuiHome::GuiHome(const XvfbDisplay& display, const std::string& passwordKey)
     : display_(display.name()), passwordKey_(passwordKey) {
   for (const char* sub : {"config", "state", "runtime", "pictures"})
@@ -150,14 +160,20 @@ std::map<std::string, std::string> GuiHome::environment() const {
           {"POCKETEYE_UI_TRACE", tracePath().string()}};
 }
 
-GuiClient::GuiClient(const GuiHome& home, std::vector<std::string> arguments)
+GuiClient::GuiClient(const GuiHome& home, std::vector<std::string> arguments,
+                     const std::map<std::string, std::string>& environment)
     : home_(home),
       process_(
           [&arguments] {
             arguments.insert(arguments.begin(), POCKETEYE_PATH);
             return arguments;
           }(),
-          home.environment()),
+          [&home, &environment] {
+            std::map<std::string, std::string> all = home.environment();
+            for (const auto& [name, value] : environment)
+              all[name] = value;
+            return all;
+          }()),
       trace_(home.tracePath()) {}
 
 bool GuiClient::waitForWindow(std::chrono::milliseconds timeout) {
@@ -189,6 +205,15 @@ void GuiClient::type(const std::string& text) {
 
 void GuiClient::click(int x, int y) {
   xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+void GuiClient::press(int x, int y) {
+  xdotool(
+      {"mousemove", "--window", window_, std::to_string(x), std::to_string(y), "mousedown", "1"});
+}
+
+void GuiClient::release(int x, int y) {
+  xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y), "mouseup", "1"});
 }
 
 void GuiClient::resize(int width, int height) {

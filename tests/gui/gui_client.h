@@ -60,6 +60,9 @@ UiTraceReader::Match textOf(int templateId, int controlId, const std::string& te
 // A state picture (an I/O point) switched to that state.
 UiTraceReader::Match modeOf(int templateId, int controlId, int mode);
 UiTraceReader::Match anyScreenshot();
+// A state of a screen the program traces ("fullScreen", "playControls", ...) switched on or off.
+UiTraceReader::Match stateIs(const std::string& name, bool on);
+UiTraceReader::Match anyMenu();
 
 // The settings, state and runtime folders the clients of one test share, and the display.
 class GuiHome {
@@ -80,7 +83,9 @@ class GuiHome {
 // pocketeye in a window on the home's display, driven by real X input through xdotool.
 class GuiClient {
  public:
-  explicit GuiClient(const GuiHome& home, std::vector<std::string> arguments = {});
+  // environment adds to the home's, or changes it.
+  explicit GuiClient(const GuiHome& home, std::vector<std::string> arguments = {},
+                     const std::map<std::string, std::string>& environment = {});
 
   // Finds the client's window and gives it the keyboard; false when none shows.
   bool waitForWindow(std::chrono::milliseconds timeout = 20s);
@@ -93,8 +98,11 @@ class GuiClient {
   // xdotool key names ("Down", "Return", "ctrl+r"), each pressed and released.
   void keys(const std::vector<std::string>& names);
   void type(const std::string& text);
-  // A tap at a point of the window.
+  // A tap at a point of the window; press and release for a stylus held down meanwhile, moving
+  // to where it is let go.
   void click(int x, int y);
+  void press(int x, int y);
+  void release(int x, int y);
   void resize(int width, int height);
 
   UiTraceReader& trace() { return trace_; }

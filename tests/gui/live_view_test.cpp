@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gui_client.h"
+#include "platform/png_image.h"
+#include "support/recorder_sim_process.h"
+
+namespace pocketeye::testing {
+namespace {
+
+constexpr const char* kKey = "GuiLiveKey12";
+constexpr const char* kPassword = "s3cret";
+constexpr int kLoginPortrait = 131;
+constexpr int kSnapshotPortrait = 160;
+constexpr int kCameraList = 164;
+constexpr int kListWindow = 1097;
+constexpr int kCameraName = 1049;
+constexpr uint32_t kOrange = 0x000080FF;       // COLORREF: red 255, green 128
+constexpr uint32_t kShownOrange = 0xFFFF8200;  // the same through the RGB565 picture
+
+// Where the live view's keys lie on the portrait screen of 480 x 640, and the pad's keys on the
+// full screen of 640 x 480 when it is shown by a tap at (100, 100).
+struct Place {
+  int x;
+  int y;
+};
+constexpr Place kUp{374, 378};
+constexpr Place kZoomIn{100, 398};
+constexpr Place kGo{167, 398};
+constexpr Place kDigitalPtz{234, 398};
+constexpr Place kSnapshot{35, 485};
+constexpr Place kFullScreen{100, 485};
+constexpr Place kAudio{167, 485};
+constexpr Place kPadTap{100, 100};
+constexpr Place kPadBack{100 + 3 * 58 + 29, 100 + 29};
+
+nlohmann::json liveRecorder(const nlohmann::json& script = nlohmann::json::array()) {
+  const nlohmann::json stream = {
+      {"codec", "H264"}, {"size", "176x144"}, {"frameRate", 25}, {"audio", true}};
+  const nlohmann::json profiles = {{{"name", "H.264"}, {"videoFormat", "H.264"}}};
+  return {
+      {"passwordKey", kKey},
+      {"users", {{{"name", "admin"}, {"password", kPassword}}}},
+      {"cameras",
+       {{{"id", 21},
+         {"channel", 0},
+         {"type", 3},
+         {"name", "Dome"},
+         {"ptz", true},
+         {"stream", stream},
+         {"profiles", profiles},
+         {"presets",
+          {{"count", 3},
+           {"enabled", {true, true, true}},
+           {"names", {"Gate", "Hall", "Yard"}},
+           {"listStyle", 100}}}},
+        {{"id", 22},
+         {"channel", 1},
+         {"type", 3},
+         {"name", "../../escape"},
+         {"ptz", false},
+         {"stream", stream},
+         {"profiles", profiles}}}},
+      {"textSession", {{"script", script}}},
+  };
+}
+
+std::vector<std::string> ptzWords(const RecorderSimProcess& recorder, std::size_t atLeast) {
+  std::vector<std::string> words;
+  for (const nlohmann::json& request : requestsOf(recorder, "PTZCONTROL", atLeast))
+    words.push_back(request["headers"]["Control"]);
+  return words;
+}
+
+struct Jpeg {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+std::optional<Jpeg> readJpeg(const std::filesystem::path& file) {
+  std::FILE* input = std::fopen(file.c_str(), "rb");
+  if (input == nullptr) return std::nullopt;
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_stdio_src(&info, input);
+  std::optional<Jpeg> decoded;
+  if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK) {
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    decoded.emplace();
+    decoded->width = static_cast<int>(info.output_width);
+    decoded->height = static_cast<int>(info.output_height);
+    const std::size_t stride = std::size_t{info.output_width} * 3;
+    decoded->rgb.resize(stride * info.output_height);
+    while (info.output_scanline < info.output_height) {
+      JSAMPROW row = decoded->rgb.data() + std::size_t{info.output_scanline} * stride;
+      jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+  }
+  jpeg_destroy_decompress(&info);
+  std::fclose(input);
+  return decoded;
+}
+
+std::vector<uint8_t> bytesOf(const std::filesystem::path& file) {
+  std::ifstream input(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+}
+
+class LiveViewGuiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!display_.started()) GTEST_SKIP() << display_.failure();
+  }
+
+  std::unique_ptr<GuiClient> startClient(const GuiHome& home,
+                                         const std::map<std::string, std::string>& env = {}) {
+    auto client = std::make_unique<GuiClient>(home, std::vector<std::string>{}, env);
+    EXPECT_TRUE(client->waitForWindow()) << client->errorOutput();
+    EXPECT_TRUE(client->trace().next(dialogShown(kLoginPortrait)));
+    return client;
+  }
+
+  // Logs in and plays the camera the way a user does: the camera list's selection (the first
+  // cell once the list has the focus) moved right to the camera of that name, then Enter.
+  static void playByKeys(GuiClient& client, uint16_t port, int rights, const std::string& name) {
+    logInByKeys(client, port, kPassword);
+    ASSERT_TRUE(client.trace().next(tabSet("list")));
+    ASSERT_TRUE(client.trace().next(focusOn(kCameraList, kListWindow)));
+    if (rights > 0) {
+      client.keys(std::vector<std::string>(static_cast<std::size_t>(rights), "Right"));
+      ASSERT_TRUE(client.trace().next(textOf(kCameraList, kCameraName, name)));
+    }
+    client.keys({"Return"});
+    ASSERT_TRUE(client.trace().next(tabSet("live")));
+    ASSERT_TRUE(client.trace().next(stateIs("playControls", true)));
+  }
+
+  XvfbDisplay display_;
+};
+
+TEST_F(LiveViewGuiTest, APlayedCameraIsSteeredByKeysAndPenAndSentToAPreset) {
+  RecorderSimProcess recorder(liveRecorder());
+  GuiHome home(display_, kKey);
+  auto client = startClient(home);
+  ASSERT_NO_FATAL_FAILURE(playByKeys(*client, recorder.port(), 0, "Dome"));
+
+  // Back has the focus; to its right lies the left key.
+  client->keys({"Right", "Return"});
+  EXPECT_EQ(ptzWords(recorder, 2), (std::vector<std::string>{"PanLeft", "PanStop"}));
+  // The pen goes down on the up key and is let go away from it.
+  client->press(kUp.x, kUp.y);
+  client->release(kUp.x - 150, kUp.y - 200);
+  EXPECT_EQ(ptzWords(recorder, 4),
+            (std::vector<std::string>{"PanLeft", "PanStop", "TiltUp", "TiltStop"}));
+
+  client->click(kGo.x, kGo.y);
+  const auto menu = client->trace().next(anyMenu());
+  ASSERT_TRUE(menu);
+  EXPECT_EQ((*menu)["items"], (std::vector<std::string>{"Gate", "Hall", "Yard"}));
+  client->keys({"Down", "Down", "Down", "Return"});
+  EXPECT_EQ(ptzWords(recorder, 5).back(), "PresetGo 2");
+
+  // Digital PTZ magnifies on the client alone.
+  client->click(kDigitalPtz.x, kDigitalPtz.y);
+  ASSERT_TRUE(client->trace().next(stateIs("digitalPtz", true)));
+  client->press(kZoomIn.x, kZoomIn.y);
+  std::this_thread::sleep_for(500ms);
+  client->release(kZoomIn.x, kZoomIn.y);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(requestsOf(recorder, "PTZCONTROL", 6).size(), 5U);
+}
+
+TEST_F(LiveViewGuiTest, AudioOnAsksForItAndIsHeard) {
+  RecorderSimProcess recorder(liveRecorder());
+  GuiHome home(display_, kKey);
+  const std::filesystem::path sound = home.folder() / "sound.raw";
+  auto client = startClient(home, {{"SDL_AUDIODRIVER", "disk"},
+                                   {"SDL_DISKAUDIOFILE", sound.string()},
+                                   {"SDL_DISKAUDIODELAY", "20"}});
+  ASSERT_NO_FATAL_FAILURE(playByKeys(*client, recorder.port(), 0, "Dome"));
+  client->click(kAudio.x, kAudio.y);
+  ASSERT_TRUE(client->trace().next(stateIs("audio", true)));
+  const auto switches = requestsOf(recorder, "ENABLEAUDIOVIDEO");
+  ASSERT_EQ(switches.size(), 1U);
+  EXPECT_EQ(switches[0]["headers"]["EnableAudio"], "1");
+  // A second of 8000 samples of 16 bits, some of them not silent.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  std::size_t loud = 0;
+  while (loud < 1000 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(200ms);
+    const std::vector<uint8_t> bytes = bytesOf(sound);
+    loud = 0;
+    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
+      const auto sample = static_cast<int16_t>(bytes[at] | (bytes[at + 1] << 8));
+      if (sample > 1000 || sample < -1000) ++loud;
+    }
+  }
+  EXPECT_GE(loud, 1000U);
+}
+
+TEST_F(LiveViewGuiTest, FullScreenSetsTheStreamUpAsLowAndTheBackKeyReturnsToMinimum) {
+  RecorderSimProcess recorder(liveRecorder());
+  GuiHome home(display_, kKey);
+  auto client = startClient(home);
+  ASSERT_NO_FATAL_FAILURE(playByKeys(*client, recorder.port(), 0, "Dome"));
+  client->click(kFullScreen.x, kFullScreen.y);
+  ASSERT_TRUE(client->trace().next(stateIs("fullScreen", true)));
+  EXPECT_EQ(requestsOf(recorder, "SETUP", 2).back()["url"], "zasp://127.0.0.1/live#21_Low");
+  ASSERT_TRUE(client->trace().next(stateIs("playControls", true)));
+  // The window turned to 640 x 480 with the display; a tap shows the pad there.
+  client->click(kPadTap.x, kPadTap.y);
+  std::this_thread::sleep_for(300ms);
+  client->click(kPadBack.x, kPadBack.y);
+  ASSERT_TRUE(client->trace().next(stateIs("fullScreen", false)));
+  EXPECT_EQ(requestsOf(recorder, "SETUP", 3).back()["url"], "zasp://127.0.0.1/live#21_Minimum");
+}
+
+TEST_F(LiveViewGuiTest, ASnapshotOfACameraNamedToEscapeIsSavedInsideThePicturesFolder) {
+  RecorderSimProcess recorder(liveRecorder());
+  GuiHome home(display_, kKey);
+  auto client = startClient(home);
+  ASSERT_NO_FATAL_FAILURE(playByKeys(*client, recorder.port(), 1, "../../escape"));
+  // The stream's first pictures replace the connecting picture.
+  std::this_thread::sleep_for(1s);
+  client->click(kSnapshot.x, kSnapshot.y);
+  ASSERT_TRUE(client->trace().next(dialogShown(kSnapshotPortrait)));
+  client->keys({"Return"});
+  const auto ended = client->trace().next(dialogEnded(kSnapshotPortrait));
+  ASSERT_TRUE(ended);
+  EXPECT_EQ((*ended)["result"], 1);
+
+  std::vector<std::filesystem::path> saved;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home.folder())) {
+    if (entry.path().extension() == ".jpg") saved.push_back(entry.path());
+  }
+  ASSERT_EQ(saved.size(), 1U);
+  EXPECT_EQ(saved[0].parent_path(), home.folder() / "pictures");
+  const std::string name = saved[0].filename().string();
+  EXPECT_TRUE(name.starts_with("_._.._escape20")) << name;
+  EXPECT_EQ(name.size(), std::string("_._.._escape").size() + 14 + 4) << name;
+  const std::optional<Jpeg> picture = readJpeg(saved[0]);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, 176);
+  EXPECT_EQ(picture->height, 144);
+  // The recorder's colour bars: somewhere pure red and pure blue.
+  bool red = false;
+  bool blue = false;
+  for (std::size_t at = 0; at + 2 < picture->rgb.size(); at += 3) {
+    const int r = picture->rgb[at];
+    const int g = picture->rgb[at + 1];
+    const int b = picture->rgb[at + 2];
+    red = red || (r > 220 && g < 40 && b < 40);
+    blue = blue || (r < 40 && g < 40 && b > 220);
+  }
+  EXPECT_TRUE(red);
+  EXPECT_TRUE(blue);
+}
+
+TEST_F(LiveViewGuiTest, ThePointOfSaleTextIsOnTheScreen) {
+  const nlohmann::json style = {{"atMs", 0},
+                                {"message", "TEXTOSDINFO"},
+                                {"fontName", "DejaVu Sans"},
+                                {"fontSize", 10},
+                                {"bold", 1},
+                                {"italic", 0},
+                                {"edge", 1},
+                                {"fontColor", kOrange},
+                                {"bgColor", 0},
+                                {"bgOpacity", 160}};
+  const nlohmann::json sale = {{"atMs", 100},         {"message", "TEXTTRANSACTION"},
+                               {"cameraId", 21},      {"complete", 1},
+                               {"useDefaultRect", 1}, {"text", "COFFEE 2.50\r\nTOTAL 2.50"}};
+  RecorderSimProcess recorder(liveRecorder({style, sale}));
+  GuiHome home(display_, kKey);
+  auto client = startClient(home);
+  ASSERT_NO_FATAL_FAILURE(playByKeys(*client, recorder.port(), 0, "Dome"));
+  std::this_thread::sleep_for(500ms);
+  client->keys({"F12"});
+  const auto shot = client->trace().next(anyScreenshot());
+  ASSERT_TRUE(shot);
+  const std::vector<uint8_t> png = bytesOf(std::string((*shot)["file"]));
+  const auto screen = decodePngImage(png);
+  ASSERT_TRUE(screen);
+  // In the video's lower half, on the left.
+  int orange = 0;
+  for (int y = 170; y < 340; ++y) {
+    for (int x = 0; x < 240; ++x) {
+      if (screen->pixel(x, y) == kShownOrange) ++orange;
+    }
+  }
+  EXPECT_GT(orange, 100);
+}
+
+}  // namespace
+}  // namespace pocketeye::testing
