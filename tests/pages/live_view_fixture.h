@@ -12,12 +12,14 @@
 
 #include "app/mobile_dlg.h"
 #include "media/channel_engine.h"
+#include "net/tcp_socket.h"
 #include "pages/play_request.h"
 #include "platform/modal_script.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
 #include "platform/window.h"
 #include "platform/window_system.h"
+#include "protocol/framing.h"
 #include "protocol/session_controller.h"
 #include "support/headless_screen.h"
 #include "support/recorder_sim_process.h"
@@ -160,6 +162,15 @@ class LiveViewFixture : public ::testing::Test {
       if (request["kind"] == "request" && request["method"] == method) found.push_back(request);
     }
     return found;
+  }
+
+  // Throws one of recorder-sim's switches (SIMCONTROL).
+  void switchSim(const std::string& header) {
+    CTcpSocket socket;
+    socket.connectBlocking("127.0.0.1", sim_.port());
+    socket.sendAll("SIMCONTROL * ZASP/1.0\r\n" + header + "\r\n\r\n");
+    const std::string answer = readHeaderBlock(socket, "\r\n\r\n", 5000);
+    ASSERT_TRUE(answer.starts_with("ZASP/1.0 200")) << answer;
   }
 
   TemporaryFolder pictures_;

@@ -339,3 +339,58 @@ TEST_F(PointOfSaleTextTest, TheCamerasTextIsDrawnMovedByItsRectangleAndGoneWhenI
 
 }  // namespace
 }  // namespace pocketeye
+
+namespace pocketeye {
+namespace {
+
+TEST_F(LiveViewPageTest, TheNavigationTableOfEachOrientationLeadsTheFocus) {
+  struct Move {
+    int from;
+    int key;
+    int to;
+  };
+  const Move portrait[] = {{Live::kBackId, VK_RIGHT, Live::kLeftId},
+                           {Live::kBackId, VK_UP, Live::kDigitalPtzId},
+                           {Live::kZoomOutId, VK_DOWN, Live::kSnapshotId},
+                           {Live::kDownLeftId, VK_LEFT, Live::kBackId},
+                           {Live::kDigitalPtzId, VK_RIGHT, Live::kUpLeftId}};
+  const Move landscape[] = {{Live::kBackId, VK_UP, Live::kSnapshotId},
+                            {Live::kZoomOutId, VK_UP, Live::kDownLeftId},
+                            {Live::kDownRightId, VK_DOWN, Live::kZoomInId},
+                            {Live::kAudioId, VK_LEFT, Live::kBackId}};
+  withMainDialog([&] {
+    play(kDome, kDomeId);
+    const auto check = [&](const Move& move) {
+      focus(move.from);
+      screen_.key(move.key);
+      EXPECT_EQ(CWnd::focus(), page().dlgItem(move.to)) << move.from << " " << move.key;
+    };
+    for (const Move& move : portrait)
+      check(move);
+    screen_.system().rotate();
+    screen_.settle();
+    for (const Move& move : landscape)
+      check(move);
+    // Down from Back leaves the page for the tab bar.
+    focus(Live::kBackId);
+    screen_.key(VK_DOWN);
+    EXPECT_EQ(CWnd::focus(), &main_->tabBar());
+  });
+}
+
+TEST_F(LiveViewPageTest, ABrokenStreamDisablesThePlayControlsAndPutsTheFocusOnBack) {
+  withMainDialog([&] {
+    play(kDome, kDomeId);
+    focus(Live::kUpId);
+    switchSim("Media-Outage: on");
+    ASSERT_TRUE(pumpUntil([&] { return !page().playControlsEnabled(); }));
+    EXPECT_EQ(CWnd::focus(), page().dlgItem(Live::kBackId));
+    for (const int id : {Live::kUpId, Live::kGoId, Live::kAudioId, Live::kSnapshotId,
+                         Live::kFullScreenId, Live::kDigitalPtzId})
+      EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_TRUE(enabled(Live::kBackId));
+  });
+}
+
+}  // namespace
+}  // namespace pocketeye
