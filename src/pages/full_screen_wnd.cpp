@@ -63,12 +63,19 @@ void CFullScreenWnd::registerClass() {
   registerWindowClass({kClassName, kClassStyle, ScreenBackEnd::Cursor::kArrow, nullptr});
 }
 
+Rect CFullScreenWnd::landscapeScreen() {
+  const Size screen = CWindowSystem::current().screen();
+  return {0, 0, std::max(screen.cx, screen.cy), std::min(screen.cx, screen.cy)};
+}
+
 bool CFullScreenWnd::create(FullScreenOwner& owner) {
   owner_ = &owner;
   registerClass();
-  const Size screen = CWindowSystem::current().screen();
-  const Rect whole{0, 0, std::max(screen.cx, screen.cy), std::min(screen.cx, screen.cy)};
-  return CWnd::create(kClassName, "FullScreen Window", WS_POPUP, whole, nullptr, 0);
+  return CWnd::create(kClassName, "FullScreen Window", WS_POPUP, landscapeScreen(), nullptr, 0);
+}
+
+void CFullScreenWnd::coverScreen() {
+  if (windowRect() != landscapeScreen()) moveWindow(landscapeScreen(), true);
 }
 
 int CFullScreenWnd::keySide(Size screen) {

@@ -52,6 +52,8 @@ class CFullScreenWnd : public CWnd {
 
   // The hidden pop-up over the whole screen turned to landscape (the longer side across).
   bool create(FullScreenOwner& owner);
+  // Over the whole screen again, turned to landscape, for a screen that changed size since.
+  void coverScreen();
 
   void setFullScreenActive(bool active) { fullScreenActive_ = active; }
   bool fullScreenActive() const { return fullScreenActive_; }
@@ -91,6 +93,7 @@ class CFullScreenWnd : public CWnd {
   };
 
   static void registerClass();
+  static Rect landscapeScreen();
   COverlayKey* keyAt(Point gridPosition);
   COverlayKey* focusedKey() { return keyAt(focusPosition_); }
   void layOut(int left, int top);

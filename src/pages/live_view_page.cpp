@@ -21,13 +21,8 @@ namespace {
 
 using Live = CLiveViewPage;
 
-struct ButtonSkin {
-  int id;
-  std::array<uint16_t, 4> images;  // normal, focus, pressed, disabled
-};
-
 // In the order of the page's PTZ buttons.
-constexpr std::array<ButtonSkin, 11> kPtzSkins{{
+constexpr std::array<ImageButtonSkin, 11> kPtzSkins{{
     {Live::kUpLeftId, {574, 573, 572, 571}},     // camera_play_ptz_lu
     {Live::kUpId, {591, 590, 589, 588}},         // camera_play_ptz_up
     {Live::kUpRightId, {587, 586, 585, 584}},    // camera_play_ptz_ru
@@ -42,7 +37,7 @@ constexpr std::array<ButtonSkin, 11> kPtzSkins{{
 }};
 
 // In the order of the page's other buttons.
-constexpr std::array<ButtonSkin, 6> kButtonSkins{{
+constexpr std::array<ImageButtonSkin, 6> kButtonSkins{{
     {Live::kGoId, {551, 550, 549, 548}},          // camera_play_go
     {Live::kAudioId, {538, 537, 536, 535}},       // camera_play_audio_mute
     {Live::kDigitalPtzId, {575, 558, 553, 552}},  // camera_play_ptz
@@ -170,20 +165,10 @@ bool CLiveViewPage::onInitDialog() {
 
 void CLiveViewPage::loadSkin() {
   for (std::size_t index = 0; index < kPtzSkins.size(); ++index) {
-    const ButtonSkin& skin = kPtzSkins[index];
-    CPtzButton& button = ptzButtons_[index];
-    if (!button.subclassDlgItem(skin.id, *this)) continue;
-    button.setImages(skin.images[0], skin.images[1], skin.images[2], skin.images[3]);
-    button.setListener(this);
-    registerTransparentControl(button, "BUTTON");
+    if (bindImageButton(ptzButtons_[index], kPtzSkins[index])) ptzButtons_[index].setListener(this);
   }
-  for (std::size_t index = 0; index < kButtonSkins.size(); ++index) {
-    const ButtonSkin& skin = kButtonSkins[index];
-    CImageButton& button = buttons_[index];
-    if (!button.subclassDlgItem(skin.id, *this)) continue;
-    button.setImages(skin.images[0], skin.images[1], skin.images[2], skin.images[3]);
-    registerTransparentControl(button, "BUTTON");
-  }
+  for (std::size_t index = 0; index < kButtonSkins.size(); ++index)
+    bindImageButton(buttons_[index], kButtonSkins[index]);
   CImageButton& audio = buttons_[kAudioButton];
   audio.setCheckedImages(kAudioOnImages[0], kAudioOnImages[1], kAudioOnImages[2],
                          kAudioOnImages[3]);
@@ -506,6 +491,8 @@ void CLiveViewPage::setFullScreen(bool on) {
     stopCamera(camera);
     startCamera(camera, kFullScreenProfile, true);
     postMessage(UM_ATTACH_FULLSCREEN);
+    // The user may have given the program another screen size since the page was made.
+    fullScreenWindow_.coverScreen();
     fullScreenWindow_.showWindow(SW_SHOW);
     fullScreenWindow_.setFocus();
     fullScreenWindow_.setFullScreenActive(true);

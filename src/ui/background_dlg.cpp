@@ -6,6 +6,7 @@
 
 #include "platform/device_context.h"
 #include "platform/resource_bitmap.h"
+#include "ui/image_button.h"
 #include "ui/memory_dc.h"
 #include "ui/transparent_control.h"
 
@@ -39,6 +40,13 @@ bool CBackgroundDlg::registerTransparentControl(CWnd& control, std::string_view 
   });
   if (listed) return false;
   transparent_.push_back({&control, std::string(kind)});
+  return true;
+}
+
+bool CBackgroundDlg::bindImageButton(CImageButton& button, const ImageButtonSkin& skin) {
+  if (!button.subclassDlgItem(skin.id, *this)) return false;
+  button.setImages(skin.images[0], skin.images[1], skin.images[2], skin.images[3]);
+  registerTransparentControl(button, "BUTTON");
   return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +13,14 @@
 namespace pocketeye {
 
 class CDeviceContext;
+class CImageButton;
+
+// A dialog item drawn as an image button: its id and its pictures by resource number, in the
+// order normal, focus, pressed, disabled.
+struct ImageButtonSkin {
+  int id = 0;
+  std::array<uint16_t, 4> images{};
+};
 
 // A dialog painted from a skin background bitmap that hands the freshly painted background to
 // its transparent controls (CImageButton, CTransparentStatic, CTransparentEdit and the page tab
@@ -38,6 +48,9 @@ class CBackgroundDlg : public CDialog {
   // listed, one that takes no backdrop, or another kind.
   bool registerTransparentControl(CWnd& control, std::string_view kind);
   std::size_t transparentControlCount() const { return transparent_.size(); }
+  // Binds the dialog's item to the button, gives it its pictures and registers it as a
+  // "BUTTON"; false when the dialog has no such item.
+  bool bindImageButton(CImageButton& button, const ImageButtonSkin& skin);
 
  protected:
   bool onInitDialog() override;

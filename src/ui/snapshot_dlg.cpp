@@ -19,12 +19,7 @@ constexpr std::size_t kBytesPerPixel = 2;
 constexpr const char* kExtension = ".jpg";
 constexpr const char* kFormat = "jpg";
 
-struct ButtonSkin {
-  int id;
-  std::array<uint16_t, 4> images;  // normal, focus, pressed, disabled
-};
-
-constexpr std::array<ButtonSkin, 2> kButtonSkins{{
+constexpr std::array<ImageButtonSkin, 2> kButtonSkins{{
     {CSnapshotDlg::kSaveId, {611, 610, 609, 608}},   // saveimage_save
     {CSnapshotDlg::kCloseId, {607, 606, 605, 604}},  // saveimage_close
 }};
@@ -112,13 +107,8 @@ bool CSnapshotDlg::createMenuBar() {
 }
 
 void CSnapshotDlg::loadSkin() {
-  for (std::size_t index = 0; index < kButtonSkins.size(); ++index) {
-    const ButtonSkin& skin = kButtonSkins[index];
-    CImageButton& button = buttons_[index];
-    if (!button.subclassDlgItem(skin.id, *this)) continue;
-    button.setImages(skin.images[0], skin.images[1], skin.images[2], skin.images[3]);
-    registerTransparentControl(button, "BUTTON");
-  }
+  for (std::size_t index = 0; index < kButtonSkins.size(); ++index)
+    bindImageButton(buttons_[index], kButtonSkins[index]);
   if (nameLabel_.subclassDlgItem(kNameId, *this)) registerTransparentControl(nameLabel_, "STATIC");
 }
 

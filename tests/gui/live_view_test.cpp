@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +11,7 @@
 
 #include "gui_client.h"
 #include "platform/png_image.h"
+#include "support/jpeg_reader.h"
 #include "support/recorder_sim_process.h"
 
 namespace pocketeye::testing {
@@ -79,40 +79,6 @@ std::vector<std::string> ptzWords(const RecorderSimProcess& recorder, std::size_
   for (const nlohmann::json& request : requestsOf(recorder, "PTZCONTROL", atLeast))
     words.push_back(request["headers"]["Control"]);
   return words;
-}
-
-struct Jpeg {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-};
-
-std::optional<Jpeg> readJpeg(const std::filesystem::path& file) {
-  std::FILE* input = std::fopen(file.c_str(), "rb");
-  if (input == nullptr) return std::nullopt;
-  jpeg_decompress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&info);
-  jpeg_stdio_src(&info, input);
-  std::optional<Jpeg> decoded;
-  if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK) {
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    decoded.emplace();
-    decoded->width = static_cast<int>(info.output_width);
-    decoded->height = static_cast<int>(info.output_height);
-    const std::size_t stride = std::size_t{info.output_width} * 3;
-    decoded->rgb.resize(stride * info.output_height);
-    while (info.output_scanline < info.output_height) {
-      JSAMPROW row = decoded->rgb.data() + std::size_t{info.output_scanline} * stride;
-      jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-  }
-  jpeg_destroy_decompress(&info);
-  std::fclose(input);
-  return decoded;
 }
 
 std::vector<uint8_t> bytesOf(const std::filesystem::path& file) {
@@ -252,7 +218,7 @@ TEST_F(LiveViewGuiTest, ASnapshotOfACameraNamedToEscapeIsSavedInsideThePicturesF
   const std::string name = saved[0].filename().string();
   EXPECT_TRUE(name.starts_with("_._.._escape20")) << name;
   EXPECT_EQ(name.size(), std::string("_._.._escape").size() + 14 + 4) << name;
-  const std::optional<Jpeg> picture = readJpeg(saved[0]);
+  const std::optional<DecodedJpeg> picture = readJpegFile(saved[0]);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 176);
   EXPECT_EQ(picture->height, 144);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdio.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -8,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
+#include "support/jpeg_reader.h"
 #include "support/temporary_folder.h"
 #include "ui/jpeg_file.h"
 #include "ui/rgb_image.h"
@@ -18,40 +16,6 @@
 
 namespace pocketeye {
 namespace {
-
-struct Decoded {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-};
-
-// libjpeg reads the file back; none when it is no JPEG.
-std::optional<Decoded> readJpeg(const std::filesystem::path& file) {
-  std::FILE* input = std::fopen(file.c_str(), "rb");
-  if (input == nullptr) return std::nullopt;
-  jpeg_decompress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&info);
-  jpeg_stdio_src(&info, input);
-  Decoded decoded;
-  if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK) {
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    decoded.width = static_cast<int>(info.output_width);
-    decoded.height = static_cast<int>(info.output_height);
-    const std::size_t stride = std::size_t{info.output_width} * 3;
-    decoded.rgb.resize(stride * info.output_height);
-    while (info.output_scanline < info.output_height) {
-      JSAMPROW row = decoded.rgb.data() + std::size_t{info.output_scanline} * stride;
-      jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-  }
-  jpeg_destroy_decompress(&info);
-  std::fclose(input);
-  return decoded;
-}
 
 // Left half pure red, right half pure blue, in RGB565.
 std::vector<uint8_t> twoColours(int width, int height) {
@@ -110,7 +74,7 @@ TEST(JpegFileTest, LibjpegReadsBackTheSizeAndTheColours) {
   EXPECT_EQ(image.byteSize(), 64U * 48 * 3);
   const std::filesystem::path file = folder.path() / "bars.jpg";
   ASSERT_TRUE(image.save(file, "JPG"));
-  const std::optional<Decoded> decoded = readJpeg(file);
+  const std::optional<testing::DecodedJpeg> decoded = testing::readJpegFile(file);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->width, 64);
   EXPECT_EQ(decoded->height, 48);
