@@ -433,7 +433,11 @@ void CLiveViewPage::takeSnapshot() {
   dialog.setKeyNavigation(true);
   dialog.setFolder(snapshotFolder_);
   dialog.setPicture(pixels, width, height, snapshotName(camera->name(), std::time(nullptr)));
+  // As under the preset menu: the video under the dialog cannot be seen, and every picture
+  // presented there would only make the dialog paint itself again.
+  engine_.pauseTicks();
   dialog.run();
+  engine_.resumeTicks();
   if (CWnd* snapshot = dlgItem(kSnapshotId)) snapshot->setFocus();
 }
 

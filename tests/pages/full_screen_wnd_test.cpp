@@ -70,6 +70,14 @@ TEST_F(FullScreenWndTest, ATapWhileHiddenLaysTheBigPadOutAtThePoint) {
   EXPECT_TRUE(page_.calls.empty());
 }
 
+TEST(FullScreenKeySideTest, ScreensOf320OrLessOnASideGetTheSmallKeys) {
+  EXPECT_EQ(CFullScreenWnd::keySide({240, 320}), 29);
+  EXPECT_EQ(CFullScreenWnd::keySide({320, 240}), 29);
+  EXPECT_EQ(CFullScreenWnd::keySide({480, 640}), 58);
+  EXPECT_EQ(CFullScreenWnd::keySide({640, 480}), 58);
+  EXPECT_EQ(CFullScreenWnd::keySide({800, 320}), 29);
+}
+
 TEST_F(SmallFullScreenWndTest, SmallScreensGetTwentyNinePixelKeys) {
   EXPECT_EQ(window_.windowRect(), (Rect{0, 0, 320, 240}));
   screen_.tap({10, 20});
