@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -308,8 +309,22 @@ void CLiveViewPage::watchStream() {
   }
 }
 
+// A still picture is composed again only now and then: a new or expired text asks for the next
+// tick, so that it shows or goes at once.
+void CLiveViewPage::watchPictureText() {
+  const CTextSession* text = textSession_;
+  std::optional<TransactionText> now;
+  if (text != nullptr && currentCamera_ >= 0) now = text->transactionText(paintedCameraId_);
+  if (now == shownPictureText_) return;
+  shownPictureText_ = std::move(now);
+  engine_.repaint();
+}
+
 void CLiveViewPage::onTimer(uintptr_t id) {
-  if (id == kStreamTimer) watchStream();
+  if (id == kStreamTimer) {
+    watchStream();
+    watchPictureText();
+  }
   if (id == kDigitalTimer) stepDigitalPtz();
   CTabPage::onTimer(id);
 }

@@ -130,6 +130,7 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   void enablePlayControls(bool on);
   void enableControl(int id, bool enable);
   void watchStream();
+  void watchPictureText();
   void back();
   void toggleAudio();
   void toggleDigitalPtz();
@@ -162,6 +163,7 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   bool displayRotated_ = false;
   bool hooksInstalled_ = false;
   CDigitalPtz digital_;
+  std::optional<TransactionText> shownPictureText_;  // as the last look found it
   std::optional<CMenu> presetMenuResource_;
   CPresetMenu presetMenu_;
 
