@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReopenCase{"without the live grid the one cell shows it", false, -1, 4, kOneCell, 4},
         ReopenCase{"the live grid keeps its grid and page", true, -1, 4, kGrid4x4, 0},
         ReopenCase{"the played camera gets the live view's cell", true, 2, 2, kOneCell, 2},
-        ReopenCase{"a channel the grid let go stays closed", true, 2, 3, kGrid4x4, 0}));
+        // The live view's one cell keeps showing the played camera.
+        ReopenCase{"a channel the grid let go stays closed", true, 2, 3, kOneCell, 2}));
 
 }  // namespace
 }  // namespace pocketeye

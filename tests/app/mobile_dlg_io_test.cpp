@@ -21,7 +21,11 @@ class MobileDlgIoTest : public testing::SessionFixture {
     recorder->answer("QUERYPINSTATE", "ZASP/1.0 200 OK\r\n\r\n");
     ASSERT_EQ(connectTo(testing::kHarrier32Login), 0);
     controller->setLogoutOnDestroy(false);
+    // The live set starts the played camera, whose channel the connect worker opens and closes.
+    engine_.startEngine();
   }
+
+  void TearDown() override { engine_.stopEngine(); }
 
   void play(uint32_t cameraId) {
     dialog_.sendMessage(UM_SHOW_PAGES, kLiveTabSet,

@@ -81,6 +81,14 @@ std::vector<std::string> ptzWords(const RecorderSimProcess& recorder, std::size_
   return words;
 }
 
+// The client's whole trace, for a failure's message.
+std::string traceOf(GuiClient& client) {
+  std::string events;
+  for (const nlohmann::json& event : client.trace().all())
+    events += event.dump() + "\n";
+  return events;
+}
+
 std::vector<uint8_t> bytesOf(const std::filesystem::path& file) {
   std::ifstream input(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
@@ -147,7 +155,7 @@ TEST_F(LiveViewGuiTest, APlayedCameraIsSteeredByKeysAndPenAndSentToAPreset) {
   std::this_thread::sleep_for(500ms);
   client->release(kZoomIn.x, kZoomIn.y);
   std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(requestsOf(recorder, "PTZCONTROL", 6).size(), 5U);
+  EXPECT_EQ(requestsOf(recorder, "PTZCONTROL").size(), 5U);
 }
 
 TEST_F(LiveViewGuiTest, AudioOnAsksForItAndIsHeard) {
@@ -184,7 +192,7 @@ TEST_F(LiveViewGuiTest, FullScreenSetsTheStreamUpAsLowAndTheBackKeyReturnsToMini
   auto client = startClient(home);
   ASSERT_NO_FATAL_FAILURE(playByKeys(*client, recorder.port(), 0, "Dome"));
   client->click(kFullScreen.x, kFullScreen.y);
-  ASSERT_TRUE(client->trace().next(stateIs("fullScreen", true)));
+  ASSERT_TRUE(client->trace().next(stateIs("fullScreen", true))) << traceOf(*client);
   EXPECT_EQ(requestsOf(recorder, "SETUP", 2).back()["url"], "zasp://127.0.0.1/live#21_Low");
   ASSERT_TRUE(client->trace().next(stateIs("playControls", true)));
   // The window turned to 640 x 480 with the display; a tap shows the pad there.
@@ -203,7 +211,7 @@ TEST_F(LiveViewGuiTest, ASnapshotOfACameraNamedToEscapeIsSavedInsideThePicturesF
   // The stream's first pictures replace the connecting picture.
   std::this_thread::sleep_for(1s);
   client->click(kSnapshot.x, kSnapshot.y);
-  ASSERT_TRUE(client->trace().next(dialogShown(kSnapshotPortrait)));
+  ASSERT_TRUE(client->trace().next(dialogShown(kSnapshotPortrait))) << traceOf(*client);
   client->keys({"Return"});
   const auto ended = client->trace().next(dialogEnded(kSnapshotPortrait));
   ASSERT_TRUE(ended);

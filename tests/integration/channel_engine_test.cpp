@@ -10,16 +10,15 @@
 #include <vector>
 
 #include "integration/sim_configs.h"
-#include "net/tcp_socket.h"
 #include "platform/settings.h"
 #include "platform/window.h"
 #include "protocol/control_client.h"
-#include "protocol/framing.h"
 #include "protocol/login.h"
 #include "protocol/result_codes.h"
 #include "protocol/server_description.h"
 #include "support/headless_screen.h"
 #include "support/recorder_sim_process.h"
+#include "support/sim_switch.h"
 
 namespace pocketeye {
 namespace {
@@ -33,7 +32,6 @@ constexpr int32_t kChannels = 4;
 constexpr uint32_t kFirstCameraId = 11;
 constexpr int kGrid2x2 = 1;
 constexpr Size kScreen{320, 240};
-constexpr uint32_t kAnswerTimeoutMs = 5000;
 
 nlohmann::json fourCameraRecorder() {
   nlohmann::json config = testing::harrierConfig();
@@ -133,13 +131,7 @@ class ChannelEngineAgainstSimTest : public ::testing::Test {
     return cellPixels(channel) != before;
   }
 
-  void switchSim(const std::string& header) {
-    CTcpSocket socket;
-    socket.connectBlocking("127.0.0.1", sim_.port());
-    socket.sendAll("SIMCONTROL * ZASP/1.0\r\n" + header + "\r\n\r\n");
-    const std::string answer = readHeaderBlock(socket, "\r\n\r\n", kAnswerTimeoutMs);
-    ASSERT_TRUE(answer.starts_with("ZASP/1.0 200")) << answer;
-  }
+  void switchSim(const std::string& header) { testing::switchRecorderSim(sim_.port(), header); }
 
   testing::HeadlessScreen screen_{kScreen};
   testing::RecorderSimProcess sim_{fourCameraRecorder()};

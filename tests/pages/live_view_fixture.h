@@ -12,17 +12,16 @@
 
 #include "app/mobile_dlg.h"
 #include "media/channel_engine.h"
-#include "net/tcp_socket.h"
 #include "pages/play_request.h"
 #include "platform/modal_script.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
 #include "platform/window.h"
 #include "platform/window_system.h"
-#include "protocol/framing.h"
 #include "protocol/session_controller.h"
 #include "support/headless_screen.h"
 #include "support/recorder_sim_process.h"
+#include "support/sim_switch.h"
 #include "support/temporary_folder.h"
 #include "textsession/text_session.h"
 
@@ -116,13 +115,7 @@ class LiveViewFixture : public ::testing::Test {
 
   template <typename Condition>
   bool pumpUntil(Condition condition, std::chrono::milliseconds patience = 20s) {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      screen_.settle();
-      std::this_thread::sleep_for(5ms);
-    }
-    return true;
+    return screen_.settleUntil(condition, patience);
   }
   void pumpFor(std::chrono::milliseconds time) {
     const auto until = std::chrono::steady_clock::now() + time;
@@ -164,14 +157,7 @@ class LiveViewFixture : public ::testing::Test {
     return found;
   }
 
-  // Throws one of recorder-sim's switches (SIMCONTROL).
-  void switchSim(const std::string& header) {
-    CTcpSocket socket;
-    socket.connectBlocking("127.0.0.1", sim_.port());
-    socket.sendAll("SIMCONTROL * ZASP/1.0\r\n" + header + "\r\n\r\n");
-    const std::string answer = readHeaderBlock(socket, "\r\n\r\n", 5000);
-    ASSERT_TRUE(answer.starts_with("ZASP/1.0 200")) << answer;
-  }
+  void switchSim(const std::string& header) { switchRecorderSim(sim_.port(), header); }
 
   TemporaryFolder pictures_;
   HeadlessScreen screen_;

@@ -12,17 +12,16 @@
 
 #include "integration/sim_configs.h"
 #include "media/channel_engine.h"
-#include "net/tcp_socket.h"
 #include "pages/play_request.h"
 #include "pages/tab_page.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
 #include "platform/window.h"
-#include "protocol/framing.h"
 #include "protocol/password_key.h"
 #include "protocol/session_controller.h"
 #include "support/headless_screen.h"
 #include "support/recorder_sim_process.h"
+#include "support/sim_switch.h"
 
 namespace pocketeye::testing {
 
@@ -120,13 +119,7 @@ class PageHost {
     pumpUntil([&] { return std::chrono::steady_clock::now() > until; });
   }
 
-  void switchSim(const std::string& header) {
-    CTcpSocket socket;
-    socket.connectBlocking("127.0.0.1", sim_.port());
-    socket.sendAll("SIMCONTROL * ZASP/1.0\r\n" + header + "\r\n\r\n");
-    const std::string answer = readHeaderBlock(socket, "\r\n\r\n", 5000);
-    ASSERT_TRUE(answer.starts_with("ZASP/1.0 200")) << answer;
-  }
+  void switchSim(const std::string& header) { switchRecorderSim(sim_.port(), header); }
 
   // The recorder's requests of the method, optionally only those naming the camera.
   std::vector<nlohmann::json> requests(const std::string& method, int camera = -1) const {
