@@ -128,6 +128,16 @@ class LiveViewFixture : public ::testing::Test {
     return active && active != main_->handle();
   }
 
+  // The message box on the screen, if there is one.
+  WindowHandle messageBox() {
+    for (const WindowHandle top : screen_.system().tree().topLevels()) {
+      const WindowNode* node = screen_.system().node(top);
+      if (node != nullptr && node->className == "MessageBox") return top;
+    }
+    return {};
+  }
+  bool messageBoxShown() { return static_cast<bool>(messageBox()); }
+
   Point centreOf(int controlId) {
     const Rect place = page().dlgItem(controlId)->windowRect();
     return {(place.left + place.right) / 2, (place.top + place.bottom) / 2};

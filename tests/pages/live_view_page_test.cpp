@@ -4,10 +4,12 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "live_view_fixture.h"
+#include "platform/ui_trace.h"
 #include "ui/snapshot_dlg.h"
 
 namespace pocketeye {
@@ -390,6 +392,41 @@ TEST_F(LiveViewPageTest, ABrokenStreamDisablesThePlayControlsAndPutsTheFocusOnBa
       EXPECT_FALSE(enabled(id)) << id;
     EXPECT_TRUE(enabled(Live::kBackId));
   });
+}
+
+}  // namespace
+}  // namespace pocketeye
+
+namespace pocketeye {
+namespace {
+
+TEST_F(LiveViewPageTest, AKickInFullScreenLeavesFullScreenBeforeItTells) {
+  const std::filesystem::path trace = pictures_.path() / "trace.jsonl";
+  CUiTrace::open(trace);
+  withMainDialog([&] {
+    play(kDome, kDomeId);
+    tap(Live::kFullScreenId);
+    ASSERT_TRUE(page().fullScreen());
+    script_.when([&] { return messageBoxShown(); },
+                 [&] {
+                   // Enter answers the box wherever the focus went meanwhile.
+                   if (CWnd* box = CWnd::fromHandle(messageBox())) box->setFocus();
+                   screen_.key(VK_RETURN);
+                 });
+    main_->postMessage(UM_KICKED, 0, 2);
+    pumpUntil([&] { return main_->ended(); }, 10s);
+  });
+  CUiTrace::close();
+  std::vector<std::string> order;
+  std::ifstream events(trace);
+  for (std::string line; std::getline(events, line);) {
+    const nlohmann::json event = nlohmann::json::parse(line);
+    if (event["event"] == "messageBox") order.push_back("told");
+    if (event["event"] == "state" && event["name"] == "fullScreen")
+      order.push_back(event["on"] ? "full screen" : "left");
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"full screen", "left", "told"}));
+  EXPECT_EQ(screen_.system().screen(), (Size{480, 640})) << "the display was turned back";
 }
 
 }  // namespace
