@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/device_context.h"
+#include "platform/mutex_lock.h"
 #include "platform/window_class.h"
 #include "platform/window_system.h"
 
@@ -169,7 +170,7 @@ void CFullScreenWnd::keyReleased(int commandId) {
 }
 
 void CFullScreenWnd::drawOverlay(CDeviceContext& dc) const {
-  std::lock_guard lock(publishedMutex_);
+  MutexLock lock(publishedMutex_);
   for (const DrawnKey& drawn : published_) {
     const CDeviceContext source(&drawn.image->surface());
     dc.alphaBlend(drawn.rect, source, drawn.image->bitmap().bounds(),
@@ -187,7 +188,7 @@ void CFullScreenWnd::publish() {
         drawn.push_back({each.rect(), image});
     }
   }
-  std::lock_guard lock(publishedMutex_);
+  MutexLock lock(publishedMutex_);
   published_ = std::move(drawn);
 }
 
@@ -195,10 +196,6 @@ intptr_t CFullScreenWnd::windowProc(MessageId message, WParam wParam, LParam lPa
   if (message != UM_LEAVE_FULLSCREEN) return CWnd::windowProc(message, wParam, lParam);
   keyReleased(kBackKeyId);
   return 0;
-}
-
-void CFullScreenWnd::onPaint(CDeviceContext&) {
-  if (owner_ != nullptr) owner_->repaintVideo();
 }
 
 bool CFullScreenWnd::onEraseBackground(CDeviceContext& dc) {

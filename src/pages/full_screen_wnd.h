@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "pages/overlay_key.h"
+#include "platform/mutex.h"
 #include "platform/window.h"
 
 namespace pocketeye {
@@ -22,8 +22,6 @@ class FullScreenOwner {
   virtual void setFullScreen(bool on) = 0;
   virtual bool digitalPtzOn() const = 0;
   virtual bool cameraHasPtz() const = 0;
-  // The video's window needs painting.
-  virtual void repaintVideo() = 0;
   // The screen turned or changed (only top-level windows hear of it).
   virtual void displaySettingChanged(WParam flags) = 0;
 };
@@ -75,7 +73,6 @@ class CFullScreenWnd : public CWnd {
 
  protected:
   intptr_t windowProc(MessageId message, WParam wParam, LParam lParam) override;
-  void onPaint(CDeviceContext& dc) override;
   bool onEraseBackground(CDeviceContext& dc) override;
   void onLButtonDown(Point point) override;
   void onLButtonUp(Point point) override;
@@ -112,8 +109,8 @@ class CFullScreenWnd : public CWnd {
   bool fullScreenActive_ = false;
   Point focusPosition_ = kBackKeyPosition;
 
-  mutable std::mutex publishedMutex_;
-  std::vector<DrawnKey> published_;  // guarded by publishedMutex_; empty while the pad is hidden
+  mutable Mutex publishedMutex_;
+  std::vector<DrawnKey> published_ GUARDED_BY(publishedMutex_);  // empty while the pad is hidden
 };
 
 }  // namespace pocketeye

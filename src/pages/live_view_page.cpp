@@ -136,8 +136,7 @@ CLiveViewPage::CLiveViewPage(CSessionController& session, CChannelEngine& engine
     : CTabPage(kPortraitTemplate),
       session_(session),
       engine_(engine),
-      snapshotFolder_(std::move(snapshotFolder)),
-      videoWindow_(engine) {
+      snapshotFolder_(std::move(snapshotFolder)) {
   setTemplates(kPortraitTemplate, kLandscapeTemplate);
   setFirstFocusId(kPortrait, kBackId);
   setFirstFocusId(kLandscape, kBackId);
@@ -545,10 +544,6 @@ void CLiveViewPage::attachFullScreen() {
       },
       {});
   hooksInstalled_ = true;
-}
-
-void CLiveViewPage::repaintVideo() {
-  engine_.repaint();
 }
 
 // Called from the engine's paint under the video wall's lock, on any thread.

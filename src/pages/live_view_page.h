@@ -97,7 +97,6 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   void setFullScreen(bool on) override;
   bool digitalPtzOn() const override { return digitalPtz_; }
   bool cameraHasPtz() const override { return cameraHasPtz_; }
-  void repaintVideo() override;
   void displaySettingChanged(WParam flags) override;
 
   // Whether the played camera's audio is on: a channel reopened after a break gets it again.

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/device_context.h"
+#include "platform/mutex_lock.h"
 
 namespace pocketeye {
 namespace {
@@ -63,7 +64,7 @@ Rect CTransactionOverlay::boxFor(const TransactionText& text, Size textSize,
 void CTransactionOverlay::draw(CDeviceContext& dc, const TransactionText& text,
                                const OsdStyleSettings& style, const PicturePlacement& placement) {
   if (text.text.empty() || dc.bitmap() == nullptr) return;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   const CFont* font = fontFor(style);
   if (font == nullptr) return;
   const std::string lines = withLineFeeds(text.text);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "platform/font.h"
 #include "platform/font_request.h"
 #include "platform/font_service.h"
+#include "platform/mutex.h"
 #include "textsession/osd_style_settings.h"
 #include "textsession/transaction_text.h"
 
@@ -46,16 +46,17 @@ class CTransactionOverlay {
   static Rect boxFor(const TransactionText& text, Size textSize, const PicturePlacement& placement);
 
  private:
-  const CFont* fontFor(const OsdStyleSettings& style);
-  void fillBackground(CDeviceContext& dc, const Rect& box, const OsdStyleSettings& style);
+  const CFont* fontFor(const OsdStyleSettings& style) REQUIRES(mutex_);
+  void fillBackground(CDeviceContext& dc, const Rect& box, const OsdStyleSettings& style)
+      REQUIRES(mutex_);
   static void drawLines(CDeviceContext& dc, const std::string& text, const Rect& box,
                         const OsdStyleSettings& style);
 
   const CFontService& fonts_;
-  std::mutex mutex_;                   // one draw at a time
-  std::optional<FontRequest> opened_;  // guarded by mutex_, as the fields below
-  std::optional<CFont> font_;
-  std::unique_ptr<CDibSection> backgroundPixel_;
+  Mutex mutex_;  // one draw at a time
+  std::optional<FontRequest> opened_ GUARDED_BY(mutex_);
+  std::optional<CFont> font_ GUARDED_BY(mutex_);
+  std::unique_ptr<CDibSection> backgroundPixel_ GUARDED_BY(mutex_);
 };
 
 }  // namespace pocketeye

@@ -32,7 +32,6 @@ class FakePage : public FullScreenOwner {
   void setFullScreen(bool on) override { calls.push_back(on ? "full screen" : "leave"); }
   bool digitalPtzOn() const override { return digital; }
   bool cameraHasPtz() const override { return ptz; }
-  void repaintVideo() override {}
   void displaySettingChanged(WParam) override {}
 };
 
