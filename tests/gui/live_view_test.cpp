@@ -89,6 +89,21 @@ std::string traceOf(GuiClient& client) {
   return events;
 }
 
+// Waits until the live view's keys work, as the trace last told: a busy machine can break the
+// stream for a while, and a key the client greys meanwhile takes no tap.
+bool whilePlaying(GuiClient& client) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  for (;;) {
+    bool playing = false;
+    for (const nlohmann::json& event : client.trace().all()) {
+      if (event["event"] == "state" && event["name"] == "playControls") playing = event["on"];
+    }
+    if (playing) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
 std::vector<uint8_t> bytesOf(const std::filesystem::path& file) {
   std::ifstream input(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
@@ -133,22 +148,27 @@ TEST_F(LiveViewGuiTest, APlayedCameraIsSteeredByKeysAndPenAndSentToAPreset) {
   ASSERT_NO_FATAL_FAILURE(playByKeys(*client, recorder.port(), 0, "Dome"));
 
   // Back has the focus; to its right lies the left key.
+  ASSERT_TRUE(whilePlaying(*client)) << traceOf(*client);
   client->keys({"Right", "Return"});
   EXPECT_EQ(ptzWords(recorder, 2), (std::vector<std::string>{"PanLeft", "PanStop"}));
   // The pen goes down on the up key and is let go away from it.
+  ASSERT_TRUE(whilePlaying(*client)) << traceOf(*client);
   client->press(kUp.x, kUp.y);
   client->release(kUp.x - 150, kUp.y - 200);
   EXPECT_EQ(ptzWords(recorder, 4),
-            (std::vector<std::string>{"PanLeft", "PanStop", "TiltUp", "TiltStop"}));
+            (std::vector<std::string>{"PanLeft", "PanStop", "TiltUp", "TiltStop"}))
+      << traceOf(*client);
 
+  ASSERT_TRUE(whilePlaying(*client)) << traceOf(*client);
   client->click(kGo.x, kGo.y);
   const auto menu = client->trace().next(anyMenu());
-  ASSERT_TRUE(menu);
+  ASSERT_TRUE(menu) << traceOf(*client);
   EXPECT_EQ((*menu)["items"], (std::vector<std::string>{"Gate", "Hall", "Yard"}));
   client->keys({"Down", "Down", "Down", "Return"});
   EXPECT_EQ(ptzWords(recorder, 5).back(), "PresetGo 2");
 
   // Digital PTZ magnifies on the client alone.
+  ASSERT_TRUE(whilePlaying(*client)) << traceOf(*client);
   client->click(kDigitalPtz.x, kDigitalPtz.y);
   ASSERT_TRUE(client->trace().next(stateIs("digitalPtz", true)));
   client->press(kZoomIn.x, kZoomIn.y);
@@ -166,6 +186,7 @@ TEST_F(LiveViewGuiTest, AudioOnAsksForItAndIsHeard) {
                                    {"SDL_DISKAUDIOFILE", sound.string()},
                                    {"SDL_DISKAUDIODELAY", "20"}});
   ASSERT_NO_FATAL_FAILURE(playByKeys(*client, recorder.port(), 0, "Dome"));
+  ASSERT_TRUE(whilePlaying(*client)) << traceOf(*client);
   client->click(kAudio.x, kAudio.y);
   ASSERT_TRUE(client->trace().next(stateIs("audio", true)));
   const auto switches = requestsOf(recorder, "ENABLEAUDIOVIDEO");
@@ -191,6 +212,7 @@ TEST_F(LiveViewGuiTest, FullScreenSetsTheStreamUpAsLowAndTheBackKeyReturnsToMini
   GuiHome home(display_, kKey);
   auto client = startClient(home);
   ASSERT_NO_FATAL_FAILURE(playByKeys(*client, recorder.port(), 0, "Dome"));
+  ASSERT_TRUE(whilePlaying(*client)) << traceOf(*client);
   client->click(kFullScreen.x, kFullScreen.y);
   ASSERT_TRUE(client->trace().next(stateIs("fullScreen", true))) << traceOf(*client);
   EXPECT_EQ(requestsOf(recorder, "SETUP", 2).back()["url"], "zasp://127.0.0.1/live#21_Low");
@@ -210,6 +232,7 @@ TEST_F(LiveViewGuiTest, ASnapshotOfACameraNamedToEscapeIsSavedInsideThePicturesF
   ASSERT_NO_FATAL_FAILURE(playByKeys(*client, recorder.port(), 1, "../../escape"));
   // The stream's first pictures replace the connecting picture.
   std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(whilePlaying(*client)) << traceOf(*client);
   client->click(kSnapshot.x, kSnapshot.y);
   ASSERT_TRUE(client->trace().next(dialogShown(kSnapshotPortrait))) << traceOf(*client);
   client->keys({"Return"});
