@@ -259,9 +259,10 @@ void CMobileDlg::onKicked(int32_t reason) {
 }
 
 // The poller goes first: a pin-state request the recorder holds back would keep the logout
-// waiting for the control client.
+// waiting for the control client. The live view lets go of the text channel the logout closes.
 void CMobileDlg::endSession() {
   io_.stopPolling();
+  liveView_.endSession();
   session_.logout();
   CDialog::onOK();
 }

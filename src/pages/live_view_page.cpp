@@ -193,6 +193,14 @@ void CLiveViewPage::onDestroy() {
   clearOverlayHooks();
 }
 
+void CLiveViewPage::endSession() {
+  stopCamera(currentCamera_);
+  // Taken under the engine's display lock: once it returns, no paint still draws the text.
+  clearOverlayHooks();
+  textSession_ = nullptr;
+  shownPictureText_.reset();
+}
+
 void CLiveViewPage::clearOverlayHooks() {
   if (!hooksInstalled_) return;
   engine_.setOverlayHooks({}, {});

@@ -87,6 +87,9 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   void startCamera(int camera, const std::string& profile, bool keepWindow);
   // Waits until the camera's channel is closed.
   void stopCamera(int camera);
+  // The session is about to end: the played camera stops and nothing of the session's text
+  // channel is read any more, neither by the page's timers nor by the engine's paints.
+  void endSession();
 
   // PtzButtonListener and the full-screen pad: the key's press and release words to the camera,
   // or to the digital zoom and pan while that is on.

@@ -1,7 +1,7 @@
 #include "support/recorder_sim_process.h"
 
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +11,6 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace pocketeye::testing {
 
@@ -33,12 +31,6 @@ RecorderSimProcess::RecorderSimProcess(const nlohmann::json& config) {
   const std::string configFile = folder_.write("recorder.json", config.dump(2)).string();
   const std::string logFile = (folder_.path() / "requests.jsonl").string();
 
-  int output[2] = {-1, -1};
-  if (::pipe(output) != 0) throw std::runtime_error("pipe failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, output[0]);
   const std::string program = RECORDER_SIM_PATH;
   std::vector<std::string> arguments{program, "--config", configFile, "--port",
                                      "0",     "--log",    logFile};
@@ -46,10 +38,21 @@ RecorderSimProcess::RecorderSimProcess(const nlohmann::json& config) {
   for (auto& argument : arguments)
     argv.push_back(argument.data());
   argv.push_back(nullptr);
-  const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  int output[2] = {-1, -1};
+  if (::pipe(output) != 0) throw std::runtime_error("pipe failed");
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    // A test that crashes must not leave the recorder behind: it would hold the test's output
+    // open, and ctest would wait for it until the time-out. Only calls safe after fork here.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::dup2(output[1], STDOUT_FILENO);
+    ::close(output[0]);
+    ::close(output[1]);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
   ::close(output[1]);
-  const std::string line = spawned == 0 ? readFirstLine(output[0]) : std::string();
+  const std::string line = pid_ > 0 ? readFirstLine(output[0]) : std::string();
   ::close(output[0]);
   const std::string prefix = "listening 127.0.0.1:";
   if (!line.starts_with(prefix)) {
