@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <thread>
 
 namespace pocketeye::testing {
@@ -45,13 +46,20 @@ XvfbDisplay::XvfbDisplay() {
 std::optional<nlohmann::json> UiTraceReader::next(const Match& matches,
                                                   std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const std::size_t from = passed_;
   for (;;) {
     const std::vector<nlohmann::json> events = all();
     while (passed_ < events.size()) {
       const nlohmann::json& event = events[passed_++];
       if (matches(event)) return event;
     }
-    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      // What came instead is what tells why a step failed.
+      std::cerr << "trace: no match within " << timeout.count() << " ms; the events meanwhile:\n";
+      for (std::size_t index = from; index < events.size(); ++index)
+        std::cerr << "  " << events[index].dump() << "\n";
+      return std::nullopt;
+    }
     std::this_thread::sleep_for(20ms);
   }
 }
