@@ -88,7 +88,7 @@ std::unique_ptr<CSdlBackEnd> CSdlBackEnd::create(Size screen, const std::string&
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   backEnd->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       screen.cx * backEnd->scale_, screen.cy * backEnd->scale_,
-                                      SDL_WINDOW_RESIZABLE);
+                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (backEnd->window_ == nullptr) return nullptr;
   SDL_SetWindowMinimumSize(backEnd->window_, kMinScreenSide * backEnd->scale_,
                            kMinScreenSide * backEnd->scale_);
@@ -98,6 +98,10 @@ std::unique_ptr<CSdlBackEnd> CSdlBackEnd::create(Size screen, const std::string&
   backEnd->wakeEventType_ = SDL_RegisterEvents(1);
   if (backEnd->wakeEventType_ == static_cast<uint32_t>(-1)) return nullptr;
   SDL_StartTextInput();
+  // Shown only now: the renderer may make the window anew, and a window that comes, goes and
+  // comes again flickers and leaves whoever found the first one (a window manager's tool, a
+  // test) holding a window that is gone.
+  SDL_ShowWindow(backEnd->window_);
   return backEnd;
 }
 
