@@ -24,6 +24,8 @@ constexpr int kListWindow = 1097;
 constexpr int kRefresh = 1020;
 constexpr int kName = 1049;
 constexpr int kPageIndicator = 1091;
+constexpr int kLiveView = 165;
+constexpr int kBack = 1099;
 constexpr int kCameras = 10;
 constexpr uint32_t kFirstCameraId = 100;
 constexpr int kScreenWidth = 480;
@@ -181,7 +183,15 @@ TEST_F(CameraListGuiTest, PlayWithoutASelectionSaysSoOnceAndPlayWithOneShowsTheL
   client_->click(kScreenWidth / 8 * 3, top + kScreenWidth * 3 / 16 + kScreenWidth * 3 / 32);
   ASSERT_TRUE(client_->trace().next(textOf(kName, "Camera 6")));
   client_->keys({"Return"});
-  EXPECT_TRUE(client_->trace().next(tabSet("live")));
+  ASSERT_TRUE(client_->trace().next(tabSet("live")));
+
+  // Back returns to the grid as it was left: the next camera to the right of the played one.
+  ASSERT_TRUE(client_->trace().next(focusOn(kLiveView, kBack)));
+  client_->keys({"Return"});
+  ASSERT_TRUE(client_->trace().next(tabSet("list")));
+  ASSERT_TRUE(client_->trace().next(focusOn(kCameraList, kListWindow)));
+  client_->keys({"Right"});
+  EXPECT_TRUE(client_->trace().next(textOf(kName, "Camera 7")));
 }
 
 }  // namespace
