@@ -1,5 +1,7 @@
 #include "platform/font.h"
 
+#include <SDL2/SDL_ttf.h>
+
 #include <utility>
 
 namespace pocketeye {

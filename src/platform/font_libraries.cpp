@@ -1,5 +1,6 @@
 #include "platform/font_libraries.h"
 
+#include <SDL2/SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
 #include "platform/mutex.h"

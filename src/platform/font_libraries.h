@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <memory>
 
-#include <SDL2/SDL_ttf.h>
+// SDL_ttf's font, declared as SDL_ttf declares it, so that users of fonts need no SDL headers.
+typedef struct _TTF_Font TTF_Font;
 
 namespace pocketeye {
 
