@@ -14,8 +14,8 @@
 #include "platform/code_page.h"
 #include "platform/local_time.h"
 #include "platform/log.h"
+#include "platform/screen_back_ends.h"
 #include "platform/screen_option.h"
-#include "platform/sdl_back_end.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
 #include "platform/single_instance.h"
@@ -90,12 +90,12 @@ void saveScreenshot(CWindowSystem& windows) {
 int runClient(const Options& options, const Settings& settings, CSingleInstance& instance) {
   const Size screen = options.screen;
   const bool small = screen.cx <= kSmallScreenSide && screen.cy <= kSmallScreenSide;
-  auto backEnd = CSdlBackEnd::create(screen, kWindowTitle, small ? 2 : 1);
-  if (!backEnd) {
-    std::fprintf(stderr, "pocketeye: no window: %s\n", SDL_GetError());
+  ScreenStart start = CScreenBackEnds::open("sdl", {screen, kWindowTitle, small ? 2 : 1});
+  if (!start.backEnd) {
+    std::fprintf(stderr, "pocketeye: no window: %s\n", start.failure.text.c_str());
     return kExitUsage;
   }
-  CWindowSystem windows(std::move(backEnd), screen);
+  CWindowSystem windows(std::move(start.backEnd), screen);
   CShell shell(windows);
   windows.setKeyHook([&windows](const InputEvent& event) {
     if (event.key != VK_F12) return false;

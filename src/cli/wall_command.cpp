@@ -15,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include <SDL.h>
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_session.h"
@@ -23,8 +22,7 @@
 #include "cli/watch_command.h"
 #include "media/channel_engine.h"
 #include "media/channel_supervisor.h"
-#include "platform/headless_back_end.h"
-#include "platform/sdl_back_end.h"
+#include "platform/screen_back_ends.h"
 #include "platform/window.h"
 #include "platform/window_system.h"
 
@@ -206,11 +204,6 @@ uint32_t millisecondsOf(int64_t seconds) {
   return static_cast<uint32_t>(std::min(seconds * 1000, kLongestMs));
 }
 
-std::unique_ptr<ScreenBackEnd> makeScreen(bool window) {
-  if (!window) return std::make_unique<CHeadlessBackEnd>();
-  return CSdlBackEnd::create(kScreen, "pocketeye-cli wall");
-}
-
 nlohmann::json report(const WallOptions& wall, CChannelEngine& engine, const WallChannels& channels,
                       bool screenshotWritten) {
   nlohmann::json perChannel = nlohmann::json::array();
@@ -236,9 +229,10 @@ int runWall(const CliContext& context) {
   const WallOptions wall = wallOptions(context.options);
   SignalStop stop;
   // The window first: without a display there is no point in logging in.
-  std::unique_ptr<ScreenBackEnd> screen = makeScreen(wall.window);
-  if (!screen) {
-    context.err << "pocketeye-cli: no window: " << SDL_GetError() << "\n";
+  ScreenStart screen =
+      CScreenBackEnds::open(wall.window ? "sdl" : "headless", {kScreen, "pocketeye-cli wall"});
+  if (!screen.backEnd) {
+    context.err << "pocketeye-cli: no window: " << screen.failure.text << "\n";
     return kExitUsage;
   }
   CliSession session(context, &stop);
@@ -258,7 +252,7 @@ int runWall(const CliContext& context) {
     return kExitRequestFailed;
   }
 
-  CWindowSystem windowSystem(std::move(screen), kScreen);
+  CWindowSystem windowSystem(std::move(screen.backEnd), kScreen);
   CChannelEngine engine(windowSystem, CStatusPictures::defaultFolders(context.settings));
   engine.setClientGuid(controller.clientGuid());
   engine.setPictureObserver([&channels](int32_t channel, CChannelEngine::PictureSource source) {

@@ -71,13 +71,22 @@ bool showsNothingUnasked() {
   return SDL_getenv("SDL_VIDEODRIVER") == nullptr && (driver == "offscreen" || driver == "dummy");
 }
 
+// Nothing, with the step that failed and SDL's word on it.
+std::nullptr_t failed(Failure& failure, const char* step) {
+  failure.step = step;
+  failure.text = SDL_GetError();
+  return nullptr;
+}
+
 }  // namespace
 
-std::unique_ptr<CSdlBackEnd> CSdlBackEnd::create(Size screen, const std::string& title, int scale) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
+std::unique_ptr<CSdlBackEnd> CSdlBackEnd::create(Size screen, const std::string& title, int scale,
+                                                 Failure& failure) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    return failed(failure, "start SDL's video");
   if (showsNothingUnasked()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    SDL_SetError("no display to show a window on (is DISPLAY or WAYLAND_DISPLAY set?)");
+    failure.text = "no display to show a window on (is DISPLAY or WAYLAND_DISPLAY set?)";
     return nullptr;
   }
   std::unique_ptr<CSdlBackEnd> backEnd(new CSdlBackEnd());
@@ -89,14 +98,15 @@ std::unique_ptr<CSdlBackEnd> CSdlBackEnd::create(Size screen, const std::string&
   backEnd->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       screen.cx * backEnd->scale_, screen.cy * backEnd->scale_,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-  if (backEnd->window_ == nullptr) return nullptr;
+  if (backEnd->window_ == nullptr) return failed(failure, "make the window");
   SDL_SetWindowMinimumSize(backEnd->window_, kMinScreenSide * backEnd->scale_,
                            kMinScreenSide * backEnd->scale_);
   backEnd->renderer_ = SDL_CreateRenderer(backEnd->window_, -1, 0);
-  if (backEnd->renderer_ == nullptr) return nullptr;
-  if (!backEnd->makeTexture(screen)) return nullptr;
+  if (backEnd->renderer_ == nullptr) return failed(failure, "make the window's renderer");
+  if (!backEnd->makeTexture(screen)) return failed(failure, "make the window's texture");
   backEnd->wakeEventType_ = SDL_RegisterEvents(1);
-  if (backEnd->wakeEventType_ == static_cast<uint32_t>(-1)) return nullptr;
+  if (backEnd->wakeEventType_ == static_cast<uint32_t>(-1))
+    return failed(failure, "register the wake-up event");
   SDL_StartTextInput();
   // Shown only now: the renderer may make the window anew, and a window that comes, goes and
   // comes again flickers and leaves whoever found the first one (a window manager's tool, a

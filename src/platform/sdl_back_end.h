@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/failure.h"
 #include "platform/screen_back_end.h"
 
 namespace pocketeye {
@@ -17,8 +18,9 @@ namespace pocketeye {
 class CSdlBackEnd : public ScreenBackEnd {
  public:
   // A window of scale times the screen's size; none when SDL cannot make the window, its
-  // renderer or its texture (the reason is in SDL_GetError).
-  static std::unique_ptr<CSdlBackEnd> create(Size screen, const std::string& title, int scale = 1);
+  // renderer or its texture, and then failure says which step failed and why.
+  static std::unique_ptr<CSdlBackEnd> create(Size screen, const std::string& title, int scale,
+                                             Failure& failure);
   ~CSdlBackEnd() override;
   CSdlBackEnd(const CSdlBackEnd&) = delete;
   CSdlBackEnd& operator=(const CSdlBackEnd&) = delete;

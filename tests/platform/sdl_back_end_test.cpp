@@ -68,8 +68,9 @@ class SdlWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    backEnd_ = CSdlBackEnd::create({240, 320}, "test");
-    if (!backEnd_) GTEST_SKIP() << "no SDL video without a display: " << SDL_GetError();
+    Failure failure;
+    backEnd_ = CSdlBackEnd::create({240, 320}, "test", 1, failure);
+    if (!backEnd_) GTEST_SKIP() << "no SDL video without a display: " << failure.describe();
   }
 
   static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }

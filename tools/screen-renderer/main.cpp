@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/screen_back_ends.h"
 #include "platform/screen_option.h"
-#include "platform/sdl_back_end.h"
 #include "platform/shell.h"
 #include "platform/window_system.h"
 #include "screen_renderer.h"
@@ -83,13 +83,13 @@ int showLive(const Options& options) {
   const bool landscapeTemplate = skin.landscapeTemplate == skin.templateId;
   if ((screen.cx >= screen.cy) != landscapeTemplate) screen = {screen.cy, screen.cx};
   const bool small = screen.cx <= 320 && screen.cy <= 320;
-  auto backEnd = CSdlBackEnd::create(screen, "pocketeye-screens " + std::to_string(skin.templateId),
-                                     small ? 2 : 1);
-  if (!backEnd) {
-    std::fprintf(stderr, "pocketeye-screens: no window: %s\n", SDL_GetError());
+  ScreenStart start = CScreenBackEnds::open(
+      "sdl", {screen, "pocketeye-screens " + std::to_string(skin.templateId), small ? 2 : 1});
+  if (!start.backEnd) {
+    std::fprintf(stderr, "pocketeye-screens: no window: %s\n", start.failure.text.c_str());
     return 1;
   }
-  CWindowSystem system(std::move(backEnd), screen);
+  CWindowSystem system(std::move(start.backEnd), screen);
   CShell shell(system);
   CScreenRenderer::runDialog(skin, nullptr);
   return 0;
