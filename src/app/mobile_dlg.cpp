@@ -228,8 +228,8 @@ bool CMobileDlg::customKeyHandler(const Msg& message, int controlId, bool& handl
   if (controlId != kLogOutId) return false;
   const int key = static_cast<int>(message.wParam);
   const bool down = message.message == WM_KEYDOWN;
+  // The log-out button clicks itself on Enter.
   if (key == VK_RETURN) {
-    logOut_.sendMessage(down ? WM_LBUTTONDOWN : WM_LBUTTONUP);
     handled = true;
     return false;
   }

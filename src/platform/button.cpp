@@ -15,6 +15,10 @@ Point pointOf(LParam lParam) {
   return {pointX(lParam), pointY(lParam)};
 }
 
+bool isClickKey(WParam key) {
+  return static_cast<int>(key) == VK_SPACE || static_cast<int>(key) == VK_RETURN;
+}
+
 }  // namespace
 
 void CButton::onAttached() {
@@ -59,11 +63,12 @@ intptr_t CButton::defaultProc(MessageId message, WParam wParam, LParam lParam) {
     case WM_LBUTTONUP:
       if (tracking_) release(clientRect().contains(pointX(lParam), pointY(lParam)));
       return 0;
+    // Space and Enter press the focused button as the stylus does, and click it as they come up.
     case WM_KEYDOWN:
-      if (static_cast<int>(wParam) == VK_SPACE && !tracking_) press();
+      if (isClickKey(wParam) && !tracking_) press();
       return 0;
     case WM_KEYUP:
-      if (static_cast<int>(wParam) == VK_SPACE && tracking_) release(pushed_);
+      if (isClickKey(wParam) && tracking_) release(pushed_);
       return 0;
     case WM_SETFOCUS:
       invalidate(false);

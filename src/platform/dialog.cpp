@@ -170,24 +170,18 @@ bool CDialog::preTranslateMessage(Msg& message) {
   return handleDialogKey(message);
 }
 
-// Tab moves among the tab stops, Enter clicks the focused push button or means OK, Escape
-// means cancel, as the platform's dialog keys do, unless the focused control wants the key.
+// Tab moves among the tab stops, Enter means OK, Escape means cancel, as the platform's dialog
+// keys do, unless the focused control wants the key.
 bool CDialog::handleDialogKey(const Msg& message) {
   const int key = static_cast<int>(message.wParam);
   if (focusWantsKey(key)) return false;
-  CWnd* focused = CWnd::focus();
   switch (key) {
     case VK_TAB:
       moveFocus(false);
       return true;
-    case VK_RETURN: {
-      const bool pushButton = focused != nullptr && isWindowClass(focused->className(), "Button") &&
-                              (focused->style() & BS_TYPEMASK) <= BS_DEFPUSHBUTTON;
-      const int id = pushButton ? focused->dlgCtrlId() : IDOK;
-      sendMessage(WM_COMMAND, makeWParam(static_cast<uint16_t>(id), BN_CLICKED),
-                  pushButton ? static_cast<LParam>(focused->handle().value) : 0);
+    case VK_RETURN:
+      sendMessage(WM_COMMAND, makeWParam(IDOK, BN_CLICKED), 0);
       return true;
-    }
     case VK_ESCAPE:
       sendMessage(WM_COMMAND, makeWParam(IDCANCEL, BN_CLICKED), 0);
       return true;
@@ -201,6 +195,8 @@ bool CDialog::focusWantsKey(int key) const {
   if (focused == nullptr) return false;
   const std::string name = focused->className();
   if (isWindowClass(name, "ComboBox")) return focused->sendMessage(CB_GETDROPPEDSTATE) != 0;
+  // A focused button clicks itself on Enter (CButton), the one way Enter reaches a click.
+  if (key == VK_RETURN && isWindowClass(name, "Button")) return true;
   const uint32_t style = focused->style();
   return key == VK_RETURN && isWindowClass(name, "Edit") && (style & ES_MULTILINE) != 0 &&
          (style & ES_WANTRETURN) != 0;

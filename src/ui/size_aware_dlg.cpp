@@ -295,12 +295,8 @@ bool CSizeAwareDlg::classTakesKey(CWnd& focused, const Msg& message) {
   const std::string name = focused.className();
   const int key = static_cast<int>(message.wParam);
   if (isWindowClass(name, "Edit")) return editTakesKey(focused, message);
-  if (isWindowClass(name, "Button")) {
-    if (key != VK_RETURN) return false;
-    // Enter taps the button, so image buttons click on it as on the stylus.
-    focused.sendMessage(message.message == WM_KEYDOWN ? WM_LBUTTONDOWN : WM_LBUTTONUP);
-    return true;
-  }
+  // Enter goes to the button, which presses and clicks itself on it.
+  if (isWindowClass(name, "Button")) return key == VK_RETURN;
   if (isWindowClass(name, "ComboBox"))
     return message.message == WM_KEYDOWN && focused.sendMessage(CB_GETDROPPEDSTATE) != 0;
   return false;

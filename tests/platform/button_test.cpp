@@ -92,15 +92,19 @@ TEST_F(ButtonTest, LosingTheFocusInTheMiddleOfAPressCancelsIt) {
   EXPECT_FALSE(screen.system().capture());
 }
 
-TEST_F(ButtonTest, SpaceClicksAndEnterIsLeftToTheDialog) {
+// The button owns its keys: it is held while the key is and clicks as the key comes up.
+TEST_F(ButtonTest, SpaceAndEnterPressTheFocusedButtonAndClickItOnTheWayUp) {
   makeButton(BS_PUSHBUTTON);
   button.setFocus();
-  screen.key(VK_RETURN);
-  EXPECT_EQ(std::ranges::count(log, kClicked), 0);
-  screen.keyDown(VK_SPACE);
-  EXPECT_NE(button.sendMessage(BM_GETSTATE) & BST_PUSHED, 0);
-  screen.keyUp(VK_SPACE);
-  EXPECT_EQ(std::ranges::count(log, kClicked), 1);
+  int clicks = 0;
+  for (const int key : {VK_SPACE, VK_RETURN}) {
+    screen.keyDown(key);
+    EXPECT_NE(button.sendMessage(BM_GETSTATE) & BST_PUSHED, 0) << key;
+    EXPECT_EQ(std::ranges::count(log, kClicked), clicks) << key;
+    screen.keyUp(key);
+    EXPECT_EQ(button.sendMessage(BM_GETSTATE) & BST_PUSHED, 0) << key;
+    EXPECT_EQ(std::ranges::count(log, kClicked), ++clicks) << key;
+  }
 }
 
 TEST_F(ButtonTest, AutoCheckBoxTogglesOnEveryClick) {

@@ -453,6 +453,36 @@ TEST(DialogTest, EnterMeansOkAndEscapeCancel) {
   }
 }
 
+// The login template, telling which commands reach it.
+class CommandLogDialog : public CDialog {
+ public:
+  CommandLogDialog() : CDialog(131) {}
+  std::vector<int> commands;
+
+ protected:
+  bool onCommand(WParam wParam, LParam lParam) override {
+    commands.push_back(loWord(wParam));
+    return CDialog::onCommand(wParam, lParam);
+  }
+};
+
+// Enter on a focused button clicks that button, once, as the key comes up; it is not also OK.
+TEST(DialogTest, EnterOnAFocusedButtonClicksItOnceAndNotOk) {
+  HeadlessScreen screen;
+  CWnd parent;
+  ASSERT_TRUE(parent.create("Frame", "", WS_VISIBLE, {0, 0, 480, 640}, nullptr, 0));
+  CommandLogDialog dialog;
+  ASSERT_TRUE(dialog.createModeless(parent));
+  dialog.showWindow(SW_SHOW);
+  CWnd* connect = dialog.dlgItem(1006);
+  ASSERT_NE(connect, nullptr);
+  connect->setFocus();
+  screen.keyDown(VK_RETURN);
+  EXPECT_TRUE(dialog.commands.empty());
+  screen.keyUp(VK_RETURN);
+  EXPECT_EQ(dialog.commands, (std::vector<int>{1006}));
+}
+
 TEST(DialogTest, AMissingTemplateGivesMinusOne) {
   HeadlessScreen screen;
   CDialog dialog(4242);
