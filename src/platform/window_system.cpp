@@ -6,7 +6,6 @@
 #include "platform/device_context.h"
 #include "platform/dialog.h"
 #include "platform/message_box.h"
-#include "platform/mutex_lock.h"
 #include "platform/scroll_bar_painter.h"
 #include "platform/ui_trace.h"
 #include "platform/utf8.h"
@@ -24,7 +23,6 @@ constexpr int kQvgaDotsPerInch = 96;
 constexpr int kQvgaLongestSide = 320;
 constexpr int kScrollBarWidthAt96 = 13;
 constexpr int kDoubleTapDistanceAt96 = 4;
-constexpr uint32_t kMinimumTimerMs = 10;
 constexpr int kMaxPaintPasses = 8;
 constexpr int kMaxPendingSteps = 100000;
 constexpr Argb kDesktopColour = argb(0xFF, 0x20, 0x20, 0x28);
@@ -77,7 +75,7 @@ CWindowSystem::CWindowSystem(std::unique_ptr<ScreenBackEnd> backEnd, Size screen
       screenPixels_(CDibSection::create(screen.cx, screen.cy, CDibSection::Format::kArgb32)),
       tree_(kScrollBarWidthAt96 * dotsPerInch_ / kQvgaDotsPerInch),
       desktopInvalid_(Rect{0, 0, screen.cx, screen.cy}),
-      sharedScreenSize_(screen) {
+      video_(screen) {
   currentSystem = this;
   queue_.setWakeHook([this] { backEnd_->wake(); });
   backEnd_->resizeScreen(screen);
@@ -136,10 +134,7 @@ void CWindowSystem::setScreenSize(Size size) {
   const Size previous = screenSize_;
   screenSize_ = size;
   screenPixels_ = std::move(pixels);
-  {
-    MutexLock lock(sharedMutex_);
-    sharedScreenSize_ = size;
-  }
+  video_.setScreenSize(size);
   backEnd_->resizeScreen(size);
   markScreenInvalid({0, 0, size.cx, size.cy});
   fitTopLevelsTo(previous);
@@ -173,7 +168,7 @@ bool CWindowSystem::screenshot(const std::filesystem::path& file) {
 
 bool CWindowSystem::pumpOne(uint32_t timeoutMs) {
   if (handleReady()) return true;
-  if (std::optional<InputEvent> event = backEnd_->waitEvent(waitLimit(timeoutMs))) {
+  if (std::optional<InputEvent> event = backEnd_->waitEvent(timers_.waitLimit(timeoutMs))) {
     handleInput(*event);
     return true;
   }
@@ -231,39 +226,21 @@ bool CWindowSystem::dispatchPosted() {
   return false;
 }
 
-uint32_t CWindowSystem::waitLimit(uint32_t timeoutMs) const {
-  if (timers_.empty()) return timeoutMs;
-  const auto next =
-      std::ranges::min_element(timers_, {}, [](const auto& entry) { return entry.second.due; });
-  const auto untilDue =
-      std::chrono::ceil<std::chrono::milliseconds>(next->second.due - Clock::now()).count();
-  return static_cast<uint32_t>(std::clamp<int64_t>(untilDue, 0, timeoutMs));
-}
-
 bool CWindowSystem::setTimer(WindowHandle window, uintptr_t id, uint32_t periodMs) {
   if (tree_.find(window) == nullptr) return false;
-  const uint32_t period = std::max(periodMs, kMinimumTimerMs);
-  timers_[{window.value, id}] = Timer{period, Clock::now() + std::chrono::milliseconds(period)};
+  timers_.set(window, id, periodMs);
   return true;
 }
 
 bool CWindowSystem::killTimer(WindowHandle window, uintptr_t id) {
-  return timers_.erase({window.value, id}) > 0;
+  return timers_.kill(window, id);
 }
 
-// One WM_TIMER for the timer most overdue; a timer that fell behind fires once and then keeps
-// its period from now, as the platform's timers never queue up.
+// One WM_TIMER for the timer most overdue.
 bool CWindowSystem::dispatchDueTimer() {
-  if (timers_.empty()) return false;
-  const auto now = Clock::now();
-  const auto due =
-      std::ranges::min_element(timers_, {}, [](const auto& entry) { return entry.second.due; });
-  if (due->second.due > now) return false;
-  const auto [window, id] = due->first;
-  Timer& timer = due->second;
-  timer.due += std::chrono::milliseconds(timer.periodMs);
-  if (timer.due <= now) timer.due = now + std::chrono::milliseconds(timer.periodMs);
-  send(WindowHandle{window}, WM_TIMER, id);
+  const std::optional<CWindowTimers::Due> due = timers_.takeDue();
+  if (!due) return false;
+  send(due->window, WM_TIMER, due->id);
   return true;
 }
 
@@ -291,10 +268,6 @@ WindowHandle CWindowSystem::createWindow(std::string_view className, std::string
   node.handler = handler;
   handler->handle_ = window;
   tree_.add(std::move(node));
-  {
-    MutexLock lock(sharedMutex_);
-    videoGeometry_.erase(window.value);
-  }
 
   if (send(window, WM_CREATE) == -1) {
     destroyWindow(window);
@@ -347,12 +320,8 @@ void CWindowSystem::forgetWindow(WindowNode& node) {
   if (stylusTarget_ == window) stylusTarget_ = {};
   if (active_ == window) active_ = {};
   if (lastTap_ && lastTap_->window == window) lastTap_.reset();
-  std::erase_if(timers_, [window](const auto& entry) { return entry.first.first == window.value; });
-  {
-    MutexLock lock(sharedMutex_);
-    video_.erase(window.value);
-    videoGeometry_.erase(window.value);
-  }
+  timers_.forget(window);
+  video_.forget(window);
   queue_.destroyWindow(window);
   forwarders_.erase(window.value);
   if (node.handler != nullptr && node.handler->handle_ == window) node.handler->handle_ = {};
@@ -576,77 +545,41 @@ void CWindowSystem::paintNonClient(const WindowNode& node, const Rect& area) {
 }
 
 void CWindowSystem::paintVideo(const WindowNode& node, const Rect& clip) {
-  MutexLock lock(sharedMutex_);
-  const auto slot = video_.find(node.handle.value);
-  if (slot == video_.end() || !slot->second.picture) return;
-  CDibSection& picture = *slot->second.picture;
   CDeviceContext dc(screenPixels_.get());
   dc.setClipRect(clip);
-  const CDeviceContext source(&picture);
-  const Point origin = tree_.clientOriginOnScreen(node);
-  dc.bitBlt(Rect{0, 0, picture.width(), picture.height()}.offset(origin.x, origin.y), source, {});
+  video_.paint(node.handle, dc, tree_.clientOriginOnScreen(node));
 }
 
 std::optional<Rect> CWindowSystem::clientRectOnScreen(WindowHandle window) const {
-  if (!onUserInterfaceThread()) {
-    MutexLock lock(sharedMutex_);
-    const auto found = videoGeometry_.find(window.value);
-    if (found == videoGeometry_.end()) return std::nullopt;
-    return found->second;
-  }
-  const WindowNode* node = tree_.find(window);
-  if (node == nullptr) return std::nullopt;
-  const Point origin = tree_.clientOriginOnScreen(*node);
-  const Rect onScreen = tree_.clientRect(*node).offset(origin.x, origin.y);
-  MutexLock lock(sharedMutex_);
-  videoGeometry_[window.value] = onScreen;
+  if (!onUserInterfaceThread()) return video_.watchedRect(window);
+  const std::optional<Rect> onScreen = clientRectNow(window);
+  if (onScreen) video_.watch(window, *onScreen);
   return onScreen;
 }
 
-// Other threads see a window's place as it was at the last paint; they asked for it once on
-// this thread (a renderer's set-up) to be kept informed.
+std::optional<Rect> CWindowSystem::clientRectNow(WindowHandle window) const {
+  const WindowNode* node = tree_.find(window);
+  if (node == nullptr) return std::nullopt;
+  const Point origin = tree_.clientOriginOnScreen(*node);
+  return tree_.clientRect(*node).offset(origin.x, origin.y);
+}
+
 void CWindowSystem::refreshVideoGeometry() {
-  MutexLock lock(sharedMutex_);
-  for (auto& [window, rect] : videoGeometry_) {
-    const WindowNode* node = tree_.find(WindowHandle{window});
-    if (node == nullptr) continue;
-    const Point origin = tree_.clientOriginOnScreen(*node);
-    rect = tree_.clientRect(*node).offset(origin.x, origin.y);
-  }
+  video_.refresh([this](WindowHandle window) { return clientRectNow(window); });
 }
 
 Size CWindowSystem::screenSize() const {
-  MutexLock lock(sharedMutex_);
-  return sharedScreenSize_;
+  return video_.screenSize();
 }
 
 bool CWindowSystem::present(WindowHandle window, const CDibSection& picture) {
-  {
-    MutexLock lock(sharedMutex_);
-    if (!videoGeometry_.contains(window.value)) return false;
-    VideoSlot& slot = video_[window.value];
-    if (!slot.picture || slot.picture->width() != picture.width() ||
-        slot.picture->height() != picture.height() || slot.picture->format() != picture.format()) {
-      slot.picture = CDibSection::create(picture.width(), picture.height(), picture.format());
-      if (!slot.picture) return false;
-    }
-    std::ranges::copy(picture.bits(), slot.picture->bits().begin());
-    slot.fresh = true;
-  }
+  if (!video_.store(window, picture)) return false;
   backEnd_->wake();
   return true;
 }
 
 bool CWindowSystem::takeFreshVideo() {
-  std::vector<WindowHandle> fresh;
-  {
-    MutexLock lock(sharedMutex_);
-    for (auto& [window, slot] : video_) {
-      if (!slot.fresh) continue;
-      slot.fresh = false;
-      fresh.push_back(WindowHandle{window});
-    }
-  }
+  const std::vector<WindowHandle> fresh = video_.takeFresh();
   for (const WindowHandle window : fresh)
     invalidate(window, std::nullopt, false);
   return !fresh.empty();
@@ -657,22 +590,14 @@ void CWindowSystem::warn(const std::string& text, const std::string& caption) {
     MessageBox({}, text, caption, MB_ICONWARNING);
     return;
   }
-  {
-    MutexLock lock(sharedMutex_);
-    warnings_.push_back({text, caption});
-  }
+  warnings_.push({text, caption});
   backEnd_->wake();
 }
 
 bool CWindowSystem::showPendingWarning() {
-  Warning warning;
-  {
-    MutexLock lock(sharedMutex_);
-    if (warnings_.empty()) return false;
-    warning = std::move(warnings_.front());
-    warnings_.erase(warnings_.begin());
-  }
-  warn(warning.text, warning.caption);
+  const std::optional<CWarningQueue::Warning> warning = warnings_.take();
+  if (!warning) return false;
+  warn(warning->text, warning->caption);
   return true;
 }
 

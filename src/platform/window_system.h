@@ -17,10 +17,12 @@
 #include "platform/font.h"
 #include "platform/font_service.h"
 #include "platform/message_queue.h"
-#include "platform/mutex.h"
 #include "platform/screen_back_end.h"
 #include "platform/video_presenter.h"
+#include "platform/video_slots.h"
+#include "platform/warning_queue.h"
 #include "platform/window_messages.h"
+#include "platform/window_timers.h"
 #include "platform/window_tree.h"
 
 namespace pocketeye {
@@ -140,16 +142,6 @@ class CWindowSystem : public VideoPresenter {
  private:
   using Clock = std::chrono::steady_clock;
 
-  struct Timer {
-    uint32_t periodMs = 0;
-    Clock::time_point due;
-  };
-
-  struct VideoSlot {
-    std::unique_ptr<CDibSection> picture;
-    bool fresh = false;
-  };
-
   struct Tap {
     WindowHandle window;
     Clock::time_point at;
@@ -163,11 +155,6 @@ class CWindowSystem : public VideoPresenter {
     bool thumb = false;
     Point grab;
     int positionAtGrab = 0;
-  };
-
-  struct Warning {
-    std::string text;
-    std::string caption;
   };
 
   // Hands the messages posted to a window to the window system, which finds its handler now.
@@ -188,7 +175,6 @@ class CWindowSystem : public VideoPresenter {
   bool showPendingWarning();
   bool takeRaiseRequest();
   bool hasInvalid() const;
-  uint32_t waitLimit(uint32_t timeoutMs) const;
   void deactivateProgram();
   void reactivateProgram();
   void deliverKey(const InputEvent& event);
@@ -213,6 +199,7 @@ class CWindowSystem : public VideoPresenter {
   void sendSize(WindowHandle window);
   void fitTopLevelsTo(Size previous);
   void refreshVideoGeometry();
+  std::optional<Rect> clientRectNow(WindowHandle window) const;
   bool onUserInterfaceThread() const;
 
   std::thread::id userInterfaceThread_;
@@ -234,7 +221,7 @@ class CWindowSystem : public VideoPresenter {
   WindowHandle inactiveWhileAway_;  // the active window when the program lost the user's input
   std::optional<Tap> lastTap_;
   std::optional<ScrollDrag> scrollDrag_;
-  std::map<std::pair<uint64_t, uintptr_t>, Timer> timers_;
+  CWindowTimers timers_;
   std::optional<Rect> desktopInvalid_;
   bool painted_ = false;
   bool waitCursor_ = false;
@@ -243,12 +230,9 @@ class CWindowSystem : public VideoPresenter {
   std::set<int> keysDown_;
   std::function<bool(const InputEvent&)> keyHook_;
   std::atomic<bool> raiseRequested_{false};
+  mutable CVideoSlots video_;  // what renderers on other threads reach
 
-  mutable Mutex sharedMutex_;  // what other threads reach
-  std::map<uint64_t, VideoSlot> video_ GUARDED_BY(sharedMutex_);
-  mutable std::map<uint64_t, Rect> videoGeometry_ GUARDED_BY(sharedMutex_);
-  std::vector<Warning> warnings_ GUARDED_BY(sharedMutex_);
-  Size sharedScreenSize_ GUARDED_BY(sharedMutex_);
+  CWarningQueue warnings_;  // left by other threads
 };
 
 }  // namespace pocketeye
