@@ -8,7 +8,6 @@
 #include "platform/message_box.h"
 #include "platform/scroll_bar_painter.h"
 #include "platform/ui_trace.h"
-#include "platform/utf8.h"
 #include "platform/window.h"
 #include "platform/window_class.h"
 #include "platform/window_messages.h"
@@ -43,19 +42,6 @@ Rect unite(const std::optional<Rect>& first, const Rect& second) {
   if (second.empty()) return *first;
   return {std::min(first->left, second.left), std::min(first->top, second.top),
           std::max(first->right, second.right), std::max(first->bottom, second.bottom)};
-}
-
-// The character a key gives as the platform's key translation makes it.
-std::optional<char32_t> keyCharacter(int key) {
-  switch (key) {
-    case VK_BACK:
-    case VK_TAB:
-    case VK_RETURN:
-    case VK_ESCAPE:
-      return static_cast<char32_t>(key);
-    default:
-      return std::nullopt;
-  }
 }
 
 }  // namespace
@@ -316,10 +302,8 @@ void CWindowSystem::destroyTree(WindowHandle window) {
 void CWindowSystem::forgetWindow(WindowNode& node) {
   const WindowHandle window = node.handle;
   if (focus_ == window) focus_ = {};
-  if (capture_ == window) capture_ = {};
-  if (stylusTarget_ == window) stylusTarget_ = {};
+  input_.forget(window);
   if (active_ == window) active_ = {};
-  if (lastTap_ && lastTap_->window == window) lastTap_.reset();
   timers_.forget(window);
   video_.forget(window);
   queue_.destroyWindow(window);
@@ -662,15 +646,15 @@ void CWindowSystem::handleInput(const InputEvent& event) {
   switch (event.kind) {
     case InputEvent::Kind::kKeyDown:
     case InputEvent::Kind::kKeyUp:
-      deliverKey(event);
+      input_.key(event);
       break;
     case InputEvent::Kind::kText:
-      deliverText(event.text);
+      input_.text(event.text);
       break;
     case InputEvent::Kind::kStylusDown:
     case InputEvent::Kind::kStylusMove:
     case InputEvent::Kind::kStylusUp:
-      deliverStylus(event);
+      input_.stylus(event);
       break;
     case InputEvent::Kind::kResize:
       setScreenSize(event.size);
@@ -703,149 +687,8 @@ void CWindowSystem::reactivateProgram() {
   if (!active_ && previous && tree_.find(previous) != nullptr) activate(previous);
 }
 
-WindowHandle CWindowSystem::keyTarget() const {
-  return focus_ ? focus_ : active_;
-}
-
-void CWindowSystem::deliverKey(const InputEvent& event) {
-  if (keyHook_ && keyHook_(event)) return;
-  const bool down = event.kind == InputEvent::Kind::kKeyDown;
-  if (down) {
-    keysDown_.insert(event.key);
-  } else {
-    keysDown_.erase(event.key);
-  }
-  const WindowHandle target = keyTarget();
-  if (!target) return;
-  const bool consumed =
-      !deliver(Msg{target, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WParam>(event.key), 0});
-  // The character comes from translating the key-down, which a consumed key never reaches.
-  if (!down || consumed) return;
-  if (const std::optional<char32_t> character = keyCharacter(event.key)) {
-    const WindowHandle now = keyTarget();
-    if (now) deliver(Msg{now, WM_CHAR, static_cast<WParam>(*character), 0});
-  }
-}
-
-void CWindowSystem::deliverText(const std::string& text) {
-  for (const char32_t codePoint : decodeUtf8(text)) {
-    const WindowHandle target = keyTarget();
-    if (!target) return;
-    deliver(Msg{target, WM_CHAR, static_cast<WParam>(codePoint), 0});
-  }
-}
-
-bool CWindowSystem::deliver(Msg message) {
-  if (preTranslate(message)) return false;
-  send(message.window, message.message, message.wParam, message.lParam);
-  return true;
-}
-
-// From the target up to its top-level window, each may take the message first.
-bool CWindowSystem::preTranslate(Msg& message) {
-  for (WindowHandle window = message.window; window;) {
-    const WindowNode* node = tree_.find(window);
-    if (node == nullptr) return true;
-    const WindowHandle parent = node->parent;
-    if (node->handler != nullptr && node->handler->preTranslateMessage(message)) return true;
-    window = parent;
-  }
-  return tree_.find(message.window) == nullptr;
-}
-
-void CWindowSystem::deliverStylus(const InputEvent& event) {
-  if (scrollDrag_) {
-    dragScrollBar(event);
-    return;
-  }
-  WindowHandle target = capture_ ? capture_ : stylusTarget_;
-  if (event.kind == InputEvent::Kind::kStylusDown || !target) {
-    if (event.kind != InputEvent::Kind::kStylusDown) {
-      updateCursor(event.point);
-      return;
-    }
-    target = capture_ ? capture_ : tree_.windowAt(event.point);
-  }
-  const WindowNode* node = tree_.find(target);
-  if (node == nullptr || !tree_.enabledWithAncestors(*node)) return;
-  const Point origin = tree_.clientOriginOnScreen(*node);
-  const LParam where = makePointLParam(event.point.x - origin.x, event.point.y - origin.y);
-  MessageId message = WM_MOUSEMOVE;
-  if (event.kind == InputEvent::Kind::kStylusDown && pressScrollBar(*node, event.point)) return;
-  if (event.kind == InputEvent::Kind::kStylusDown) {
-    stylusTarget_ = target;
-    if (!node->parent || tree_.topLevelOf(target) != active_) activate(tree_.topLevelOf(target));
-    const auto now = Clock::now();
-    const int distance = systemMetric(SM_CXDOUBLECLK);
-    const bool doubleTap = lastTap_ && lastTap_->window == target &&
-                           now - lastTap_->at <= std::chrono::milliseconds(kDoubleTapMs) &&
-                           std::abs(lastTap_->point.x - event.point.x) <= distance &&
-                           std::abs(lastTap_->point.y - event.point.y) <= distance &&
-                           (findWindowClass(node->className).classStyle & CS_DBLCLKS) != 0;
-    message = doubleTap ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
-    lastTap_ = doubleTap ? std::nullopt : std::optional<Tap>(Tap{target, now, event.point});
-  } else if (event.kind == InputEvent::Kind::kStylusUp) {
-    message = WM_LBUTTONUP;
-    stylusTarget_ = {};
-  }
-  deliver(Msg{target, message, 0, where});
-}
-
-// A press on a window's own scroll bar scrolls it, as the bar's owner would do for a tap.
-bool CWindowSystem::pressScrollBar(const WindowNode& node, Point screenPoint) {
-  for (const int bar : {SB_HORZ, SB_VERT}) {
-    const std::optional<Rect> strip = tree_.scrollBarRectOnScreen(node, bar);
-    if (!strip || !strip->contains(screenPoint.x, screenPoint.y)) continue;
-    const ScrollInfo& info = node.scroll[static_cast<size_t>(bar)];
-    const bool vertical = bar == SB_VERT;
-    const std::optional<int> code = scrollBarCodeAt(*strip, info, vertical, screenPoint);
-    scrollDrag_ = ScrollDrag{node.handle, bar, code == SB_THUMBTRACK, screenPoint, info.position};
-    if (code && *code != SB_THUMBTRACK) {
-      send(node.handle, vertical ? WM_VSCROLL : WM_HSCROLL,
-           makeWParam(static_cast<uint16_t>(*code), 0));
-    }
-    return true;
-  }
-  return false;
-}
-
-void CWindowSystem::dragScrollBar(const InputEvent& event) {
-  WindowNode* node = tree_.find(scrollDrag_->window);
-  const std::optional<Rect> strip =
-      node != nullptr ? tree_.scrollBarRectOnScreen(*node, scrollDrag_->bar) : std::nullopt;
-  if (!strip) {
-    scrollDrag_.reset();
-    return;
-  }
-  const MessageId message = scrollDrag_->bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
-  ScrollInfo& info = node->scroll[static_cast<size_t>(scrollDrag_->bar)];
-  if (scrollDrag_->thumb) {
-    info.trackPosition =
-        scrollBarTrackPosition(*strip, info, scrollDrag_->bar == SB_VERT, scrollDrag_->grab,
-                               scrollDrag_->positionAtGrab, event.point);
-  }
-  const auto position = static_cast<uint16_t>(info.trackPosition);
-  const WindowHandle window = scrollDrag_->window;
-  if (event.kind == InputEvent::Kind::kStylusUp) {
-    const bool thumb = scrollDrag_->thumb;
-    scrollDrag_.reset();
-    if (thumb) send(window, message, makeWParam(SB_THUMBPOSITION, position));
-    send(window, message, makeWParam(SB_ENDSCROLL, 0));
-    return;
-  }
-  if (scrollDrag_->thumb) send(window, message, makeWParam(SB_THUMBTRACK, position));
-}
-
-void CWindowSystem::updateCursor(Point screenPoint) {
-  if (waitCursor_) return;
-  const WindowNode* node = tree_.find(tree_.windowAt(screenPoint));
-  backEnd_->setCursor(node != nullptr ? findWindowClass(node->className).cursor
-                                      : ScreenBackEnd::Cursor::kArrow);
-}
-
 void CWindowSystem::setWaitCursor(bool waiting) {
-  waitCursor_ = waiting;
-  backEnd_->setCursor(waiting ? ScreenBackEnd::Cursor::kWait : ScreenBackEnd::Cursor::kArrow);
+  input_.setWaitCursor(waiting);
 }
 
 }  // namespace pocketeye

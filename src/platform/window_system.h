@@ -1,14 +1,12 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "platform/dib_section.h"
 #include "platform/font.h"
 #include "platform/font_service.h"
+#include "platform/input_router.h"
 #include "platform/message_queue.h"
 #include "platform/screen_back_end.h"
 #include "platform/video_presenter.h"
@@ -86,10 +85,12 @@ class CWindowSystem : public VideoPresenter {
   void handleInput(const InputEvent& event);
   // Sees every key before any window does; true consumes it (the program's own keys, such as
   // the screenshot key).
-  void setKeyHook(std::function<bool(const InputEvent&)> hook) { keyHook_ = std::move(hook); }
+  void setKeyHook(std::function<bool(const InputEvent&)> hook) {
+    input_.setKeyHook(std::move(hook));
+  }
   void setWaitCursor(bool waiting);
   // Whether the key is held down now (GetKeyState), as the input events told.
-  bool isKeyDown(int key) const { return keysDown_.contains(key); }
+  bool isKeyDown(int key) const { return input_.isKeyDown(key); }
 
   // Windows, for CWnd. A handler must outlive its window or be owned by the tree.
   WindowHandle createWindow(std::string_view className, std::string_view text, uint32_t style,
@@ -118,9 +119,9 @@ class CWindowSystem : public VideoPresenter {
 
   WindowHandle focus() const { return focus_; }
   WindowHandle setFocus(WindowHandle window);
-  WindowHandle capture() const { return capture_; }
-  void setCapture(WindowHandle window) { capture_ = window; }
-  void releaseCapture() { capture_ = {}; }
+  WindowHandle capture() const { return input_.capture(); }
+  void setCapture(WindowHandle window) { input_.setCapture(window); }
+  void releaseCapture() { input_.releaseCapture(); }
   // The top-level window that gets keys when nothing has the focus.
   WindowHandle activeWindow() const { return active_; }
   void activate(WindowHandle topLevel);
@@ -140,23 +141,6 @@ class CWindowSystem : public VideoPresenter {
   void warn(const std::string& text, const std::string& caption) override;
 
  private:
-  using Clock = std::chrono::steady_clock;
-
-  struct Tap {
-    WindowHandle window;
-    Clock::time_point at;
-    Point point;
-  };
-
-  // A stylus held on a window's own scroll bar.
-  struct ScrollDrag {
-    WindowHandle window;
-    int bar = SB_VERT;
-    bool thumb = false;
-    Point grab;
-    int positionAtGrab = 0;
-  };
-
   // Hands the messages posted to a window to the window system, which finds its handler now.
   class PostedForwarder : public MessageHandler {
    public:
@@ -177,16 +161,6 @@ class CWindowSystem : public VideoPresenter {
   bool hasInvalid() const;
   void deactivateProgram();
   void reactivateProgram();
-  void deliverKey(const InputEvent& event);
-  void deliverText(const std::string& text);
-  void deliverStylus(const InputEvent& event);
-  // False when the pre-translation consumed it.
-  bool deliver(Msg message);
-  WindowHandle keyTarget() const;
-  bool preTranslate(Msg& message);
-  void updateCursor(Point screenPoint);
-  bool pressScrollBar(const WindowNode& node, Point screenPoint);
-  void dragScrollBar(const InputEvent& event);
   static bool showsProgramText(const WindowNode& node);
   std::pair<int, int> traceIdentity(WindowHandle window) const;
   void paintWindow(WindowNode& node);
@@ -215,20 +189,14 @@ class CWindowSystem : public VideoPresenter {
   std::vector<std::unique_ptr<CWnd>> retiredHandlers_;
   std::optional<int> quitCode_;
   WindowHandle focus_;
-  WindowHandle capture_;
-  WindowHandle stylusTarget_;
   WindowHandle active_;
   WindowHandle inactiveWhileAway_;  // the active window when the program lost the user's input
-  std::optional<Tap> lastTap_;
-  std::optional<ScrollDrag> scrollDrag_;
   CWindowTimers timers_;
+  CInputRouter input_{*this};
   std::optional<Rect> desktopInvalid_;
   bool painted_ = false;
-  bool waitCursor_ = false;
   std::function<void()> screenChangeHook_;
   std::function<void(WindowHandle)> topLevelDestroyedHook_;
-  std::set<int> keysDown_;
-  std::function<bool(const InputEvent&)> keyHook_;
   std::atomic<bool> raiseRequested_{false};
   mutable CVideoSlots video_;  // what renderers on other threads reach
 
