@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/device_context.h"
 #include "platform/dialog.h"
 #include "platform/message_box.h"
-#include "platform/scroll_bar_painter.h"
 #include "platform/ui_trace.h"
 #include "platform/window.h"
 #include "platform/window_class.h"
@@ -22,10 +20,7 @@ constexpr int kQvgaDotsPerInch = 96;
 constexpr int kQvgaLongestSide = 320;
 constexpr int kScrollBarWidthAt96 = 13;
 constexpr int kDoubleTapDistanceAt96 = 4;
-constexpr int kMaxPaintPasses = 8;
 constexpr int kMaxPendingSteps = 100000;
-constexpr Argb kDesktopColour = argb(0xFF, 0x20, 0x20, 0x28);
-constexpr ColorRef kBorderColour = 0;
 constexpr int32_t kSystemFontPoints = 8;
 
 int dotsPerInchFor(Size screen) {
@@ -35,13 +30,6 @@ int dotsPerInchFor(Size screen) {
 LParam sizeLParam(const Rect& client) {
   return static_cast<LParam>(
       makeWParam(static_cast<uint16_t>(client.width()), static_cast<uint16_t>(client.height())));
-}
-
-Rect unite(const std::optional<Rect>& first, const Rect& second) {
-  if (!first || first->empty()) return second;
-  if (second.empty()) return *first;
-  return {std::min(first->left, second.left), std::min(first->top, second.top),
-          std::max(first->right, second.right), std::max(first->bottom, second.bottom)};
 }
 
 }  // namespace
@@ -58,10 +46,9 @@ CWindowSystem::CWindowSystem(std::unique_ptr<ScreenBackEnd> backEnd, Size screen
       dotsPerInch_(dotsPerInchFor(screen)),
       fonts_(dotsPerInch_),
       systemFont_(fonts_.open({"Tahoma", kSystemFontPoints, false, false})),
-      screenPixels_(CDibSection::create(screen.cx, screen.cy, CDibSection::Format::kArgb32)),
       tree_(kScrollBarWidthAt96 * dotsPerInch_ / kQvgaDotsPerInch),
-      desktopInvalid_(Rect{0, 0, screen.cx, screen.cy}),
-      video_(screen) {
+      video_(screen),
+      painter_(*this, video_, screen) {
   currentSystem = this;
   queue_.setWakeHook([this] { backEnd_->wake(); });
   backEnd_->resizeScreen(screen);
@@ -115,14 +102,11 @@ const CFont* CWindowSystem::systemFont() const {
 
 void CWindowSystem::setScreenSize(Size size) {
   if (size.cx < 1 || size.cy < 1 || size == screenSize_) return;
-  auto pixels = CDibSection::create(size.cx, size.cy, CDibSection::Format::kArgb32);
-  if (!pixels) return;
+  if (!painter_.resize(size)) return;
   const Size previous = screenSize_;
   screenSize_ = size;
-  screenPixels_ = std::move(pixels);
   video_.setScreenSize(size);
   backEnd_->resizeScreen(size);
-  markScreenInvalid({0, 0, size.cx, size.cy});
   fitTopLevelsTo(previous);
   if (screenChangeHook_) screenChangeHook_();
   const std::vector<WindowHandle> tops = tree_.topLevels();
@@ -149,7 +133,7 @@ void CWindowSystem::fitTopLevelsTo(Size previous) {
 
 bool CWindowSystem::screenshot(const std::filesystem::path& file) {
   paintInvalid();
-  return screenPixels_->saveAsPng(file);
+  return painter_.pixels().saveAsPng(file);
 }
 
 bool CWindowSystem::pumpOne(uint32_t timeoutMs) {
@@ -172,7 +156,7 @@ bool CWindowSystem::handleReady() {
   if (showPendingWarning()) return true;
   if (takeRaiseRequest()) return true;
   takeFreshVideo();
-  if (!hasInvalid()) return false;
+  if (!painter_.hasInvalid()) return false;
   paintInvalid();
   return true;
 }
@@ -283,7 +267,7 @@ void CWindowSystem::destroyWindow(WindowHandle window) {
   tree_.forEachDescendant(window, [this](WindowNode& each) { send(each.handle, WM_DESTROY); });
   const bool topLevel = !node->parent;
   destroyTree(window);
-  markScreenInvalid(area);
+  painter_.invalidateScreen(area);
   if (topLevel && topLevelDestroyedHook_) topLevelDestroyedHook_(window);
 }
 
@@ -332,7 +316,7 @@ void CWindowSystem::moveWindow(WindowHandle window, const Rect& rect, bool repai
   const bool moved = rect.left != node->rect.left || rect.top != node->rect.top;
   node->rect = rect;
   if (repaint) {
-    markScreenInvalid(before);
+    painter_.invalidateScreen(before);
     invalidate(window, std::nullopt, true);
   }
   if (moved) send(window, WM_MOVE);
@@ -355,7 +339,7 @@ bool CWindowSystem::showWindow(WindowHandle window, int command) {
     node->style &= ~WS_VISIBLE;
     send(window, WM_SHOWWINDOW, 0);
     if (focus_ && tree_.isDescendant(focus_, window)) setFocus({});
-    markScreenInvalid(area);
+    painter_.invalidateScreen(area);
     return wasVisible;
   }
   node->style |= WS_VISIBLE;
@@ -426,112 +410,13 @@ std::pair<int, int> CWindowSystem::traceIdentity(WindowHandle window) const {
 }
 
 void CWindowSystem::invalidate(WindowHandle window, std::optional<Rect> rect, bool erase) {
-  const WindowNode* node = tree_.find(window);
-  if (node == nullptr) return;
-  const Point origin = tree_.clientOriginOnScreen(*node);
-  const Rect area = rect ? rect->offset(origin.x, origin.y) : tree_.windowRectOnScreen(*node);
-  markInvalid(area.intersect(tree_.visibleRectOnScreen(*node)), window, erase);
-}
-
-void CWindowSystem::markScreenInvalid(const Rect& screenArea) {
-  if (screenArea.empty()) return;
-  desktopInvalid_ = unite(desktopInvalid_, screenArea);
-  markInvalid(screenArea, {}, true);
-}
-
-// Windows are drawn over each other in drawing order, so every window drawn after the one
-// invalidated (its descendants and whatever lies above it) must be drawn again where they meet.
-void CWindowSystem::markInvalid(const Rect& screenArea, WindowHandle from, bool erase) {
-  if (screenArea.empty()) return;
-  bool reached = !from;
-  tree_.forEachInDrawingOrder([&](WindowNode& node) {
-    const bool isOrigin = node.handle == from;
-    reached = reached || isOrigin;
-    if (!reached) return;
-    const Rect overlap = screenArea.intersect(tree_.visibleRectOnScreen(node));
-    if (overlap.empty()) return;
-    node.invalid = unite(node.invalid, overlap);
-    node.eraseWanted = node.eraseWanted || erase || !isOrigin;
-  });
-}
-
-bool CWindowSystem::hasInvalid() const {
-  if (desktopInvalid_) return true;
-  bool any = false;
-  for (const WindowHandle top : tree_.topLevels()) {
-    const_cast<CWindowTree&>(tree_).forEachDescendant(
-        top, [&any](WindowNode& node) { any = any || node.invalid.has_value(); });
-  }
-  return any;
+  painter_.invalidate(window, rect, erase);
 }
 
 void CWindowSystem::paintInvalid() {
-  for (int pass = 0; pass < kMaxPaintPasses && hasInvalid(); ++pass) {
-    if (desktopInvalid_) {
-      CDeviceContext desktop(screenPixels_.get());
-      desktop.setClipRect(*desktopInvalid_);
-      const Rect whole{0, 0, screenSize_.cx, screenSize_.cy};
-      desktop.fillRect(
-          whole, rgb(argbRed(kDesktopColour), argbGreen(kDesktopColour), argbBlue(kDesktopColour)));
-      desktopInvalid_.reset();
-    }
-    tree_.forEachInDrawingOrder([this](WindowNode& node) {
-      if (node.invalid) paintWindow(node);
-    });
-    painted_ = true;
-  }
+  painter_.paintInvalid();
   refreshVideoGeometry();
-  if (painted_) {
-    backEnd_->present(*screenPixels_);
-    painted_ = false;
-  }
-}
-
-void CWindowSystem::paintWindow(WindowNode& node) {
-  const Rect area = node.invalid->intersect(tree_.visibleRectOnScreen(node));
-  const bool erase = node.eraseWanted;
-  node.invalid.reset();
-  node.eraseWanted = false;
-  if (area.empty()) return;
-  paintNonClient(node, area);
-  const Point origin = tree_.clientOriginOnScreen(node);
-  const Rect clip = area.intersect(tree_.clientRect(node).offset(origin.x, origin.y));
-  if (clip.empty()) return;
-  const WindowHandle window = node.handle;
-  const CFont* font = node.font != nullptr ? node.font : systemFont();
-  if (erase) {
-    CDeviceContext dc(screenPixels_.get());
-    dc.setViewportOrigin(origin);
-    dc.setClipRect(clip);
-    dc.selectFont(font);
-    send(window, WM_ERASEBKGND, reinterpret_cast<WParam>(&dc));
-  }
-  CDeviceContext dc(screenPixels_.get());
-  dc.setViewportOrigin(origin);
-  dc.setClipRect(clip);
-  dc.selectFont(font);
-  send(window, WM_PAINT, reinterpret_cast<WParam>(&dc));
-  if (const WindowNode* still = tree_.find(window)) paintVideo(*still, clip);
-}
-
-void CWindowSystem::paintNonClient(const WindowNode& node, const Rect& area) {
-  CDeviceContext dc(screenPixels_.get());
-  dc.setClipRect(area);
-  for (const int bar : {SB_HORZ, SB_VERT}) {
-    if (const std::optional<Rect> strip = tree_.scrollBarRectOnScreen(node, bar)) {
-      drawScrollBar(dc, *strip, node.scroll[static_cast<size_t>(bar)], bar == SB_VERT);
-    }
-  }
-  if ((node.style & WS_BORDER) == 0) return;
-  dc.selectPen(Pen{kBorderColour, 1});
-  dc.selectBrush(std::nullopt);
-  dc.rectangle(tree_.windowRectOnScreen(node));
-}
-
-void CWindowSystem::paintVideo(const WindowNode& node, const Rect& clip) {
-  CDeviceContext dc(screenPixels_.get());
-  dc.setClipRect(clip);
-  video_.paint(node.handle, dc, tree_.clientOriginOnScreen(node));
+  if (painter_.takePainted()) backEnd_->present(painter_.pixels());
 }
 
 std::optional<Rect> CWindowSystem::clientRectOnScreen(WindowHandle window) const {
@@ -614,7 +499,7 @@ void CWindowSystem::setParent(WindowHandle window, WindowHandle parent) {
   WindowNode* node = tree_.find(window);
   if (node == nullptr || node->parent == parent || window == parent) return;
   if (parent && (tree_.find(parent) == nullptr || tree_.isDescendant(parent, window))) return;
-  markScreenInvalid(tree_.visibleRectOnScreen(*node));
+  painter_.invalidateScreen(tree_.visibleRectOnScreen(*node));
   tree_.reparent(window, parent);
   invalidate(window, std::nullopt, true);
 }

@@ -17,6 +17,7 @@
 #include "platform/input_router.h"
 #include "platform/message_queue.h"
 #include "platform/screen_back_end.h"
+#include "platform/screen_painter.h"
 #include "platform/video_presenter.h"
 #include "platform/video_slots.h"
 #include "platform/warning_queue.h"
@@ -64,7 +65,7 @@ class CWindowSystem : public VideoPresenter {
   void setTopLevelDestroyedHook(std::function<void(WindowHandle)> hook) {
     topLevelDestroyedHook_ = std::move(hook);
   }
-  const CDibSection& screenPixels() const { return *screenPixels_; }
+  const CDibSection& screenPixels() const { return painter_.pixels(); }
   bool screenshot(const std::filesystem::path& file);
   ScreenBackEnd& backEnd() { return *backEnd_; }
 
@@ -158,16 +159,10 @@ class CWindowSystem : public VideoPresenter {
   bool takeFreshVideo();
   bool showPendingWarning();
   bool takeRaiseRequest();
-  bool hasInvalid() const;
   void deactivateProgram();
   void reactivateProgram();
   static bool showsProgramText(const WindowNode& node);
   std::pair<int, int> traceIdentity(WindowHandle window) const;
-  void paintWindow(WindowNode& node);
-  void paintNonClient(const WindowNode& node, const Rect& area);
-  void paintVideo(const WindowNode& node, const Rect& clip);
-  void markInvalid(const Rect& screenArea, WindowHandle from, bool erase);
-  void markScreenInvalid(const Rect& screenArea);
   void destroyTree(WindowHandle window);
   void forgetWindow(WindowNode& node);
   void sendSize(WindowHandle window);
@@ -182,7 +177,6 @@ class CWindowSystem : public VideoPresenter {
   int dotsPerInch_;
   CFontService fonts_;
   std::optional<CFont> systemFont_;
-  std::unique_ptr<CDibSection> screenPixels_;
   CMessageQueue queue_;
   CWindowTree tree_;
   std::map<uint64_t, std::unique_ptr<PostedForwarder>> forwarders_;
@@ -193,12 +187,11 @@ class CWindowSystem : public VideoPresenter {
   WindowHandle inactiveWhileAway_;  // the active window when the program lost the user's input
   CWindowTimers timers_;
   CInputRouter input_{*this};
-  std::optional<Rect> desktopInvalid_;
-  bool painted_ = false;
   std::function<void()> screenChangeHook_;
   std::function<void(WindowHandle)> topLevelDestroyedHook_;
   std::atomic<bool> raiseRequested_{false};
   mutable CVideoSlots video_;  // what renderers on other threads reach
+  CScreenPainter painter_;
 
   CWarningQueue warnings_;  // left by other threads
 };
