@@ -285,9 +285,8 @@ void CWindowSystem::destroyTree(WindowHandle window) {
 
 void CWindowSystem::forgetWindow(WindowNode& node) {
   const WindowHandle window = node.handle;
-  if (focus_ == window) focus_ = {};
+  focus_.forget(window);
   input_.forget(window);
-  if (active_ == window) active_ = {};
   timers_.forget(window);
   video_.forget(window);
   queue_.destroyWindow(window);
@@ -338,7 +337,7 @@ bool CWindowSystem::showWindow(WindowHandle window, int command) {
     const Rect area = tree_.visibleRectOnScreen(*node);
     node->style &= ~WS_VISIBLE;
     send(window, WM_SHOWWINDOW, 0);
-    if (focus_ && tree_.isDescendant(focus_, window)) setFocus({});
+    if (focus() && tree_.isDescendant(focus(), window)) setFocus({});
     painter_.invalidateScreen(area);
     return wasVisible;
   }
@@ -358,7 +357,7 @@ bool CWindowSystem::enableWindow(WindowHandle window, bool enable) {
   const bool wasDisabled = (node->style & WS_DISABLED) != 0;
   if (wasDisabled != enable) return wasDisabled;
   node->style = enable ? node->style & ~WS_DISABLED : node->style | WS_DISABLED;
-  if (!enable && focus_ && tree_.isDescendant(focus_, window)) setFocus({});
+  if (!enable && focus() && tree_.isDescendant(focus(), window)) setFocus({});
   send(window, WM_ENABLE, enable ? 1 : 0);
   invalidate(window, std::nullopt, true);
   return wasDisabled;
@@ -394,8 +393,6 @@ bool CWindowSystem::showsProgramText(const WindowNode& node) {
          (node.style & ES_PASSWORD) == 0;
 }
 
-// The template of the dialog or page that holds the window, and the window's id in it (0 for
-// the dialog itself).
 std::pair<int, int> CWindowSystem::traceIdentity(WindowHandle window) const {
   for (WindowHandle at = window; at;) {
     const WindowNode* node = tree_.find(at);
@@ -471,28 +468,11 @@ bool CWindowSystem::showPendingWarning() {
 }
 
 WindowHandle CWindowSystem::setFocus(WindowHandle window) {
-  const WindowHandle previous = focus_;
-  if (window == previous) return previous;
-  if (window && tree_.find(window) == nullptr) return previous;
-  focus_ = window;
-  if (previous) send(previous, WM_KILLFOCUS, window.value);
-  if (window && focus_ == window) {
-    activate(tree_.topLevelOf(window));
-    send(window, WM_SETFOCUS, previous.value);
-    if (focus_ == window) {
-      const auto [templateId, controlId] = traceIdentity(window);
-      CUiTrace::focus(templateId, controlId);
-    }
-  }
-  return previous;
+  return focus_.setFocus(window);
 }
 
 void CWindowSystem::activate(WindowHandle topLevel) {
-  if (topLevel == active_) return;
-  const WindowHandle previous = active_;
-  active_ = topLevel;
-  if (previous) send(previous, WM_ACTIVATE, WA_INACTIVE, static_cast<LParam>(topLevel.value));
-  if (topLevel) send(topLevel, WM_ACTIVATE, WA_ACTIVE, static_cast<LParam>(previous.value));
+  focus_.activate(topLevel);
 }
 
 void CWindowSystem::setParent(WindowHandle window, WindowHandle parent) {
@@ -551,25 +531,12 @@ void CWindowSystem::handleInput(const InputEvent& event) {
       postQuit(0);
       break;
     case InputEvent::Kind::kFocusLost:
-      deactivateProgram();
+      focus_.programLeft();
       break;
     case InputEvent::Kind::kFocusGained:
-      reactivateProgram();
+      focus_.programCameBack();
       break;
   }
-}
-
-// As on the device when another application comes to the front: the active window hears
-// WA_INACTIVE, and the one that was active is activated again when the user comes back.
-void CWindowSystem::deactivateProgram() {
-  if (!active_) return;
-  inactiveWhileAway_ = active_;
-  activate({});
-}
-
-void CWindowSystem::reactivateProgram() {
-  const WindowHandle previous = std::exchange(inactiveWhileAway_, {});
-  if (!active_ && previous && tree_.find(previous) != nullptr) activate(previous);
 }
 
 void CWindowSystem::setWaitCursor(bool waiting) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dib_section.h"
+#include "platform/focus_tracker.h"
 #include "platform/font.h"
 #include "platform/font_service.h"
 #include "platform/input_router.h"
@@ -90,6 +91,9 @@ class CWindowSystem : public VideoPresenter {
     input_.setKeyHook(std::move(hook));
   }
   void setWaitCursor(bool waiting);
+  // The template of the dialog or page that holds the window, and the window's id in it (0 for
+  // the dialog itself), as the UI trace names them.
+  std::pair<int, int> traceIdentity(WindowHandle window) const;
   // Whether the key is held down now (GetKeyState), as the input events told.
   bool isKeyDown(int key) const { return input_.isKeyDown(key); }
 
@@ -118,13 +122,13 @@ class CWindowSystem : public VideoPresenter {
   // Paints every invalid window now.
   void paintInvalid();
 
-  WindowHandle focus() const { return focus_; }
+  WindowHandle focus() const { return focus_.focus(); }
   WindowHandle setFocus(WindowHandle window);
   WindowHandle capture() const { return input_.capture(); }
   void setCapture(WindowHandle window) { input_.setCapture(window); }
   void releaseCapture() { input_.releaseCapture(); }
   // The top-level window that gets keys when nothing has the focus.
-  WindowHandle activeWindow() const { return active_; }
+  WindowHandle activeWindow() const { return focus_.active(); }
   void activate(WindowHandle topLevel);
   // SetForegroundWindow: activates the window's top-level window and brings the screen to the
   // user's front, as when the device switches to the program.
@@ -159,10 +163,7 @@ class CWindowSystem : public VideoPresenter {
   bool takeFreshVideo();
   bool showPendingWarning();
   bool takeRaiseRequest();
-  void deactivateProgram();
-  void reactivateProgram();
   static bool showsProgramText(const WindowNode& node);
-  std::pair<int, int> traceIdentity(WindowHandle window) const;
   void destroyTree(WindowHandle window);
   void forgetWindow(WindowNode& node);
   void sendSize(WindowHandle window);
@@ -182,9 +183,7 @@ class CWindowSystem : public VideoPresenter {
   std::map<uint64_t, std::unique_ptr<PostedForwarder>> forwarders_;
   std::vector<std::unique_ptr<CWnd>> retiredHandlers_;
   std::optional<int> quitCode_;
-  WindowHandle focus_;
-  WindowHandle active_;
-  WindowHandle inactiveWhileAway_;  // the active window when the program lost the user's input
+  CFocusTracker focus_{*this};
   CWindowTimers timers_;
   CInputRouter input_{*this};
   std::function<void()> screenChangeHook_;
