@@ -1,0 +1,2 @@
+#include "protocol/framing.h"
+#include "ui/skin_image.h"
