@@ -30,9 +30,11 @@ namespace pocketeye {
 
 class CWnd;
 
-// The device's screen and the windows on it: the user-interface thread's message loop, input,
-// focus, capture, timers, painting and presentation. One exists at a time, made and used on the
-// user-interface thread; other threads only post messages and present video.
+// The device's screen and the windows on it, as the rest of the program sees them: it runs the
+// user-interface thread's message loop, keeps the windows' lifetimes and state, and ties the
+// parts that keep the rest (focus, timers, input, painting, and what other threads reach). One
+// exists at a time, made and used on the user-interface thread; other threads only post
+// messages, present video and leave warnings.
 class CWindowSystem : public VideoPresenter {
  public:
   static constexpr Size kDefaultScreen{480, 640};
@@ -191,7 +193,6 @@ class CWindowSystem : public VideoPresenter {
   std::atomic<bool> raiseRequested_{false};
   mutable CVideoSlots video_;  // what renderers on other threads reach
   CScreenPainter painter_;
-
   CWarningQueue warnings_;  // left by other threads
 };
 
