@@ -183,6 +183,7 @@ class CWnd : public MessageHandler {
   std::optional<CtlColorAnswer> parentColors(CDeviceContext& dc, MessageId kind);
 
  private:
+  friend class CWindowHandlers;
   friend class CWindowSystem;
 
   intptr_t onMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) final;

@@ -34,11 +34,6 @@ LParam sizeLParam(const Rect& client) {
 
 }  // namespace
 
-intptr_t CWindowSystem::PostedForwarder::onMessage(uint32_t message, uintptr_t wParam,
-                                                   intptr_t lParam) {
-  return system_.send(window, message, wParam, lParam);
-}
-
 CWindowSystem::CWindowSystem(std::unique_ptr<ScreenBackEnd> backEnd, Size screen)
     : userInterfaceThread_(std::this_thread::get_id()),
       backEnd_(std::move(backEnd)),
@@ -58,7 +53,7 @@ CWindowSystem::~CWindowSystem() {
   const std::vector<WindowHandle> tops = tree_.topLevels();
   for (const WindowHandle top : tops)
     destroyWindow(top);
-  retiredHandlers_.clear();
+  handlers_.dropRetired();
   queue_.setWakeHook({});
   if (currentSystem == this) currentSystem = nullptr;
 }
@@ -146,7 +141,7 @@ bool CWindowSystem::pumpOne(uint32_t timeoutMs) {
 }
 
 bool CWindowSystem::handleReady() {
-  retiredHandlers_.clear();
+  handlers_.dropRetired();
   if (dispatchPosted()) return true;
   if (std::optional<InputEvent> event = backEnd_->waitEvent(0)) {
     handleInput(*event);
@@ -218,11 +213,7 @@ WindowHandle CWindowSystem::createWindow(std::string_view className, std::string
                                          uint32_t style, const Rect& rect, WindowHandle parent,
                                          int id, CWnd* handler) {
   if (parent && tree_.find(parent) == nullptr) return {};
-  auto forwarder = std::make_unique<PostedForwarder>(*this);
-  const WindowHandle window = queue_.createWindow(*forwarder);
-  forwarder->window = window;
-  forwarders_.emplace(window.value, std::move(forwarder));
-
+  const WindowHandle window = handlers_.open();
   WindowNode node;
   node.handle = window;
   node.className = std::string(className);
@@ -231,12 +222,7 @@ WindowHandle CWindowSystem::createWindow(std::string_view className, std::string
   node.text = std::string(text);
   node.rect = rect;
   node.parent = parent;
-  if (handler == nullptr) {
-    node.ownedHandler = findWindowClass(className).makeDefault();
-    handler = node.ownedHandler.get();
-  }
-  node.handler = handler;
-  handler->handle_ = window;
+  handlers_.attach(node, handler);
   tree_.add(std::move(node));
 
   if (send(window, WM_CREATE) == -1) {
@@ -250,13 +236,7 @@ WindowHandle CWindowSystem::createWindow(std::string_view className, std::string
 
 bool CWindowSystem::subclassWindow(WindowHandle window, CWnd& handler) {
   WindowNode* node = tree_.find(window);
-  if (node == nullptr || node->handler == &handler || !node->ownedHandler) return false;
-  node->ownedHandler->handle_ = {};
-  retiredHandlers_.push_back(std::move(node->ownedHandler));
-  node->handler = &handler;
-  handler.handle_ = window;
-  handler.onAttached();
-  return true;
+  return node != nullptr && handlers_.subclass(*node, handler);
 }
 
 void CWindowSystem::destroyWindow(WindowHandle window) {
@@ -289,10 +269,7 @@ void CWindowSystem::forgetWindow(WindowNode& node) {
   input_.forget(window);
   timers_.forget(window);
   video_.forget(window);
-  queue_.destroyWindow(window);
-  forwarders_.erase(window.value);
-  if (node.handler != nullptr && node.handler->handle_ == window) node.handler->handle_ = {};
-  if (node.ownedHandler) retiredHandlers_.push_back(std::move(node.ownedHandler));
+  handlers_.close(node);
 }
 
 intptr_t CWindowSystem::send(WindowHandle window, MessageId message, WParam wParam, LParam lParam) {

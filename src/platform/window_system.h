@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -22,6 +21,7 @@
 #include "platform/video_presenter.h"
 #include "platform/video_slots.h"
 #include "platform/warning_queue.h"
+#include "platform/window_handlers.h"
 #include "platform/window_messages.h"
 #include "platform/window_timers.h"
 #include "platform/window_tree.h"
@@ -148,17 +148,6 @@ class CWindowSystem : public VideoPresenter {
   void warn(const std::string& text, const std::string& caption) override;
 
  private:
-  // Hands the messages posted to a window to the window system, which finds its handler now.
-  class PostedForwarder : public MessageHandler {
-   public:
-    explicit PostedForwarder(CWindowSystem& system) : system_(system) {}
-    intptr_t onMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
-    WindowHandle window;
-
-   private:
-    CWindowSystem& system_;
-  };
-
   bool handleReady();
   bool dispatchPosted();
   bool dispatchDueTimer();
@@ -182,8 +171,7 @@ class CWindowSystem : public VideoPresenter {
   std::optional<CFont> systemFont_;
   CMessageQueue queue_;
   CWindowTree tree_;
-  std::map<uint64_t, std::unique_ptr<PostedForwarder>> forwarders_;
-  std::vector<std::unique_ptr<CWnd>> retiredHandlers_;
+  CWindowHandlers handlers_{*this, queue_};
   std::optional<int> quitCode_;
   CFocusTracker focus_{*this};
   CWindowTimers timers_;
