@@ -1,12 +1,15 @@
-// Plays 16 H.264 streams (352 x 288, 25 pictures a second) from recorder-sim on loopback through
-// the channel engine into a 4 x 4 wall on the window system's headless screen and prints, per
-// channel, the pictures decoded and presented; the client's CPU time per channel-second, the
-// hand-over-to-presentation latency (the session holds every picture one frame interval after its
-// arrival, so this is the arrival-to-presentation latency minus the frame interval), the resident
-// memory; the CPU of the ffmpeg command decoding the same 16 streams, with the ratio; and the CPU
-// of 16 open channels without traffic, as a share of one core.
+// Plays H.264 streams (352 x 288, 25 pictures a second) from recorder-sim on loopback through
+// the channel engine into a wall on the window system's headless screen, for 1, 4, 9 and 16
+// cameras in turn, and prints for each count: per channel the pictures decoded and presented; the
+// client's CPU time per channel-second, the hand-over-to-presentation latency (the session holds
+// every picture one frame interval after its arrival, so this is the arrival-to-presentation
+// latency minus the frame interval), the context switches a picture, the resident memory, the CPU
+// of the open channels without traffic as a share of one core; then the CPU of the references
+// decoding the same streams: ffmpeg paced in real time with the same conversion, mpv paced
+// (where installed), and ffmpeg flat out. A table at the end sets the client against the best
+// paced reference.
 //
-// channel_engine_bench [--seconds N (60)] [--idle-seconds N (10)]
+// channel_engine_bench [--seconds N (30)] [--idle-seconds N (10)] [--cameras 1,4,9,16]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +38,7 @@
 #include "ffmpeg_reference.h"
 #include "media/channel_engine.h"
 #include "media/decoder_log.h"
+#include "media/video_wall.h"
 #include "platform/headless_back_end.h"
 #include "platform/settings.h"
 #include "platform/window.h"
@@ -58,19 +62,46 @@ constexpr int32_t kWidth = 352;
 constexpr int32_t kHeight = 288;
 constexpr uint32_t kFrameRate = 25;
 constexpr double kFrameIntervalMs = 1000.0 / kFrameRate;
-constexpr int kGrid4x4 = 3;
 constexpr Rect kVideoRect{0, 0, 640, 480};
 constexpr auto kSettleTime = std::chrono::seconds(2);
 
 struct Options {
-  int seconds = 60;
+  int seconds = 30;
   int idleSeconds = 10;
+  std::vector<int32_t> cameras{1, 4, 9, 16};
 };
+
+// The grid mode whose cells fit the cameras: 1, 4, 9 or 16.
+int gridModeFor(int32_t cameras) {
+  for (int mode = 0; mode < CVideoWall::kModeCount; ++mode) {
+    if (CVideoWall::cellCount(mode) >= cameras) return mode;
+  }
+  return CVideoWall::kModeCount - 1;
+}
+
+std::vector<int32_t> parseCameraCounts(const std::string& list) {
+  std::vector<int32_t> counts;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    const int count = std::atoi(list.substr(start, comma - start).c_str());
+    if (count < 1 || count > kChannels)
+      throw std::invalid_argument("--cameras takes counts from 1 to 16, separated by commas");
+    counts.push_back(count);
+    start = comma + 1;
+  }
+  return counts;
+}
 
 Options parseOptions(int argc, char** argv) {
   Options options;
+  if (argc % 2 == 0) throw std::invalid_argument("every option takes a value");
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i];
+    if (name == "--cameras") {
+      options.cameras = parseCameraCounts(argv[i + 1]);
+      continue;
+    }
     const int value = std::atoi(argv[i + 1]);
     if (value < 1) throw std::invalid_argument(name + " takes a number of seconds");
     if (name == "--seconds") {
@@ -81,7 +112,6 @@ Options parseOptions(int argc, char** argv) {
       throw std::invalid_argument("unknown option " + name);
     }
   }
-  if (argc % 2 == 0) throw std::invalid_argument("every option takes a value");
   return options;
 }
 
@@ -207,24 +237,50 @@ std::vector<std::filesystem::path> writeReferenceStreams(const std::filesystem::
   return files;
 }
 
-// CPU seconds of the ffmpeg command decoding each file, all at once; a negative number when
-// ffmpeg failed.
-double ffmpegCpuSeconds(const std::vector<std::filesystem::path>& files) {
+// CPU seconds of one reference command per file, all at once; a negative number when one failed.
+template <typename Start>
+double referenceCpuSeconds(const std::vector<std::filesystem::path>& files, Start start) {
   std::vector<pid_t> children;
   for (const auto& file : files)
-    children.push_back(bench::startFfmpegDecode(file));
+    children.push_back(start(file));
   double total = 0;
   bool failed = false;
   for (const pid_t child : children) {
-    const double seconds = bench::waitForFfmpeg(child);
+    const double seconds = bench::waitForReference(child);
     failed = failed || seconds < 0;
     total += seconds;
   }
   return failed ? -1 : total;
 }
 
-void openWall(CChannelEngine& engine, uint16_t port) {
-  for (int32_t channel = 0; channel < kChannels; ++channel) {
+// The references on the first files, in CPU seconds (negative: failed or not installed).
+struct References {
+  double pacedFfmpeg = -1;
+  double pacedMpv = -1;
+  double flatFfmpeg = -1;
+
+  double bestPaced() const {
+    if (pacedMpv < 0) return pacedFfmpeg;
+    if (pacedFfmpeg < 0) return pacedMpv;
+    return std::min(pacedFfmpeg, pacedMpv);
+  }
+};
+
+References runReferences(const std::vector<std::filesystem::path>& allFiles, int32_t cameras,
+                         bool withMpv) {
+  const std::vector<std::filesystem::path> files(allFiles.begin(), allFiles.begin() + cameras);
+  References references;
+  references.pacedFfmpeg = referenceCpuSeconds(
+      files, [](const auto& file) { return bench::startFfmpegDecode(file, true); });
+  if (withMpv) references.pacedMpv = referenceCpuSeconds(files, &bench::startMpvPlay);
+  references.flatFfmpeg = referenceCpuSeconds(
+      files, [](const auto& file) { return bench::startFfmpegDecode(file, false); });
+  return references;
+}
+
+void openWall(CChannelEngine& engine, uint16_t port, int32_t cameras) {
+  engine.setGridMode(gridModeFor(cameras));
+  for (int32_t channel = 0; channel < cameras; ++channel) {
     const std::string url = "zasp://127.0.0.1/live#" +
                             std::to_string(kFirstCameraId + static_cast<uint32_t>(channel)) +
                             "_Minimum";
@@ -234,67 +290,139 @@ void openWall(CChannelEngine& engine, uint16_t port) {
                                std::to_string(result));
   }
   const auto deadline = Clock::now() + std::chrono::seconds(30);
-  while (!bench::allChannelsLive(engine, kChannels)) {
+  while (!bench::allChannelsLive(engine, cameras)) {
     if (Clock::now() > deadline) throw std::runtime_error("the channels did not all go live");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }
 
+long contextSwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_nvcsw + usage.ru_nivcsw;
+}
+
 struct Measurement {
+  int32_t cameras = 0;
   TimedPresenter::Figures figures;
   double seconds = 0;
   double cpu = 0;
+  long contextSwitches = 0;
   CpuShares shares;
   long residentKib = 0;
   double idleSeconds = 0;
   double idleCpu = 0;
   bool stillOpen = false;
+  References references;
+  uint64_t lost = 0;
+
+  uint64_t decoded() const {
+    uint64_t pictures = 0;
+    for (const uint64_t count : figures.decoded)
+      pictures += count;
+    return pictures;
+  }
+  double perChannelSecondMs(double cpuSeconds) const {
+    return 1000 * cpuSeconds / (cameras * seconds);
+  }
+  double idlePercent() const { return 100 * idleCpu / idleSeconds; }
+  double perPicture(double count) const {
+    const uint64_t pictures = decoded();
+    return pictures > 0 ? count / static_cast<double>(pictures) : 0.0;
+  }
 };
 
-void reportTraffic(const Measurement& measured) {
+void printReference(const char* name, const Measurement& measured, double cpu) {
+  if (cpu < 0) return;
+  std::printf("  %s: %.2f ms CPU per channel-second; client / it: %.2f\n", name,
+              measured.perChannelSecondMs(cpu), measured.cpu / cpu);
+}
+
+void reportRound(Measurement& measured, bool withMpv) {
   const TimedPresenter::Figures& figures = measured.figures;
-  const double seconds = measured.seconds;
-  const double perChannelSecond = 1000 / (kChannels * seconds);
-  std::printf("traffic: %d channels of H.264 %dx%d at %u pictures/s for %.0f s into a 4 x 4 wall\n",
-              kChannels, kWidth, kHeight, kFrameRate, seconds);
-  const uint64_t replaced = bench::printChannelPictures(figures);
+  std::printf("== %d cameras: H.264 %dx%d at %u pictures/s for %.0f s into a wall\n",
+              measured.cameras, kWidth, kHeight, kFrameRate, measured.seconds);
+  measured.lost = bench::printChannelPictures(figures);
   std::printf("  pictures the recorder sent (frame rate x time, about): %.0f per channel\n",
-              kFrameRate * seconds);
+              kFrameRate * measured.seconds);
   std::printf("  pictures replaced by the next one before a paint (lost): %llu (goal: none)\n",
-              static_cast<unsigned long long>(replaced));
+              static_cast<unsigned long long>(measured.lost));
   std::printf("  client CPU: %.2f ms per channel-second (%.1f %% of one core in all)\n",
-              measured.cpu * perChannelSecond, 100 * measured.cpu / seconds);
-  uint64_t decoded = 0;
-  for (const uint64_t pictures : figures.decoded)
-    decoded += pictures;
+              measured.perChannelSecondMs(measured.cpu), 100 * measured.cpu / measured.seconds);
   std::printf(
       "    receiving and decoding: %.2f ms (%.1f thread wake-ups a picture); composing the wall "
       "and the screen: %.2f ms\n",
-      measured.shares.decoding * perChannelSecond,
-      decoded > 0 ? measured.shares.decodingRuns / static_cast<double>(decoded) : 0.0,
-      measured.shares.display * perChannelSecond);
+      measured.perChannelSecondMs(measured.shares.decoding),
+      measured.perPicture(measured.shares.decodingRuns),
+      measured.perChannelSecondMs(measured.shares.display));
+  std::printf("  context switches of the client: %.2f a picture\n",
+              measured.perPicture(static_cast<double>(measured.contextSwitches)));
   std::printf(
       "  hand-over to presentation (arrival to presentation minus %.0f ms): median %.2f "
       "ms, 99th percentile %.2f ms (goal: one tick, %u ms)\n",
       kFrameIntervalMs, percentile(figures.latenciesMs, 0.5), percentile(figures.latenciesMs, 0.99),
       CChannelEngine::kTickPeriodMs);
   std::printf("  resident memory: %ld KiB\n", measured.residentKib);
+  std::printf("  idle: the open channels without traffic for %.0f s: %.2f %% of one core%s\n",
+              measured.idleSeconds, measured.idlePercent(),
+              measured.stillOpen ? "" : " (some channel broke meanwhile)");
+  const References& references = measured.references;
+  if (references.pacedFfmpeg < 0 && references.flatFfmpeg < 0) {
+    std::fprintf(stderr, "ffmpeg failed (is it installed? scripts/deps installs it)\n");
+  }
+  printReference("reference ffmpeg -re -threads 1 -filter_threads 1 -vf format=rgb565le", measured,
+                 references.pacedFfmpeg);
+  if (withMpv) {
+    printReference("reference mpv --load-scripts=no --vo=null", measured, references.pacedMpv);
+  } else {
+    std::printf("  reference mpv: skipped, mpv is not installed (apt-get install mpv)\n");
+  }
+  printReference("reference ffmpeg flat out, same conversion", measured, references.flatFfmpeg);
+}
+
+void printSummary(const std::vector<Measurement>& rounds) {
+  std::printf(
+      "\nsummary (ms CPU per channel-second; goal: client / best paced at most 1.0 at 16 "
+      "cameras, 1.3 at one; 0 lost; p99 within %u ms; idle below 0.5 %%)\n",
+      CChannelEngine::kTickPeriodMs);
+  std::printf(
+      "cameras  client  ffmpeg-re     mpv  ffmpeg-flat  client/best-paced  lost  p99-ms  "
+      "idle-%%  switches/picture\n");
+  for (const Measurement& round : rounds) {
+    const References& references = round.references;
+    const auto column = [&](double cpu) { return cpu < 0 ? -1.0 : round.perChannelSecondMs(cpu); };
+    const double best = references.bestPaced();
+    std::printf("%7d  %6.2f  %9.2f  %6.2f  %11.2f  %17.2f  %4llu  %6.2f  %6.2f  %16.2f\n",
+                round.cameras, round.perChannelSecondMs(round.cpu), column(references.pacedFfmpeg),
+                column(references.pacedMpv), column(references.flatFfmpeg),
+                best > 0 ? round.cpu / best : -1.0, static_cast<unsigned long long>(round.lost),
+                percentile(round.figures.latenciesMs, 0.99), round.idlePercent(),
+                round.perPicture(static_cast<double>(round.contextSwitches)));
+  }
+}
+
+void closeWall(CChannelEngine& engine, int32_t cameras) {
+  for (int32_t channel = 0; channel < cameras; ++channel)
+    engine.requestCloseChannel(channel);
 }
 
 // Traffic for the given time, then the same channels with the recorder silent.
 Measurement measure(CChannelEngine& engine, TimedPresenter& presenter, const SimProcess& sim,
-                    const Options& options) {
+                    const Options& options, int32_t cameras) {
   Measurement measured;
-  openWall(engine, sim.port());
+  measured.cameras = cameras;
+  openWall(engine, sim.port(), cameras);
   std::this_thread::sleep_for(kSettleTime);
 
   presenter.startCounting();
   const double cpuBefore = ownCpuSeconds();
+  const long switchesBefore = contextSwitches();
   const auto threadsBefore = threadTimesByName();
   const Clock::time_point start = Clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
   measured.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   measured.cpu = ownCpuSeconds() - cpuBefore;
+  measured.contextSwitches = contextSwitches() - switchesBefore;
   measured.shares = cpuSharesBetween(threadsBefore, threadTimesByName());
   measured.figures = presenter.stopCounting();
   measured.residentKib = residentKib();
@@ -306,8 +434,9 @@ Measurement measure(CChannelEngine& engine, TimedPresenter& presenter, const Sim
   std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
   measured.idleSeconds = std::chrono::duration<double>(Clock::now() - idleStart).count();
   measured.idleCpu = ownCpuSeconds() - idleBefore;
-  measured.stillOpen = bench::allChannelsLive(engine, kChannels);
+  measured.stillOpen = bench::allChannelsLive(engine, cameras);
   sim.control("Media-Stall: off");
+  closeWall(engine, cameras);
   return measured;
 }
 
@@ -323,6 +452,9 @@ int main(int argc, char** argv) {
       config << wallRecorder().dump();
     }
     const SimProcess sim(folder / "recorder.json");
+    const bool withMpv = bench::hasMpv();
+    const auto files = writeReferenceStreams(
+        folder, uint64_t{kFrameRate} * static_cast<uint64_t>(options.seconds));
 
     CWindowSystem windowSystem(std::make_unique<CHeadlessBackEnd>(),
                                {kVideoRect.right, kVideoRect.bottom});
@@ -335,16 +467,19 @@ int main(int argc, char** argv) {
       if (source == CChannelEngine::PictureSource::kStream) presenter.onPicture(channel);
     });
     engine.attachVideoWindow(videoWindow.handle(), false);
-    engine.setGridMode(kGrid4x4);
     engine.startEngine();
 
     // The measurement runs beside the user-interface thread, which puts every presented wall on
-    // the screen as the client's would.
-    Measurement measured;
+    // the screen as the client's would. The references run while the client's channels are
+    // closed, one camera count after the other.
+    std::vector<Measurement> rounds;
     std::exception_ptr failure;
     std::thread measuring([&] {
       try {
-        measured = measure(engine, presenter, sim, options);
+        for (const int32_t cameras : options.cameras) {
+          rounds.push_back(measure(engine, presenter, sim, options, cameras));
+          rounds.back().references = runReferences(files, cameras, withMpv);
+        }
       } catch (...) {
         failure = std::current_exception();
       }
@@ -355,32 +490,11 @@ int main(int argc, char** argv) {
     engine.stopEngine();
     if (failure) std::rethrow_exception(failure);
 
-    reportTraffic(measured);
-    std::printf(
-        "idle: %d open channels without traffic for %.0f s: %.2f %% of one core (goal: "
-        "below 1 %%)%s\n",
-        kChannels, measured.idleSeconds, 100 * measured.idleCpu / measured.idleSeconds,
-        measured.stillOpen ? "" : " (some channel broke meanwhile)");
-
-    const double seconds = measured.seconds;
-    const auto pictures = static_cast<uint64_t>(kFrameRate * seconds);
-    const auto files = writeReferenceStreams(folder, pictures);
-    const double ffmpeg = ffmpegCpuSeconds(files);
-    if (ffmpeg < 0) {
-      std::fprintf(stderr, "ffmpeg failed (is it installed? scripts/deps installs it)\n");
-    } else {
-      std::printf(
-          "reference: ffmpeg decoding the same %d streams (%llu pictures each) to RGB565: "
-          "%.2f ms CPU per channel-second\n",
-          kChannels, static_cast<unsigned long long>(pictures),
-          1000 * ffmpeg / (kChannels * seconds));
-      std::printf(
-          "  client CPU / ffmpeg CPU: %.2f in all, %.2f for receiving and decoding (goal: at "
-          "most 1.5)\n",
-          measured.cpu / ffmpeg, measured.shares.decoding / ffmpeg);
-    }
+    for (Measurement& round : rounds)
+      reportRound(round, withMpv);
     std::printf("one thread wake-up after a %.0f ms sleep costs this machine %.0f us of CPU\n",
                 kFrameIntervalMs, wakeUpCostMicroseconds());
+    printSummary(rounds);
     std::filesystem::remove_all(folder);
     return 0;
   } catch (const std::exception& error) {

@@ -3,7 +3,28 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 namespace pocketeye::bench {
+
+namespace {
+
+pid_t startChild(const std::vector<std::string>& arguments) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+}  // namespace
 
 double cpuSeconds(const rusage& usage) {
   const auto seconds = [](const timeval& t) {
@@ -18,18 +39,26 @@ double ownCpuSeconds() {
   return cpuSeconds(usage);
 }
 
-pid_t startFfmpegDecode(const std::filesystem::path& file) {
-  const pid_t child = fork();
-  if (child == 0) {
-    execlp("ffmpeg", "ffmpeg", "-hide_banner", "-loglevel", "error", "-threads", "1", "-f", "h264",
-           "-i", file.c_str(), "-threads", "1", "-filter_threads", "1", "-f", "rawvideo",
-           "-pix_fmt", "rgb565le", "-y", "/dev/null", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return child;
+pid_t startFfmpegDecode(const std::filesystem::path& file, bool paced) {
+  std::vector<std::string> arguments{"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin"};
+  if (paced) arguments.emplace_back("-re");
+  for (const char* argument :
+       {"-threads", "1", "-f", "h264", "-framerate", "25", "-i", file.c_str(), "-threads", "1",
+        "-filter_threads", "1", "-vf", "format=rgb565le", "-f", "rawvideo", "-y", "/dev/null"})
+    arguments.emplace_back(argument);
+  return startChild(arguments);
 }
 
-double waitForFfmpeg(pid_t child) {
+pid_t startMpvPlay(const std::filesystem::path& file) {
+  return startChild({"mpv", "--no-config", "--load-scripts=no", "--vo=null", "--ao=null",
+                     "--no-terminal", "--demuxer-lavf-format=h264", "--fps=25", file.string()});
+}
+
+bool hasMpv() {
+  return std::system("mpv --version >/dev/null 2>&1") == 0;
+}
+
+double waitForReference(pid_t child) {
   int status = 0;
   rusage usage{};
   if (child < 0 || wait4(child, &status, 0, &usage) != child) return -1;

@@ -12,12 +12,19 @@ double cpuSeconds(const rusage& usage);
 // This process's, every thread's, so far.
 double ownCpuSeconds();
 
-// The reference every benchmark compares with: the ffmpeg command decoding an H.264 file to
-// RGB565 on one thread, output thrown away. Starts it as a child process.
-pid_t startFfmpegDecode(const std::filesystem::path& file);
+// The reference every benchmark compares with: the ffmpeg command decoding an H.264 file (25
+// pictures a second) to RGB565 on one thread, output thrown away. Paced, it reads the file in
+// real time (-re) as a player would, otherwise flat out. Starts it as a child process.
+pid_t startFfmpegDecode(const std::filesystem::path& file, bool paced = false);
 
-// Waits for a child started by startFfmpegDecode; its CPU seconds, or a negative number when it
+// mpv playing the file in real time without scripts, configuration, picture or sound output;
+// a negative number when mpv cannot be started.
+pid_t startMpvPlay(const std::filesystem::path& file);
+// Whether mpv is on the path; it is optional.
+bool hasMpv();
+
+// Waits for a child started by one of the above; its CPU seconds, or a negative number when it
 // failed.
-double waitForFfmpeg(pid_t child);
+double waitForReference(pid_t child);
 
 }  // namespace pocketeye::bench

@@ -80,7 +80,7 @@ Run runOurPath(const std::vector<CodedPicture>& stream, int width, int height) {
 
 Run runFfmpeg(const std::filesystem::path& file, uint64_t pictures) {
   const auto start = std::chrono::steady_clock::now();
-  const double cpu = bench::waitForFfmpeg(bench::startFfmpegDecode(file));
+  const double cpu = bench::waitForReference(bench::startFfmpegDecode(file));
   const auto end = std::chrono::steady_clock::now();
   if (cpu < 0) {
     std::fprintf(stderr, "ffmpeg failed (is it installed? scripts/deps installs it)\n");
