@@ -17,6 +17,7 @@
 #include "h264_test_stream.h"
 #include "media/media_packet.h"
 #include "media/stream_session.h"
+#include "platform/dib_section.h"
 
 namespace {
 
@@ -53,9 +54,16 @@ std::vector<uint8_t> payloadOf(const CodedPicture& picture) {
 
 Run runOurPath(const std::vector<CodedPicture>& stream, int width, int height) {
   std::atomic<uint64_t> delivered{0};
+  // The surface a channel's pictures are converted into, as the engine's.
+  const auto surface =
+      CDibSection::create(width, height, CDibSection::Format::kRgb565, kPictureRowAlignment);
   CStreamSession session;
-  session.setCallbacks([&](int32_t, const uint8_t*, int32_t, int32_t) { ++delivered; },
-                       [](int32_t, const uint8_t*, std::size_t, int32_t, int32_t, int32_t) {});
+  session.setCallbacks(
+      [&](int32_t, const PictureWriter& write, int32_t, int32_t) {
+        write(surface->bits(), surface->stride());
+        ++delivered;
+      },
+      [](int32_t, const uint8_t*, std::size_t, int32_t, int32_t, int32_t) {});
   const std::vector<uint8_t> header(40, 0);
   const std::vector<uint8_t> descriptionBytes = description(width, height);
   std::vector<std::vector<uint8_t>> payloads;

@@ -9,7 +9,7 @@ void CStreamWatcher::start(bool keepAudio, bool keepLastPicture) {
   keepLastPicture_ = keepLastPicture;
 }
 
-void CStreamWatcher::onPicture(const uint8_t* pixels, int32_t width, int32_t height) {
+void CStreamWatcher::onPicture(const PictureWriter& write, int32_t width, int32_t height) {
   std::lock_guard lock(mutex_);
   if (!figures_.firstPictureMs) {
     figures_.firstPictureMs = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -20,8 +20,15 @@ void CStreamWatcher::onPicture(const uint8_t* pixels, int32_t width, int32_t hei
   figures_.width = width;
   figures_.height = height;
   if (keepLastPicture_ && width > 0 && height > 0) {
-    const auto bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 2;
-    lastPicture_ = Picture{width, height, std::vector<uint8_t>(pixels, pixels + bytes)};
+    const auto rowBytes = static_cast<std::size_t>(width) * 2;
+    const std::size_t stride =
+        (rowBytes + kPictureRowAlignment - 1) / kPictureRowAlignment * kPictureRowAlignment;
+    rows_.resize(stride * static_cast<std::size_t>(height));
+    if (!write(rows_, stride)) return;
+    Picture picture{width, height,
+                    std::vector<uint8_t>(rowBytes * static_cast<std::size_t>(height))};
+    copyRowsIntoPacked(rows_, stride, width, height, picture.rgb565);
+    lastPicture_ = std::move(picture);
   }
 }
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "media/picture_writer.h"
+
 namespace pocketeye {
 
 // Collects what a stream delivers: called on the decoder's thread, read by the command's.
@@ -27,7 +29,7 @@ class CStreamWatcher {
 
   // Starts the clock of the first picture; keeps the PCM and the last picture when asked.
   void start(bool keepAudio, bool keepLastPicture);
-  void onPicture(const uint8_t* pixels, int32_t width, int32_t height);
+  void onPicture(const PictureWriter& write, int32_t width, int32_t height);
   void onAudio(const uint8_t* samples, std::size_t byteCount);
 
   Figures figures() const;
@@ -43,6 +45,7 @@ class CStreamWatcher {
   Figures figures_;
   std::vector<uint8_t> audio_;
   std::optional<Picture> lastPicture_;
+  std::vector<uint8_t> rows_;  // the kept picture's aligned rows, before they are packed
 };
 
 }  // namespace pocketeye

@@ -267,10 +267,23 @@ void CChannelEngine::setPictureObserver(PictureObserver observer) {
   pictureObserver_ = std::move(observer);
 }
 
-void CChannelEngine::onPicture(int32_t channel, const uint8_t* pixels, int32_t width,
+void CChannelEngine::onPicture(int32_t channel, const PictureWriter& write, int32_t width,
                                int32_t height) {
-  if (isChannel(channel)) lastStreamPictureMs(channel) = timeGetTime();
-  handOver(channel, pixels, width, height, PictureSource::kStream);
+  if (!isChannel(channel)) return;
+  lastStreamPictureMs(channel) = timeGetTime();
+  ++frameCount(channel);
+  std::unique_ptr<CDibSection> surface;
+  {
+    MutexLock display(displayMutex_);
+    surface = wall_.takeSurface(channel, width, height);
+  }
+  // The picture is converted straight into its surface without the display lock, so that the
+  // channels' decoders and the tick do not wait for each other's work.
+  if (!surface || !write(surface->bits(), surface->stride())) return;
+  MutexLock display(displayMutex_);
+  const bool shown = wall_.putSurface(channel, std::move(surface));
+  markRepaint();
+  if (shown && pictureObserver_) pictureObserver_(channel, PictureSource::kStream);
 }
 
 void CChannelEngine::handOver(int32_t channel, const uint8_t* pixels, int32_t width, int32_t height,
@@ -349,8 +362,8 @@ std::unique_ptr<CStreamSession> CChannelEngine::makeSession(const ConnectRequest
     session->setClientGuid(clientGuid_);
   }
   session->setCallbacks(
-      [this](int32_t channel, const uint8_t* pixels, int32_t width, int32_t height) {
-        onPicture(channel, pixels, width, height);
+      [this](int32_t channel, const PictureWriter& write, int32_t width, int32_t height) {
+        onPicture(channel, write, width, height);
       },
       [this](int32_t channel, const uint8_t* samples, std::size_t byteCount, int32_t, int32_t,
              int32_t) { onAudio(channel, samples, byteCount); });

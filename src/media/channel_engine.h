@@ -12,6 +12,7 @@
 
 #include "media/channel_record.h"
 #include "media/connect_worker.h"
+#include "media/picture_writer.h"
 #include "media/play_sound.h"
 #include "media/status_pictures.h"
 #include "media/still_picture_decoder.h"
@@ -131,7 +132,7 @@ class CChannelEngine : public CWorkerThread {
   void setPictureObserver(PictureObserver observer);
 
   // The stream sessions' callbacks, on decoder threads.
-  void onPicture(int32_t channel, const uint8_t* pixels, int32_t width, int32_t height);
+  void onPicture(int32_t channel, const PictureWriter& write, int32_t width, int32_t height);
   void onAudio(int32_t channel, const uint8_t* samples, std::size_t byteCount);
 
   // The frame tick's work, run by the tick thread every 33 ms while ticking is on.

@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include "media/jpeg_size_probe.h"
+#include "media/picture_writer.h"
 #include "platform/mutex_lock.h"
 
 namespace pocketeye {
@@ -22,10 +23,7 @@ namespace {
 constexpr int kFullContrast = 1 << 16;
 constexpr int kFullSaturation = 1 << 16;
 constexpr int kMaxPacketBytes = INT_MAX - AV_INPUT_BUFFER_PADDING_SIZE;
-// libswscale's vector converters write whole blocks of pixels: with rows packed tightly, a width
-// that is not a multiple of the block leaves each row's end unwritten or runs past the buffer.
-// The scaler therefore writes rows padded to this many pixels, which are then packed.
-constexpr std::size_t kConvertedRowAlignment = 32;
+constexpr std::size_t kBytesPerPixel = 2;
 
 AVCodecID codecFor(int32_t mode) {
   switch (mode) {
@@ -132,9 +130,10 @@ CCodecAdapter::OpenResult CCodecAdapter::openLocked(int32_t width, int32_t heigh
   const AVCodec* codec = avcodec_find_decoder(codecFor(mode));
   if (codec == nullptr) return OpenResult::kNotOpened;
   context_.reset(avcodec_alloc_context3(codec));
+  received_.reset(av_frame_alloc());
   frame_.reset(av_frame_alloc());
   packet_.reset(av_packet_alloc());
-  if (!context_ || !frame_ || !packet_) {
+  if (!context_ || !received_ || !frame_ || !packet_) {
     closeLocked();
     return OpenResult::kNoMemory;
   }
@@ -154,22 +153,54 @@ CCodecAdapter::OpenResult CCodecAdapter::openLocked(int32_t width, int32_t heigh
 
 void CCodecAdapter::closeLocked() {
   context_.reset();
+  received_.reset();
   frame_.reset();
   packet_.reset();
+}
+
+CCodecAdapter::DecodeResult CCodecAdapter::decodePicture(std::span<const uint8_t> data,
+                                                         PictureSize& size) {
+  MutexLock lock(lock_);
+  return decodeLocked(data, size);
+}
+
+bool CCodecAdapter::writePicture(std::span<uint8_t> rows, std::size_t stride) {
+  MutexLock lock(lock_);
+  return writeLocked(rows, stride);
 }
 
 CCodecAdapter::DecodeResult CCodecAdapter::decodePicture(std::span<const uint8_t> data,
                                                          std::vector<uint16_t>& pixels,
                                                          PictureSize& size) {
   MutexLock lock(lock_);
+  PictureSize decoded;
+  const DecodeResult result = decodeLocked(data, decoded);
+  if (result != DecodeResult::kPicture) return result;
+  const std::size_t stride =
+      (static_cast<std::size_t>(decoded.width) * kBytesPerPixel + kPictureRowAlignment - 1) /
+      kPictureRowAlignment * kPictureRowAlignment;
+  const auto rows = static_cast<std::size_t>(decoded.height);
+  if (converted_.size() < stride * rows) converted_.resize(stride * rows);
+  if (!writeLocked(converted_, stride)) return DecodeResult::kFailed;
+  const std::size_t packed = static_cast<std::size_t>(decoded.width) * rows;
+  if (pixels.size() < packed) pixels.resize(packed);
+  copyRowsIntoPacked(converted_, stride, decoded.width, decoded.height,
+                     {reinterpret_cast<uint8_t*>(pixels.data()), packed * sizeof(uint16_t)});
+  size = decoded;
+  return DecodeResult::kPicture;
+}
+
+CCodecAdapter::DecodeResult CCodecAdapter::decodeLocked(std::span<const uint8_t> data,
+                                                        PictureSize& size) {
   if (data.empty()) return DecodeResult::kNoPicture;
   if (mode_ == kModeJpeg) reopenForJpegSize(data);
   if (!context_) {
     failWith("the codec is not open");
     return DecodeResult::kFailed;
   }
+  av_frame_unref(frame_.get());
   if (!sendPicture(data)) return DecodeResult::kFailed;
-  return receivePictures(pixels, size);
+  return receivePictures(size);
 }
 
 void CCodecAdapter::reopenForJpegSize(std::span<const uint8_t> data) {
@@ -191,24 +222,28 @@ bool CCodecAdapter::sendPicture(std::span<const uint8_t> data) {
   return sent >= 0 || failWithCodecError("the codec refused the picture", sent);
 }
 
-CCodecAdapter::DecodeResult CCodecAdapter::receivePictures(std::vector<uint16_t>& pixels,
-                                                           PictureSize& size) {
+CCodecAdapter::DecodeResult CCodecAdapter::receivePictures(PictureSize& size) {
   DecodeResult result = DecodeResult::kNoPicture;
   for (;;) {
-    const int received = avcodec_receive_frame(context_.get(), frame_.get());
+    // Received into a frame of its own: a receive that finds nothing empties its frame.
+    const int received = avcodec_receive_frame(context_.get(), received_.get());
     if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return result;
     if (received < 0) {
       failWithCodecError("the codec could not decode the picture", received);
       return DecodeResult::kFailed;
     }
-    const bool converted = convertFrame(pixels, size);
     av_frame_unref(frame_.get());
-    if (!converted) return DecodeResult::kFailed;
+    av_frame_move_ref(frame_.get(), received_.get());
+    if (!prepareConversion()) {
+      av_frame_unref(frame_.get());
+      return DecodeResult::kFailed;
+    }
+    size = {frame_->width, frame_->height};
     result = DecodeResult::kPicture;
   }
 }
 
-bool CCodecAdapter::convertFrame(std::vector<uint16_t>& pixels, PictureSize& size) {
+bool CCodecAdapter::prepareConversion() {
   const int width = frame_->width;
   const int height = frame_->height;
   if (!isPlausiblePictureSize(width, height)) {
@@ -220,23 +255,23 @@ bool CCodecAdapter::convertFrame(std::vector<uint16_t>& pixels, PictureSize& siz
   if (!prepareScaler({width, height, format, fullRange})) {
     return failWith("no conversion of its pixel format to RGB565");
   }
-  const auto rowPixels = static_cast<std::size_t>(width);
-  const auto rows = static_cast<std::size_t>(height);
-  const std::size_t stride =
-      (rowPixels + kConvertedRowAlignment - 1) / kConvertedRowAlignment * kConvertedRowAlignment;
-  if (converted_.size() < stride * rows) converted_.resize(stride * rows);
-  uint8_t* const planes[4] = {reinterpret_cast<uint8_t*>(converted_.data()), nullptr, nullptr,
-                              nullptr};
-  const int strides[4] = {static_cast<int>(stride * sizeof(uint16_t)), 0, 0, 0};
-  if (sws_scale(scaler_.get(), frame_->data, frame_->linesize, 0, height, planes, strides) <= 0) {
+  return true;
+}
+
+bool CCodecAdapter::writeLocked(std::span<uint8_t> rows, std::size_t stride) {
+  if (!frame_ || frame_->data[0] == nullptr || !scaler_) return failWith("no picture to write");
+  const auto width = static_cast<std::size_t>(frame_->width);
+  const auto height = static_cast<std::size_t>(frame_->height);
+  if (stride % kPictureRowAlignment != 0 || stride < width * kBytesPerPixel ||
+      stride > static_cast<std::size_t>(INT_MAX) || rows.size() < stride * height) {
+    return failWith("the picture does not fit the surface");
+  }
+  uint8_t* const planes[4] = {rows.data(), nullptr, nullptr, nullptr};
+  const int strides[4] = {static_cast<int>(stride), 0, 0, 0};
+  if (sws_scale(scaler_.get(), frame_->data, frame_->linesize, 0, frame_->height, planes,
+                strides) <= 0) {
     return failWith("the conversion to RGB565 failed");
   }
-  if (pixels.size() < rowPixels * rows) pixels.resize(rowPixels * rows);
-  for (std::size_t row = 0; row < rows; ++row) {
-    const auto from = converted_.begin() + static_cast<std::ptrdiff_t>(row * stride);
-    std::copy(from, from + width, pixels.begin() + static_cast<std::ptrdiff_t>(row * rowPixels));
-  }
-  size = {width, height};
   return true;
 }
 

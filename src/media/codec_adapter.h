@@ -40,9 +40,14 @@ class CCodecAdapter {
   OpenResult openCodec(int32_t width, int32_t height, int32_t mode);
   void closeCodec();
 
-  // Decodes one whole coded picture. When a picture comes out, its RGB565 pixels are written to
-  // pixels (rows top to bottom, without gaps; grown to fit, never shrunk) and its size to size.
-  // In JPEG mode the codec is first reopened when the image's frame header gives a new size.
+  // Decodes one whole coded picture. When a picture comes out, its size goes to size and the
+  // picture is held for writePicture until the next decode or close. In JPEG mode the codec is
+  // first reopened when the image's frame header gives a new size.
+  DecodeResult decodePicture(std::span<const uint8_t> data, PictureSize& size);
+  // Converts the held picture to RGB565 into rows stride bytes apart (see PictureWriter); false
+  // without a held picture or when the rows cannot take it.
+  bool writePicture(std::span<uint8_t> rows, std::size_t stride);
+  // Both, into pixels (rows top to bottom, without gaps; grown to fit, never shrunk).
   DecodeResult decodePicture(std::span<const uint8_t> data, std::vector<uint16_t>& pixels,
                              PictureSize& size);
 
@@ -77,8 +82,11 @@ class CCodecAdapter {
   void closeLocked() REQUIRES(lock_);
   void reopenForJpegSize(std::span<const uint8_t> data) REQUIRES(lock_);
   bool sendPicture(std::span<const uint8_t> data) REQUIRES(lock_);
-  DecodeResult receivePictures(std::vector<uint16_t>& pixels, PictureSize& size) REQUIRES(lock_);
-  bool convertFrame(std::vector<uint16_t>& pixels, PictureSize& size) REQUIRES(lock_);
+  DecodeResult decodeLocked(std::span<const uint8_t> data, PictureSize& size) REQUIRES(lock_);
+  DecodeResult receivePictures(PictureSize& size) REQUIRES(lock_);
+  // Checks the received picture's size and makes the scaler for it.
+  bool prepareConversion() REQUIRES(lock_);
+  bool writeLocked(std::span<uint8_t> rows, std::size_t stride) REQUIRES(lock_);
   // Sets lastError_ and returns false, for the failure paths.
   bool failWith(std::string error) REQUIRES(lock_);
   bool failWithCodecError(std::string_view what, int error) REQUIRES(lock_);
@@ -88,12 +96,14 @@ class CCodecAdapter {
   // decoder thread, then closes).
   mutable Mutex lock_;
   std::unique_ptr<AVCodecContext, ContextDeleter> context_ GUARDED_BY(lock_);
+  std::unique_ptr<AVFrame, FrameDeleter> received_ GUARDED_BY(lock_);
+  // The last picture decoded, for writePicture; empty when there is none.
   std::unique_ptr<AVFrame, FrameDeleter> frame_ GUARDED_BY(lock_);
   std::unique_ptr<AVPacket, PacketDeleter> packet_ GUARDED_BY(lock_);
   std::unique_ptr<SwsContext, ScalerDeleter> scaler_ GUARDED_BY(lock_);
   ScalerInput scalerInput_ GUARDED_BY(lock_);
-  // The scaler's output rows, padded; only grows.
-  std::vector<uint16_t> converted_ GUARDED_BY(lock_);
+  // The scaler's output rows, padded, for the decode into packed pixels; only grows.
+  std::vector<uint8_t> converted_ GUARDED_BY(lock_);
   PictureSize openedSize_ GUARDED_BY(lock_);
   int32_t mode_ GUARDED_BY(lock_) = kModeMpeg4;
   std::string lastError_ GUARDED_BY(lock_);

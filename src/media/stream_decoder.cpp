@@ -7,6 +7,7 @@
 #include "media/decoder_log.h"
 #include "media/g726_decoder.h"
 #include "media/mjpeg_decoder.h"
+#include "media/picture_writer.h"
 #include "media/video_decoder.h"
 #include "platform/little_endian.h"
 #include "platform/mutex_lock.h"
@@ -188,7 +189,7 @@ CStreamDecoder::PictureOutcome CStreamDecoder::decodePicture(const FrameChunk& c
   if (!adapter_) return PictureOutcome::kFailed;
   preparePicture(chunk, packet.keyFlag);
   PictureSize size;
-  switch (adapter_->decodePicture(chunk.data, output_, size)) {
+  switch (adapter_->decodePicture(chunk.data, size)) {
     case CCodecAdapter::DecodeResult::kFailed:
       return PictureOutcome::kFailed;
     case CCodecAdapter::DecodeResult::kNoPicture:
@@ -197,15 +198,21 @@ CStreamDecoder::PictureOutcome CStreamDecoder::decodePicture(const FrameChunk& c
       break;
   }
   setCurrentSize(size);
-  const auto pixels = static_cast<std::ptrdiff_t>(size.width) * size.height;
-  if (turnsPicture(chunk.frameType)) std::reverse(output_.begin(), output_.begin() + pixels);
+  const bool turned = turnsPicture(chunk.frameType);
+  const PictureWriter write = [this, size, turned](std::span<uint8_t> rows, std::size_t stride) {
+    if (!adapter_->writePicture(rows, stride)) return false;
+    if (turned) turnRows(rows, stride, size.width, size.height);
+    return true;
+  };
   DecodedFrameInfo info;
   info.kind = DecodedFrameInfo::Kind::kPicture;
   info.width = size.width;
   info.heightOrSampleBits = size.height;
   info.frameRate = static_cast<int32_t>(frameRate(chunk.intervalMs));
   info.presentationTime = pictureTime(packet.presentationTimes, pictureIndex);
-  deliver(static_cast<std::size_t>(pixels) * sizeof(uint16_t), info, 0, 0);
+  info.writePicture = &write;
+  const auto pixels = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+  deliver(nullptr, pixels * sizeof(uint16_t), info, 0, 0);
   return PictureOutcome::kDelivered;
 }
 
@@ -221,15 +228,15 @@ void CStreamDecoder::decodeAudio(const FrameChunk& chunk, const QueuedPacket& pa
   info.heightOrSampleBits = kAudioSampleBits;
   const std::vector<uint32_t>& times = packet.presentationTimes;
   info.presentationTime = pictureIndex < times.size() ? times[pictureIndex] : 0;
-  deliver(written * sizeof(int16_t), info, kAudioChannels, kAudioSampleRate);
+  deliver(reinterpret_cast<const uint8_t*>(output_.data()), written * sizeof(int16_t), info,
+          kAudioChannels, kAudioSampleRate);
 }
 
-void CStreamDecoder::deliver(std::size_t byteCount, const DecodedFrameInfo& info, int32_t channels,
-                             int32_t sampleRate) {
+void CStreamDecoder::deliver(const uint8_t* data, std::size_t byteCount,
+                             const DecodedFrameInfo& info, int32_t channels, int32_t sampleRate) {
   MutexLock lock(callbackMutex_);
   if (!callback_) return;
-  callback_(channel_, reinterpret_cast<const uint8_t*>(output_.data()), byteCount, info, channels,
-            sampleRate);
+  callback_(channel_, data, byteCount, info, channels, sampleRate);
 }
 
 void CStreamDecoder::preparePicture(const FrameChunk&, bool) {}

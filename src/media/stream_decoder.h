@@ -23,12 +23,13 @@ class CCodecAdapter;
 class CG726Decoder;
 
 // The decoder of one channel: takes media payloads through a one-slot queue, walks their
-// frame chunks on its own thread and hands every decoded picture (RGB565) and audio block
-// (16-bit PCM) to the frame callback.
+// frame chunks on its own thread and hands every decoded picture (as a writer of RGB565 rows) and
+// audio block (16-bit PCM) to the frame callback.
 class CStreamDecoder : public CWorkerThread {
  public:
   // Called on the decoder's thread: channel, data, byte count, what it is, audio channel count
-  // and sample rate (both 0 for pictures).
+  // and sample rate (both 0 for pictures). A picture has no data: its info brings the writer that
+  // converts it, and the byte count is width x height x 2.
   using FrameCallback =
       std::function<void(int32_t channel, const uint8_t* data, std::size_t byteCount,
                          const DecodedFrameInfo& info, int32_t channels, int32_t sampleRate)>;
@@ -112,8 +113,8 @@ class CStreamDecoder : public CWorkerThread {
   PictureOutcome decodePicture(const FrameChunk& chunk, const QueuedPacket& packet,
                                std::size_t pictureIndex);
   void decodeAudio(const FrameChunk& chunk, const QueuedPacket& packet, std::size_t pictureIndex);
-  void deliver(std::size_t byteCount, const DecodedFrameInfo& info, int32_t channels,
-               int32_t sampleRate);
+  void deliver(const uint8_t* data, std::size_t byteCount, const DecodedFrameInfo& info,
+               int32_t channels, int32_t sampleRate);
   void setCurrentSize(PictureSize size);
 
   int32_t channel_ = 0;

@@ -309,7 +309,7 @@ void CStreamSession::onDecodedFrame(int32_t channel, const uint8_t* data, std::s
                                     const DecodedFrameInfo& info, int32_t channels,
                                     int32_t sampleRate) {
   if (info.kind == DecodedFrameInfo::Kind::kPicture) {
-    deliverPicture(channel, data, info);
+    deliverPicture(channel, info);
   } else {
     deliverAudio(channel, data, byteCount, info, channels, sampleRate);
   }
@@ -320,11 +320,13 @@ bool CStreamSession::hasPictureCallback() {
   return static_cast<bool>(pictureCallback_);
 }
 
-void CStreamSession::deliverPicture(int32_t channel, const uint8_t* pixels,
-                                    const DecodedFrameInfo& info) {
-  if (!hasPictureCallback() || !presentationClock_.waitUntil(info.presentationTime)) return;
+void CStreamSession::deliverPicture(int32_t channel, const DecodedFrameInfo& info) {
+  if (info.writePicture == nullptr || !hasPictureCallback() ||
+      !presentationClock_.waitUntil(info.presentationTime))
+    return;
   MutexLock lock(callbackMutex_);
-  if (pictureCallback_) pictureCallback_(channel, pixels, info.width, info.heightOrSampleBits);
+  if (pictureCallback_)
+    pictureCallback_(channel, *info.writePicture, info.width, info.heightOrSampleBits);
 }
 
 void CStreamSession::deliverAudio(int32_t channel, const uint8_t* samples, std::size_t byteCount,

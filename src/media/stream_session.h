@@ -13,6 +13,7 @@
 
 #include "media/media_packet.h"
 #include "media/media_receiver.h"
+#include "media/picture_writer.h"
 #include "media/presentation_clock.h"
 #include "media/stream_decoder.h"
 #include "media/stream_description.h"
@@ -35,9 +36,10 @@ class CTcpSocket;
 // on the decoder's; both synchronise with the owner on their own.
 class CStreamSession {
  public:
-  // Called on the decoder's thread. Pixels are RGB565, width x height x 2 bytes, rows top down.
-  using PictureCallback =
-      std::function<void(int32_t channel, const uint8_t* pixels, int32_t width, int32_t height)>;
+  // Called on the decoder's thread with the writer of the picture's RGB565 rows, valid only
+  // during the call.
+  using PictureCallback = std::function<void(int32_t channel, const PictureWriter& write,
+                                             int32_t width, int32_t height)>;
   // Signed 16-bit PCM.
   using AudioCallback =
       std::function<void(int32_t channel, const uint8_t* samples, std::size_t byteCount,
@@ -119,7 +121,7 @@ class CStreamSession {
                       const DecodedFrameInfo& info, int32_t channels, int32_t sampleRate);
   bool hasPictureCallback();
   // Waits for the picture's presentation time first.
-  void deliverPicture(int32_t channel, const uint8_t* pixels, const DecodedFrameInfo& info);
+  void deliverPicture(int32_t channel, const DecodedFrameInfo& info);
   void deliverAudio(int32_t channel, const uint8_t* samples, std::size_t byteCount,
                     const DecodedFrameInfo& info, int32_t channels, int32_t sampleRate);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "media/picture_size.h"
+#include "media/picture_writer.h"
 
 namespace pocketeye {
 namespace {
@@ -149,6 +150,8 @@ void CVideoRenderer::releaseSurfaces() {
     surface.reset();
   for (auto& surface : waitingSurfaces_)
     surface.reset();
+  for (auto& surface : spareSurfaces_)
+    surface.reset();
   unpainted_ = {};
   waiting_ = {};
   backBuffer_.reset();
@@ -156,26 +159,38 @@ void CVideoRenderer::releaseSurfaces() {
 
 bool CVideoRenderer::putPicture(int channel, std::span<const uint8_t> pixels, int width,
                                 int height) {
-  if (!ready_ || !isChannel(channel) || !isAcceptablePicture(pixels, width, height)) return false;
+  if (!isAcceptablePicture(pixels, width, height)) return false;
+  std::unique_ptr<CDibSection> surface = takeSurface(channel, width, height);
+  if (!surface) return false;
+  copyPackedIntoRows(pixels, width, height, surface->bits(), surface->stride());
+  return putSurface(channel, std::move(surface));
+}
+
+std::unique_ptr<CDibSection> CVideoRenderer::takeSurface(int channel, int width, int height) {
+  if (!ready_ || !isChannel(channel) || !isPlausiblePictureSize(width, height)) return nullptr;
+  std::unique_ptr<CDibSection> surface =
+      std::move(spareSurfaces_[static_cast<std::size_t>(channel)]);
+  if (surface && surface->width() == width && surface->height() == height) return surface;
+  return CDibSection::create(width, height, CDibSection::Format::kRgb565, kPictureRowAlignment);
+}
+
+bool CVideoRenderer::putSurface(int channel, std::unique_ptr<CDibSection> surface) {
+  if (!ready_ || !isChannel(channel) || !surface) return false;
   const auto index = static_cast<std::size_t>(channel);
   auto& current = channelSurfaces_[index];
-  const bool sameSize = current && current->width() == width && current->height() == height;
+  const bool sameSize =
+      current && current->width() == surface->width() && current->height() == surface->height();
   // A picture of another size starts afresh: the wall already lays the cell out for it.
   const bool holdBack = sameSize && unpainted_[index];
-  auto& surface = holdBack ? waitingSurfaces_[index] : current;
-  if (!surface || surface->width() != width || surface->height() != height) {
-    surface.reset();
-    surface = CDibSection::create(width, height, CDibSection::Format::kRgb565);
-    if (!surface) return false;
-  }
-  // Our surfaces keep rows without gaps, as the decoders deliver them.
-  std::memcpy(surface->bits().data(), pixels.data(), pictureBytes(width, height));
+  std::swap(holdBack ? waitingSurfaces_[index] : current, surface);
   if (holdBack) {
     waiting_[index] = true;
   } else {
     unpainted_[index] = true;
     waiting_[index] = false;
   }
+  // The picture displaced (a waiting one replaced, or one already painted) takes the next.
+  spareSurfaces_[index] = std::move(surface);
   return true;
 }
 
@@ -184,6 +199,7 @@ void CVideoRenderer::releaseChannel(int channel) {
   const auto index = static_cast<std::size_t>(channel);
   channelSurfaces_[index].reset();
   waitingSurfaces_[index].reset();
+  spareSurfaces_[index].reset();
   unpainted_[index] = false;
   waiting_[index] = false;
 }
@@ -203,8 +219,10 @@ void CVideoRenderer::advancePictures() {
 
 bool CVideoRenderer::readPicture(int channel, std::span<uint8_t> destination) const {
   const CDibSection* surface = surfaceOf(channel);
-  if (surface == nullptr || destination.size() < surface->bits().size()) return false;
-  std::copy(surface->bits().begin(), surface->bits().end(), destination.begin());
+  if (surface == nullptr || destination.size() < pictureBytes(surface->width(), surface->height()))
+    return false;
+  copyRowsIntoPacked(surface->bits(), surface->stride(), surface->width(), surface->height(),
+                     destination);
   return true;
 }
 

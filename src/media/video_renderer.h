@@ -15,8 +15,9 @@
 namespace pocketeye {
 
 // Puts the latest picture of each of up to 64 channels into the video window: one RGB565 surface
-// per channel, composed with stretching into a back buffer of the window's client size, which the
-// overlay draws on and the presenter puts on the screen.
+// per channel (rows aligned for the converters that write into them), composed with stretching into
+// a back buffer of the window's client size, which the overlay draws on and the presenter puts on
+// the screen.
 //
 // A picture that arrives before the channel's previous one has been painted waits in a second
 // surface for the next paint instead of replacing it: pictures come at the cameras' rates and
@@ -54,6 +55,14 @@ class CVideoRenderer {
   bool putPicture(int channel, std::span<const uint8_t> pixels, int width, int height);
   // Whether putPicture takes a picture of this size from these pixels.
   static bool isAcceptablePicture(std::span<const uint8_t> pixels, int width, int height);
+  // A surface for the channel's next picture of this size (rows aligned to kPictureRowAlignment),
+  // to be written without the display lock: no paint reads it until putSurface takes it back.
+  // Nothing when not ready, for a channel outside 0..63 or a size that is not a plausible picture
+  // size.
+  std::unique_ptr<CDibSection> takeSurface(int channel, int width, int height);
+  // Places a surface from takeSurface, written meanwhile, as putPicture places a picture; false
+  // when not ready or for a channel outside 0..63.
+  bool putSurface(int channel, std::unique_ptr<CDibSection> surface);
   void releaseChannel(int channel);
   // Copies the channel's picture out, width x 2 bytes per row; false without a surface or when
   // the destination is too small for it.
@@ -95,6 +104,8 @@ class CVideoRenderer {
   std::unique_ptr<CDibSection> backBuffer_;
   std::array<std::unique_ptr<CDibSection>, kChannelCount> channelSurfaces_;
   std::array<std::unique_ptr<CDibSection>, kChannelCount> waitingSurfaces_;  // made when needed
+  // What a channel's next picture is written into: the surface a put displaced last.
+  std::array<std::unique_ptr<CDibSection>, kChannelCount> spareSurfaces_;
   std::array<bool, kChannelCount> unpainted_{};  // the surface's picture was not painted yet
   std::array<bool, kChannelCount> waiting_{};    // a picture waits behind it
   DrawHook drawHook_;

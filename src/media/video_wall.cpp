@@ -314,6 +314,18 @@ bool CVideoWall::setPicture(int channel, std::span<const uint8_t> pixels, int wi
   return renderer_.putPicture(channel, pixels, width, height);
 }
 
+std::unique_ptr<CDibSection> CVideoWall::takeSurface(int channel, int width, int height) {
+  const Lock lock(mutex_);
+  return renderer_.takeSurface(channel, width, height);
+}
+
+bool CVideoWall::putSurface(int channel, std::unique_ptr<CDibSection> surface) {
+  if (!isChannel(channel) || !surface) return false;
+  const Lock lock(mutex_);
+  view(channel).picture = {surface->width(), surface->height()};
+  return renderer_.putSurface(channel, std::move(surface));
+}
+
 void CVideoWall::setLive(int channel, bool live) {
   if (!isChannel(channel)) return;
   const Lock lock(mutex_);

@@ -17,8 +17,8 @@ namespace pocketeye {
 // a digital zoom (1x to 8x) with a pan position. Owns the renderer that draws the cells.
 //
 // Reached from the user-interface thread (layout, paging, selection, zoom, pan), the frame tick
-// (paint, setLive) and decoder threads (setPicture), the latter two under the channel engine's
-// display lock, which is always taken before the wall's own lock.
+// (paint, setLive) and decoder threads (setPicture, takeSurface, putSurface), the latter two under
+// the channel engine's display lock, which is always taken before the wall's own lock.
 class CVideoWall {
  public:
   static constexpr int kChannelCount = CVideoRenderer::kChannelCount;
@@ -69,6 +69,10 @@ class CVideoWall {
 
   // Pictures, zoom and pan.
   bool setPicture(int channel, std::span<const uint8_t> pixels, int width, int height);
+  // The renderer's surface for a picture written without the display lock, and its return; see
+  // CVideoRenderer::takeSurface.
+  std::unique_ptr<CDibSection> takeSurface(int channel, int width, int height);
+  bool putSurface(int channel, std::unique_ptr<CDibSection> surface);
   void setLive(int channel, bool live);
   void zoomIn(int channel, float factor);
   void zoomOut(int channel, float factor);

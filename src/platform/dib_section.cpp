@@ -16,17 +16,21 @@ int bytesFor(CDibSection::Format format) {
 
 }  // namespace
 
-std::unique_ptr<CDibSection> CDibSection::create(int width, int height, Format format) {
+std::unique_ptr<CDibSection> CDibSection::create(int width, int height, Format format,
+                                                 std::size_t rowAlignment) {
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
-  return std::unique_ptr<CDibSection>(new CDibSection(width, height, format));
+  if (rowAlignment == 0 || (rowAlignment & (rowAlignment - 1)) != 0) return nullptr;
+  return std::unique_ptr<CDibSection>(new CDibSection(width, height, format, rowAlignment));
 }
 
-CDibSection::CDibSection(int width, int height, Format format)
+CDibSection::CDibSection(int width, int height, Format format, std::size_t rowAlignment)
     : width_(width),
       height_(height),
       format_(format),
-      bits_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
-            static_cast<std::size_t>(bytesFor(format))) {}
+      stride_((static_cast<std::size_t>(width) * static_cast<std::size_t>(bytesFor(format)) +
+               rowAlignment - 1) &
+              ~(rowAlignment - 1)),
+      bits_(stride_ * static_cast<std::size_t>(height)) {}
 
 int CDibSection::bitsPerPixel() const {
   return bytesFor(format_) * kBitsPerByte;
@@ -37,7 +41,7 @@ std::size_t CDibSection::bytesPerPixel() const {
 }
 
 std::size_t CDibSection::stride() const {
-  return static_cast<std::size_t>(width_) * bytesPerPixel();
+  return stride_;
 }
 
 std::size_t CDibSection::byteOffset(int x, int y) const {

@@ -11,16 +11,20 @@
 
 namespace pocketeye {
 
-// A device-independent bitmap section: top-down rows without gaps, either 32-bit ARGB
-// (0xAARRGGBB little-endian, straight alpha) or 16-bit RGB565 (little-endian).
+// A device-independent bitmap section: top-down rows, either 32-bit ARGB (0xAARRGGBB
+// little-endian, straight alpha) or 16-bit RGB565 (little-endian). Rows follow without gaps unless
+// a row alignment asks for each row to start at a multiple of it (converters that write whole
+// blocks of pixels need that).
 class CDibSection {
  public:
   enum class Format { kArgb32, kRgb565 };
 
   static constexpr int kMaxSide = 16384;
 
-  // Nothing when a side is not between 1 and kMaxSide. Pixels start as zero.
-  static std::unique_ptr<CDibSection> create(int width, int height, Format format);
+  // Nothing when a side is not between 1 and kMaxSide. Pixels start as zero. The row alignment is
+  // in bytes, a power of two.
+  static std::unique_ptr<CDibSection> create(int width, int height, Format format,
+                                             std::size_t rowAlignment = 1);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -44,11 +48,12 @@ class CDibSection {
   bool saveAsPng(const std::filesystem::path& file) const;
 
  private:
-  CDibSection(int width, int height, Format format);
+  CDibSection(int width, int height, Format format, std::size_t rowAlignment);
 
   int width_;
   int height_;
   Format format_;
+  std::size_t stride_;
   std::vector<uint8_t> bits_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -51,6 +52,37 @@ TEST(CodecAdapterJpegMode, ReopensOnEachNewImageSizeAndKeepsTheLargerBuffer) {
   EXPECT_EQ(pixels.size(), 352U * 288U);
   EXPECT_TRUE(near(colourAt(pixels, size, 63, 0), testing::kTopRight));
   EXPECT_TRUE(near(colourAt(pixels, size, 0, 47), testing::kBottomLeft));
+}
+
+TEST(CodecAdapter, WritesTheHeldPictureIntoPaddedRowsAndNoFurther) {
+  CCodecAdapter adapter;
+  ASSERT_EQ(adapter.openCodec(50, 30, CCodecAdapter::kModeJpeg),
+            CCodecAdapter::OpenResult::kOpened);
+  std::vector<uint8_t> rows(64 * 2);
+  EXPECT_FALSE(adapter.writePicture(rows, 64)) << "nothing decoded yet";
+
+  const Bytes jpeg = jpegOf(50, 30);
+  std::vector<uint16_t> packed;
+  PictureSize size;
+  ASSERT_EQ(adapter.decodePicture(jpeg, packed, size), Result::kPicture);
+  ASSERT_EQ(adapter.decodePicture(jpeg, size), Result::kPicture);
+  EXPECT_EQ(size, (PictureSize{50, 30}));
+
+  constexpr std::size_t kStride = 128;  // 50 pixels padded to the alignment
+  constexpr uint8_t kUntouched = 0xA5;
+  rows.assign(kStride * 30 + 256, kUntouched);
+  ASSERT_TRUE(adapter.writePicture(rows, kStride));
+  for (std::size_t row = 0; row < 30; ++row) {
+    EXPECT_EQ(std::memcmp(rows.data() + row * kStride, packed.data() + row * 50, 100), 0) << row;
+  }
+  EXPECT_TRUE(std::all_of(rows.begin() + kStride * 30, rows.end(), [](uint8_t byte) {
+    return byte == kUntouched;
+  })) << "nothing past the last row";
+
+  EXPECT_FALSE(adapter.writePicture(rows, 100)) << "a stride off the alignment";
+  EXPECT_FALSE(adapter.writePicture(rows, 64)) << "a stride short of the width";
+  EXPECT_FALSE(adapter.writePicture(std::span(rows).first(kStride * 29), kStride))
+      << "rows short of the height";
 }
 
 TEST(CodecAdapter, DecodesNothingWithoutAnOpenCodec) {

@@ -25,12 +25,30 @@ std::vector<int16_t> Delivery::samples() const {
   return pcm;
 }
 
+// A picture written through its writer into rows one alignment wider than they need be, then
+// packed; empty when the writer failed.
+std::vector<uint8_t> writtenPicture(const DecodedFrameInfo& info) {
+  const auto rowBytes = static_cast<std::size_t>(info.width) * 2;
+  const std::size_t stride = (rowBytes / kPictureRowAlignment + 2) * kPictureRowAlignment;
+  std::vector<uint8_t> rows(stride * static_cast<std::size_t>(info.heightOrSampleBits));
+  if (!(*info.writePicture)(rows, stride)) return {};
+  std::vector<uint8_t> pixels(rowBytes * static_cast<std::size_t>(info.heightOrSampleBits));
+  copyRowsIntoPacked(rows, stride, info.width, info.heightOrSampleBits, pixels);
+  return pixels;
+}
+
 CStreamDecoder::FrameCallback FrameRecorder::callback() {
   return [this](int32_t channel, const uint8_t* data, std::size_t byteCount,
                 const DecodedFrameInfo& info, int32_t channels, int32_t sampleRate) {
+    Delivery delivery{channel, {}, info, channels, sampleRate};
+    delivery.info.writePicture = nullptr;  // valid only during the call
+    if (info.writePicture != nullptr) {
+      delivery.data = writtenPicture(info);
+    } else {
+      delivery.data.assign(data, data + byteCount);
+    }
     std::lock_guard lock(mutex_);
-    deliveries_.push_back(
-        {channel, std::vector<uint8_t>(data, data + byteCount), info, channels, sampleRate});
+    deliveries_.push_back(std::move(delivery));
   };
 }
 

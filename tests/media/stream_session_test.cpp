@@ -44,7 +44,7 @@ MediaPacket packetOf(uint16_t kind, const std::string& payload) {
 
 struct Picture {
   int32_t channel;
-  const uint8_t* pixels;
+  bool written;  // its writer filled the rows
   int32_t width;
   int32_t height;
   uint32_t deliveredAt;
@@ -69,9 +69,11 @@ class StreamSessionTest : public ::testing::Test {
   StreamSessionTest() : session(testing::fakeDecoderFactory(decoders)) {
     session.setChannel(kChannel);
     session.setCallbacks(
-        [this](int32_t channel, const uint8_t* pixels, int32_t width, int32_t height) {
+        [this](int32_t channel, const PictureWriter& write, int32_t width, int32_t height) {
+          std::array<uint8_t, kPictureRowAlignment> rows{};
+          const bool written = write(rows, rows.size()) && rows[0] == 1 && rows[1] == 2;
           std::lock_guard lock(mutex);
-          pictures.push_back({channel, pixels, width, height, timeGetTime()});
+          pictures.push_back({channel, written, width, height, timeGetTime()});
         },
         [this](int32_t channel, const uint8_t*, std::size_t byteCount, int32_t channels,
                int32_t bits, int32_t rate) {
@@ -90,9 +92,14 @@ class StreamSessionTest : public ::testing::Test {
   std::future<void> decodePicture(uint32_t presentationTime) {
     const auto bridge = decoders.record(decoders.count() - 1).bridge;
     return std::async(std::launch::async, [bridge, presentationTime] {
-      static const uint8_t pixels[4] = {1, 2, 3, 4};
+      const PictureWriter write = [](std::span<uint8_t> rows, std::size_t) {
+        rows[0] = 1;
+        rows[1] = 2;
+        return true;
+      };
       DecodedFrameInfo info{DecodedFrameInfo::Kind::kPicture, 1, 1, 30000, presentationTime};
-      bridge(kChannel, pixels, sizeof(pixels), info, 0, 0);
+      info.writePicture = &write;
+      bridge(kChannel, nullptr, 2, info, 0, 0);
     });
   }
 
@@ -201,6 +208,7 @@ TEST_F(StreamSessionTest, PicturesWaitForTheirPresentationTimeAcrossTheWrap) {
     const auto waited = std::chrono::steady_clock::now() - started;
     const Picture picture = delivered().back();
     EXPECT_EQ(picture.channel, kChannel) << c.name;
+    EXPECT_TRUE(picture.written) << c.name << ": the decoder's writer reached the callback";
     if (c.held) {
       EXPECT_GE(static_cast<int32_t>(picture.deliveredAt - presentation), 0) << c.name;
     } else {
@@ -261,7 +269,7 @@ TEST_F(StreamSessionTest, WithoutAPictureCallbackNothingIsHandedOn) {
          8000);
   EXPECT_EQ(audioBlocks, 0);
   // A picture callback without an audio one: audio is dropped, not called through nothing.
-  session.setCallbacks([](int32_t, const uint8_t*, int32_t, int32_t) {}, nullptr);
+  session.setCallbacks([](int32_t, const PictureWriter&, int32_t, int32_t) {}, nullptr);
   EXPECT_NO_THROW(bridge(kChannel, samples, sizeof(samples),
                          DecodedFrameInfo{DecodedFrameInfo::Kind::kAudio}, 1, 8000));
 }

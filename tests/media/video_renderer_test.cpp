@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "media/picture_writer.h"
 #include "recording_presenter.h"
 #include "rgb565_pictures.h"
 
@@ -115,6 +116,33 @@ INSTANTIATE_TEST_SUITE_P(
                                    {{{8, 8}, kRed565}, {{16, 16}, kGreen565}},
                                    {kGreen565, kGreen565}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(VideoRendererTest, ATakenSurfaceIsWrittenBesideAPaintAndShownByTheNextOne) {
+  setUpRenderer();
+  put(0, 33, 5, kWhite565);
+  paintCells({0}, {{0, 0, 33, 5}}, {{0, 0, 33, 5}}, -1);
+
+  std::unique_ptr<CDibSection> surface = renderer.takeSurface(0, 33, 5);
+  ASSERT_TRUE(surface);
+  EXPECT_EQ(surface->stride() % kPictureRowAlignment, 0U);
+  std::vector<uint8_t> picture = solidPicture(33, 5, kRed565);
+  setPixel565(picture, 33, 32, 4, kBlue565);
+  copyPackedIntoRows(picture, 33, 5, surface->bits(), surface->stride());
+  EXPECT_EQ(pixel565(paintCells({0}, {{0, 0, 33, 5}}, {{0, 0, 33, 5}}, -1), 0, 0), kWhite565)
+      << "not yet handed back";
+
+  ASSERT_TRUE(renderer.putSurface(0, std::move(surface)));
+  const CDibSection& shown = paintCells({0}, {{0, 0, 33, 5}}, {{0, 0, 33, 5}}, -1);
+  EXPECT_EQ(pixel565(shown, 0, 0), kRed565);
+  EXPECT_EQ(pixel565(shown, 32, 4), kBlue565);
+  std::vector<uint8_t> copy(picture.size());
+  ASSERT_TRUE(renderer.readPicture(0, copy));
+  EXPECT_EQ(copy, picture) << "the padded rows read back packed";
+
+  EXPECT_FALSE(renderer.takeSurface(0, 0, 5));
+  EXPECT_FALSE(renderer.takeSurface(64, 8, 8));
+  EXPECT_FALSE(renderer.putSurface(0, nullptr));
+}
 
 TEST_F(VideoRendererTest, AWaitingPictureIsReadOnlyOnceItIsTheChannelsPicture) {
   setUpRenderer();

@@ -47,6 +47,19 @@ TEST(DibSectionTest, RowsAreTopDownWithoutGaps) {
   EXPECT_EQ(argb32->pixel(0, 1), 0U);
 }
 
+TEST(DibSectionTest, AlignedRowsStartAtMultiplesOfTheAlignment) {
+  const auto padded = CDibSection::create(3, 2, Format::kRgb565, 64);
+  ASSERT_TRUE(padded);
+  EXPECT_EQ(padded->stride(), 64U);
+  EXPECT_EQ(padded->bits().size(), 128U);
+  padded->setPixel(2, 1, argb(0xFF, 0xFF, 0xFF, 0xFF));
+  EXPECT_EQ(padded->byteOffset(2, 1), 68U);
+  EXPECT_EQ(padded->bits()[68], 0xFF);
+  EXPECT_EQ(padded->pixel(2, 1), argb(0xFF, 0xFF, 0xFF, 0xFF));
+  EXPECT_EQ(CDibSection::create(64, 1, Format::kRgb565, 64)->stride(), 128U) << "already aligned";
+  EXPECT_EQ(CDibSection::create(3, 2, Format::kRgb565, 48), nullptr) << "not a power of two";
+}
+
 TEST(DibSectionTest, SixteenBitPixelsPackAndWidenKnownColours) {
   const struct {
     Argb written;

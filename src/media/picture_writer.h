@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace pocketeye {
+
+// The rows of the surfaces pictures are written into start at multiples of this many bytes (32
+// RGB565 pixels): libswscale's vector converters write whole blocks of pixels, which then neither
+// run into the next row nor past the surface, nor leave a row's end unwritten.
+inline constexpr std::size_t kPictureRowAlignment = 64;
+
+// Writes a picture as RGB565 into rows top to bottom, stride bytes apart (a multiple of
+// kPictureRowAlignment and at least the picture's width x 2 bytes); false when it could not. A
+// decoded picture travels to its channel's surface this way, so that it is written only once.
+using PictureWriter = std::function<bool(std::span<uint8_t> rows, std::size_t stride)>;
+
+// Copies tightly packed RGB565 pixels of width x height into rows stride bytes apart, or back.
+void copyPackedIntoRows(std::span<const uint8_t> pixels, int32_t width, int32_t height,
+                        std::span<uint8_t> rows, std::size_t stride);
+void copyRowsIntoPacked(std::span<const uint8_t> rows, std::size_t stride, int32_t width,
+                        int32_t height, std::span<uint8_t> pixels);
+
+// Turns a picture in rows stride bytes apart by 180 degrees, in place.
+void turnRows(std::span<uint8_t> rows, std::size_t stride, int32_t width, int32_t height);
+
+}  // namespace pocketeye
