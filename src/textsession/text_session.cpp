@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@ namespace pocketeye {
 namespace {
 
 constexpr std::string_view kLogTag = "textsession";
+constexpr int64_t kMsPerSecond = 1000;
 constexpr std::string_view kLineTerminator = "\r\n";
 constexpr std::string_view kKeepAliveAnswered = "200 OK";
 constexpr std::string_view kKeepAliveMethod = "KEEPALIVE";
@@ -111,8 +113,7 @@ uint32_t CTextSession::run() {
       postNotice(kNoticeNoKeepAliveAnswer);
       break;
     }
-    if (!receiveMessage()) break;
-    waitCommandFor(kRoundMs);
+    if (!receiveMessage(now)) break;
   }
   threadState_ = ThreadState::kEnded;
   waitForStop();
@@ -134,8 +135,16 @@ void CTextSession::waitForStop() {
   replyCommand(0);
 }
 
-bool CTextSession::receiveMessage() {
-  if (!waitReadable(0)) return true;
+uint32_t CTextSession::msUntilNextDue(int64_t now) const {
+  int64_t due = std::min(lastKeepAliveSent_ + kKeepAliveAfterSeconds + 1,
+                         lastKeepAliveAnswered_ + kKeepAliveAnswerLimitSeconds);
+  if (const auto expiry = transactions_.nextExpiry()) due = std::min(due, *expiry);
+  return static_cast<uint32_t>(std::max<int64_t>(due - now, 1) * kMsPerSecond);
+}
+
+// The wait is the socket's own: a message wakes it, and so does the reset's shutdown.
+bool CTextSession::receiveMessage(int64_t now) {
+  if (!waitReadable(msUntilNextDue(now))) return true;
   TextMessage message;
   try {
     message = readMessage();

@@ -41,7 +41,6 @@ class CTextSession : public CTcpSocket, public CWorkerThread, public TextSession
 
   static constexpr int64_t kKeepAliveAfterSeconds = 59;  // sent once more than this has passed
   static constexpr int64_t kKeepAliveAnswerLimitSeconds = 180;
-  static constexpr uint32_t kRoundMs = 10;
   static constexpr uint32_t kReceiveTimeoutMs = 5000;  // per byte of a header, per body read
   static constexpr std::size_t kMaxBodyBytes = 64 * 1024;
   static constexpr int32_t kStopCommand = 0;
@@ -81,7 +80,12 @@ class CTextSession : public CTcpSocket, public CWorkerThread, public TextSession
   bool stopRequested();
   void waitForStop();
 
-  bool receiveMessage();
+  // Waits for the next message until the next keep-alive, answer limit or expiry is due, and
+  // handles it; false when the connection ended.
+  bool receiveMessage(int64_t now);
+  // Milliseconds until the first of those is due, at least one second's worth: the clock counts
+  // whole seconds.
+  uint32_t msUntilNextDue(int64_t now) const;
   TextMessage readMessage();
   std::string readBody(int32_t length);
   void handleMessage(const TextMessage& message);

@@ -38,6 +38,17 @@ void CTransactionTexts::expire(int64_t now) {
   }
 }
 
+std::optional<int64_t> CTransactionTexts::nextExpiry() const {
+  MutexLock lock(mutex_);
+  std::optional<int64_t> first;
+  for (const auto& record : records_) {
+    if (record.text.empty() || record.displayTimeout <= 0 || !record.shownSince) continue;
+    const int64_t at = *record.shownSince + record.displayTimeout + 1;
+    if (!first || at < *first) first = at;
+  }
+  return first;
+}
+
 std::vector<TransactionText> CTransactionTexts::copy() const {
   MutexLock lock(mutex_);
   return records_;

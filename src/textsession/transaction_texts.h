@@ -22,6 +22,8 @@ class CTransactionTexts {
   bool update(const TransactionUpdate& update, int64_t now);
   // Clears the text of every record whose display time has run out.
   void expire(int64_t now);
+  // The first second at which expire will clear a text still shown; none while no text runs out.
+  std::optional<int64_t> nextExpiry() const;
   std::vector<TransactionText> copy() const;
   std::optional<TransactionText> find(uint32_t cameraId) const;
 

@@ -94,7 +94,9 @@ class SessionRig {
 
   // Moves the clock, then returns what the session sent until it had answered two probes. The
   // first answer may come from a round that began before the move; the round after it, which
-  // comes before the second answer, has seen the new time.
+  // comes before the second answer, has seen the new time. The session sleeps until its clock
+  // makes something due, at least a second: a move of the clock without a message is seen
+  // within a second only once a sync has shown the session a time a second before it.
   std::vector<std::string> syncAt(int64_t seconds) {
     setNow(seconds);
     return sync();
@@ -228,6 +230,7 @@ TEST(TextSessionTest, KeepAliveGoesOutOnceMoreThan59SecondsHavePassed) {
 
 TEST(TextSessionTest, NoKeepAliveAnswerFor180SecondsPostsNoticeThree) {
   SessionRig rig;
+  EXPECT_TRUE(rig.syncAt(59).empty());
   rig.setNow(60);
   EXPECT_EQ(rig.readMessage(), kKeepAlive);
   EXPECT_EQ(rig.syncAt(179), std::vector<std::string>{kKeepAlive});
@@ -249,6 +252,7 @@ TEST(TextSessionTest, OnlyAnAcceptedKeepAliveAnswerPutsTheNoticeOff) {
   };
   for (const Case& c : cases) {
     SessionRig rig;
+    EXPECT_TRUE(rig.syncAt(59).empty());
     rig.setNow(60);
     ASSERT_EQ(rig.readMessage(), kKeepAlive);
     rig.setNow(100);
@@ -263,6 +267,7 @@ TEST(TextSessionTest, OnlyAnAcceptedKeepAliveAnswerPutsTheNoticeOff) {
 
 TEST(TextSessionTest, KeepAliveThatCannotBeSentPostsNoticeThreeAndTheSessionGoesOn) {
   SessionRig rig;
+  EXPECT_TRUE(rig.syncAt(59).empty());
   ::shutdown(rig.recorderEnd(), SHUT_RD);
   rig.setNow(60);
   EXPECT_EQ(rig.nextPost(), kicked(CTextSession::kNoticeNoKeepAliveAnswer));
@@ -332,8 +337,13 @@ TEST(TextSessionTest, NothingIsPostedWithoutAServerSlotOrAWindow) {
     rig.send(message("KICKBYSERVER", "KickReason: 2\r\n") +
              message("EVENTACTIONINFO", "EventType: 100\r\nEventEnable: 1\r\n"));
     EXPECT_TRUE(rig.sync().empty());
+    // The session sleeps on its socket until its own clock makes something due; the probe wakes
+    // it to see the moved one, unless it was already awake to see it.
     rig.setNow(200);
-    EXPECT_EQ(rig.readMessage(), kKeepAlive) << "the loop went on to its end";
+    rig.send(kProbe);
+    const std::string first = rig.readMessage();
+    EXPECT_TRUE(first == kKeepAlive || (first == kWrongMethod && rig.readMessage() == kKeepAlive))
+        << "the loop went on to its end";
     EXPECT_TRUE(rig.drainPosts().empty());
   }
 }

@@ -72,6 +72,23 @@ TEST(TransactionTextsTest, DisplayTimeExpiresOnlyAfterItHasFullyPassed) {
   }
 }
 
+TEST(TransactionTextsTest, TheNextExpiryIsTheFirstSecondThatClearsAShownText) {
+  CTransactionTexts texts;
+  EXPECT_FALSE(texts.nextExpiry());
+  texts.update(completeText(1, "later", 30), 100);
+  texts.update(completeText(2, "sooner", 10), 105);
+  texts.update(completeText(3, "for good", 0), 100);
+  texts.update(incompleteText(4, "never shown", 5), 100);
+  ASSERT_EQ(texts.nextExpiry(), 116);
+  texts.expire(115);
+  EXPECT_EQ(texts.copy().at(1).text, "sooner");
+  texts.expire(116);
+  EXPECT_EQ(texts.copy().at(1).text, "");
+  EXPECT_EQ(texts.nextExpiry(), 131) << "a cleared text is not due again";
+  texts.expire(131);
+  EXPECT_FALSE(texts.nextExpiry());
+}
+
 TEST(TransactionTextsTest, IncompleteTransactionAfterExpiryClearsAndIsNotStored) {
   CTransactionTexts texts;
   texts.update(completeText(1, "shown", 10), 100);
