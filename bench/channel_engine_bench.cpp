@@ -1,9 +1,8 @@
 // Plays H.264 streams (352 x 288, 25 pictures a second) from recorder-sim on loopback through
 // the channel engine into a wall on the window system's headless screen, for 1, 4, 9 and 16
 // cameras in turn, and prints for each count: per channel the pictures decoded and presented; the
-// client's CPU time per channel-second, the hand-over-to-presentation latency (the session holds
-// every picture one frame interval after its arrival, so this is the arrival-to-presentation
-// latency minus the frame interval), the context switches a picture, the resident memory, the CPU
+// client's CPU time per channel-second, the latency from the time a picture is due (its arrival
+// plus one frame interval) to its presentation, the context switches a picture, the resident memory, the CPU
 // of the open channels without traffic as a share of one core; then the CPU of the references
 // decoding the same streams: ffmpeg paced in real time with the same conversion, mpv paced
 // (where installed), and ffmpeg flat out. A table at the end sets the client against the best
@@ -358,7 +357,7 @@ void reportRound(Measurement& measured, bool withMpv) {
   std::printf("  context switches of the client: %.2f a picture\n",
               measured.perPicture(static_cast<double>(measured.contextSwitches)));
   std::printf(
-      "  hand-over to presentation (arrival to presentation minus %.0f ms): median %.2f "
+      "  due to presentation (arrival to presentation minus %.0f ms): median %.2f "
       "ms, 99th percentile %.2f ms (goal: one tick, %u ms)\n",
       kFrameIntervalMs, percentile(figures.latenciesMs, 0.5), percentile(figures.latenciesMs, 0.99),
       CChannelEngine::kTickPeriodMs);
@@ -463,9 +462,10 @@ int main(int argc, char** argv) {
       throw std::runtime_error("no video window");
     TimedPresenter presenter(windowSystem);
     CChannelEngine engine(presenter, CStatusPictures::defaultFolders(Settings::fromText("")));
-    engine.setPictureObserver([&presenter](int32_t channel, CChannelEngine::PictureSource source) {
-      if (source == CChannelEngine::PictureSource::kStream) presenter.onPicture(channel);
-    });
+    engine.setPictureObserver(
+        [&presenter](int32_t channel, CChannelEngine::PictureSource source, uint32_t dueMs) {
+          if (source == CChannelEngine::PictureSource::kStream) presenter.onPicture(channel, dueMs);
+        });
     engine.attachVideoWindow(videoWindow.handle(), false);
     engine.startEngine();
 

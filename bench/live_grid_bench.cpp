@@ -96,9 +96,10 @@ GridMeasurement measureGrid(const Options& options, uint16_t port) {
   CShell shell(windows);
   TimedPresenter presenter(windows);
   CChannelEngine engine(presenter, CStatusPictures::defaultFolders(Settings::fromText("")));
-  engine.setPictureObserver([&presenter](int32_t channel, CChannelEngine::PictureSource source) {
-    if (source == CChannelEngine::PictureSource::kStream) presenter.onPicture(channel);
-  });
+  engine.setPictureObserver(
+      [&presenter](int32_t channel, CChannelEngine::PictureSource source, uint32_t dueMs) {
+        if (source == CChannelEngine::PictureSource::kStream) presenter.onPicture(channel, dueMs);
+      });
   CSessionController session(newGuidText());
   engine.setClientGuid(session.clientGuid());
   session.prepare("127.0.0.1", port, kUser, kPassword, PasswordKey::fromText(kPasswordKey));

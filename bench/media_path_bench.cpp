@@ -59,7 +59,7 @@ Run runOurPath(const std::vector<CodedPicture>& stream, int width, int height) {
       CDibSection::create(width, height, CDibSection::Format::kRgb565, kPictureRowAlignment);
   CStreamSession session;
   session.setCallbacks(
-      [&](int32_t, const PictureWriter& write, int32_t, int32_t) {
+      [&](int32_t, const PictureWriter& write, int32_t, int32_t, uint32_t) {
         write(surface->bits(), surface->stride());
         ++delivered;
       },

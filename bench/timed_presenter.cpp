@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/time.h"
+
 namespace pocketeye::bench {
 
 bool TimedPresenter::present(WindowHandle window, const CDibSection& picture) {
@@ -25,7 +27,8 @@ void TimedPresenter::warn(const std::string& text, const std::string& caption) {
   windowSystem_.warn(text, caption);
 }
 
-void TimedPresenter::onPicture(int32_t channel) {
+void TimedPresenter::onPicture(int32_t channel, uint32_t dueMs) {
+  const auto sinceDue = std::chrono::milliseconds(static_cast<int32_t>(timeGetTime() - dueMs));
   if (channel < 0 || static_cast<std::size_t>(channel) >= kChannels) return;
   std::lock_guard lock(mutex_);
   if (!counting_) return;
@@ -36,7 +39,7 @@ void TimedPresenter::onPicture(int32_t channel) {
     ++figures_.replaced[index];
     waiting.pop_back();
   }
-  waiting.push_back(Clock::now());
+  waiting.push_back(Clock::now() - sinceDue);
 }
 
 void TimedPresenter::startCounting() {

@@ -37,9 +37,10 @@ class TimedPresenter : public VideoPresenter {
   bool present(WindowHandle window, const CDibSection& picture) override;
   void warn(const std::string& text, const std::string& caption) override;
 
-  // A picture from a channel's stream reached its surface; under the engine's display lock, as
-  // present is.
-  void onPicture(int32_t channel);
+  // A picture from a channel's stream reached its surface, due to be shown at dueMs
+  // (timeGetTime), from which its latency counts; under the engine's display lock, as present
+  // is.
+  void onPicture(int32_t channel, uint32_t dueMs);
 
   void startCounting();
   Figures stopCounting();

@@ -255,10 +255,11 @@ int runWall(const CliContext& context) {
   CWindowSystem windowSystem(std::move(screen.backEnd), kScreen);
   CChannelEngine engine(windowSystem, CStatusPictures::defaultFolders(context.settings));
   engine.setClientGuid(controller.clientGuid());
-  engine.setPictureObserver([&channels](int32_t channel, CChannelEngine::PictureSource source) {
-    if (source == CChannelEngine::PictureSource::kStream)
-      ++channels.figures[static_cast<std::size_t>(channel)].streamPictures;
-  });
+  engine.setPictureObserver(
+      [&channels](int32_t channel, CChannelEngine::PictureSource source, uint32_t) {
+        if (source == CChannelEngine::PictureSource::kStream)
+          ++channels.figures[static_cast<std::size_t>(channel)].streamPictures;
+      });
   std::optional<CChannelOpener> opener;
   opener.emplace(engine, channels);
   CWallWindow window(windowSystem, *opener, channels, stop, millisecondsOf(wall.reopenSeconds));

@@ -111,8 +111,8 @@ int runWatch(const CliContext& context) {
   stream.setChannel(static_cast<int32_t>(watch.cameraIndex));
   stream.setUserSessionNumber(controller.sessionNumber());
   stream.setClientGuid(controller.clientGuid());
-  stream.setCallbacks([&](int32_t, const PictureWriter& write, int32_t width,
-                          int32_t height) { watcher.onPicture(write, width, height); },
+  stream.setCallbacks([&](int32_t, const PictureWriter& write, int32_t width, int32_t height,
+                          uint32_t) { watcher.onPicture(write, width, height); },
                       [&](int32_t, const uint8_t* samples, std::size_t bytes, int32_t, int32_t,
                           int32_t) { watcher.onAudio(samples, bytes); });
   stream.setMediaFlags(watch.audioFile.has_value(), true);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "media/multimedia_timer.h"
+#include "media/presentation_clock.h"
 #include "platform/event.h"
 #include "platform/message_queue.h"
 #include "platform/mutex_lock.h"
@@ -268,7 +269,7 @@ void CChannelEngine::setPictureObserver(PictureObserver observer) {
 }
 
 void CChannelEngine::onPicture(int32_t channel, const PictureWriter& write, int32_t width,
-                               int32_t height) {
+                               int32_t height, uint32_t presentationTime) {
   if (!isChannel(channel)) return;
   lastStreamPictureMs(channel) = timeGetTime();
   ++frameCount(channel);
@@ -278,12 +279,31 @@ void CChannelEngine::onPicture(int32_t channel, const PictureWriter& write, int3
     surface = wall_.takeSurface(channel, width, height);
   }
   // The picture is converted straight into its surface without the display lock, so that the
-  // channels' decoders and the tick do not wait for each other's work.
+  // channels and the tick do not wait for each other's work.
   if (!surface || !write(surface->bits(), surface->stride())) return;
   MutexLock display(displayMutex_);
-  const bool shown = wall_.putSurface(channel, std::move(surface));
-  markRepaint();
-  if (shown && pictureObserver_) pictureObserver_(channel, PictureSource::kStream);
+  std::deque<PendingPicture>& pending = pendingPictures_[static_cast<std::size_t>(channel)];
+  if (pending.size() == kMaxPendingPictures) pending.pop_front();
+  pending.push_back({std::move(surface), presentationTime});
+}
+
+void CChannelEngine::presentDuePictures() {
+  const uint32_t now = timeGetTime();
+  MutexLock display(displayMutex_);
+  for (int32_t channel = 0; channel < kChannelCount; ++channel) {
+    std::deque<PendingPicture>& pending = pendingPictures_[static_cast<std::size_t>(channel)];
+    while (!pending.empty() && msUntilPresentation(pending.front().presentationTime, now) == 0) {
+      const uint32_t due = pending.front().presentationTime;
+      const bool shown = wall_.putSurface(channel, std::move(pending.front().surface));
+      pending.pop_front();
+      markRepaint();
+      if (shown && pictureObserver_) pictureObserver_(channel, PictureSource::kStream, due);
+    }
+  }
+}
+
+void CChannelEngine::dropPendingPictures(int32_t channel) {
+  pendingPictures_[static_cast<std::size_t>(channel)].clear();
 }
 
 void CChannelEngine::handOver(int32_t channel, const uint8_t* pixels, int32_t width, int32_t height,
@@ -291,10 +311,12 @@ void CChannelEngine::handOver(int32_t channel, const uint8_t* pixels, int32_t wi
   if (!isChannel(channel) || pixels == nullptr) return;
   ++frameCount(channel);
   MutexLock display(displayMutex_);
+  // A still takes the place of the stream's pictures that wait for their time.
+  if (source == PictureSource::kStill) dropPendingPictures(channel);
   const bool shown =
       wall_.setPicture(channel, std::span(pixels, pictureBytes(width, height)), width, height);
   markRepaint();
-  if (shown && pictureObserver_) pictureObserver_(channel, source);
+  if (shown && pictureObserver_) pictureObserver_(channel, source, timeGetTime());
 }
 
 void CChannelEngine::onAudio(int32_t channel, const uint8_t* samples, std::size_t byteCount) {
@@ -362,8 +384,9 @@ std::unique_ptr<CStreamSession> CChannelEngine::makeSession(const ConnectRequest
     session->setClientGuid(clientGuid_);
   }
   session->setCallbacks(
-      [this](int32_t channel, const PictureWriter& write, int32_t width, int32_t height) {
-        onPicture(channel, write, width, height);
+      [this](int32_t channel, const PictureWriter& write, int32_t width, int32_t height,
+             uint32_t presentationTime) {
+        onPicture(channel, write, width, height, presentationTime);
       },
       [this](int32_t channel, const uint8_t* samples, std::size_t byteCount, int32_t, int32_t,
              int32_t) { onAudio(channel, samples, byteCount); });
@@ -384,8 +407,9 @@ int32_t CChannelEngine::closeChannel(int32_t channel, bool removeFromWall) {
   if (!slot.inUse || !slot.session) return CConnectWorker::kCloseSkipped;
   // The session goes before the display lock is taken: its decoder may be waiting for it.
   slot.reset();
+  MutexLock display(displayMutex_);
+  dropPendingPictures(channel);
   if (removeFromWall) {
-    MutexLock display(displayMutex_);
     wall_.removeChannel(channel);
     markRepaint();
   }
@@ -399,6 +423,7 @@ void CChannelEngine::closeAllChannels() {
     if (!slot.inUse) continue;
     slot.reset();
     MutexLock display(displayMutex_);
+    dropPendingPictures(channel);
     wall_.removeChannel(channel);
   }
   MutexLock display(displayMutex_);
@@ -443,6 +468,7 @@ void CChannelEngine::tick() {
       if (record(channel).inUse) tickChannel(channel);
     }
   }
+  presentDuePictures();
   paintWall();
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <span>
 #include <string>
@@ -125,14 +126,18 @@ class CChannelEngine : public CWorkerThread {
   CVideoWall& videoWall() { return wall_; }
 
   // Told of every picture that reached a channel's surface, under the display lock, so that it
-  // comes before the paint that shows it; for measurements. A still is a status picture or a
-  // snapshot, the rest came from the channel's stream.
+  // comes before the paint that shows it, with the time (timeGetTime) it was due to be shown;
+  // for measurements. A still is a status picture or a snapshot, due at once, the rest came from
+  // the channel's stream.
   enum class PictureSource { kStream, kStill };
-  using PictureObserver = std::function<void(int32_t channel, PictureSource source)>;
+  using PictureObserver =
+      std::function<void(int32_t channel, PictureSource source, uint32_t dueMs)>;
   void setPictureObserver(PictureObserver observer);
 
-  // The stream sessions' callbacks, on decoder threads.
-  void onPicture(int32_t channel, const PictureWriter& write, int32_t width, int32_t height);
+  // The stream sessions' callbacks, on receiver threads. A picture is written into a surface at
+  // once and handed to the wall by the first tick at or after its presentation time.
+  void onPicture(int32_t channel, const PictureWriter& write, int32_t width, int32_t height,
+                 uint32_t presentationTime);
   void onAudio(int32_t channel, const uint8_t* samples, std::size_t byteCount);
 
   // The frame tick's work, run by the tick thread every 33 ms while ticking is on.
@@ -152,6 +157,14 @@ class CChannelEngine : public CWorkerThread {
   static constexpr std::chrono::milliseconds kTickRest{30};
   static constexpr uint32_t kAnimationPictures = 4;
   static constexpr uint32_t kAnimationTicks = 5;
+  // More stream pictures than two paints can show; past them the oldest waiting is lost.
+  static constexpr std::size_t kMaxPendingPictures = 4;
+
+  // A stream picture written into its surface, waiting for its presentation time.
+  struct PendingPicture {
+    std::unique_ptr<CDibSection> surface;
+    uint32_t presentationTime = 0;
+  };
 
   static bool isChannel(int32_t channel) { return channel >= 0 && channel < kChannelCount; }
   ChannelRecord& record(int32_t channel) REQUIRES(channelMutex_) {
@@ -185,6 +198,9 @@ class CChannelEngine : public CWorkerThread {
   void handOver(int32_t channel, const uint8_t* pixels, int32_t width, int32_t height,
                 PictureSource source);
   void setLive(int32_t channel, bool live);
+  // Hands the wall every waiting stream picture whose time has come, oldest first.
+  void presentDuePictures();
+  void dropPendingPictures(int32_t channel) REQUIRES(displayMutex_);
   void paintWall();
 
   void switchAudioOff() REQUIRES(channelMutex_);
@@ -208,6 +224,7 @@ class CChannelEngine : public CWorkerThread {
   CVideoWall wall_ GUARDED_BY(displayMutex_);
   WindowHandle videoWindow_ GUARDED_BY(displayMutex_);
   PictureObserver pictureObserver_ GUARDED_BY(displayMutex_);
+  std::array<std::deque<PendingPicture>, kChannelCount> pendingPictures_ GUARDED_BY(displayMutex_);
 
   // Written under the channel lock, read by decoder threads without it.
   std::atomic<int32_t> audioChannel_{kNoAudioChannel};

@@ -32,7 +32,7 @@ constexpr std::size_t kSummaryBufferSize = 160;
 
 // The time of the packet's picture number index. A packet brings one time for its one picture;
 // a further picture follows the last time given rather than waiting on a time of 0.
-uint32_t pictureTime(const std::vector<uint32_t>& times, std::size_t index) {
+uint32_t pictureTime(std::span<const uint32_t> times, std::size_t index) {
   if (index < times.size()) return times[index];
   return times.empty() ? timeGetTime() : times.back();
 }
@@ -62,12 +62,17 @@ bool CStreamDecoder::startWithCodec(PictureSize size, int32_t mode) {
     MutexLock lock(queueMutex_);
     stopping_ = false;
   }
-  start();
+  if (!onCallersThread_) start();
   return opened;
 }
 
 bool CStreamDecoder::pushPacket(std::span<const uint8_t> payload, bool keyFlag,
                                 const std::vector<uint32_t>& presentationTimes) {
+  if (onCallersThread_) {
+    if (stopping_) return false;
+    decodePacket({payload, keyFlag, presentationTimes});
+    return true;
+  }
   MutexLock lock(queueMutex_);
   queueChanged_.wait(lock.native(),
                      [this]() REQUIRES(queueMutex_) { return !slotFull_ || stopping_; });
@@ -130,7 +135,7 @@ uint32_t CStreamDecoder::run() {
   nameThisThread("decoder");
   QueuedPacket packet;
   while (takePacket(packet))
-    decodePacket(packet);
+    decodePacket({packet.payload, packet.keyFlag, packet.presentationTimes});
   // The loop ends on the stop flag, which stopDecoder raises just before it sends the command.
   waitCommand();
   replyCommand(0);
@@ -149,8 +154,8 @@ bool CStreamDecoder::takePacket(QueuedPacket& packet) {
   return true;
 }
 
-void CStreamDecoder::decodePacket(const QueuedPacket& packet) {
-  const std::span<const uint8_t> payload(packet.payload);
+void CStreamDecoder::decodePacket(const PacketView& packet) {
+  const std::span<const uint8_t> payload = packet.payload;
   std::size_t pictureIndex = 0;
   std::size_t offset = 0;
   while (const std::optional<FrameChunk> chunk = chunkAt(payload, offset)) {
@@ -163,7 +168,7 @@ void CStreamDecoder::decodePacket(const QueuedPacket& packet) {
 }
 
 std::optional<std::string> CStreamDecoder::decodeChunk(const FrameChunk& chunk,
-                                                       const QueuedPacket& packet,
+                                                       const PacketView& packet,
                                                        std::size_t& pictureIndex) {
   try {
     if (isPictureFrameType(chunk.frameType)) {
@@ -184,7 +189,7 @@ std::optional<std::string> CStreamDecoder::decodeChunk(const FrameChunk& chunk,
 }
 
 CStreamDecoder::PictureOutcome CStreamDecoder::decodePicture(const FrameChunk& chunk,
-                                                             const QueuedPacket& packet,
+                                                             const PacketView& packet,
                                                              std::size_t pictureIndex) {
   if (!adapter_) return PictureOutcome::kFailed;
   preparePicture(chunk, packet.keyFlag);
@@ -216,7 +221,7 @@ CStreamDecoder::PictureOutcome CStreamDecoder::decodePicture(const FrameChunk& c
   return PictureOutcome::kDelivered;
 }
 
-void CStreamDecoder::decodeAudio(const FrameChunk& chunk, const QueuedPacket& packet,
+void CStreamDecoder::decodeAudio(const FrameChunk& chunk, const PacketView& packet,
                                  std::size_t pictureIndex) {
   if (!audio_) audio_ = std::make_unique<CG726Decoder>();
   const std::size_t samples = chunk.data.size() * kSamplesPerCodeByte;
@@ -226,7 +231,7 @@ void CStreamDecoder::decodeAudio(const FrameChunk& chunk, const QueuedPacket& pa
   DecodedFrameInfo info;
   info.kind = DecodedFrameInfo::Kind::kAudio;
   info.heightOrSampleBits = kAudioSampleBits;
-  const std::vector<uint32_t>& times = packet.presentationTimes;
+  const std::span<const uint32_t> times = packet.presentationTimes;
   info.presentationTime = pictureIndex < times.size() ? times[pictureIndex] : 0;
   deliver(reinterpret_cast<const uint8_t*>(output_.data()), written * sizeof(int16_t), info,
           kAudioChannels, kAudioSampleRate);

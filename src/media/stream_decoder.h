@@ -45,8 +45,9 @@ class CStreamDecoder : public CWorkerThread {
   // The base takes the picture size from the description and makes the codec adapter.
   virtual bool initDecoder(std::span<const uint8_t> description);
   virtual bool startDecoder() = 0;
-  // Waits until the previous packet has been taken, then queues a copy of this one. False when
-  // the decoder is being stopped and the packet was dropped.
+  // Waits until the previous packet has been taken, then queues a copy of this one; on the
+  // caller's thread decodes it at once instead. False when the decoder is being stopped and the
+  // packet was dropped.
   virtual bool pushPacket(std::span<const uint8_t> payload, bool keyFlag,
                           const std::vector<uint32_t>& presentationTimes);
   virtual void flushQueue();
@@ -57,6 +58,9 @@ class CStreamDecoder : public CWorkerThread {
   virtual void pictureSize(int32_t& width, int32_t& height) const;
   virtual PacketTiming packetTiming(std::span<const uint8_t> payload) const;
 
+  // Before the start: the decoder starts no thread of its own and pushPacket decodes on the
+  // caller's, so that a picture costs the receiver's thread no hand-over and no second wake-up.
+  void decodeOnCallersThread() { onCallersThread_ = true; }
   void setChannel(int32_t channel) { channel_ = channel; }
   int32_t channel() const { return channel_; }
 
@@ -103,22 +107,29 @@ class CStreamDecoder : public CWorkerThread {
     bool keyFlag = false;
     std::vector<uint32_t> presentationTimes;
   };
+  // A packet as it is decoded: queued, or the caller's.
+  struct PacketView {
+    std::span<const uint8_t> payload;
+    bool keyFlag = false;
+    std::span<const uint32_t> presentationTimes;
+  };
   enum class PictureOutcome { kDelivered, kNone, kFailed };
 
   bool takePacket(QueuedPacket& packet);
-  void decodePacket(const QueuedPacket& packet);
+  void decodePacket(const PacketView& packet);
   // Why the chunk failed; nothing when it did not.
-  std::optional<std::string> decodeChunk(const FrameChunk& chunk, const QueuedPacket& packet,
+  std::optional<std::string> decodeChunk(const FrameChunk& chunk, const PacketView& packet,
                                          std::size_t& pictureIndex);
-  PictureOutcome decodePicture(const FrameChunk& chunk, const QueuedPacket& packet,
+  PictureOutcome decodePicture(const FrameChunk& chunk, const PacketView& packet,
                                std::size_t pictureIndex);
-  void decodeAudio(const FrameChunk& chunk, const QueuedPacket& packet, std::size_t pictureIndex);
+  void decodeAudio(const FrameChunk& chunk, const PacketView& packet, std::size_t pictureIndex);
   void deliver(const uint8_t* data, std::size_t byteCount, const DecodedFrameInfo& info,
                int32_t channels, int32_t sampleRate);
   void setCurrentSize(PictureSize size);
 
   int32_t channel_ = 0;
-  std::string codecTag_;  // from the description; set before the thread starts
+  std::string codecTag_;          // from the description; set before the thread starts
+  bool onCallersThread_ = false;  // set before the start
 
   Mutex queueMutex_;
   std::condition_variable queueChanged_;  // a packet queued or taken, or a stop

@@ -94,7 +94,6 @@ int32_t CStreamSession::setup() {
   receiver_.reset();
   receiver_ = std::make_unique<CMediaReceiver>();
   receiver_->setHost(host_);
-  presentationClock_.reopen();
   const auto headers = exchange(
       socket, requests::kSetup,
       {userSessionNumber_, flagValue(audio_), flagValue(video_), std::string_view(clientGuid_)});
@@ -175,9 +174,7 @@ bool CStreamSession::hasMedia() {
 }
 
 void CStreamSession::closeStream() {
-  // A picture waiting for its time would hold the decoder, and through its queue the
-  // receiver, so the waits end first.
-  presentationClock_.close();
+  // The receiver's thread decodes: once it has ended, no decoder is at work.
   receiver_.reset();
   std::unique_ptr<CStreamDecoder> decoder;
   {
@@ -291,6 +288,7 @@ void CStreamSession::replaceDecoder() {
   destroyDecoder(std::move(decoder_));
   auto decoder = decoderFactory_(description_.view(), channel_.load());
   if (!decoder || !decoder->initDecoder(description_.view())) return;
+  decoder->decodeOnCallersThread();
   decoder->setFrameCallback([this](int32_t channel, const uint8_t* data, std::size_t byteCount,
                                    const DecodedFrameInfo& info, int32_t channels,
                                    int32_t sampleRate) {
@@ -315,18 +313,13 @@ void CStreamSession::onDecodedFrame(int32_t channel, const uint8_t* data, std::s
   }
 }
 
-bool CStreamSession::hasPictureCallback() {
-  MutexLock lock(callbackMutex_);
-  return static_cast<bool>(pictureCallback_);
-}
-
 void CStreamSession::deliverPicture(int32_t channel, const DecodedFrameInfo& info) {
-  if (info.writePicture == nullptr || !hasPictureCallback() ||
-      !presentationClock_.waitUntil(info.presentationTime))
-    return;
+  if (info.writePicture == nullptr) return;
   MutexLock lock(callbackMutex_);
-  if (pictureCallback_)
-    pictureCallback_(channel, *info.writePicture, info.width, info.heightOrSampleBits);
+  if (pictureCallback_) {
+    pictureCallback_(channel, *info.writePicture, info.width, info.heightOrSampleBits,
+                     info.presentationTime);
+  }
 }
 
 void CStreamSession::deliverAudio(int32_t channel, const uint8_t* samples, std::size_t byteCount,

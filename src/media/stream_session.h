@@ -14,7 +14,6 @@
 #include "media/media_packet.h"
 #include "media/media_receiver.h"
 #include "media/picture_writer.h"
-#include "media/presentation_clock.h"
 #include "media/stream_decoder.h"
 #include "media/stream_description.h"
 #include "platform/failure.h"
@@ -32,14 +31,16 @@ class CTcpSocket;
 // receiver and decoder and hands decoded pictures and audio on through two callbacks.
 //
 // The public operations are called by one thread at a time (the channel engine holds its channel
-// lock around them). The packet hand-over runs on the receiver's thread, the decoded-frame bridge
-// on the decoder's; both synchronise with the owner on their own.
+// lock around them). The packet hand-over runs on the receiver's thread, which also decodes, so
+// the decoded-frame bridge runs there too; both synchronise with the owner on their own.
 class CStreamSession {
  public:
-  // Called on the decoder's thread with the writer of the picture's RGB565 rows, valid only
-  // during the call.
-  using PictureCallback = std::function<void(int32_t channel, const PictureWriter& write,
-                                             int32_t width, int32_t height)>;
+  // Called on the receiver's thread, which decodes, as soon as a picture is decoded: with the
+  // writer of its RGB565 rows, valid only during the call, and the time (on the timeGetTime
+  // clock) at which it is due to be shown, which the receiver of the picture keeps.
+  using PictureCallback =
+      std::function<void(int32_t channel, const PictureWriter& write, int32_t width, int32_t height,
+                         uint32_t presentationTime)>;
   // Signed 16-bit PCM.
   using AudioCallback =
       std::function<void(int32_t channel, const uint8_t* samples, std::size_t byteCount,
@@ -116,11 +117,9 @@ class CStreamSession {
   void feed(std::span<const uint8_t> payload);
   void replaceDecoder() REQUIRES(feedMutex_);
   static void destroyDecoder(std::unique_ptr<CStreamDecoder> decoder);
-  // The decoded-frame bridge, on the decoder's thread.
+  // The decoded-frame bridge, on the receiver's thread.
   void onDecodedFrame(int32_t channel, const uint8_t* data, std::size_t byteCount,
                       const DecodedFrameInfo& info, int32_t channels, int32_t sampleRate);
-  bool hasPictureCallback();
-  // Waits for the picture's presentation time first.
   void deliverPicture(int32_t channel, const DecodedFrameInfo& info);
   void deliverAudio(int32_t channel, const uint8_t* samples, std::size_t byteCount,
                     const DecodedFrameInfo& info, int32_t channels, int32_t sampleRate);
@@ -152,8 +151,6 @@ class CStreamSession {
   Mutex callbackMutex_;
   PictureCallback pictureCallback_ GUARDED_BY(callbackMutex_);
   AudioCallback audioCallback_ GUARDED_BY(callbackMutex_);
-
-  CPresentationClock presentationClock_;  // has its own lock
 };
 
 }  // namespace pocketeye

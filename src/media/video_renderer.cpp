@@ -150,8 +150,8 @@ void CVideoRenderer::releaseSurfaces() {
     surface.reset();
   for (auto& surface : waitingSurfaces_)
     surface.reset();
-  for (auto& surface : spareSurfaces_)
-    surface.reset();
+  for (auto& spares : spareSurfaces_)
+    spares.clear();
   unpainted_ = {};
   waiting_ = {};
   backBuffer_.reset();
@@ -168,9 +168,12 @@ bool CVideoRenderer::putPicture(int channel, std::span<const uint8_t> pixels, in
 
 std::unique_ptr<CDibSection> CVideoRenderer::takeSurface(int channel, int width, int height) {
   if (!ready_ || !isChannel(channel) || !isPlausiblePictureSize(width, height)) return nullptr;
-  std::unique_ptr<CDibSection> surface =
-      std::move(spareSurfaces_[static_cast<std::size_t>(channel)]);
-  if (surface && surface->width() == width && surface->height() == height) return surface;
+  auto& spares = spareSurfaces_[static_cast<std::size_t>(channel)];
+  while (!spares.empty()) {
+    std::unique_ptr<CDibSection> surface = std::move(spares.back());
+    spares.pop_back();
+    if (surface->width() == width && surface->height() == height) return surface;
+  }
   return CDibSection::create(width, height, CDibSection::Format::kRgb565, kPictureRowAlignment);
 }
 
@@ -189,8 +192,9 @@ bool CVideoRenderer::putSurface(int channel, std::unique_ptr<CDibSection> surfac
     unpainted_[index] = true;
     waiting_[index] = false;
   }
-  // The picture displaced (a waiting one replaced, or one already painted) takes the next.
-  spareSurfaces_[index] = std::move(surface);
+  // The picture displaced (a waiting one replaced, or one already painted) takes a next one.
+  auto& spares = spareSurfaces_[index];
+  if (surface && spares.size() < kSpareSurfaces) spares.push_back(std::move(surface));
   return true;
 }
 
@@ -199,7 +203,7 @@ void CVideoRenderer::releaseChannel(int channel) {
   const auto index = static_cast<std::size_t>(channel);
   channelSurfaces_[index].reset();
   waitingSurfaces_[index].reset();
-  spareSurfaces_[index].reset();
+  spareSurfaces_[index].clear();
   unpainted_[index] = false;
   waiting_[index] = false;
 }

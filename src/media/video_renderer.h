@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "platform/device_context.h"
 #include "platform/dib_section.h"
@@ -104,8 +105,10 @@ class CVideoRenderer {
   std::unique_ptr<CDibSection> backBuffer_;
   std::array<std::unique_ptr<CDibSection>, kChannelCount> channelSurfaces_;
   std::array<std::unique_ptr<CDibSection>, kChannelCount> waitingSurfaces_;  // made when needed
-  // What a channel's next picture is written into: the surface a put displaced last.
-  std::array<std::unique_ptr<CDibSection>, kChannelCount> spareSurfaces_;
+  // What a channel's next pictures are written into: the surfaces puts displaced, a few of them,
+  // since written pictures may wait for their time before they are put.
+  static constexpr std::size_t kSpareSurfaces = 4;
+  std::array<std::vector<std::unique_ptr<CDibSection>>, kChannelCount> spareSurfaces_;
   std::array<bool, kChannelCount> unpainted_{};  // the surface's picture was not painted yet
   std::array<bool, kChannelCount> waiting_{};    // a picture waits behind it
   DrawHook drawHook_;

@@ -23,6 +23,7 @@
 #include "media/still_picture_decoder.h"
 #include "platform/message_queue.h"
 #include "platform/settings.h"
+#include "platform/time.h"
 #include "support/temporary_folder.h"
 
 namespace pocketeye {
@@ -496,6 +497,30 @@ TEST_F(ChannelEngineTest, APictureHeldBackBehindAnotherIsShownByTheNextTick) {
   EXPECT_EQ(presenter_.presents(), presents + 2);
   engine_->tick();
   EXPECT_EQ(presenter_.presents(), presents + 2);
+}
+
+TEST_F(ChannelEngineTest, AStreamPictureWaitsForTheFirstTickAtOrAfterItsTimeUnlessAStillCame) {
+  engine_->attachVideoWindow(testing::EnginePresenter::kVideoWindow, false);
+  engine_->startEngine();
+  engine_->pauseTicks();
+  const PictureWriter eightByEight = [](std::span<uint8_t> rows, std::size_t stride) {
+    std::fill(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(stride * 8), uint8_t{0x1F});
+    return true;
+  };
+  constexpr uint32_t kAMinute = 60000;
+  engine_->onPicture(0, eightByEight, 8, 8, timeGetTime() + kAMinute);
+  engine_->tick();
+  EXPECT_EQ(engine_->pictureWidth(0), -1) << "not due yet";
+  setTimeGetTimeOffsetForTesting(kAMinute);
+  engine_->tick();
+  EXPECT_EQ(engine_->pictureWidth(0), 8);
+
+  engine_->onPicture(1, eightByEight, 8, 8, timeGetTime() + kAMinute);
+  engine_->showSnapshot({}, 1);
+  setTimeGetTimeOffsetForTesting(2 * kAMinute);
+  engine_->tick();
+  EXPECT_NE(engine_->pictureWidth(1), 8) << "the still took the waiting picture's place";
+  setTimeGetTimeOffsetForTesting(0);
 }
 
 TEST_F(ChannelEngineTest, AnUnchangedWallIsNotComposedOnEveryTick) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <future>
@@ -47,7 +48,7 @@ struct Picture {
   bool written;  // its writer filled the rows
   int32_t width;
   int32_t height;
-  uint32_t deliveredAt;
+  uint32_t presentationTime;
 };
 
 struct AudioBlock {
@@ -58,22 +59,17 @@ struct AudioBlock {
   int32_t rate;
 };
 
-// Moves the timer so that it reads the given value now.
-void setTimerTo(uint32_t value) {
-  setTimeGetTimeOffsetForTesting(0);
-  setTimeGetTimeOffsetForTesting(value - timeGetTime());
-}
-
 class StreamSessionTest : public ::testing::Test {
  protected:
   StreamSessionTest() : session(testing::fakeDecoderFactory(decoders)) {
     session.setChannel(kChannel);
     session.setCallbacks(
-        [this](int32_t channel, const PictureWriter& write, int32_t width, int32_t height) {
+        [this](int32_t channel, const PictureWriter& write, int32_t width, int32_t height,
+               uint32_t presentationTime) {
           std::array<uint8_t, kPictureRowAlignment> rows{};
           const bool written = write(rows, rows.size()) && rows[0] == 1 && rows[1] == 2;
           std::lock_guard lock(mutex);
-          pictures.push_back({channel, written, width, height, timeGetTime()});
+          pictures.push_back({channel, written, width, height, presentationTime});
         },
         [this](int32_t channel, const uint8_t*, std::size_t byteCount, int32_t channels,
                int32_t bits, int32_t rate) {
@@ -181,56 +177,21 @@ TEST_F(StreamSessionTest, MediaIsPushedWithItsPresentationTime) {
   EXPECT_EQ(width, 352);
 }
 
-TEST_F(StreamSessionTest, PicturesWaitForTheirPresentationTimeAcrossTheWrap) {
-  struct Case {
-    const char* name;
-    std::optional<uint32_t> timerNow;
-    int64_t presentationFromNow;
-    bool held;
-  };
-  const Case cases[] = {
-      {"in the past", std::nullopt, -1000, false},
-      {"ahead", std::nullopt, 150, true},
-      {"ahead across the wrap", 0xFFFFFFFF - 40, 150, true},
-      {"in the past across the wrap", 0x20, -0x80, false},
-  };
+// Holding a picture until its time is the wall's business: the receiver's thread, which
+// decodes, never waits.
+TEST_F(StreamSessionTest, PicturesAreHandedOnAtOnceWithTheirPresentationTime) {
   describeInBand(kDescription);
-  for (const Case& c : cases) {
-    if (c.timerNow) setTimerTo(*c.timerNow);
-    const uint32_t now = timeGetTime();
-    const auto presentation = static_cast<uint32_t>(now + c.presentationFromNow);
-    const auto started = std::chrono::steady_clock::now();
+  const std::array<int64_t, 3> fromNow{-1000, 0, 3000};
+  for (const int64_t offset : fromNow) {
+    const auto presentation = static_cast<uint32_t>(timeGetTime() + offset);
     auto decoding = decodePicture(presentation);
-    const bool released = decoding.wait_for(kSanityBound) == std::future_status::ready;
-    // A picture still held would keep the test from ending.
-    if (!released) session.closeStream();
-    ASSERT_TRUE(released) << c.name;
-    const auto waited = std::chrono::steady_clock::now() - started;
+    ASSERT_EQ(decoding.wait_for(1s), std::future_status::ready) << offset;
     const Picture picture = delivered().back();
-    EXPECT_EQ(picture.channel, kChannel) << c.name;
-    EXPECT_TRUE(picture.written) << c.name << ": the decoder's writer reached the callback";
-    if (c.held) {
-      EXPECT_GE(static_cast<int32_t>(picture.deliveredAt - presentation), 0) << c.name;
-    } else {
-      EXPECT_LT(waited, 1s) << c.name;
-    }
-    setTimeGetTimeOffsetForTesting(0);
+    EXPECT_EQ(picture.channel, kChannel) << offset;
+    EXPECT_EQ(picture.presentationTime, presentation) << offset;
+    EXPECT_TRUE(picture.written) << offset << ": the decoder's writer reached the callback";
   }
-  EXPECT_EQ(delivered().size(), std::size(cases));
-}
-
-TEST_F(StreamSessionTest, ClosingReleasesAPictureThatWaits) {
-  describeInBand(kDescription);
-  // Due well after the bound below, yet soon enough that a picture not released ends the test.
-  auto decoding = decodePicture(timeGetTime() + 3000);
-  std::this_thread::sleep_for(50ms);
-  session.closeStream();
-  EXPECT_EQ(decoding.wait_for(1s), std::future_status::ready);
-  decoding.wait();
-  EXPECT_TRUE(delivered().empty());
-  EXPECT_TRUE(decoders.record(0).stopped);
-  EXPECT_TRUE(decoders.record(0).closed);
-  EXPECT_FALSE(session.hasDecoder());
+  EXPECT_EQ(delivered().size(), fromNow.size());
 }
 
 TEST_F(StreamSessionTest, AudioGoesOutWithDefaultsForWhatIsNotGiven) {
@@ -269,7 +230,7 @@ TEST_F(StreamSessionTest, WithoutAPictureCallbackNothingIsHandedOn) {
          8000);
   EXPECT_EQ(audioBlocks, 0);
   // A picture callback without an audio one: audio is dropped, not called through nothing.
-  session.setCallbacks([](int32_t, const PictureWriter&, int32_t, int32_t) {}, nullptr);
+  session.setCallbacks([](int32_t, const PictureWriter&, int32_t, int32_t, uint32_t) {}, nullptr);
   EXPECT_NO_THROW(bridge(kChannel, samples, sizeof(samples),
                          DecodedFrameInfo{DecodedFrameInfo::Kind::kAudio}, 1, 8000));
 }
