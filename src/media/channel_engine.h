@@ -170,7 +170,7 @@ class CChannelEngine : public CWorkerThread {
   ChannelRecord& record(int32_t channel) REQUIRES(channelMutex_) {
     return records_[static_cast<std::size_t>(channel)];
   }
-  // The atomics of a record, which decoder threads and readers use without the channel lock (a
+  // The atomics of a record, which receiver threads and readers use without the channel lock (a
   // record never moves).
   std::atomic<uint32_t>& frameCount(int32_t channel) NO_THREAD_SAFETY_ANALYSIS {
     return records_[static_cast<std::size_t>(channel)].frameCount;
@@ -226,7 +226,7 @@ class CChannelEngine : public CWorkerThread {
   PictureObserver pictureObserver_ GUARDED_BY(displayMutex_);
   std::array<std::deque<PendingPicture>, kChannelCount> pendingPictures_ GUARDED_BY(displayMutex_);
 
-  // Written under the channel lock, read by decoder threads without it.
+  // Written under the channel lock, read by receiver threads without it.
   std::atomic<int32_t> audioChannel_{kNoAudioChannel};
   std::atomic<bool> audioOn_{false};
   std::atomic<bool> playerResetDue_{false};

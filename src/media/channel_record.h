@@ -11,7 +11,7 @@
 namespace pocketeye {
 
 // One of the channel engine's 64 channel slots. Guarded by the engine's channel lock, except the
-// atomics: decoder threads count pictures and stamp the last stream picture without it, and
+// atomics: receiver threads count pictures and stamp the last stream picture without it, and
 // anyone may read whether the channel is stale.
 struct ChannelRecord {
   bool inUse = false;

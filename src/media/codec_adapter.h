@@ -92,8 +92,8 @@ class CCodecAdapter {
   bool failWithCodecError(std::string_view what, int error) REQUIRES(lock_);
   bool prepareScaler(const ScalerInput& input) REQUIRES(lock_);
 
-  // Opening, closing and decoding may come from different threads (the session stops the
-  // decoder thread, then closes).
+  // Opening, closing and decoding may come from different threads (the receiver's thread
+  // decodes, the session's owner closes).
   mutable Mutex lock_;
   std::unique_ptr<AVCodecContext, ContextDeleter> context_ GUARDED_BY(lock_);
   std::unique_ptr<AVFrame, FrameDeleter> received_ GUARDED_BY(lock_);

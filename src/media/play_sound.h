@@ -13,7 +13,7 @@
 namespace pocketeye {
 
 // The sound player: a thread of its own that owns one audio output device and is driven only
-// by posted messages, so that decoder threads never wait for audio. Every buffer posted with
+// by posted messages, so that receiver threads never wait for audio. Every buffer posted with
 // play is released exactly once: when the device has played it, when a reset or close drops
 // it, when no device is open to take it, or when the player ends.
 class CPlaySound {

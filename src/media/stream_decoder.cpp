@@ -11,7 +11,6 @@
 #include "media/video_decoder.h"
 #include "platform/little_endian.h"
 #include "platform/mutex_lock.h"
-#include "platform/thread_name.h"
 #include "platform/time.h"
 
 namespace pocketeye {
@@ -58,49 +57,19 @@ bool CStreamDecoder::startWithCodec(PictureSize size, int32_t mode) {
   if (!adapter_) return false;
   const bool opened =
       adapter_->openCodec(size.width, size.height, mode) == CCodecAdapter::OpenResult::kOpened;
-  {
-    MutexLock lock(queueMutex_);
-    stopping_ = false;
-  }
-  if (!onCallersThread_) start();
+  started_ = true;
   return opened;
 }
 
 bool CStreamDecoder::pushPacket(std::span<const uint8_t> payload, bool keyFlag,
                                 const std::vector<uint32_t>& presentationTimes) {
-  if (onCallersThread_) {
-    if (stopping_) return false;
-    decodePacket({payload, keyFlag, presentationTimes});
-    return true;
-  }
-  MutexLock lock(queueMutex_);
-  queueChanged_.wait(lock.native(),
-                     [this]() REQUIRES(queueMutex_) { return !slotFull_ || stopping_; });
-  if (stopping_) return false;
-  slot_.payload.assign(payload.begin(), payload.end());
-  slot_.keyFlag = keyFlag;
-  slot_.presentationTimes = presentationTimes;
-  slotFull_ = true;
-  queueChanged_.notify_all();
+  if (!started_) return false;
+  decodePacket({payload, keyFlag, presentationTimes});
   return true;
 }
 
-void CStreamDecoder::flushQueue() {
-  MutexLock lock(queueMutex_);
-  slotFull_ = false;
-  queueChanged_.notify_all();
-}
-
 void CStreamDecoder::stopDecoder() {
-  {
-    MutexLock lock(queueMutex_);
-    stopping_ = true;
-    queueChanged_.notify_all();
-  }
-  if (isRunning()) {
-    sendCommand(kStopCommand);
-    stopThread(kStopTimeoutMs);
-  }
+  started_ = false;
   if (adapter_) adapter_->closeCodec();
 }
 
@@ -129,29 +98,6 @@ void CStreamDecoder::pictureSize(int32_t& width, int32_t& height) const {
 CStreamDecoder::PacketTiming CStreamDecoder::packetTiming(std::span<const uint8_t> payload) const {
   const std::optional<FrameChunk> first = chunkAt(payload, 0);
   return {first ? first->intervalMs : 0, 1};
-}
-
-uint32_t CStreamDecoder::run() {
-  nameThisThread("decoder");
-  QueuedPacket packet;
-  while (takePacket(packet))
-    decodePacket({packet.payload, packet.keyFlag, packet.presentationTimes});
-  // The loop ends on the stop flag, which stopDecoder raises just before it sends the command.
-  waitCommand();
-  replyCommand(0);
-  return 0;
-}
-
-bool CStreamDecoder::takePacket(QueuedPacket& packet) {
-  MutexLock lock(queueMutex_);
-  queueChanged_.wait(lock.native(),
-                     [this]() REQUIRES(queueMutex_) { return slotFull_ || stopping_; });
-  if (stopping_) return false;
-  // Swapping hands the slot the buffers of the packet before, so neither is made anew.
-  std::swap(packet, slot_);
-  slotFull_ = false;
-  queueChanged_.notify_all();
-  return true;
 }
 
 void CStreamDecoder::decodePacket(const PacketView& packet) {

@@ -280,7 +280,7 @@ void CStreamSession::feed(std::span<const uint8_t> payload) {
   packetCopy_.resize(payload.size() + kPacketPaddingBytes, 0);
   const std::span<const uint8_t> copy(packetCopy_.data(), payload.size());
   const auto times = presentationTimes(decoder_->packetTiming(copy), timeGetTime());
-  // Waits while the decoder works on the previous packet, which holds back the reading.
+  // Decoded here, on the receiver's thread.
   decoder_->pushPacket(copy, true, times);
 }
 
@@ -288,7 +288,6 @@ void CStreamSession::replaceDecoder() {
   destroyDecoder(std::move(decoder_));
   auto decoder = decoderFactory_(description_.view(), channel_.load());
   if (!decoder || !decoder->initDecoder(description_.view())) return;
-  decoder->decodeOnCallersThread();
   decoder->setFrameCallback([this](int32_t channel, const uint8_t* data, std::size_t byteCount,
                                    const DecodedFrameInfo& info, int32_t channels,
                                    int32_t sampleRate) {

@@ -40,7 +40,7 @@ class CVideoDecoder : public CStreamDecoder {
   int32_t codecMode() const;
   void probeKeyPicture(const FrameChunk& chunk, bool keyFlag);
 
-  // Both set before the thread starts, then used on the decoder thread only.
+  // Both set before the start, then used on the pushing thread only.
   int32_t family_ = kFamilyMpeg4;
   bool turned_ = false;
 };

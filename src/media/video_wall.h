@@ -17,8 +17,8 @@ namespace pocketeye {
 // a digital zoom (1x to 8x) with a pan position. Owns the renderer that draws the cells.
 //
 // Reached from the user-interface thread (layout, paging, selection, zoom, pan), the frame tick
-// (paint, setLive) and decoder threads (setPicture, takeSurface, putSurface), the latter two under
-// the channel engine's display lock, which is always taken before the wall's own lock.
+// (paint, setLive, setPicture, putSurface) and receiver threads (takeSurface), the latter two
+// under the channel engine's display lock, which is always taken before the wall's own lock.
 class CVideoWall {
  public:
   static constexpr int kChannelCount = CVideoRenderer::kChannelCount;

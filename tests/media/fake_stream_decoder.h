@@ -14,8 +14,8 @@
 
 namespace pocketeye::testing {
 
-// A decoder without a thread of its own: it writes down what the session does with it and
-// takes every packet at once. The test plays the decoder's thread by calling the bridge.
+// A decoder that writes down what the session does with it and decodes nothing. The test plays
+// the decoding by calling the bridge.
 class FakeStreamDecoder : public CStreamDecoder {
  public:
   static constexpr uint32_t kIntervalMs = 40;
@@ -44,7 +44,6 @@ class FakeStreamDecoder : public CStreamDecoder {
     });
     return true;
   }
-  void flushQueue() override {}
   void stopDecoder() override {
     log_.update(index_, [](FakeDecoderRecord& record) { record.stopped = true; });
   }
@@ -60,9 +59,6 @@ class FakeStreamDecoder : public CStreamDecoder {
     height = 240;
   }
   PacketTiming packetTiming(std::span<const uint8_t>) const override { return {kIntervalMs, 1}; }
-
- protected:
-  uint32_t run() override { return 0; }
 
  private:
   static FakeDecoderRecord recordFor(std::span<const uint8_t> description, int32_t channel) {

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "media/chunk_builder.h"
@@ -12,14 +11,11 @@
 #include "media/decoder_log.h"
 #include "media/mjpeg_decoder.h"
 #include "media/video_decoder.h"
-#include "platform/event.h"
 
 namespace pocketeye {
 namespace {
 
 using testing::ChunkBuilder;
-using testing::FrameRecorder;
-using testing::pushAndSettle;
 using Bytes = std::vector<uint8_t>;
 
 Bytes audioPayload() {
@@ -86,78 +82,32 @@ TEST(StreamDecoderInterface, FrameRateIsCappedAt30PerSecond) {
     EXPECT_EQ(Rates::frameRate(interval), rate) << interval;
 }
 
-// --- The queue and the thread -----------------------------------------------------------------
+// --- Decoding on the pushing thread ----------------------------------------------------------
 
-class StreamDecoderThread : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setDecoderLogPath("/dev/null");
-    ASSERT_TRUE(decoder_.initDecoder(testing::description("H264", 176, 144)));
-  }
+TEST(StreamDecoderPushes, AreDecodedOnThePushingThreadOnlyWhileStarted) {
+  setDecoderLogPath("/dev/null");
+  CVideoDecoder decoder;
+  ASSERT_TRUE(decoder.initDecoder(testing::description("H264", 176, 144)));
+  std::vector<std::thread::id> decodedOn;  // only the pushing thread touches it
+  decoder.setFrameCallback([&](int32_t, const uint8_t*, std::size_t, const DecodedFrameInfo&,
+                               int32_t,
+                               int32_t) { decodedOn.push_back(std::this_thread::get_id()); });
+  EXPECT_FALSE(decoder.pushPacket(audioPayload(), true, {})) << "not started";
 
-  CVideoDecoder decoder_;
-};
+  ASSERT_TRUE(decoder.startDecoder());
+  ASSERT_TRUE(decoder.pushPacket(audioPayload(), true, {}));
+  ASSERT_EQ(decodedOn.size(), 1U) << "decoded before the push returned";
+  EXPECT_EQ(decodedOn[0], std::this_thread::get_id());
 
-TEST_F(StreamDecoderThread, APushWaitsUntilThePreviousPacketHasBeenTaken) {
-  Event inCallback(Event::Reset::kManual);
-  Event release(Event::Reset::kManual);
-  std::atomic<bool> released{false};
-  std::atomic<int> deliveries{0};
-  decoder_.setFrameCallback(
-      [&](int32_t, const uint8_t*, std::size_t, const DecodedFrameInfo&, int32_t, int32_t) {
-        if (++deliveries == 1) {
-          inCallback.set();
-          release.wait(Event::kInfinite);
-        }
-      });
-  decoder_.startDecoder();
-  ASSERT_TRUE(decoder_.pushPacket(audioPayload(), true, {}));
-  inCallback.wait(Event::kInfinite);
-  // The thread holds the first packet; the second fills the one slot, the third must wait.
-  ASSERT_TRUE(decoder_.pushPacket(audioPayload(), true, {}));
-  auto third = std::async(std::launch::async, [&] {
-    const bool pushed = decoder_.pushPacket(audioPayload(), true, {});
-    return pushed && released.load();
-  });
-  released = true;
-  release.set();
-  EXPECT_TRUE(third.get()) << "the third push returned before the first packet was done";
-  pushAndSettle(decoder_, {});
-  EXPECT_EQ(deliveries.load(), 3);
-}
+  decoder.stopDecoder();
+  EXPECT_FALSE(decoder.pushPacket(audioPayload(), true, {})) << "stopped";
+  ASSERT_TRUE(decoder.startDecoder());
+  EXPECT_TRUE(decoder.pushPacket(audioPayload(), true, {}));
+  EXPECT_EQ(decodedOn.size(), 2U);
 
-TEST_F(StreamDecoderThread, StoppingReleasesAWaitingPushAndDropsItsPacket) {
-  FrameRecorder recorder;
-  decoder_.setFrameCallback(recorder.callback());
-  // Not started: the first packet fills the slot and the second waits.
-  ASSERT_TRUE(decoder_.pushPacket(audioPayload(), true, {}));
-  auto second =
-      std::async(std::launch::async, [&] { return decoder_.pushPacket(audioPayload(), true, {}); });
-  decoder_.stopDecoder();
-  EXPECT_FALSE(second.get());
-  EXPECT_FALSE(decoder_.pushPacket(audioPayload(), true, {})) << "stopped";
-
-  decoder_.flushQueue();
-  decoder_.startDecoder();
-  pushAndSettle(decoder_, {audioPayload()});
-  EXPECT_EQ(recorder.deliveries().size(), 1U) << "the flushed packet is gone, the new one decoded";
-}
-
-TEST_F(StreamDecoderThread, StopsAnswersNoMoreCommandsAndStartsAgain) {
-  FrameRecorder recorder;
-  decoder_.setFrameCallback(recorder.callback());
-  ASSERT_TRUE(decoder_.startDecoder());
-  EXPECT_TRUE(decoder_.isRunning());
-  decoder_.stopDecoder();
-  EXPECT_FALSE(decoder_.isRunning());
-  EXPECT_EQ(decoder_.sendCommand(2), CWorkerThread::kFail);
-
-  ASSERT_TRUE(decoder_.startDecoder());
-  pushAndSettle(decoder_, {audioPayload()});
-  EXPECT_EQ(recorder.deliveries().size(), 1U);
-  decoder_.closeDecoder();
-  EXPECT_FALSE(decoder_.isRunning());
-  EXPECT_FALSE(decoder_.startDecoder()) << "closed: no adapter";
+  decoder.closeDecoder();
+  EXPECT_FALSE(decoder.startDecoder()) << "closed: no adapter";
+  EXPECT_FALSE(decoder.pushPacket(audioPayload(), true, {}));
 }
 
 }  // namespace
