@@ -15,13 +15,13 @@ constexpr uint32_t kClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
 constexpr int kColumns = 4;  // the pad's width in keys, with the back key
 constexpr int kRows = 3;
 
-struct KeySpec {
+struct PadKeyLayout {
   int commandId;
   Point grid;                      // column, row
   std::array<uint16_t, 4> images;  // normal, focus, pressed, disabled
 };
 
-constexpr std::array<KeySpec, 10> kKeys{{
+constexpr std::array<PadKeyLayout, 10> kKeys{{
     {1032, {1, 1}, {574, 573, 572, 571}},  // camera_play_ptz_lu
     {1033, {2, 1}, {591, 590, 589, 588}},  // camera_play_ptz_up
     {1034, {3, 1}, {587, 586, 585, 584}},  // camera_play_ptz_ru
@@ -51,8 +51,8 @@ bool isPadKeyId(int id) {
 
 CFullScreenWnd::CFullScreenWnd() {
   keys_.reserve(kKeys.size());
-  for (const KeySpec& spec : kKeys)
-    keys_.emplace_back(*this, spec.commandId, spec.grid, spec.images);
+  for (const PadKeyLayout& layout : kKeys)
+    keys_.emplace_back(*this, layout.commandId, layout.grid, layout.images);
   layOut(0, 0);
 }
 
