@@ -7,9 +7,10 @@
 
 namespace pocketeye::bench {
 
-bool TimedPresenter::present(WindowHandle window, const CDibSection& picture) {
+bool TimedPresenter::present(WindowHandle window, const CDibSection& picture,
+                             std::span<const Rect> changed) {
   const Clock::time_point now = Clock::now();
-  if (!windowSystem_.present(window, picture)) return false;
+  if (!windowSystem_.present(window, picture, changed)) return false;
   std::lock_guard lock(mutex_);
   for (std::size_t channel = 0; channel < kChannels; ++channel) {
     std::deque<Clock::time_point>& waiting = pending_[channel];

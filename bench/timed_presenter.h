@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,8 @@ class TimedPresenter : public VideoPresenter {
     return windowSystem_.clientRectOnScreen(window);
   }
   Size screenSize() const override { return windowSystem_.screenSize(); }
-  bool present(WindowHandle window, const CDibSection& picture) override;
+  bool present(WindowHandle window, const CDibSection& picture,
+               std::span<const Rect> changed) override;
   void warn(const std::string& text, const std::string& caption) override;
 
   // A picture from a channel's stream reached its surface, due to be shown at dueMs

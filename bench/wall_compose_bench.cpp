@@ -1,11 +1,12 @@
 // Composes the same video wall (16 cells of 176 x 144 in a 480 x 640 window with one enlarged
-// cell, and one 704 x 576 picture over a 640 x 480 full screen) through the renderer and through
-// the drawing layer's StretchBlt, checks that both give the same pixels, and prints the time per
-// paint of each and their ratio.
+// cell, all of them with a new picture at every paint or only one; and one 704 x 576 picture over
+// a 640 x 480 full screen) through the renderer and through the drawing layer's StretchBlt, checks
+// that the screen shows the same pixels, and prints the time per paint of each and their ratio.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "media/video_renderer.h"
@@ -18,7 +19,7 @@ using namespace pocketeye;
 constexpr int kPaints = 300;
 constexpr WindowHandle kWindow{1};
 
-// A screen that keeps the last picture presented.
+// A screen that keeps the last picture presented, taking what changed as the window system does.
 class KeepingPresenter : public VideoPresenter {
  public:
   explicit KeepingPresenter(Size screen) : screen_(screen) {}
@@ -27,8 +28,13 @@ class KeepingPresenter : public VideoPresenter {
     return Rect{0, 0, screen_.cx, screen_.cy};
   }
   Size screenSize() const override { return screen_; }
-  bool present(WindowHandle, const CDibSection& picture) override {
-    last = std::make_unique<CDibSection>(picture);
+  bool present(WindowHandle, const CDibSection& picture, std::span<const Rect> changed) override {
+    if (!last || last->width() != picture.width() || last->height() != picture.height()) {
+      last = std::make_unique<CDibSection>(picture);
+      return true;
+    }
+    for (const Rect& area : changed)
+      last->copyArea(picture, area);
     return true;
   }
   void warn(const std::string& text, const std::string&) override {
@@ -48,6 +54,7 @@ struct Scene {
   Size picture;
   std::vector<Rect> cells;
   int selected;
+  std::size_t changing;  // the cells whose picture is new at every paint, from the first
 };
 
 std::vector<uint8_t> pattern(Size size, int seed) {
@@ -104,9 +111,23 @@ bool run(const Scene& scene) {
     channels.push_back(channel);
     sources.push_back({0, 0, scene.picture.cx, scene.picture.cy});
   }
+  // A second picture and a paint leave a spare surface holding the pattern too, so that taking
+  // a surface and putting it back is a new picture with the same pixels.
+  renderer.paint(channels, scene.cells, sources, scene.selected);
+  for (std::size_t cell = 0; cell < scene.cells.size(); ++cell) {
+    const std::vector<uint8_t> pixels = pattern(scene.picture, static_cast<int>(cell));
+    renderer.putPicture(static_cast<int>(cell), pixels, scene.picture.cx, scene.picture.cy);
+  }
+  renderer.paint(channels, scene.cells, sources, scene.selected);
   const auto start = std::chrono::steady_clock::now();
-  for (int paint = 0; paint < kPaints; ++paint)
+  for (int paint = 0; paint < kPaints; ++paint) {
+    for (std::size_t cell = 0; cell < scene.changing; ++cell) {
+      const int channel = static_cast<int>(cell);
+      renderer.putSurface(channel,
+                          renderer.takeSurface(channel, scene.picture.cx, scene.picture.cy));
+    }
     renderer.paint(channels, scene.cells, sources, scene.selected);
+  }
   const double ours = millisecondsPerPaint(std::chrono::steady_clock::now() - start);
 
   double reference = 0;
@@ -137,8 +158,9 @@ int main() {
   std::vector<Rect> wall = gridCells({480, 640}, 4);
   wall[5] = {60, 80, 240, 320};  // the selected cell, enlarged
   const Scene scenes[] = {
-      {"16 cells 176x144 in 480x640", {480, 640}, false, {176, 144}, wall, 5},
-      {"full screen 704x576 on 640x480", {640, 480}, true, {704, 576}, {{0, 0, 640, 480}}, -1},
+      {"16 cells 176x144 in 480x640", {480, 640}, false, {176, 144}, wall, 5, 16},
+      {"16 cells, one of them new each paint", {480, 640}, false, {176, 144}, wall, 5, 1},
+      {"full screen 704x576 on 640x480", {640, 480}, true, {704, 576}, {{0, 0, 640, 480}}, -1, 1},
   };
   bool allSame = true;
   for (const Scene& scene : scenes)

@@ -28,6 +28,9 @@ constexpr const char* kBackBufferFailed = "Failed to create backbuffer surface."
 
 constexpr std::size_t kBytesPerPixel = 2;
 constexpr std::size_t kCacheLineBytes = 64;
+// The share of the back buffer past which a paint draws it whole: three quarters.
+constexpr int64_t kWholeShareNumerator = 3;
+constexpr int64_t kWholeShareDenominator = 4;
 
 std::size_t pictureBytes(int width, int height) {
   return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kBytesPerPixel;
@@ -46,9 +49,10 @@ int nearest(int destOffset, int destLength, int sourceLength) {
 
 // StretchBlt's nearest-neighbour pixels between two RGB565 surfaces, moved as 16-bit values
 // instead of through a colour per pixel: composition runs on every tick. from lies inside the
-// source.
-void stretch565(const CDibSection& source, const Rect& from, CDibSection& target, const Rect& to) {
-  const Rect area = to.intersect(target.bounds());
+// source; only the part of to inside clip is drawn.
+void stretch565(const CDibSection& source, const Rect& from, CDibSection& target, const Rect& to,
+                const Rect& clip) {
+  const Rect area = to.intersect(clip).intersect(target.bounds());
   if (area.empty()) return;
   std::vector<std::size_t> columnOffsets;
   columnOffsets.reserve(static_cast<std::size_t>(area.width()));
@@ -142,6 +146,9 @@ bool CVideoRenderer::createBackBuffer() {
     warn(kBackBufferFailed);
     return false;
   }
+  wholeStale_ = true;
+  overlayDrawn_.clear();
+  unpresented_.clear();
   return true;
 }
 
@@ -206,6 +213,7 @@ void CVideoRenderer::releaseChannel(int channel) {
   spareSurfaces_[index].clear();
   unpainted_[index] = false;
   waiting_[index] = false;
+  wholeStale_ = true;
 }
 
 bool CVideoRenderer::hasUnpaintedPicture() const {
@@ -244,52 +252,117 @@ const CDibSection* CVideoRenderer::surfaceOf(int channel) const {
   return isChannel(channel) ? channelSurfaces_[static_cast<std::size_t>(channel)].get() : nullptr;
 }
 
+bool CVideoRenderer::PaintedLayout::matches(const Cells& cells) const {
+  return selected == cells.selected && std::ranges::equal(channels, cells.channels) &&
+         std::ranges::equal(rects, cells.rects) && std::ranges::equal(sources, cells.sources);
+}
+
 void CVideoRenderer::paint(std::span<const int> channels, std::span<const Rect> cellRects,
                            std::span<const Rect> sourceRects, int selectedCell) {
   if (!ready_ || !backBuffer_) return;
-  std::fill(backBuffer_->bits().begin(), backBuffer_->bits().end(), uint8_t{0});
   const std::size_t count = std::min({channels.size(), cellRects.size(), sourceRects.size()});
-  const Rect whole = backBuffer_->bounds();
-  const auto selected = static_cast<std::size_t>(selectedCell);
-  const bool hasSelected = !fullScreen_ && selectedCell >= 0 && selected < count;
-  for (std::size_t i = 0; i < count; ++i) {
-    const CDibSection* picture = surfaceOf(channels[i]);
-    if (picture == nullptr) continue;
-    if (fullScreen_) {
-      drawCell(*picture, whole, sourceRects[i]);
-    } else if (!hasSelected || i != selected) {
-      drawCell(*picture, cellRects[i], sourceRects[i]);
-    }
+  const bool hasSelected =
+      !fullScreen_ && selectedCell >= 0 && static_cast<std::size_t>(selectedCell) < count;
+  const Cells cells{channels.first(count), cellRects.first(count), sourceRects.first(count),
+                    hasSelected ? selectedCell : -1};
+  CDamageRegion changed = changedSinceLastPaint(cells);
+  for (const Rect& area : changed.rects()) {
+    if (!coveredByPicture(cells, area)) clearArea(area);
+    drawCells(cells, area);
   }
-  if (hasSelected) {
-    const CDibSection* picture = surfaceOf(channels[selected]);
-    if (picture != nullptr) drawCell(*picture, cellRects[selected], sourceRects[selected]);
-  }
-  drawOverlay();
+  drawOverlay(changed);
+  unpresented_.add(changed);
   present();
   advancePictures();
+  painted_.channels.assign(cells.channels.begin(), cells.channels.end());
+  painted_.rects.assign(cells.rects.begin(), cells.rects.end());
+  painted_.sources.assign(cells.sources.begin(), cells.sources.end());
+  painted_.selected = cells.selected;
+  wholeStale_ = false;
+}
+
+CDamageRegion CVideoRenderer::changedSinceLastPaint(const Cells& cells) const {
+  CDamageRegion changed;
+  if (wholeStale_ || !painted_.matches(cells)) {
+    changed.add(backBuffer_->bounds());
+    return changed;
+  }
+  for (std::size_t cell = 0; cell < cells.channels.size(); ++cell) {
+    const int channel = cells.channels[cell];
+    if (isChannel(channel) && unpainted_[static_cast<std::size_t>(channel)])
+      changed.add(placeOf(cells, cell).intersect(backBuffer_->bounds()));
+  }
+  changed.add(overlayDrawn_);
+  // Parts that overlap (an enlarged selected cell over its neighbours) are drawn once for each
+  // part: when most of the wall changed, drawing it whole is less work.
+  const Rect whole = backBuffer_->bounds();
+  if (changed.pixelCount() * kWholeShareDenominator >=
+      static_cast<int64_t>(whole.width()) * whole.height() * kWholeShareNumerator) {
+    changed.clear();
+    changed.add(whole);
+  }
+  return changed;
+}
+
+// In full-screen mode every cell covers the whole back buffer.
+Rect CVideoRenderer::placeOf(const Cells& cells, std::size_t cell) const {
+  return fullScreen_ ? backBuffer_->bounds() : cells.rects[cell];
+}
+
+// The cells in drawing order, the selected one last so that it lies on top.
+void CVideoRenderer::drawCells(const Cells& cells, const Rect& area) {
+  const auto drawAt = [&](std::size_t cell) {
+    const CDibSection* picture = surfaceOf(cells.channels[cell]);
+    if (picture != nullptr) drawCell(*picture, placeOf(cells, cell), cells.sources[cell], area);
+  };
+  for (std::size_t cell = 0; cell < cells.channels.size(); ++cell) {
+    if (static_cast<int>(cell) != cells.selected) drawAt(cell);
+  }
+  if (cells.selected >= 0) drawAt(static_cast<std::size_t>(cells.selected));
+}
+
+bool CVideoRenderer::coveredByPicture(const Cells& cells, const Rect& area) const {
+  for (std::size_t cell = 0; cell < cells.channels.size(); ++cell) {
+    const CDibSection* picture = surfaceOf(cells.channels[cell]);
+    if (picture != nullptr && !cells.sources[cell].intersect(picture->bounds()).empty() &&
+        placeOf(cells, cell).holds(area))
+      return true;
+  }
+  return false;
+}
+
+void CVideoRenderer::clearArea(const Rect& area) {
+  const Rect clipped = area.intersect(backBuffer_->bounds());
+  if (clipped.empty()) return;
+  const std::size_t rowBytes = static_cast<std::size_t>(clipped.width()) * kBytesPerPixel;
+  for (int y = clipped.top; y < clipped.bottom; ++y)
+    std::memset(backBuffer_->bits().data() + backBuffer_->byteOffset(clipped.left, y), 0, rowBytes);
 }
 
 void CVideoRenderer::drawCell(const CDibSection& picture, const Rect& cellRect,
-                              const Rect& sourceRect) {
+                              const Rect& sourceRect, const Rect& area) {
   // The source rectangle follows the wall's idea of the picture size, which may lag behind a new
   // picture: never read past the surface.
   const Rect from = sourceRect.intersect(picture.bounds());
   if (from.empty() || cellRect.empty()) return;
-  stretch565(picture, from, *backBuffer_, cellRect);
+  stretch565(picture, from, *backBuffer_, cellRect, area);
 }
 
-void CVideoRenderer::drawOverlay() {
+void CVideoRenderer::drawOverlay(CDamageRegion& changed) {
+  overlayDrawn_.clear();
   if (!drawHook_) return;
   CDeviceContext context(backBuffer_.get());
+  context.recordDrawing(&overlayDrawn_);
   drawHook_(context);
+  changed.add(overlayDrawn_);
 }
 
+// What changed meanwhile is kept until a present succeeds.
 void CVideoRenderer::present() {
-  if (!presenter_.clientRectOnScreen(window_)) return;
+  if (unpresented_.empty() || !presenter_.clientRectOnScreen(window_)) return;
   // In full screen the picture waits until the display has been turned to landscape.
   if (fullScreen_ && isPortrait(presenter_.screenSize())) return;
-  presenter_.present(window_, *backBuffer_);
+  if (presenter_.present(window_, *backBuffer_, unpresented_.rects())) unpresented_.clear();
 }
 
 void CVideoRenderer::warn(const char* text) const {

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/damage_region.h"
 #include "platform/device_context.h"
 #include "platform/dib_section.h"
 #include "platform/drawing_rect.h"
@@ -19,6 +20,11 @@ namespace pocketeye {
 // per channel (rows aligned for the converters that write into them), composed with stretching into
 // a back buffer of the window's client size, which the overlay draws on and the presenter puts on
 // the screen.
+//
+// The back buffer keeps what the last paint left, so a paint draws again only the cells whose
+// picture changed and the places the overlay drew on last time (the overlay draws afresh on every
+// paint, blending too, so what it left must be undone first); the presenter is told which parts
+// changed. A change of the cells' layout, sources or selection draws everything.
 //
 // A picture that arrives before the channel's previous one has been painted waits in a second
 // surface for the next paint instead of replacing it: pictures come at the cameras' rates and
@@ -76,10 +82,10 @@ class CVideoRenderer {
   int pictureHeight(int channel) const;
 
   // Composes the cells (channel -1 draws nothing) into the back buffer, the selected cell last so
-  // that it lies on top, calls the draw hook and presents; then every held-back picture takes
-  // its channel's surface, for the next paint. In full-screen mode every cell is
-  // stretched over the whole back buffer and nothing is presented while the screen is taller
-  // than wide.
+  // that it lies on top, calls the draw hook and presents what changed (nothing when nothing
+  // did); then every held-back picture takes its channel's surface, for the next paint. In
+  // full-screen mode every cell is stretched over the whole back buffer and nothing is presented
+  // while the screen is taller than wide.
   void paint(std::span<const int> channels, std::span<const Rect> cellRects,
              std::span<const Rect> sourceRects, int selectedCell);
 
@@ -87,13 +93,37 @@ class CVideoRenderer {
   void setReleaseHook(ReleaseHook hook) { releaseHook_ = std::move(hook); }
 
  private:
+  // What one paint composes.
+  struct Cells {
+    std::span<const int> channels;
+    std::span<const Rect> rects;
+    std::span<const Rect> sources;
+    int selected = -1;  // -1 or an index of rects
+  };
+  // The layout the back buffer shows, to tell a paint what it must draw again.
+  struct PaintedLayout {
+    std::vector<int> channels;
+    std::vector<Rect> rects;
+    std::vector<Rect> sources;
+    int selected = -1;
+
+    bool matches(const Cells& cells) const;
+  };
+
   bool createBackBuffer();
   void releaseSurfaces();
+  CDamageRegion changedSinceLastPaint(const Cells& cells) const;
+  void drawCells(const Cells& cells, const Rect& area);
+  // Whether a picture will cover all of the area, which then needs no clearing.
+  bool coveredByPicture(const Cells& cells, const Rect& area) const;
+  Rect placeOf(const Cells& cells, std::size_t cell) const;
+  void clearArea(const Rect& area);
   // After a paint: held-back pictures move up, the others count as shown.
   void advancePictures();
   const CDibSection* surfaceOf(int channel) const;
-  void drawCell(const CDibSection& picture, const Rect& cellRect, const Rect& sourceRect);
-  void drawOverlay();
+  void drawCell(const CDibSection& picture, const Rect& cellRect, const Rect& sourceRect,
+                const Rect& area);
+  void drawOverlay(CDamageRegion& changed);
   void present();
   void warn(const char* text) const;
   static bool isChannel(int channel) { return channel >= 0 && channel < kChannelCount; }
@@ -111,6 +141,10 @@ class CVideoRenderer {
   std::array<std::vector<std::unique_ptr<CDibSection>>, kChannelCount> spareSurfaces_;
   std::array<bool, kChannelCount> unpainted_{};  // the surface's picture was not painted yet
   std::array<bool, kChannelCount> waiting_{};    // a picture waits behind it
+  PaintedLayout painted_;
+  bool wholeStale_ = true;      // the back buffer is new, or a channel's surface went
+  CDamageRegion overlayDrawn_;  // what the draw hook drew over at the last paint
+  CDamageRegion unpresented_;   // what changed since the last present
   DrawHook drawHook_;
   ReleaseHook releaseHook_;
 };

@@ -77,6 +77,10 @@ Point CDeviceContext::setViewportOrigin(Point origin) {
   return std::exchange(origin_, origin);
 }
 
+void CDeviceContext::noteDrawn(const Rect& deviceArea) {
+  if (drawn_ != nullptr) drawn_->add(deviceArea);
+}
+
 Rect CDeviceContext::deviceClip() const {
   if (surface_ == nullptr) return {};
   const Rect bounds = surface_->bounds();
@@ -105,6 +109,7 @@ void CDeviceContext::sample(const Rect& deviceDest, const CDibSection& source, c
                             Combine combine) {
   const Rect area = deviceDest.intersect(deviceClip());
   if (area.empty()) return;
+  noteDrawn(area);
   // The source column of every destination column, worked out once instead of once per row.
   std::vector<int> columns;
   columns.reserve(static_cast<std::size_t>(area.width()));
@@ -142,6 +147,7 @@ void CDeviceContext::copyRows(const Rect& dest, const CDibSection& source, Point
   const Rect area =
       dest.intersect(deviceClip()).intersect(source.bounds().offset(-shiftX, -shiftY));
   if (area.empty()) return;
+  noteDrawn(area);
   const bool widen = source.format() != surface_->format();
   const std::size_t rowBytes = static_cast<std::size_t>(area.width()) * source.bytesPerPixel();
   const bool upwards = shiftY >= 0;
@@ -173,6 +179,11 @@ bool CDeviceContext::alphaBlend(const Rect& dest, const CDeviceContext& source,
 
 void CDeviceContext::fillDevice(const Rect& deviceRect, const Rect& clip, Argb color) {
   const Rect area = deviceRect.intersect(clip);
+  noteDrawn(area);
+  fillArea(area, color);
+}
+
+void CDeviceContext::fillArea(const Rect& area, Argb color) {
   for (int y = area.top; y < area.bottom; ++y)
     for (int x = area.left; x < area.right; ++x)
       surface_->setPixel(x, y, color);
@@ -196,11 +207,11 @@ Point CDeviceContext::moveTo(Point point) {
 }
 
 // A wide pen is a square of its width around the point; an even width reaches further up and left.
-void CDeviceContext::stamp(Point device, const Rect& clip) {
+Rect CDeviceContext::stampArea(Point device) const {
   const int width = pen_.width < 1 ? 1 : pen_.width;
   const int left = device.x - width / 2;
   const int top = device.y - width / 2;
-  fillDevice({left, top, left + width, top + width}, clip, opaqueArgb(pen_.color));
+  return {left, top, left + width, top + width};
 }
 
 // Bresenham from the current position, leaving out the end point as GDI does.
@@ -213,9 +224,14 @@ void CDeviceContext::lineTo(Point point) {
   const int stepX = from.x < point.x ? 1 : -1;
   const int stepY = from.y < point.y ? 1 : -1;
   int error = dx + dy;
+  // The whole line is noted as drawn once, not every stamp of it.
+  const Rect first = stampArea({from.x + origin_.x, from.y + origin_.y});
+  const Rect last = stampArea({point.x + origin_.x, point.y + origin_.y});
+  noteDrawn(first.unite(last).intersect(clip));
+  const Argb ink = opaqueArgb(pen_.color);
   Point at = from;
   while (at != point) {
-    stamp({at.x + origin_.x, at.y + origin_.y}, clip);
+    fillArea(stampArea({at.x + origin_.x, at.y + origin_.y}).intersect(clip), ink);
     const int twice = 2 * error;
     if (twice >= dy) {
       error += dy;
@@ -347,6 +363,7 @@ void CDeviceContext::renderLine(const std::string& line, Point at, const Rect& c
 void CDeviceContext::blendGlyphs(const SDL_Surface& glyphs, Point at, const Rect& clip) {
   const Argb ink = opaqueArgb(textColor_);
   const Rect area = Rect{at.x, at.y, at.x + glyphs.w, at.y + glyphs.h}.intersect(clip);
+  noteDrawn(area);
   const auto* rows = static_cast<const uint8_t*>(glyphs.pixels);
   for (int y = area.top; y < area.bottom; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(rows + (y - at.y) * glyphs.pitch);

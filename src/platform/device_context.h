@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/damage_region.h"
 #include "platform/dib_section.h"
 #include "platform/drawing_color.h"
 #include "platform/drawing_rect.h"
@@ -59,6 +60,9 @@ class CDeviceContext {
   void setClipRect(std::optional<Rect> clip) { clip_ = clip; }
   // The surface pixels that may change.
   Rect deviceClip() const;
+  // From now on every surface area drawn on is added to the region (in surface pixels, never
+  // less than what changed), until nothing is given; the region must outlive the recording.
+  void recordDrawing(CDamageRegion* drawn) { drawn_ = drawn; }
 
   // SRCCOPY of dest's size from the source's sourceOrigin; false when either has no surface.
   bool bitBlt(const Rect& dest, const CDeviceContext& source, Point sourceOrigin);
@@ -102,7 +106,9 @@ class CDeviceContext {
   void sample(const Rect& deviceDest, const CDibSection& source, const Rect& from, Combine combine);
   void copyRows(const Rect& dest, const CDibSection& source, Point sourceOrigin);
   void fillDevice(const Rect& deviceRect, const Rect& clip, Argb color);
-  void stamp(Point device, const Rect& clip);
+  void fillArea(const Rect& area, Argb color);
+  Rect stampArea(Point device) const;
+  void noteDrawn(const Rect& deviceArea);
   static int textTop(const Rect& rect, int height, unsigned format);
   static PrefixedLine shownLine(const std::string& line, unsigned format);
   static int lineLeft(const Rect& rect, int width, unsigned format);
@@ -123,6 +129,7 @@ class CDeviceContext {
   ColorRef bkColor_ = kWhite;
   ColorRef textColor_ = 0;
   const CFont* font_ = nullptr;
+  CDamageRegion* drawn_ = nullptr;
 };
 
 }  // namespace pocketeye

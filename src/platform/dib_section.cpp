@@ -1,5 +1,7 @@
 #include "platform/dib_section.h"
 
+#include <cstring>
+
 #include "platform/png_file.h"
 
 namespace pocketeye {
@@ -46,6 +48,19 @@ std::size_t CDibSection::stride() const {
 
 std::size_t CDibSection::byteOffset(int x, int y) const {
   return static_cast<std::size_t>(y) * stride() + static_cast<std::size_t>(x) * bytesPerPixel();
+}
+
+bool CDibSection::copyArea(const CDibSection& source, const Rect& area) {
+  if (source.width_ != width_ || source.height_ != height_ || source.format_ != format_)
+    return false;
+  const Rect clipped = area.intersect(bounds());
+  if (clipped.empty()) return true;
+  const std::size_t rowBytes = static_cast<std::size_t>(clipped.width()) * bytesPerPixel();
+  for (int y = clipped.top; y < clipped.bottom; ++y) {
+    std::memcpy(&bits_[byteOffset(clipped.left, y)],
+                &source.bits_[source.byteOffset(clipped.left, y)], rowBytes);
+  }
+  return true;
 }
 
 Argb CDibSection::pixel(int x, int y) const {

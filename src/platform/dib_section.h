@@ -40,6 +40,10 @@ class CDibSection {
   std::span<uint8_t> bits() { return bits_; }
   std::span<const uint8_t> bits() const { return bits_; }
 
+  // Copies the pixels of the area (clipped to the bounds) from a surface of the same size and
+  // format, row by row; false for another size or format.
+  bool copyArea(const CDibSection& source, const Rect& area);
+
   // In-bounds coordinates only; a 16-bit pixel reads as opaque.
   Argb pixel(int x, int y) const;
   void setPixel(int x, int y, Argb value);

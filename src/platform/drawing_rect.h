@@ -34,6 +34,18 @@ struct Rect {
     return {std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
             std::min(bottom, other.bottom)};
   }
+  // The smallest rectangle holding both; an empty one adds nothing.
+  Rect unite(const Rect& other) const {
+    if (other.empty()) return *this;
+    if (empty()) return other;
+    return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
+            std::max(bottom, other.bottom)};
+  }
+  // Whether every pixel of the other lies in this one; an empty one lies in any.
+  bool holds(const Rect& other) const {
+    return other.empty() || (other.left >= left && other.top >= top && other.right <= right &&
+                             other.bottom <= bottom);
+  }
 
   bool operator==(const Rect&) const = default;
 };

@@ -32,9 +32,10 @@ void CHeadlessBackEnd::wake() {
   changed_.notify_all();
 }
 
-void CHeadlessBackEnd::present(const CDibSection&) {
+void CHeadlessBackEnd::present(const CDibSection&, const Rect& changed) {
   MutexLock lock(mutex_);
   ++presents_;
+  lastChanged_ = changed;
 }
 
 void CHeadlessBackEnd::resizeScreen(Size) {}
@@ -57,6 +58,11 @@ int CHeadlessBackEnd::minimizeCount() const {
 int CHeadlessBackEnd::presentCount() const {
   MutexLock lock(mutex_);
   return presents_;
+}
+
+Rect CHeadlessBackEnd::lastChangedArea() const {
+  MutexLock lock(mutex_);
+  return lastChanged_;
 }
 
 ScreenBackEnd::Cursor CHeadlessBackEnd::cursor() const {

@@ -17,12 +17,14 @@ class CHeadlessBackEnd : public ScreenBackEnd {
 
   std::optional<InputEvent> waitEvent(uint32_t timeoutMs) override;
   void wake() override;
-  void present(const CDibSection& screen) override;
+  void present(const CDibSection& screen, const Rect& changed) override;
   void resizeScreen(Size size) override;
   void setCursor(Cursor cursor) override;
   void minimize() override;
 
   int presentCount() const;
+  // The part of the screen the last present said had changed.
+  Rect lastChangedArea() const;
   // How often the program asked to be put away.
   int minimizeCount() const;
   Cursor cursor() const;
@@ -33,6 +35,7 @@ class CHeadlessBackEnd : public ScreenBackEnd {
   std::deque<InputEvent> events_ GUARDED_BY(mutex_);
   bool woken_ GUARDED_BY(mutex_) = false;
   int presents_ GUARDED_BY(mutex_) = 0;
+  Rect lastChanged_ GUARDED_BY(mutex_);
   int minimizes_ GUARDED_BY(mutex_) = 0;
   Cursor cursor_ GUARDED_BY(mutex_) = Cursor::kArrow;
 };

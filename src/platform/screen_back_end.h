@@ -42,8 +42,8 @@ class ScreenBackEnd {
   virtual std::optional<InputEvent> waitEvent(uint32_t timeoutMs) = 0;
   // Any thread: makes a waiting waitEvent return now, or the next one at once.
   virtual void wake() = 0;
-  // Shows the composed screen.
-  virtual void present(const CDibSection& screen) = 0;
+  // Shows the composed screen, of which only the changed part differs from the one shown last.
+  virtual void present(const CDibSection& screen, const Rect& changed) = 0;
   // The screen changed size (a turn of the device or a --screen choice).
   virtual void resizeScreen(Size size) = 0;
   // The stylus cursor: the hand over a button, the hourglass while waiting.

@@ -14,13 +14,6 @@ constexpr int kMaxPaintPasses = 8;
 constexpr Argb kDesktopColour = argb(0xFF, 0x20, 0x20, 0x28);
 constexpr ColorRef kBorderColour = 0;
 
-Rect unite(const std::optional<Rect>& first, const Rect& second) {
-  if (!first || first->empty()) return second;
-  if (second.empty()) return *first;
-  return {std::min(first->left, second.left), std::min(first->top, second.top),
-          std::max(first->right, second.right), std::max(first->bottom, second.bottom)};
-}
-
 }  // namespace
 
 CScreenPainter::CScreenPainter(CWindowSystem& system, const CVideoSlots& video, Size screen)
@@ -48,7 +41,7 @@ void CScreenPainter::invalidate(WindowHandle window, std::optional<Rect> rect, b
 
 void CScreenPainter::invalidateScreen(const Rect& screenArea) {
   if (screenArea.empty()) return;
-  desktopInvalid_ = unite(desktopInvalid_, screenArea);
+  desktopInvalid_ = desktopInvalid_.value_or(Rect{}).unite(screenArea);
   markInvalid(screenArea, {}, true);
 }
 
@@ -64,7 +57,7 @@ void CScreenPainter::markInvalid(const Rect& screenArea, WindowHandle from, bool
     if (!reached) return;
     const Rect overlap = screenArea.intersect(tree.visibleRectOnScreen(node));
     if (overlap.empty()) return;
-    node.invalid = unite(node.invalid, overlap);
+    node.invalid = node.invalid.value_or(Rect{}).unite(overlap);
     node.eraseWanted = node.eraseWanted || erase || !isOrigin;
   });
 }
@@ -86,12 +79,13 @@ void CScreenPainter::paintInvalid() {
     system_.tree().forEachInDrawingOrder([this](WindowNode& node) {
       if (node.invalid) paintWindow(node);
     });
-    painted_ = true;
   }
 }
 
-bool CScreenPainter::takePainted() {
-  return std::exchange(painted_, false);
+std::optional<Rect> CScreenPainter::takePaintedArea() {
+  const Rect painted = std::exchange(paintedArea_, Rect{});
+  if (painted.empty()) return std::nullopt;
+  return painted;
 }
 
 void CScreenPainter::paintDesktop() {
@@ -100,6 +94,7 @@ void CScreenPainter::paintDesktop() {
   const Rect whole{0, 0, pixels_->width(), pixels_->height()};
   desktop.fillRect(
       whole, rgb(argbRed(kDesktopColour), argbGreen(kDesktopColour), argbBlue(kDesktopColour)));
+  paintedArea_ = paintedArea_.unite(desktopInvalid_->intersect(whole));
   desktopInvalid_.reset();
 }
 
@@ -110,6 +105,7 @@ void CScreenPainter::paintWindow(WindowNode& node) {
   node.invalid.reset();
   node.eraseWanted = false;
   if (area.empty()) return;
+  paintedArea_ = paintedArea_.unite(area);
   paintNonClient(node, area);
   const Point origin = tree.clientOriginOnScreen(node);
   const Rect clip = area.intersect(tree.clientRect(node).offset(origin.x, origin.y));

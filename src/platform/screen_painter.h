@@ -31,9 +31,9 @@ class CScreenPainter {
   void invalidateScreen(const Rect& screenArea);
   bool hasInvalid() const;
   void paintInvalid();
-  // Whether something was painted since the last time it was asked; the screen is then to be
-  // shown again.
-  bool takePainted();
+  // The bounds of what was painted since the last time it was asked, none when nothing was:
+  // that part of the screen is to be shown again.
+  std::optional<Rect> takePaintedArea();
 
  private:
   void markInvalid(const Rect& screenArea, WindowHandle from, bool erase);
@@ -46,7 +46,7 @@ class CScreenPainter {
   const CVideoSlots& video_;
   std::unique_ptr<CDibSection> pixels_;
   std::optional<Rect> desktopInvalid_;
-  bool painted_ = false;
+  Rect paintedArea_;
 };
 
 }  // namespace pocketeye

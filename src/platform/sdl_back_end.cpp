@@ -130,6 +130,7 @@ bool CSdlBackEnd::makeTexture(Size size) {
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                size.cx, size.cy);
   textureSize_ = texture_ != nullptr ? size : Size{};
+  textureBlank_ = true;
   return texture_ != nullptr;
 }
 
@@ -158,12 +159,25 @@ void CSdlBackEnd::wake() {
   if (SDL_PushEvent(&event) != 1) wakePending_ = false;
 }
 
-void CSdlBackEnd::present(const CDibSection& screen) {
+void CSdlBackEnd::present(const CDibSection& screen, const Rect& changed) {
   if (screen.format() != CDibSection::Format::kArgb32) return;
   const Size size{screen.width(), screen.height()};
   if (size != textureSize_ && !makeTexture(size)) return;
-  SDL_UpdateTexture(texture_, nullptr, screen.bits().data(), static_cast<int>(screen.stride()));
-  SDL_RenderClear(renderer_);
+  // Only what changed goes up to the texture (a live picture is a small part of the screen); a
+  // texture just made holds nothing yet.
+  const Rect area =
+      std::exchange(textureBlank_, false) ? screen.bounds() : changed.intersect(screen.bounds());
+  if (!area.empty()) {
+    const SDL_Rect place{area.left, area.top, area.width(), area.height()};
+    SDL_UpdateTexture(texture_, &place,
+                      screen.bits().data() + screen.byteOffset(area.left, area.top),
+                      static_cast<int>(screen.stride()));
+  }
+  showTexture();
+}
+
+// The texture covers the whole window, so nothing needs clearing first.
+void CSdlBackEnd::showTexture() {
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
 }
@@ -267,6 +281,8 @@ std::optional<InputEvent> CSdlBackEnd::translateWindowEvent(const SDL_WindowEven
   if (event.event == SDL_WINDOWEVENT_CLOSE) return inputOf(InputEvent::Kind::kQuit);
   if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) return inputOf(InputEvent::Kind::kFocusLost);
   if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED) return inputOf(InputEvent::Kind::kFocusGained);
+  // Uncovered: the texture still holds the whole screen.
+  if (event.event == SDL_WINDOWEVENT_EXPOSED && !textureBlank_) showTexture();
   if (event.event != SDL_WINDOWEVENT_SIZE_CHANGED) return std::nullopt;
   const Size size{std::clamp(event.data1 / scale_, kMinScreenSide, kMaxScreenSide),
                   std::clamp(event.data2 / scale_, kMinScreenSide, kMaxScreenSide)};

@@ -27,7 +27,7 @@ class CSdlBackEnd : public ScreenBackEnd {
 
   std::optional<InputEvent> waitEvent(uint32_t timeoutMs) override;
   void wake() override;
-  void present(const CDibSection& screen) override;
+  void present(const CDibSection& screen, const Rect& changed) override;
   void resizeScreen(Size size) override;
   void setCursor(Cursor cursor) override;
   void minimize() override;
@@ -44,6 +44,7 @@ class CSdlBackEnd : public ScreenBackEnd {
  private:
   CSdlBackEnd() = default;
   bool makeTexture(Size size);
+  void showTexture();
   std::optional<InputEvent> translate(const SDL_Event& event);
   std::optional<InputEvent> translateWindowEvent(const SDL_WindowEvent& event);
   std::optional<InputEvent> stylusEvent(InputEvent::Kind kind, Point inWindow);
@@ -56,6 +57,7 @@ class CSdlBackEnd : public ScreenBackEnd {
   SDL_Cursor* cursors_[3] = {nullptr, nullptr, nullptr};
   Size screen_;
   Size textureSize_;
+  bool textureBlank_ = true;  // made since the last present
   int scale_ = 1;
   uint32_t wakeEventType_ = 0;
   std::atomic<bool> wakePending_{false};  // a wake event is queued and not yet taken

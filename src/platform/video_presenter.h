@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/dib_section.h"
@@ -20,10 +21,13 @@ class VideoPresenter {
   virtual std::optional<Rect> clientRectOnScreen(WindowHandle window) const = 0;
   // The screen's size in pixels (SM_CXSCREEN, SM_CYSCREEN).
   virtual Size screenSize() const = 0;
-  // Copies the picture and asks the user-interface thread to put it at the window's client
-  // rectangle, clipped to the part of the window that is visible; a newer picture for the same
-  // window replaces one not yet shown. False when the window is gone.
-  virtual bool present(WindowHandle window, const CDibSection& picture) = 0;
+  // Copies the changed parts of the picture (in its own coordinates) and asks the
+  // user-interface thread to put them at the window's client rectangle, clipped to the part of
+  // the window that is visible; what a newer picture changes replaces what an older one did.
+  // The first picture for a window, or one of another size, is taken whole. False when the
+  // window is gone.
+  virtual bool present(WindowHandle window, const CDibSection& picture,
+                       std::span<const Rect> changed) = 0;
   // A warning message box without owner (MB_ICONWARNING); on the user-interface thread it
   // returns once the user closed it, from another thread it is queued for that thread.
   virtual void warn(const std::string& text, const std::string& caption) = 0;

@@ -1,11 +1,17 @@
 #include "platform/video_slots.h"
 
-#include <algorithm>
-
 #include "platform/device_context.h"
 #include "platform/mutex_lock.h"
 
 namespace pocketeye {
+namespace {
+
+bool isSameShape(const CDibSection& one, const CDibSection& other) {
+  return one.width() == other.width() && one.height() == other.height() &&
+         one.format() == other.format();
+}
+
+}  // namespace
 
 CVideoSlots::CVideoSlots(Size screen) : screenSize_(screen) {}
 
@@ -21,17 +27,21 @@ std::optional<Rect> CVideoSlots::watchedRect(WindowHandle window) const {
   return found->second;
 }
 
-bool CVideoSlots::store(WindowHandle window, const CDibSection& picture) {
+bool CVideoSlots::store(WindowHandle window, const CDibSection& picture,
+                        std::span<const Rect> changed) {
   MutexLock lock(mutex_);
   if (!watched_.contains(window.value)) return false;
   Slot& slot = slots_[window.value];
-  if (!slot.picture || slot.picture->width() != picture.width() ||
-      slot.picture->height() != picture.height() || slot.picture->format() != picture.format()) {
-    slot.picture = CDibSection::create(picture.width(), picture.height(), picture.format());
-    if (!slot.picture) return false;
+  if (slot.picture && isSameShape(*slot.picture, picture)) {
+    for (const Rect& area : changed) {
+      slot.picture->copyArea(picture, area);
+      slot.unshown.add(area.intersect(picture.bounds()));
+    }
+    return true;
   }
-  std::ranges::copy(picture.bits(), slot.picture->bits().begin());
-  slot.fresh = true;
+  slot.picture = std::make_unique<CDibSection>(picture);
+  slot.unshown.clear();
+  slot.unshown.add(picture.bounds());
   return true;
 }
 
@@ -58,13 +68,13 @@ void CVideoSlots::forget(WindowHandle window) {
   watched_.erase(window.value);
 }
 
-std::vector<WindowHandle> CVideoSlots::takeFresh() {
-  std::vector<WindowHandle> fresh;
+std::vector<CVideoSlots::Fresh> CVideoSlots::takeFresh() {
+  std::vector<Fresh> fresh;
   MutexLock lock(mutex_);
   for (auto& [window, slot] : slots_) {
-    if (!slot.fresh) continue;
-    slot.fresh = false;
-    fresh.push_back(WindowHandle{window});
+    if (slot.unshown.empty()) continue;
+    fresh.push_back({WindowHandle{window}, slot.unshown.bounds()});
+    slot.unshown.clear();
   }
   return fresh;
 }

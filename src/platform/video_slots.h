@@ -4,8 +4,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "platform/damage_region.h"
 #include "platform/dib_section.h"
 #include "platform/drawing_rect.h"
 #include "platform/mutex.h"
@@ -26,8 +28,9 @@ class CVideoSlots {
   // Any thread.
   Size screenSize() const;
   std::optional<Rect> watchedRect(WindowHandle window) const;
-  // Copies the picture for the window, replacing one not yet shown; false unless it is watched.
-  bool store(WindowHandle window, const CDibSection& picture);
+  // Copies the changed parts of the picture over the window's latest one (all of it when the
+  // size or format differs); false unless the window is watched.
+  bool store(WindowHandle window, const CDibSection& picture, std::span<const Rect> changed);
 
   // The user-interface thread.
   void setScreenSize(Size size);
@@ -35,15 +38,20 @@ class CVideoSlots {
   // Every watched window's place anew, from placeOf (none: the window is gone).
   void refresh(const std::function<std::optional<Rect>(WindowHandle)>& placeOf);
   void forget(WindowHandle window);
-  // The windows with a picture not yet shown, which now count as shown.
-  std::vector<WindowHandle> takeFresh();
+  struct Fresh {
+    WindowHandle window;
+    Rect changed;  // in the window's client coordinates
+  };
+  // The windows whose picture changed since the last look, with the bounds of what changed,
+  // which now counts as shown.
+  std::vector<Fresh> takeFresh();
   // Draws the window's latest picture with its top left corner at origin.
   void paint(WindowHandle window, CDeviceContext& dc, Point origin) const;
 
  private:
   struct Slot {
     std::unique_ptr<CDibSection> picture;
-    bool fresh = false;
+    CDamageRegion unshown;
   };
 
   mutable Mutex mutex_;

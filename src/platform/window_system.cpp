@@ -390,7 +390,8 @@ void CWindowSystem::invalidate(WindowHandle window, std::optional<Rect> rect, bo
 void CWindowSystem::paintInvalid() {
   painter_.paintInvalid();
   refreshVideoGeometry();
-  if (painter_.takePainted()) backEnd_->present(painter_.pixels());
+  if (const std::optional<Rect> painted = painter_.takePaintedArea())
+    backEnd_->present(painter_.pixels(), *painted);
 }
 
 std::optional<Rect> CWindowSystem::clientRectOnScreen(WindowHandle window) const {
@@ -415,16 +416,17 @@ Size CWindowSystem::screenSize() const {
   return video_.screenSize();
 }
 
-bool CWindowSystem::present(WindowHandle window, const CDibSection& picture) {
-  if (!video_.store(window, picture)) return false;
+bool CWindowSystem::present(WindowHandle window, const CDibSection& picture,
+                            std::span<const Rect> changed) {
+  if (!video_.store(window, picture, changed)) return false;
   backEnd_->wake();
   return true;
 }
 
 bool CWindowSystem::takeFreshVideo() {
-  const std::vector<WindowHandle> fresh = video_.takeFresh();
-  for (const WindowHandle window : fresh)
-    invalidate(window, std::nullopt, false);
+  const std::vector<CVideoSlots::Fresh> fresh = video_.takeFresh();
+  for (const CVideoSlots::Fresh& picture : fresh)
+    invalidate(picture.window, picture.changed, false);
   return !fresh.empty();
 }
 

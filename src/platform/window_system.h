@@ -144,7 +144,8 @@ class CWindowSystem : public VideoPresenter {
   // VideoPresenter: any thread.
   std::optional<Rect> clientRectOnScreen(WindowHandle window) const override;
   Size screenSize() const override;
-  bool present(WindowHandle window, const CDibSection& picture) override;
+  bool present(WindowHandle window, const CDibSection& picture,
+               std::span<const Rect> changed) override;
   void warn(const std::string& text, const std::string& caption) override;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/dib_section.h"
@@ -23,7 +24,7 @@ class EnginePresenter : public VideoPresenter {
     return kVideoRect;
   }
   Size screenSize() const override { return {480, 640}; }
-  bool present(WindowHandle window, const CDibSection&) override {
+  bool present(WindowHandle window, const CDibSection&, std::span<const Rect>) override {
     if (window != kVideoWindow) return false;
     std::lock_guard lock(mutex_);
     ++presents_;

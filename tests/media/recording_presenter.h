@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,10 @@
 
 namespace pocketeye {
 
-// A window system that knows the windows it is told about and keeps every picture presented and
-// every warning shown, for the renderer's and the wall's tests (one thread only).
+// A window system that knows the windows it is told about, keeps every present and every warning
+// shown, and composes what it was told changed onto the screen it shows, as the window system
+// does, so that a change left untold shows as the old pixels; for the renderer's and the wall's
+// tests (one thread only).
 class RecordingPresenter : public VideoPresenter {
  public:
   struct Warning {
@@ -25,7 +28,7 @@ class RecordingPresenter : public VideoPresenter {
 
   struct Presented {
     WindowHandle window;
-    CDibSection picture;
+    std::vector<Rect> changed;
   };
 
   void placeWindow(WindowHandle window, Rect onScreen) { windows_[window.value] = onScreen; }
@@ -38,9 +41,16 @@ class RecordingPresenter : public VideoPresenter {
     return found->second;
   }
   Size screenSize() const override { return screen_; }
-  bool present(WindowHandle window, const CDibSection& picture) override {
+  bool present(WindowHandle window, const CDibSection& picture,
+               std::span<const Rect> changed) override {
     if (!clientRectOnScreen(window)) return false;
-    presented.push_back({window, picture});
+    presented.push_back({window, {changed.begin(), changed.end()}});
+    if (!shown || shown->width() != picture.width() || shown->height() != picture.height()) {
+      shown = picture;
+      return true;
+    }
+    for (const Rect& area : changed)
+      shown->copyArea(picture, area);
     return true;
   }
   void warn(const std::string& text, const std::string& caption) override {
@@ -48,6 +58,7 @@ class RecordingPresenter : public VideoPresenter {
   }
 
   std::vector<Presented> presented;
+  std::optional<CDibSection> shown;  // the pictures presented, as far as they said they changed
   std::vector<Warning> warnings;
 
  private:

@@ -39,16 +39,17 @@ class VideoRendererTest : public ::testing::Test {
     ASSERT_TRUE(renderer.putPicture(channel, solidPicture(width, height, colour), width, height));
   }
 
-  // Paints the cells and gives the picture that reached the screen.
+  // Paints the cells and gives the picture on the screen: what the presents said had changed.
   const CDibSection& paintCells(const std::vector<int>& channels, const std::vector<Rect>& cells,
                                 const std::vector<Rect>& sources, int selected) {
-    const std::size_t before = presenter.presented.size();
     renderer.paint(channels, cells, sources, selected);
-    EXPECT_EQ(presenter.presented.size(), before + 1);
-    return presenter.presented.back().picture;
+    EXPECT_TRUE(presenter.shown) << "nothing presented yet";
+    return presenter.shown ? *presenter.shown : *nothingShown_;
   }
 
   RecordingPresenter presenter;
+  std::unique_ptr<CDibSection> nothingShown_ =
+      CDibSection::create(1, 1, CDibSection::Format::kRgb565);
   CVideoRenderer renderer{presenter};
 };
 
@@ -142,6 +143,55 @@ TEST_F(VideoRendererTest, ATakenSurfaceIsWrittenBesideAPaintAndShownByTheNextOne
   EXPECT_FALSE(renderer.takeSurface(0, 0, 5));
   EXPECT_FALSE(renderer.takeSurface(64, 8, 8));
   EXPECT_FALSE(renderer.putSurface(0, nullptr));
+}
+
+TEST_F(VideoRendererTest, APaintDrawsAndPresentsOnlyTheCellsWithANewPicture) {
+  setUpRenderer();
+  const std::vector<Rect> cells{{0, 0, 100, 100}, {100, 0, 200, 100}};
+  const std::vector<Rect> sources{{0, 0, 8, 8}, {0, 0, 8, 8}};
+  put(0, 8, 8, kRed565);
+  put(1, 8, 8, kGreen565);
+  paintCells({0, 1}, cells, sources, -1);
+  EXPECT_EQ(presenter.presented.back().changed, (std::vector<Rect>{{0, 0, 240, 320}}));
+
+  put(1, 8, 8, kBlue565);
+  const CDibSection& shown = paintCells({0, 1}, cells, sources, -1);
+  EXPECT_EQ(presenter.presented.back().changed, (std::vector<Rect>{{100, 0, 200, 100}}));
+  EXPECT_EQ(pixel565(shown, 150, 50), kBlue565);
+  EXPECT_EQ(pixel565(shown, 50, 50), kRed565);
+
+  const std::size_t presents = presenter.presented.size();
+  paintCells({0, 1}, cells, sources, -1);
+  EXPECT_EQ(presenter.presented.size(), presents) << "nothing changed, nothing presented";
+
+  paintCells({0, 1}, cells, sources, 1);
+  EXPECT_EQ(presenter.presented.back().changed, (std::vector<Rect>{{0, 0, 240, 320}}))
+      << "another selection is another layout";
+}
+
+// The overlay draws afresh at every paint, blending too: what it left must be undone first, and
+// where it no longer draws the picture must show again.
+TEST_F(VideoRendererTest, TheOverlayIsUndoneWhereItDrewBeforeItDrawsAgain) {
+  setUpRenderer();
+  put(0, 8, 8, kRed565);
+  auto white = CDibSection::create(1, 1, CDibSection::Format::kArgb32);
+  white->setPixel(0, 0, argb(0xFF, 0xFF, 0xFF, 0xFF));
+  Rect box{10, 10, 30, 30};
+  renderer.setDrawHook([&box, &white](CDeviceContext& dc) {
+    dc.alphaBlend(box, CDeviceContext(white.get()), {0, 0, 1, 1}, BlendFunction{128, false});
+  });
+  const std::vector<Rect> cells{{0, 0, 100, 100}};
+  const std::vector<Rect> sources{{0, 0, 8, 8}};
+  const uint16_t blended = pixel565(paintCells({0}, cells, sources, -1), 20, 20);
+  EXPECT_NE(blended, kRed565);
+  for (int paint = 0; paint < 3; ++paint)
+    EXPECT_EQ(pixel565(paintCells({0}, cells, sources, -1), 20, 20), blended);
+
+  box = {50, 50, 70, 70};
+  const CDibSection& shown = paintCells({0}, cells, sources, -1);
+  EXPECT_EQ(pixel565(shown, 20, 20), kRed565);
+  EXPECT_EQ(pixel565(shown, 60, 60), blended);
+  EXPECT_EQ(pixel565(shown, 80, 80), kRed565);
 }
 
 TEST_F(VideoRendererTest, AWaitingPictureIsReadOnlyOnceItIsTheChannelsPicture) {
@@ -359,7 +409,7 @@ TEST_F(VideoRendererTest, FullScreenPresentsNothingUntilTheScreenIsTurnedToLands
   renderer.paint(std::vector<int>{0}, std::vector<Rect>{{0, 0, 10, 10}},
                  std::vector<Rect>{{0, 0, 8, 8}}, -1);
   ASSERT_EQ(presenter.presented.size(), 1U);
-  EXPECT_EQ(pixel565(presenter.presented.back().picture, 479, 639), kRed565);
+  EXPECT_EQ(pixel565(*presenter.shown, 479, 639), kRed565);
 }
 
 TEST_F(VideoRendererTest, AWindowGoneMeanwhileIsNotPresentedTo) {

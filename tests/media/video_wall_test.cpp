@@ -400,8 +400,8 @@ TEST_F(PanTest, ThePaintShowsThePannedPartOverTheWholeCell) {
   setPixel565(marked, 352, 88, 72, kWhite565);
   ASSERT_TRUE(wall.setPicture(0, marked, 352, 288));
   wall.paint();
-  ASSERT_FALSE(presenter.presented.empty());
-  const CDibSection& shown = presenter.presented.back().picture;
+  ASSERT_TRUE(presenter.shown);
+  const CDibSection& shown = *presenter.shown;
   EXPECT_EQ(pixel565(shown, 0, 0), kWhite565);
   EXPECT_EQ(pixel565(shown, 1, 1), kWhite565);
   EXPECT_EQ(pixel565(shown, 2, 2), kBlue565);
@@ -416,8 +416,8 @@ TEST_F(VideoWallTest, TheSelectedCellIsPaintedEnlargedOnTop) {
     put(channel, 8, 8, colours[channel]);
   wall.select(3);
   wall.paint();
-  ASSERT_FALSE(presenter.presented.empty());
-  const CDibSection& shown = presenter.presented.back().picture;
+  ASSERT_TRUE(presenter.shown);
+  const CDibSection& shown = *presenter.shown;
   EXPECT_EQ(pixel565(shown, 100, 140), kWhite565);
   EXPECT_EQ(pixel565(shown, 90, 140), kRed565);
   EXPECT_EQ(pixel565(shown, 200, 100), kGreen565);

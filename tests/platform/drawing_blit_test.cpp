@@ -175,11 +175,19 @@ TEST(DrawingBlitTest, BlitsStayInsideTheSurfaceAndTheClip) {
     for (const bool sixteenBits : {false, true}) {
       const auto target = filled(3, 3, kBlank);
       CDeviceContext dest(target.get());
+      CDamageRegion drawn;
+      dest.recordDrawing(&drawn);
       dest.setViewportOrigin(c.origin);
       dest.setClipRect(c.clip);
       EXPECT_TRUE(dest.bitBlt(c.dest, sixteenBits ? from16 : from, c.sourceOrigin)) << c.name;
       EXPECT_EQ(rowsOf(*target), sixteenBits ? through16(c.expected) : c.expected)
           << c.name << (sixteenBits ? " from 16 bits" : "");
+      for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 3; ++x) {
+          if (target->pixel(x, y) == kBlank) continue;
+          EXPECT_TRUE(drawn.bounds().contains(x, y)) << c.name << " (" << x << ", " << y << ")";
+        }
+      }
     }
   }
 }

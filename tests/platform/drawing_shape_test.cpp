@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,18 @@ std::vector<std::string> picture(const CDibSection& surface) {
   return rows;
 }
 
+// Every pixel drawn on lies in the region recorded while drawing.
+void expectRecorded(const CDibSection& surface, const CDamageRegion& drawn, const char* name) {
+  for (int y = 0; y < surface.height(); ++y) {
+    for (int x = 0; x < surface.width(); ++x) {
+      if (surface.pixel(x, y) == kBackground) continue;
+      EXPECT_TRUE(std::ranges::any_of(drawn.rects(),
+                                      [x, y](const Rect& rect) { return rect.contains(x, y); }))
+          << name << ": (" << x << ", " << y << ") drawn but not recorded";
+    }
+  }
+}
+
 struct ShapeCase {
   const char* name;
   std::function<void(CDeviceContext&)> draw;
@@ -45,8 +58,11 @@ void checkShapes(const std::vector<ShapeCase>& cases) {
       for (int x = 0; x < 6; ++x)
         surface->setPixel(x, y, kBackground);
     CDeviceContext dc(surface.get());
+    CDamageRegion drawn;
+    dc.recordDrawing(&drawn);
     c.draw(dc);
     EXPECT_EQ(picture(*surface), c.expected) << c.name;
+    expectRecorded(*surface, drawn, c.name);
   }
 }
 
@@ -172,6 +188,21 @@ TEST(DrawingShapeTest, RectanglesOutlineWithThePenAndFillWithTheBrush) {
        },
        {"......", "......", "...ooo", "...ooo", "...ooo"}},
   });
+}
+
+// A frame drawn over a video cell must not make the whole cell count as drawn on.
+TEST(DrawingShapeTest, AnOutlineRecordsItsSidesAndNotItsInside) {
+  auto surface = CDibSection::create(20, 20, CDibSection::Format::kArgb32);
+  CDeviceContext dc(surface.get());
+  CDamageRegion drawn;
+  dc.recordDrawing(&drawn);
+  dc.selectPen({kPenColour, 2});
+  dc.selectBrush(std::nullopt);
+  dc.rectangle({2, 2, 18, 18});
+  EXPECT_EQ(drawn.rects().size(), 4U);
+  for (const Rect& side : drawn.rects())
+    EXPECT_FALSE(side.contains(10, 10));
+  EXPECT_EQ(drawn.bounds(), (Rect{1, 1, 18, 18}));
 }
 
 }  // namespace

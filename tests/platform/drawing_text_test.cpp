@@ -98,6 +98,20 @@ TEST_F(DrawingTextTest, TheTextLandsWhereTheFlagsSay) {
     EXPECT_EQ(drawnInk(text, c.format), topLeft.offset(c.dx, c.dy)) << c.name;
 }
 
+TEST_F(DrawingTextTest, TheInkLiesWhereTheDrawingWasRecorded) {
+  for (const unsigned format : {kDtLeft | kDtTop, kDtCenter | kDtVCenter | kDtSingleLine,
+                                kDtRight | kDtBottom | kDtSingleLine, kDtWordBreak}) {
+    CDamageRegion drawn;
+    dc.fillRect(surface->bounds(), rgb(0x80, 0x80, 0x80));
+    dc.recordDrawing(&drawn);
+    dc.drawText("Gate 3 &open", kBox, format);
+    dc.recordDrawing(nullptr);
+    const Rect ink = inkBounds(*surface);
+    ASSERT_FALSE(ink.empty()) << format;
+    EXPECT_TRUE(drawn.bounds().holds(ink)) << format;
+  }
+}
+
 TEST_F(DrawingTextTest, InkIsTheTextColourBlendedOverThePaper) {
   dc.drawText("Wide ink", kBox, kDtLeft);
   const Rect ink = inkBounds(*surface);

@@ -114,11 +114,12 @@ TEST_F(SdlWindowTest, WakeFromAnotherThreadEndsTheWait) {
 TEST_F(SdlWindowTest, PresentsAndFollowsTheScreensSize) {
   auto screen = CDibSection::create(240, 320, CDibSection::Format::kArgb32);
   ASSERT_TRUE(screen);
-  backEnd_->present(*screen);
+  backEnd_->present(*screen, {0, 0, 10, 10});
+  backEnd_->present(*screen, {230, 310, 300, 400});
   backEnd_->resizeScreen({320, 240});
   auto turned = CDibSection::create(320, 240, CDibSection::Format::kArgb32);
   ASSERT_TRUE(turned);
-  backEnd_->present(*turned);
+  backEnd_->present(*turned, {});
   // Our own change of the window's size is no input.
   SDL_PumpEvents();
   EXPECT_FALSE(backEnd_->waitEvent(0));

@@ -328,6 +328,8 @@ TEST(WindowSystemLoopTest, MessagesPostedFromAnotherThreadArriveInOrder) {
     ASSERT_EQ(window.posted[number], number);
 }
 
+// The first picture is shown whole; a later one only where it changed, and only that part of
+// the screen goes to the back end.
 TEST(WindowSystemLoopTest, VideoFromAnotherThreadShowsAtTheWindowUnderWindowsAboveIt) {
   HeadlessScreen screen;
   std::vector<std::string> log;
@@ -343,14 +345,29 @@ TEST(WindowSystemLoopTest, VideoFromAnotherThreadShowsAtTheWindowUnderWindowsAbo
     for (int x = 0; x < 100; ++x)
       picture->setPixel(x, y, argb(0xFF, 0xFF, 0, 0));
   }
-  std::thread tick([&screen, &video, &picture] {
-    EXPECT_EQ(screen.system().clientRectOnScreen(video.handle()), (Rect{20, 20, 120, 100}));
-    EXPECT_TRUE(screen.system().present(video.handle(), *picture));
-  });
-  tick.join();
-  screen.settle();
+  const auto presentFromTick = [&screen, &video, &picture](Rect changed) {
+    std::thread tick([&screen, &video, &picture, changed] {
+      EXPECT_EQ(screen.system().clientRectOnScreen(video.handle()), (Rect{20, 20, 120, 100}));
+      EXPECT_TRUE(screen.system().present(video.handle(), *picture, std::span(&changed, 1)));
+    });
+    tick.join();
+    screen.settle();
+  };
+  presentFromTick({0, 0, 1, 1});
   const CDibSection& pixels = screen.system().screenPixels();
   EXPECT_EQ(pixels.pixel(30, 30), argb(0xFF, 0xFF, 0, 0));
+  EXPECT_EQ(pixels.pixel(110, 90), argb(0xFF, 0, 0xFF, 0));
+
+  for (int y = 0; y < 80; ++y) {
+    for (int x = 0; x < 100; ++x)
+      picture->setPixel(x, y, argb(0xFF, 0, 0, 0xFF));
+  }
+  presentFromTick({0, 0, 10, 10});
+  EXPECT_EQ(pixels.pixel(25, 25), argb(0xFF, 0, 0, 0xFF));
+  EXPECT_EQ(pixels.pixel(30, 30), argb(0xFF, 0xFF, 0, 0));
+  EXPECT_EQ(screen.backEnd().lastChangedArea(), (Rect{20, 20, 30, 30}));
+  presentFromTick({70, 50, 100, 80});
+  EXPECT_EQ(pixels.pixel(95, 75), argb(0xFF, 0, 0, 0xFF));
   EXPECT_EQ(pixels.pixel(110, 90), argb(0xFF, 0, 0xFF, 0));
 }
 
