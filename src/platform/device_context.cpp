@@ -48,8 +48,22 @@ uint8_t divideRounded(int numerator, int denominator) {
   return static_cast<uint8_t>((numerator + denominator / 2) / denominator);
 }
 
+// Source-over onto an opaque destination (every 16-bit one, and the screen): the general rule
+// below with its divisor fixed at 255 x 255, which the compiler turns into a multiplication.
+Argb overOpaque(Argb source, Argb dest, int alpha) {
+  constexpr int kOpaqueWeight = kFullAlpha * kFullAlpha;
+  const int destWeight = kFullAlpha * (kFullAlpha - alpha);
+  const auto channel = [&](uint8_t from, uint8_t to) {
+    return divideRounded(from * alpha * kFullAlpha + to * destWeight, kOpaqueWeight);
+  };
+  return argb(kOpaqueAlpha, channel(argbRed(source), argbRed(dest)),
+              channel(argbGreen(source), argbGreen(dest)),
+              channel(argbBlue(source), argbBlue(dest)));
+}
+
 // Source-over of straight-alpha colours: the destination shows through by its own alpha.
 Argb over(Argb source, Argb dest, int alpha) {
+  if (alphaOf(dest) == kFullAlpha) return overOpaque(source, dest, alpha);
   const int destWeight = alphaOf(dest) * (kFullAlpha - alpha);
   const int outAlpha = alpha * kFullAlpha + destWeight;
   if (outAlpha == 0) return 0;
@@ -369,7 +383,11 @@ void CDeviceContext::blendGlyphs(const SDL_Surface& glyphs, Point at, const Rect
     const auto* row = reinterpret_cast<const uint32_t*>(rows + (y - at.y) * glyphs.pitch);
     for (int x = area.left; x < area.right; ++x) {
       const int coverage = alphaOf(row[x - at.x]);
-      if (coverage != 0) surface_->setPixel(x, y, over(ink, surface_->pixel(x, y), coverage));
+      if (coverage == kFullAlpha) {
+        surface_->setPixel(x, y, ink);
+      } else if (coverage != 0) {
+        surface_->setPixel(x, y, over(ink, surface_->pixel(x, y), coverage));
+      }
     }
   }
 }

@@ -23,6 +23,7 @@ struct InputEvent {
     kQuit,         // the window was closed
     kFocusLost,    // another program took the user's input (the window lost the focus)
     kFocusGained,  // the user came back to the program
+    kExposed,      // what the window showed was lost: the whole screen is to be shown again
   };
 
   Kind kind = Kind::kKeyDown;

@@ -94,23 +94,25 @@ std::unique_ptr<CSdlBackEnd> CSdlBackEnd::create(Size screen, const std::string&
   backEnd->screen_ = screen;
   // Touch acts as the stylus by itself; SDL's mouse events made from it would come twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The screen is composed in software already: a texture between it and the window would only
+  // add a copy and, without a graphics card, a software rasteriser's threads. Where the video
+  // driver has no surface of its own (Wayland) SDL still takes the texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   backEnd->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       screen.cx * backEnd->scale_, screen.cy * backEnd->scale_,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (backEnd->window_ == nullptr) return failed(failure, "make the window");
   SDL_SetWindowMinimumSize(backEnd->window_, kMinScreenSide * backEnd->scale_,
                            kMinScreenSide * backEnd->scale_);
-  backEnd->renderer_ = SDL_CreateRenderer(backEnd->window_, -1, 0);
-  if (backEnd->renderer_ == nullptr) return failed(failure, "make the window's renderer");
-  if (!backEnd->makeTexture(screen)) return failed(failure, "make the window's texture");
+  if (SDL_GetWindowSurface(backEnd->window_) == nullptr)
+    return failed(failure, "make the window's surface");
   backEnd->wakeEventType_ = SDL_RegisterEvents(1);
   if (backEnd->wakeEventType_ == static_cast<uint32_t>(-1))
     return failed(failure, "register the wake-up event");
   SDL_StartTextInput();
-  // Shown only now: the renderer may make the window anew, and a window that comes, goes and
-  // comes again flickers and leaves whoever found the first one (a window manager's tool, a
-  // test) holding a window that is gone.
+  // Shown only now: a texture-backed surface may make the window anew, and a window that comes,
+  // goes and comes again flickers and leaves whoever found the first one (a window manager's
+  // tool, a test) holding a window that is gone.
   SDL_ShowWindow(backEnd->window_);
   return backEnd;
 }
@@ -119,19 +121,8 @@ CSdlBackEnd::~CSdlBackEnd() {
   for (SDL_Cursor* cursor : cursors_) {
     if (cursor != nullptr) SDL_FreeCursor(cursor);
   }
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-}
-
-bool CSdlBackEnd::makeTexture(Size size) {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               size.cx, size.cy);
-  textureSize_ = texture_ != nullptr ? size : Size{};
-  textureBlank_ = true;
-  return texture_ != nullptr;
 }
 
 std::optional<InputEvent> CSdlBackEnd::waitEvent(uint32_t timeoutMs) {
@@ -161,30 +152,31 @@ void CSdlBackEnd::wake() {
 
 void CSdlBackEnd::present(const CDibSection& screen, const Rect& changed) {
   if (screen.format() != CDibSection::Format::kArgb32) return;
-  const Size size{screen.width(), screen.height()};
-  if (size != textureSize_ && !makeTexture(size)) return;
-  // Only what changed goes up to the texture (a live picture is a small part of the screen); a
-  // texture just made holds nothing yet.
-  const Rect area =
-      std::exchange(textureBlank_, false) ? screen.bounds() : changed.intersect(screen.bounds());
-  if (!area.empty()) {
-    const SDL_Rect place{area.left, area.top, area.width(), area.height()};
-    SDL_UpdateTexture(texture_, &place,
-                      screen.bits().data() + screen.byteOffset(area.left, area.top),
-                      static_cast<int>(screen.stride()));
-  }
-  showTexture();
-}
-
-// The texture covers the whole window, so nothing needs clearing first.
-void CSdlBackEnd::showTexture() {
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+  SDL_Surface* window = SDL_GetWindowSurface(window_);
+  if (window == nullptr) return;
+  // Part by part only while the window shows the screen at exactly its scale; a surface made
+  // anew holds nothing yet.
+  const bool exact = window->w == screen.width() * scale_ && window->h == screen.height() * scale_;
+  const bool whole = std::exchange(surfaceBlank_, false) || !exact;
+  const Rect area = whole ? screen.bounds() : changed.intersect(screen.bounds());
+  if (area.empty()) return;
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint8_t*>(screen.bits().data()), screen.width(), screen.height(), 32,
+      static_cast<int>(screen.stride()), SDL_PIXELFORMAT_ARGB8888);
+  if (source == nullptr) return;
+  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+  SDL_Rect from{area.left, area.top, area.width(), area.height()};
+  SDL_Rect to = whole ? SDL_Rect{0, 0, window->w, window->h}
+                      : SDL_Rect{area.left * scale_, area.top * scale_, area.width() * scale_,
+                                 area.height() * scale_};
+  const int copied = scale_ == 1 && exact ? SDL_BlitSurface(source, &from, window, &to)
+                                          : SDL_BlitScaled(source, &from, window, &to);
+  SDL_FreeSurface(source);
+  if (copied == 0) SDL_UpdateWindowSurfaceRects(window_, &to, 1);
 }
 
 void CSdlBackEnd::resizeScreen(Size size) {
   screen_ = size;
-  makeTexture(size);
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
@@ -281,13 +273,15 @@ std::optional<InputEvent> CSdlBackEnd::translateWindowEvent(const SDL_WindowEven
   if (event.event == SDL_WINDOWEVENT_CLOSE) return inputOf(InputEvent::Kind::kQuit);
   if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) return inputOf(InputEvent::Kind::kFocusLost);
   if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED) return inputOf(InputEvent::Kind::kFocusGained);
-  // Uncovered: the texture still holds the whole screen.
-  if (event.event == SDL_WINDOWEVENT_EXPOSED && !textureBlank_) showTexture();
+  if (event.event == SDL_WINDOWEVENT_EXPOSED) return inputOf(InputEvent::Kind::kExposed);
   if (event.event != SDL_WINDOWEVENT_SIZE_CHANGED) return std::nullopt;
+  // SDL makes the window's surface anew for the new size, blank.
+  surfaceBlank_ = true;
   const Size size{std::clamp(event.data1 / scale_, kMinScreenSide, kMaxScreenSide),
                   std::clamp(event.data2 / scale_, kMinScreenSide, kMaxScreenSide)};
-  // Our own resizeScreen also changes the window; that is no news to the window system.
-  if (size == screen_) return std::nullopt;
+  // Our own resizeScreen also changes the window; that is no news to the window system, but
+  // the blank surface is.
+  if (size == screen_) return inputOf(InputEvent::Kind::kExposed);
   screen_ = size;
   return resizeInput(size);
 }

@@ -11,14 +11,15 @@
 
 namespace pocketeye {
 
-// The screen as one SDL window: the composed screen goes to a streaming texture and is drawn
-// over the whole window, scaled by nearest neighbour when the window is larger. Keys, text, the
-// left mouse button and touch come back as the device's input. Made and used on the
-// user-interface thread, except wake.
+// The screen as one SDL window: what changed of the composed screen is copied onto the window's
+// surface, scaled by nearest neighbour when the window is larger, and only that part of the
+// window is updated (SDL puts it through shared memory, or through a texture where the graphics
+// driver is the faster way). Keys, text, the left mouse button and touch come back as the
+// device's input. Made and used on the user-interface thread, except wake.
 class CSdlBackEnd : public ScreenBackEnd {
  public:
-  // A window of scale times the screen's size; none when SDL cannot make the window, its
-  // renderer or its texture, and then failure says which step failed and why.
+  // A window of scale times the screen's size; none when SDL cannot make the window or its
+  // surface, and then failure says which step failed and why.
   static std::unique_ptr<CSdlBackEnd> create(Size screen, const std::string& title, int scale,
                                              Failure& failure);
   ~CSdlBackEnd() override;
@@ -43,8 +44,6 @@ class CSdlBackEnd : public ScreenBackEnd {
 
  private:
   CSdlBackEnd() = default;
-  bool makeTexture(Size size);
-  void showTexture();
   std::optional<InputEvent> translate(const SDL_Event& event);
   std::optional<InputEvent> translateWindowEvent(const SDL_WindowEvent& event);
   std::optional<InputEvent> stylusEvent(InputEvent::Kind kind, Point inWindow);
@@ -52,12 +51,9 @@ class CSdlBackEnd : public ScreenBackEnd {
   Size windowSize() const;
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
   SDL_Cursor* cursors_[3] = {nullptr, nullptr, nullptr};
   Size screen_;
-  Size textureSize_;
-  bool textureBlank_ = true;  // made since the last present
+  bool surfaceBlank_ = true;  // the window's surface was made anew since the last present
   int scale_ = 1;
   uint32_t wakeEventType_ = 0;
   std::atomic<bool> wakePending_{false};  // a wake event is queued and not yet taken

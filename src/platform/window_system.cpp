@@ -515,6 +515,9 @@ void CWindowSystem::handleInput(const InputEvent& event) {
     case InputEvent::Kind::kFocusGained:
       focus_.programCameBack();
       break;
+    case InputEvent::Kind::kExposed:
+      backEnd_->present(painter_.pixels(), painter_.pixels().bounds());
+      break;
   }
 }
 

@@ -66,10 +66,12 @@ TEST(SdlStylusTest, WindowPointsScaleOntoTheScreen) {
 // A real SDL window on SDL's display-less video driver.
 class SdlWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { open(1); }
+
+  void open(int scale) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     Failure failure;
-    backEnd_ = CSdlBackEnd::create({240, 320}, "test", 1, failure);
+    backEnd_ = CSdlBackEnd::create({240, 320}, "test", scale, failure);
     if (!backEnd_) GTEST_SKIP() << "no SDL video without a display: " << failure.describe();
   }
 
@@ -120,10 +122,74 @@ TEST_F(SdlWindowTest, PresentsAndFollowsTheScreensSize) {
   auto turned = CDibSection::create(320, 240, CDibSection::Format::kArgb32);
   ASSERT_TRUE(turned);
   backEnd_->present(*turned, {});
-  // Our own change of the window's size is no input.
+  // Our own change of the window's size is no resize.
   SDL_PumpEvents();
-  EXPECT_FALSE(backEnd_->waitEvent(0));
+  while (const auto event = backEnd_->waitEvent(0))
+    EXPECT_NE(event->kind, InputEvent::Kind::kResize);
   backEnd_->setCursor(ScreenBackEnd::Cursor::kWait);
+}
+
+// The only window there is: the back end's.
+SDL_Window* theWindow() {
+  for (Uint32 id = 1; id < 1000; ++id) {
+    if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+  }
+  return nullptr;
+}
+
+ColorRef windowPixel(int x, int y) {
+  SDL_Surface* surface = SDL_GetWindowSurface(theWindow());
+  Uint32 value = 0;
+  SDL_memcpy(&value,
+             static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch +
+                 x * surface->format->BytesPerPixel,
+             surface->format->BytesPerPixel);
+  Uint8 red = 0;
+  Uint8 green = 0;
+  Uint8 blue = 0;
+  SDL_GetRGB(value, surface->format, &red, &green, &blue);
+  return rgb(red, green, blue);
+}
+
+void paint(CDibSection& screen, const Rect& area, Argb colour) {
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x)
+      screen.setPixel(x, y, colour);
+  }
+}
+
+// Twice as large: a screen pixel is two by two window pixels.
+class SdlScaledWindowTest : public SdlWindowTest {
+ protected:
+  void SetUp() override { open(2); }
+};
+
+TEST_F(SdlScaledWindowTest, OnlyWhatChangedReachesTheWindowUntilItsSurfaceIsNew) {
+  auto screen = CDibSection::create(240, 320, CDibSection::Format::kArgb32);
+  ASSERT_TRUE(screen);
+  paint(*screen, screen->bounds(), argb(0xFF, 0xFF, 0, 0));
+  backEnd_->present(*screen, {0, 0, 1, 1});
+  EXPECT_EQ(windowPixel(479, 639), rgb(0xFF, 0, 0)) << "the first present is whole";
+
+  paint(*screen, {10, 10, 20, 20}, argb(0xFF, 0, 0xFF, 0));
+  paint(*screen, {100, 100, 101, 101}, argb(0xFF, 0, 0, 0xFF));
+  backEnd_->present(*screen, {10, 10, 20, 20});
+  EXPECT_EQ(windowPixel(20, 20), rgb(0, 0xFF, 0));
+  EXPECT_EQ(windowPixel(39, 39), rgb(0, 0xFF, 0));
+  EXPECT_EQ(windowPixel(40, 40), rgb(0xFF, 0, 0));
+  EXPECT_EQ(windowPixel(201, 201), rgb(0xFF, 0, 0)) << "not said to have changed";
+
+  SDL_Event resized{};
+  resized.type = SDL_WINDOWEVENT;
+  resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  resized.window.data1 = 480;
+  resized.window.data2 = 640;
+  push(resized);
+  const auto exposed = backEnd_->waitEvent(10000);
+  ASSERT_TRUE(exposed);
+  EXPECT_EQ(exposed->kind, InputEvent::Kind::kExposed) << "the same size, a new surface";
+  backEnd_->present(*screen, {});
+  EXPECT_EQ(windowPixel(201, 201), rgb(0, 0, 0xFF));
 }
 
 }  // namespace
