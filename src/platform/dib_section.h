@@ -54,11 +54,48 @@ class CDibSection {
  private:
   CDibSection(int width, int height, Format format, std::size_t rowAlignment);
 
+  static constexpr std::size_t kArgbBytes = 4;
+  static constexpr std::size_t kRgb565Bytes = 2;
+
   int width_;
   int height_;
   Format format_;
   std::size_t stride_;
   std::vector<uint8_t> bits_;
 };
+
+// Inline: the drawing layer reaches every pixel through these.
+inline std::size_t CDibSection::bytesPerPixel() const {
+  return format_ == Format::kArgb32 ? kArgbBytes : kRgb565Bytes;
+}
+
+inline std::size_t CDibSection::stride() const {
+  return stride_;
+}
+
+inline std::size_t CDibSection::byteOffset(int x, int y) const {
+  return static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x) * bytesPerPixel();
+}
+
+inline Argb CDibSection::pixel(int x, int y) const {
+  const uint8_t* at = &bits_[byteOffset(x, y)];
+  if (format_ == Format::kRgb565) return fromRgb565(static_cast<uint16_t>(at[0] | (at[1] << 8)));
+  return static_cast<Argb>(at[0]) | (static_cast<Argb>(at[1]) << 8) |
+         (static_cast<Argb>(at[2]) << 16) | (static_cast<Argb>(at[3]) << 24);
+}
+
+inline void CDibSection::setPixel(int x, int y, Argb value) {
+  uint8_t* at = &bits_[byteOffset(x, y)];
+  if (format_ == Format::kRgb565) {
+    const uint16_t packed = toRgb565(value);
+    at[0] = static_cast<uint8_t>(packed & 0xFFU);
+    at[1] = static_cast<uint8_t>(packed >> 8);
+    return;
+  }
+  at[0] = argbBlue(value);
+  at[1] = argbGreen(value);
+  at[2] = argbRed(value);
+  at[3] = alphaOf(value);
+}
 
 }  // namespace pocketeye
