@@ -11,6 +11,18 @@ bool TimedPresenter::present(WindowHandle window, const CDibSection& picture,
                              std::span<const Rect> changed) {
   const Clock::time_point now = Clock::now();
   if (!windowSystem_.present(window, picture, changed)) return false;
+  countPresented(now);
+  return true;
+}
+
+bool TimedPresenter::presentWhole(WindowHandle window, std::unique_ptr<CDibSection>& picture) {
+  const Clock::time_point now = Clock::now();
+  if (!windowSystem_.presentWhole(window, picture)) return false;
+  countPresented(now);
+  return true;
+}
+
+void TimedPresenter::countPresented(Clock::time_point now) {
   std::lock_guard lock(mutex_);
   for (std::size_t channel = 0; channel < kChannels; ++channel) {
     std::deque<Clock::time_point>& waiting = pending_[channel];
@@ -20,7 +32,6 @@ bool TimedPresenter::present(WindowHandle window, const CDibSection& picture,
         std::chrono::duration<double, std::milli>(now - waiting.front()).count());
     waiting.pop_front();
   }
-  return true;
 }
 
 void TimedPresenter::warn(const std::string& text, const std::string& caption) {

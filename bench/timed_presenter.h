@@ -37,6 +37,7 @@ class TimedPresenter : public VideoPresenter {
   Size screenSize() const override { return windowSystem_.screenSize(); }
   bool present(WindowHandle window, const CDibSection& picture,
                std::span<const Rect> changed) override;
+  bool presentWhole(WindowHandle window, std::unique_ptr<CDibSection>& picture) override;
   void warn(const std::string& text, const std::string& caption) override;
 
   // A picture from a channel's stream reached its surface, due to be shown at dueMs
@@ -51,6 +52,9 @@ class TimedPresenter : public VideoPresenter {
   using Clock = std::chrono::steady_clock;
   // The picture to be shown and the one waiting behind it.
   static constexpr std::size_t kPicturesAPaintHolds = 2;
+
+  // The oldest waiting picture of every channel reached the screen at now.
+  void countPresented(Clock::time_point now);
 
   VideoPresenter& windowSystem_;
   std::mutex mutex_;

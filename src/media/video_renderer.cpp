@@ -266,19 +266,29 @@ void CVideoRenderer::paint(std::span<const int> channels, std::span<const Rect> 
   const Cells cells{channels.first(count), cellRects.first(count), sourceRects.first(count),
                     hasSelected ? selectedCell : -1};
   CDamageRegion changed = changedSinceLastPaint(cells);
+  const Rect whole = backBuffer_->bounds();
+  // Handed over only when the wall changed all over by itself: a buffer given back holds an
+  // older picture and is drawn whole, but drawing it whole is no reason to hand it over again
+  // (every paint after one handed over would then be whole).
+  const bool handOver = holdsAll(changed, whole);
+  if (givenBack_) {
+    changed.clear();
+    changed.add(whole);
+  }
+  wholeStale_ = false;
+  givenBack_ = false;
   for (const Rect& area : changed.rects()) {
     if (!coveredByPicture(cells, area)) clearArea(area);
     drawCells(cells, area);
   }
   drawOverlay(changed);
   unpresented_.add(changed);
-  present();
+  present(handOver);
   advancePictures();
   painted_.channels.assign(cells.channels.begin(), cells.channels.end());
   painted_.rects.assign(cells.rects.begin(), cells.rects.end());
   painted_.sources.assign(cells.sources.begin(), cells.sources.end());
   painted_.selected = cells.selected;
-  wholeStale_ = false;
 }
 
 CDamageRegion CVideoRenderer::changedSinceLastPaint(const Cells& cells) const {
@@ -302,6 +312,11 @@ CDamageRegion CVideoRenderer::changedSinceLastPaint(const Cells& cells) const {
     changed.add(whole);
   }
   return changed;
+}
+
+bool CVideoRenderer::holdsAll(const CDamageRegion& region, const Rect& area) {
+  return std::ranges::any_of(region.rects(),
+                             [&area](const Rect& part) { return part.holds(area); });
 }
 
 // In full-screen mode every cell covers the whole back buffer.
@@ -357,12 +372,19 @@ void CVideoRenderer::drawOverlay(CDamageRegion& changed) {
   changed.add(overlayDrawn_);
 }
 
-// What changed meanwhile is kept until a present succeeds.
-void CVideoRenderer::present() {
+// What changed meanwhile is kept until a present succeeds. A back buffer to be handed over goes
+// to the presenter instead of being copied; the one given back for it holds other pixels.
+void CVideoRenderer::present(bool handOver) {
   if (unpresented_.empty() || !presenter_.clientRectOnScreen(window_)) return;
   // In full screen the picture waits until the display has been turned to landscape.
   if (fullScreen_ && isPortrait(presenter_.screenSize())) return;
-  if (presenter_.present(window_, *backBuffer_, unpresented_.rects())) unpresented_.clear();
+  if (!handOver) {
+    if (presenter_.present(window_, *backBuffer_, unpresented_.rects())) unpresented_.clear();
+    return;
+  }
+  const CDibSection* handedOver = backBuffer_.get();
+  if (presenter_.presentWhole(window_, backBuffer_)) unpresented_.clear();
+  givenBack_ = backBuffer_.get() != handedOver;
 }
 
 void CVideoRenderer::warn(const char* text) const {

@@ -124,7 +124,8 @@ class CVideoRenderer {
   void drawCell(const CDibSection& picture, const Rect& cellRect, const Rect& sourceRect,
                 const Rect& area);
   void drawOverlay(CDamageRegion& changed);
-  void present();
+  void present(bool handOver);
+  static bool holdsAll(const CDamageRegion& region, const Rect& area);
   void warn(const char* text) const;
   static bool isChannel(int channel) { return channel >= 0 && channel < kChannelCount; }
 
@@ -143,6 +144,7 @@ class CVideoRenderer {
   std::array<bool, kChannelCount> waiting_{};    // a picture waits behind it
   PaintedLayout painted_;
   bool wholeStale_ = true;      // the back buffer is new, or a channel's surface went
+  bool givenBack_ = false;      // the presenter gave this back buffer for the one it kept
   CDamageRegion overlayDrawn_;  // what the draw hook drew over at the last paint
   CDamageRegion unpresented_;   // what changed since the last present
   DrawHook drawHook_;

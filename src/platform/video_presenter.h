@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,6 +29,12 @@ class VideoPresenter {
   // window is gone.
   virtual bool present(WindowHandle window, const CDibSection& picture,
                        std::span<const Rect> changed) = 0;
+  // As present, for a picture that changed all over: the presenter may keep the picture itself
+  // and give back in its place another of the same size and format, whose pixels are unknown.
+  virtual bool presentWhole(WindowHandle window, std::unique_ptr<CDibSection>& picture) {
+    const Rect all = picture->bounds();
+    return present(window, *picture, std::span(&all, 1));
+  }
   // A warning message box without owner (MB_ICONWARNING); on the user-interface thread it
   // returns once the user closed it, from another thread it is queued for that thread.
   virtual void warn(const std::string& text, const std::string& caption) = 0;

@@ -45,6 +45,20 @@ bool CVideoSlots::store(WindowHandle window, const CDibSection& picture,
   return true;
 }
 
+bool CVideoSlots::exchange(WindowHandle window, std::unique_ptr<CDibSection>& picture) {
+  MutexLock lock(mutex_);
+  if (!watched_.contains(window.value)) return false;
+  Slot& slot = slots_[window.value];
+  slot.unshown.clear();
+  slot.unshown.add(picture->bounds());
+  if (slot.picture && isSameShape(*slot.picture, *picture)) {
+    std::swap(slot.picture, picture);
+  } else {
+    slot.picture = std::make_unique<CDibSection>(*picture);
+  }
+  return true;
+}
+
 void CVideoSlots::setScreenSize(Size size) {
   MutexLock lock(mutex_);
   screenSize_ = size;

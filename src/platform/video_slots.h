@@ -31,6 +31,10 @@ class CVideoSlots {
   // Copies the changed parts of the picture over the window's latest one (all of it when the
   // size or format differs); false unless the window is watched.
   bool store(WindowHandle window, const CDibSection& picture, std::span<const Rect> changed);
+  // A picture that changed all over takes the place of the window's latest one, which is given
+  // back in its stead when it has the same size and format (else the picture is copied); false
+  // unless the window is watched.
+  bool exchange(WindowHandle window, std::unique_ptr<CDibSection>& picture);
 
   // The user-interface thread.
   void setScreenSize(Size size);

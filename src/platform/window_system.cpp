@@ -423,6 +423,12 @@ bool CWindowSystem::present(WindowHandle window, const CDibSection& picture,
   return true;
 }
 
+bool CWindowSystem::presentWhole(WindowHandle window, std::unique_ptr<CDibSection>& picture) {
+  if (!video_.exchange(window, picture)) return false;
+  backEnd_->wake();
+  return true;
+}
+
 bool CWindowSystem::takeFreshVideo() {
   const std::vector<CVideoSlots::Fresh> fresh = video_.takeFresh();
   for (const CVideoSlots::Fresh& picture : fresh)

@@ -146,6 +146,7 @@ class CWindowSystem : public VideoPresenter {
   Size screenSize() const override;
   bool present(WindowHandle window, const CDibSection& picture,
                std::span<const Rect> changed) override;
+  bool presentWhole(WindowHandle window, std::unique_ptr<CDibSection>& picture) override;
   void warn(const std::string& text, const std::string& caption) override;
 
  private:

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -53,10 +55,24 @@ class RecordingPresenter : public VideoPresenter {
       shown->copyArea(picture, area);
     return true;
   }
+  // With takesWholePictures, keeps a picture that changed all over and gives back one of the same
+  // size whose pixels are all kStalePixel, as a window system that swaps buffers gives back an
+  // older one.
+  bool presentWhole(WindowHandle window, std::unique_ptr<CDibSection>& picture) override {
+    if (!takesWholePictures) return VideoPresenter::presentWhole(window, picture);
+    const Rect all = picture->bounds();
+    if (!present(window, *picture, std::span(&all, 1))) return false;
+    auto stale = CDibSection::create(picture->width(), picture->height(), picture->format());
+    std::ranges::fill(stale->bits(), kStalePixel);
+    picture = std::move(stale);
+    return true;
+  }
   void warn(const std::string& text, const std::string& caption) override {
     warnings.push_back({text, caption});
   }
 
+  static constexpr uint8_t kStalePixel = 0x5A;
+  bool takesWholePictures = false;
   std::vector<Presented> presented;
   std::optional<CDibSection> shown;  // the pictures presented, as far as they said they changed
   std::vector<Warning> warnings;

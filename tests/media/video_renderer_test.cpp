@@ -169,6 +169,30 @@ TEST_F(VideoRendererTest, APaintDrawsAndPresentsOnlyTheCellsWithANewPicture) {
       << "another selection is another layout";
 }
 
+// A window system that swaps buffers gives back an older one for a picture that changed all over:
+// the next paint must not take its pixels for the last paint's.
+TEST_F(VideoRendererTest, ABackBufferGivenBackForOneHandedOverIsDrawnWhole) {
+  presenter.takesWholePictures = true;
+  setUpRenderer();
+  const std::vector<Rect> cells{{0, 0, 100, 100}, {100, 0, 200, 100}};
+  const std::vector<Rect> sources{{0, 0, 8, 8}, {0, 0, 8, 8}};
+  put(0, 8, 8, kRed565);
+  put(1, 8, 8, kGreen565);
+  paintCells({0, 1}, cells, sources, -1);
+  put(1, 8, 8, kBlue565);
+  const CDibSection& shown = paintCells({0, 1}, cells, sources, -1);
+  EXPECT_EQ(presenter.presented.back().changed, (std::vector<Rect>{{0, 0, 240, 320}}));
+  EXPECT_EQ(pixel565(shown, 50, 50), kRed565);
+  EXPECT_EQ(pixel565(shown, 150, 50), kBlue565);
+  EXPECT_EQ(pixel565(shown, 230, 300), kBlack565);
+
+  put(1, 8, 8, kWhite565);
+  paintCells({0, 1}, cells, sources, -1);
+  EXPECT_EQ(presenter.presented.back().changed, (std::vector<Rect>{{100, 0, 200, 100}}))
+      << "a buffer drawn whole only because it was given back is kept, not handed over again";
+  EXPECT_EQ(pixel565(*presenter.shown, 150, 50), kWhite565);
+}
+
 // The overlay draws afresh at every paint, blending too: what it left must be undone first, and
 // where it no longer draws the picture must show again.
 TEST_F(VideoRendererTest, TheOverlayIsUndoneWhereItDrewBeforeItDrawsAgain) {

@@ -371,6 +371,38 @@ TEST(WindowSystemLoopTest, VideoFromAnotherThreadShowsAtTheWindowUnderWindowsAbo
   EXPECT_EQ(pixels.pixel(110, 90), argb(0xFF, 0, 0xFF, 0));
 }
 
+TEST(WindowSystemLoopTest, AWholePictureIsKeptAndTheLastOneGivenBack) {
+  HeadlessScreen screen;
+  std::vector<std::string> log;
+  RecordingWindow video(log, "video");
+  ASSERT_TRUE(video.create("Frame", "", WS_VISIBLE, {20, 20, 120, 100}, nullptr, 0));
+  ASSERT_TRUE(screen.system().clientRectOnScreen(video.handle()));
+  const auto solid = [](Argb colour) {
+    auto picture = CDibSection::create(100, 80, CDibSection::Format::kRgb565);
+    for (int y = 0; y < 80; ++y) {
+      for (int x = 0; x < 100; ++x)
+        picture->setPixel(x, y, colour);
+    }
+    return picture;
+  };
+  const Argb red = argb(0xFF, 0xFF, 0, 0);
+  const Argb blue = argb(0xFF, 0, 0, 0xFF);
+  auto picture = solid(red);
+  const CDibSection* first = picture.get();
+  std::thread([&] { EXPECT_TRUE(screen.system().presentWhole(video.handle(), picture)); }).join();
+  EXPECT_EQ(picture.get(), first) << "nothing to give back yet: copied";
+  screen.settle();
+  EXPECT_EQ(screen.system().screenPixels().pixel(30, 30), red);
+
+  picture = solid(blue);
+  const CDibSection* second = picture.get();
+  std::thread([&] { EXPECT_TRUE(screen.system().presentWhole(video.handle(), picture)); }).join();
+  ASSERT_NE(picture.get(), second);
+  EXPECT_EQ(picture->pixel(0, 0), red) << "the window's last picture came back";
+  screen.settle();
+  EXPECT_EQ(screen.system().screenPixels().pixel(30, 30), blue);
+}
+
 // Presses Enter once a top-level window with the caption is on the screen.
 class BoxCloser : public CWnd {
  public:
