@@ -270,7 +270,7 @@ void CVideoRenderer::paint(std::span<const int> channels, std::span<const Rect> 
   // Handed over only when the wall changed all over by itself: a buffer given back holds an
   // older picture and is drawn whole, but drawing it whole is no reason to hand it over again
   // (every paint after one handed over would then be whole).
-  const bool handOver = holdsAll(changed, whole);
+  const bool handOver = changed.holds(whole);
   if (givenBack_) {
     changed.clear();
     changed.add(whole);
@@ -312,11 +312,6 @@ CDamageRegion CVideoRenderer::changedSinceLastPaint(const Cells& cells) const {
     changed.add(whole);
   }
   return changed;
-}
-
-bool CVideoRenderer::holdsAll(const CDamageRegion& region, const Rect& area) {
-  return std::ranges::any_of(region.rects(),
-                             [&area](const Rect& part) { return part.holds(area); });
 }
 
 // In full-screen mode every cell covers the whole back buffer.

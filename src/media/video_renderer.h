@@ -125,7 +125,6 @@ class CVideoRenderer {
                 const Rect& area);
   void drawOverlay(CDamageRegion& changed);
   void present(bool handOver);
-  static bool holdsAll(const CDamageRegion& region, const Rect& area);
   void warn(const char* text) const;
   static bool isChannel(int channel) { return channel >= 0 && channel < kChannelCount; }
 

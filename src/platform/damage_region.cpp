@@ -4,9 +4,12 @@
 
 namespace pocketeye {
 
+bool CDamageRegion::holds(const Rect& area) const {
+  return std::ranges::any_of(rects_, [&area](const Rect& held) { return held.holds(area); });
+}
+
 void CDamageRegion::add(const Rect& rect) {
-  if (rect.empty()) return;
-  if (std::ranges::any_of(rects_, [&rect](const Rect& held) { return held.holds(rect); })) return;
+  if (rect.empty() || holds(rect)) return;
   std::erase_if(rects_, [&rect](const Rect& held) { return rect.holds(held); });
   rects_.push_back(rect);
   if (rects_.size() <= kMaxRects) return;

@@ -23,6 +23,8 @@ class CDamageRegion {
   bool empty() const { return rects_.empty(); }
   std::span<const Rect> rects() const { return rects_; }
   Rect bounds() const;
+  // Whether one of the rectangles holds all of the area.
+  bool holds(const Rect& area) const;
   // The pixels of the rectangles, those where they overlap counted once for each.
   int64_t pixelCount() const;
 

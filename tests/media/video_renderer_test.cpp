@@ -39,6 +39,18 @@ class VideoRendererTest : public ::testing::Test {
     ASSERT_TRUE(renderer.putPicture(channel, solidPicture(width, height, colour), width, height));
   }
 
+  // Two cells side by side, red (channel 0) and green (channel 1), painted once.
+  void paintRedAndGreen() {
+    put(0, 8, 8, kRed565);
+    put(1, 8, 8, kGreen565);
+    paintTwoCells(-1);
+  }
+
+  const CDibSection& paintTwoCells(int selected) {
+    return paintCells({0, 1}, {{0, 0, 100, 100}, {100, 0, 200, 100}}, {{0, 0, 8, 8}, {0, 0, 8, 8}},
+                      selected);
+  }
+
   // Paints the cells and gives the picture on the screen: what the presents said had changed.
   const CDibSection& paintCells(const std::vector<int>& channels, const std::vector<Rect>& cells,
                                 const std::vector<Rect>& sources, int selected) {
@@ -147,24 +159,20 @@ TEST_F(VideoRendererTest, ATakenSurfaceIsWrittenBesideAPaintAndShownByTheNextOne
 
 TEST_F(VideoRendererTest, APaintDrawsAndPresentsOnlyTheCellsWithANewPicture) {
   setUpRenderer();
-  const std::vector<Rect> cells{{0, 0, 100, 100}, {100, 0, 200, 100}};
-  const std::vector<Rect> sources{{0, 0, 8, 8}, {0, 0, 8, 8}};
-  put(0, 8, 8, kRed565);
-  put(1, 8, 8, kGreen565);
-  paintCells({0, 1}, cells, sources, -1);
+  paintRedAndGreen();
   EXPECT_EQ(presenter.presented.back().changed, (std::vector<Rect>{{0, 0, 240, 320}}));
 
   put(1, 8, 8, kBlue565);
-  const CDibSection& shown = paintCells({0, 1}, cells, sources, -1);
+  const CDibSection& shown = paintTwoCells(-1);
   EXPECT_EQ(presenter.presented.back().changed, (std::vector<Rect>{{100, 0, 200, 100}}));
   EXPECT_EQ(pixel565(shown, 150, 50), kBlue565);
   EXPECT_EQ(pixel565(shown, 50, 50), kRed565);
 
   const std::size_t presents = presenter.presented.size();
-  paintCells({0, 1}, cells, sources, -1);
+  paintTwoCells(-1);
   EXPECT_EQ(presenter.presented.size(), presents) << "nothing changed, nothing presented";
 
-  paintCells({0, 1}, cells, sources, 1);
+  paintTwoCells(1);
   EXPECT_EQ(presenter.presented.back().changed, (std::vector<Rect>{{0, 0, 240, 320}}))
       << "another selection is another layout";
 }
@@ -174,20 +182,16 @@ TEST_F(VideoRendererTest, APaintDrawsAndPresentsOnlyTheCellsWithANewPicture) {
 TEST_F(VideoRendererTest, ABackBufferGivenBackForOneHandedOverIsDrawnWhole) {
   presenter.takesWholePictures = true;
   setUpRenderer();
-  const std::vector<Rect> cells{{0, 0, 100, 100}, {100, 0, 200, 100}};
-  const std::vector<Rect> sources{{0, 0, 8, 8}, {0, 0, 8, 8}};
-  put(0, 8, 8, kRed565);
-  put(1, 8, 8, kGreen565);
-  paintCells({0, 1}, cells, sources, -1);
+  paintRedAndGreen();
   put(1, 8, 8, kBlue565);
-  const CDibSection& shown = paintCells({0, 1}, cells, sources, -1);
+  const CDibSection& shown = paintTwoCells(-1);
   EXPECT_EQ(presenter.presented.back().changed, (std::vector<Rect>{{0, 0, 240, 320}}));
   EXPECT_EQ(pixel565(shown, 50, 50), kRed565);
   EXPECT_EQ(pixel565(shown, 150, 50), kBlue565);
   EXPECT_EQ(pixel565(shown, 230, 300), kBlack565);
 
   put(1, 8, 8, kWhite565);
-  paintCells({0, 1}, cells, sources, -1);
+  paintTwoCells(-1);
   EXPECT_EQ(presenter.presented.back().changed, (std::vector<Rect>{{100, 0, 200, 100}}))
       << "a buffer drawn whole only because it was given back is kept, not handed over again";
   EXPECT_EQ(pixel565(*presenter.shown, 150, 50), kWhite565);
