@@ -288,11 +288,12 @@ void CChannelEngine::onPicture(int32_t channel, const PictureWriter& write, int3
 }
 
 void CChannelEngine::presentDuePictures() {
-  const uint32_t now = timeGetTime();
+  const uint32_t shownAt = timeGetTime() + kPaintLeadMs;
   MutexLock display(displayMutex_);
   for (int32_t channel = 0; channel < kChannelCount; ++channel) {
     std::deque<PendingPicture>& pending = pendingPictures_[static_cast<std::size_t>(channel)];
-    while (!pending.empty() && msUntilPresentation(pending.front().presentationTime, now) == 0) {
+    while (!pending.empty() &&
+           msUntilPresentation(pending.front().presentationTime, shownAt) == 0) {
       const uint32_t due = pending.front().presentationTime;
       const bool shown = wall_.putSurface(channel, std::move(pending.front().surface));
       pending.pop_front();

@@ -135,7 +135,8 @@ class CChannelEngine : public CWorkerThread {
   void setPictureObserver(PictureObserver observer);
 
   // The stream sessions' callbacks, on receiver threads. A picture is written into a surface at
-  // once and handed to the wall by the first tick at or after its presentation time.
+  // once and handed to the wall by the first tick whose paint reaches the screen at or after its
+  // presentation time (kPaintLeadMs after the tick starts).
   void onPicture(int32_t channel, const PictureWriter& write, int32_t width, int32_t height,
                  uint32_t presentationTime);
   void onAudio(int32_t channel, const uint8_t* samples, std::size_t byteCount);
@@ -155,6 +156,10 @@ class CChannelEngine : public CWorkerThread {
   // left stale for longer.
   static constexpr uint32_t kIdleRepaintTicks = 30;
   static constexpr std::chrono::milliseconds kTickRest{30};
+  // Presentation times count whole milliseconds, and a paint takes up to about one to reach the
+  // screen: a picture due within the coming millisecond goes with this tick's paint rather than
+  // being shown a whole tick late by the next.
+  static constexpr uint32_t kPaintLeadMs = 1;
   static constexpr uint32_t kAnimationPictures = 4;
   static constexpr uint32_t kAnimationTicks = 5;
   // More stream pictures than two paints can show; past them the oldest waiting is lost.

@@ -499,7 +499,7 @@ TEST_F(ChannelEngineTest, APictureHeldBackBehindAnotherIsShownByTheNextTick) {
   EXPECT_EQ(presenter_.presents(), presents + 2);
 }
 
-TEST_F(ChannelEngineTest, AStreamPictureWaitsForTheFirstTickAtOrAfterItsTimeUnlessAStillCame) {
+TEST_F(ChannelEngineTest, AStreamPictureWaitsForTheFirstPaintAtOrAfterItsTimeUnlessAStillCame) {
   engine_->attachVideoWindow(testing::EnginePresenter::kVideoWindow, false);
   engine_->startEngine();
   engine_->pauseTicks();
@@ -511,9 +511,9 @@ TEST_F(ChannelEngineTest, AStreamPictureWaitsForTheFirstTickAtOrAfterItsTimeUnle
   engine_->onPicture(0, eightByEight, 8, 8, timeGetTime() + kAMinute);
   engine_->tick();
   EXPECT_EQ(engine_->pictureWidth(0), -1) << "not due yet";
-  setTimeGetTimeOffsetForTesting(kAMinute);
+  setTimeGetTimeOffsetForTesting(kAMinute - 1);
   engine_->tick();
-  EXPECT_EQ(engine_->pictureWidth(0), 8);
+  EXPECT_EQ(engine_->pictureWidth(0), 8) << "due within the millisecond the paint takes";
 
   engine_->onPicture(1, eightByEight, 8, 8, timeGetTime() + kAMinute);
   engine_->showSnapshot({}, 1);
