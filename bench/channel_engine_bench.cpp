@@ -2,10 +2,11 @@
 // the channel engine into a wall on the window system's headless screen, for 1, 4, 9 and 16
 // cameras in turn, and prints for each count: per channel the pictures decoded and presented; the
 // client's CPU time per channel-second, the latency from the time a picture is due (its arrival
-// plus one frame interval) to its presentation, the context switches a picture, the resident memory, the CPU
-// of the open channels without traffic as a share of one core; then the CPU of the references
-// decoding the same streams: ffmpeg paced in real time with the same conversion, mpv paced
-// (where installed), and ffmpeg flat out. A table at the end sets the client against the best
+// plus one frame interval) to its presentation, the context switches a picture, the resident
+// memory, the CPU of the open channels without traffic as a share of one core, what else kept the
+// machine busy meanwhile (a loaded machine or host delays the tick); then the CPU of the
+// references decoding the same streams: ffmpeg paced in real time with the same conversion, mpv
+// paced (where installed), and ffmpeg flat out. A table at the end sets the client against the best
 // paced reference.
 //
 // channel_engine_bench [--seconds N (30)] [--idle-seconds N (10)] [--cameras 1,4,9,16]
@@ -181,6 +182,29 @@ double wakeUpCostMicroseconds() {
   return cost;
 }
 
+// The processor time of the whole machine so far (/proc/stat, all processors), in seconds.
+struct MachineTimes {
+  double busy = 0;   // everything but idle and waiting for input or output, steal included
+  double steal = 0;  // time the virtual machine's host gave to others
+  double total = 0;
+};
+
+MachineTimes machineTimes() {
+  std::ifstream stat("/proc/stat");
+  std::string cpu;
+  std::array<double, 8> ticks{};  // user nice system idle iowait irq softirq steal
+  stat >> cpu;
+  for (double& field : ticks)
+    stat >> field;
+  const double tick = 1.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  MachineTimes times;
+  for (const double field : ticks)
+    times.total += field * tick;
+  times.steal = ticks[7] * tick;
+  times.busy = times.total - (ticks[3] + ticks[4]) * tick;
+  return times;
+}
+
 // VmRSS of /proc/self/status, in KiB.
 long residentKib() {
   std::ifstream status("/proc/self/status");
@@ -306,6 +330,10 @@ struct Measurement {
   TimedPresenter::Figures figures;
   double seconds = 0;
   double cpu = 0;
+  // The rest of the machine while the client played: the processors its other processes kept
+  // busy, and the share of processor time the host took (both disturb the latency figures).
+  double otherCores = 0;
+  double stealPercent = 0;
   long contextSwitches = 0;
   CpuShares shares;
   long residentKib = 0;
@@ -361,6 +389,10 @@ void reportRound(Measurement& measured, bool withMpv) {
       "ms, 99th percentile %.2f ms (goal: one tick, %u ms)\n",
       kFrameIntervalMs, percentile(figures.latenciesMs, 0.5), percentile(figures.latenciesMs, 0.99),
       CChannelEngine::kTickPeriodMs);
+  std::printf(
+      "  the rest of the machine meanwhile: %.2f processors busy with other processes "
+      "(recorder-sim among them), %.1f %% of processor time taken by the host (steal)\n",
+      measured.otherCores, measured.stealPercent);
   std::printf("  resident memory: %ld KiB\n", measured.residentKib);
   std::printf("  idle: the open channels without traffic for %.0f s: %.2f %% of one core%s\n",
               measured.idleSeconds, measured.idlePercent(),
@@ -386,17 +418,19 @@ void printSummary(const std::vector<Measurement>& rounds) {
       CChannelEngine::kTickPeriodMs);
   std::printf(
       "cameras  client  ffmpeg-re     mpv  ffmpeg-flat  client/best-paced  lost  p99-ms  "
-      "idle-%%  switches/picture\n");
+      "idle-%%  switches/picture  other-cpus  steal-%%\n");
   for (const Measurement& round : rounds) {
     const References& references = round.references;
     const auto column = [&](double cpu) { return cpu < 0 ? -1.0 : round.perChannelSecondMs(cpu); };
     const double best = references.bestPaced();
-    std::printf("%7d  %6.2f  %9.2f  %6.2f  %11.2f  %17.2f  %4llu  %6.2f  %6.2f  %16.2f\n",
-                round.cameras, round.perChannelSecondMs(round.cpu), column(references.pacedFfmpeg),
-                column(references.pacedMpv), column(references.flatFfmpeg),
-                best > 0 ? round.cpu / best : -1.0, static_cast<unsigned long long>(round.lost),
-                percentile(round.figures.latenciesMs, 0.99), round.idlePercent(),
-                round.perPicture(static_cast<double>(round.contextSwitches)));
+    std::printf(
+        "%7d  %6.2f  %9.2f  %6.2f  %11.2f  %17.2f  %4llu  %6.2f  %6.2f  %16.2f  %10.2f  %7.1f\n",
+        round.cameras, round.perChannelSecondMs(round.cpu), column(references.pacedFfmpeg),
+        column(references.pacedMpv), column(references.flatFfmpeg),
+        best > 0 ? round.cpu / best : -1.0, static_cast<unsigned long long>(round.lost),
+        percentile(round.figures.latenciesMs, 0.99), round.idlePercent(),
+        round.perPicture(static_cast<double>(round.contextSwitches)), round.otherCores,
+        round.stealPercent);
   }
 }
 
@@ -417,10 +451,17 @@ Measurement measure(CChannelEngine& engine, TimedPresenter& presenter, const Sim
   const double cpuBefore = ownCpuSeconds();
   const long switchesBefore = contextSwitches();
   const auto threadsBefore = threadTimesByName();
+  const MachineTimes machineBefore = machineTimes();
   const Clock::time_point start = Clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
   measured.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   measured.cpu = ownCpuSeconds() - cpuBefore;
+  const MachineTimes machineAfter = machineTimes();
+  const double machineTotal = machineAfter.total - machineBefore.total;
+  measured.otherCores =
+      std::max(0.0, machineAfter.busy - machineBefore.busy - measured.cpu) / measured.seconds;
+  measured.stealPercent =
+      machineTotal > 0 ? 100 * (machineAfter.steal - machineBefore.steal) / machineTotal : 0.0;
   measured.contextSwitches = contextSwitches() - switchesBefore;
   measured.shares = cpuSharesBetween(threadsBefore, threadTimesByName());
   measured.figures = presenter.stopCounting();
