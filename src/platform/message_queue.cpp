@@ -58,6 +58,10 @@ CMessageQueue::PumpResult CMessageQueue::pumpMessage(uint32_t timeoutMs, int* ex
                          REQUIRES(mutex_) { return !messages_.empty() || quitCode_.has_value(); };
   if (timeoutMs == kInfinite) {
     changed_.wait(lock.native(), ready);
+  } else if (timeoutMs == 0) {
+    // A look without waiting: a timed wait even of no time puts the thread to sleep and wakes it,
+    // and the window system looks on every step of its loop.
+    if (!ready()) return PumpResult::kTimedOut;
   } else if (!changed_.wait_for(lock.native(), std::chrono::milliseconds(timeoutMs), ready)) {
     return PumpResult::kTimedOut;
   }

@@ -1,6 +1,7 @@
 #include "platform/message_queue.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <functional>
@@ -156,6 +157,23 @@ TEST(MessageQueueTest, WaitingPumpWakesForAPostFromAnotherThread) {
   EXPECT_EQ(queue.pumpMessage(CMessageQueue::kInfinite), CMessageQueue::PumpResult::kDispatched);
   poster.join();
   EXPECT_EQ(window.received, (std::vector<Received>{{kTestMessage, 5, 6}}));
+}
+
+long voluntarySwitchesOfThisThread() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_nvcsw;
+}
+
+TEST(MessageQueueTest, ALookWithoutWaitingDoesNotPutTheThreadToSleep) {
+  // The window system looks at its queue on every step of its loop; a timed wait of no time
+  // would sleep and wake the thread every time.
+  CMessageQueue queue;
+  constexpr int kLooks = 1000;
+  const long before = voluntarySwitchesOfThisThread();
+  for (int look = 0; look < kLooks; ++look)
+    ASSERT_EQ(queue.pumpMessage(0), CMessageQueue::PumpResult::kTimedOut);
+  EXPECT_LT(voluntarySwitchesOfThisThread() - before, kLooks / 10);
 }
 
 TEST(MessageQueueTest, HandlerMayPostAndDestroyWindowsWhileDispatched) {
