@@ -35,6 +35,7 @@ class CDialog : public CWnd {
   // The template the dialog is laid out from now; a dialog that follows the screen's
   // orientation switches between two.
   virtual int currentTemplateId() const { return templateId_; }
+  std::optional<int> traceTemplateId() const override { return currentTemplateId(); }
   // Dialog units to pixels with the template's font, as MapDialogRect does.
   Rect mapDialogRect(const Rect& units) const;
   Size dialogBaseUnits() const { return baseUnits_; }

@@ -128,6 +128,10 @@ class CWnd : public MessageHandler {
   // outside its tabs). The point is in client coordinates.
   virtual bool transparentToStylusAt(Point) const { return false; }
 
+  // The template the UI trace names this window and its items by: a dialog's own, none for
+  // any other window (its items are named by the dialog that holds it).
+  virtual std::optional<int> traceTemplateId() const { return std::nullopt; }
+
   // The class's behaviour for a message this object's handlers did not take (DefWindowProc
   // and, in the control classes, the control's own).
   virtual intptr_t defaultProc(MessageId message, WParam wParam, LParam lParam);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/dialog.h"
 #include "platform/message_box.h"
 #include "platform/ui_trace.h"
 #include "platform/window.h"
@@ -374,9 +373,11 @@ std::pair<int, int> CWindowSystem::traceIdentity(WindowHandle window) const {
   for (WindowHandle at = window; at;) {
     const WindowNode* node = tree_.find(at);
     if (node == nullptr) break;
-    if (const auto* dialog = dynamic_cast<const CDialog*>(node->handler)) {
+    const std::optional<int> templateId =
+        node->handler != nullptr ? node->handler->traceTemplateId() : std::nullopt;
+    if (templateId) {
       const WindowNode* target = tree_.find(window);
-      return {dialog->currentTemplateId(), at == window ? 0 : target->id};
+      return {*templateId, at == window ? 0 : target->id};
     }
     at = node->parent;
   }
