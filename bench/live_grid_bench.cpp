@@ -31,6 +31,7 @@
 #include "media/channel_engine.h"
 #include "media/decoder_log.h"
 #include "pages/camera_list_page.h"
+#include "platform/builtin_controls.h"
 #include "platform/guid.h"
 #include "platform/headless_back_end.h"
 #include "platform/screen_option.h"
@@ -93,6 +94,7 @@ struct GridMeasurement {
 // main dialog shows it; the user-interface thread runs the window system's loop meanwhile.
 GridMeasurement measureGrid(const Options& options, uint16_t port) {
   CWindowSystem windows(std::make_unique<CHeadlessBackEnd>(), options.screen);
+  installBuiltinControls(windows);
   CShell shell(windows);
   TimedPresenter presenter(windows);
   CChannelEngine engine(presenter, CStatusPictures::defaultFolders(Settings::fromText("")));

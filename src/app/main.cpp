@@ -11,6 +11,7 @@
 
 #include "app/client_app.h"
 #include "media/decoder_log.h"
+#include "platform/builtin_controls.h"
 #include "platform/code_page.h"
 #include "platform/local_time.h"
 #include "platform/log.h"
@@ -96,6 +97,7 @@ int runClient(const Options& options, const Settings& settings, CSingleInstance&
     return kExitUsage;
   }
   CWindowSystem windows(std::move(start.backEnd), screen);
+  installBuiltinControls(windows);
   CShell shell(windows);
   windows.setKeyHook([&windows](const InputEvent& event) {
     if (event.key != VK_F12) return false;

@@ -1,28 +1,41 @@
-#include "platform/builtin_window_classes.h"
+#include "platform/builtin_controls.h"
 
 #include "platform/button.h"
 #include "platform/combo_box.h"
 #include "platform/dialog.h"
 #include "platform/edit.h"
+#include "platform/message_box.h"
 #include "platform/scroll_bar.h"
 #include "platform/static.h"
 #include "platform/tab_ctrl.h"
 #include "platform/window.h"
+#include "platform/window_class.h"
 #include "platform/window_messages.h"
+#include "platform/window_system.h"
 
 namespace pocketeye {
+namespace {
 
-std::vector<WindowClass> builtinWindowClasses() {
-  using Cursor = ScreenBackEnd::Cursor;
-  return {
-      {CDialog::kClassName, CS_DBLCLKS, Cursor::kArrow, [] { return std::make_unique<CWnd>(); }},
-      {CButton::kClassName, CS_DBLCLKS, Cursor::kArrow, [] { return std::make_unique<CButton>(); }},
-      {CStatic::kClassName, 0, Cursor::kArrow, [] { return std::make_unique<CStatic>(); }},
-      {CEdit::kClassName, CS_DBLCLKS, Cursor::kArrow, [] { return std::make_unique<CEdit>(); }},
-      {CTabCtrl::kClassName, 0, Cursor::kArrow, [] { return std::make_unique<CTabCtrl>(); }},
-      {CComboBox::kClassName, 0, Cursor::kArrow, [] { return std::make_unique<CComboBox>(); }},
-      {CScrollBar::kClassName, 0, Cursor::kArrow, [] { return std::make_unique<CScrollBar>(); }},
-  };
+template <typename Control>
+WindowClass controlClass(const char* name, uint32_t classStyle) {
+  return {name, classStyle, ScreenBackEnd::Cursor::kArrow,
+          [] { return std::make_unique<Control>(); }};
+}
+
+}  // namespace
+
+void installBuiltinControls(CWindowSystem& system) {
+  // A class already there stays as it is, so a second window system installs nothing twice.
+  registerWindowClass(controlClass<CWnd>(CDialog::kClassName, CS_DBLCLKS));
+  registerWindowClass(controlClass<CButton>(CButton::kClassName, CS_DBLCLKS));
+  registerWindowClass(controlClass<CStatic>(CStatic::kClassName, 0));
+  registerWindowClass(controlClass<CEdit>(CEdit::kClassName, CS_DBLCLKS));
+  registerWindowClass(controlClass<CTabCtrl>(CTabCtrl::kClassName, 0));
+  registerWindowClass(controlClass<CComboBox>(CComboBox::kClassName, 0));
+  registerWindowClass(controlClass<CScrollBar>(CScrollBar::kClassName, 0));
+  system.setWarningHook([](const std::string& text, const std::string& caption) {
+    MessageBox({}, text, caption, MB_ICONWARNING);
+  });
 }
 
 }  // namespace pocketeye

@@ -4,18 +4,15 @@
 #include <deque>
 
 #include "platform/ascii_case.h"
-#include "platform/builtin_window_classes.h"
 #include "platform/window.h"
 
 namespace pocketeye {
 namespace {
 
-// A deque, so that a class registered later leaves the references to the others valid.
+// A deque, so that a class registered later leaves the references to the others valid. The
+// controls register theirs as they are installed.
 std::deque<WindowClass>& classes() {
-  static std::deque<WindowClass> table = [] {
-    const std::vector<WindowClass> builtin = builtinWindowClasses();
-    return std::deque<WindowClass>(builtin.begin(), builtin.end());
-  }();
+  static std::deque<WindowClass> table;
   return table;
 }
 

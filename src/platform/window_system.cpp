@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/message_box.h"
+#include "platform/log.h"
 #include "platform/ui_trace.h"
 #include "platform/window.h"
 #include "platform/window_class.h"
@@ -438,12 +438,16 @@ bool CWindowSystem::takeFreshVideo() {
 }
 
 void CWindowSystem::warn(const std::string& text, const std::string& caption) {
-  if (onUserInterfaceThread()) {
-    MessageBox({}, text, caption, MB_ICONWARNING);
+  if (!onUserInterfaceThread()) {
+    warnings_.push({text, caption});
+    backEnd_->wake();
     return;
   }
-  warnings_.push({text, caption});
-  backEnd_->wake();
+  if (warningHook_) {
+    warningHook_(text, caption);
+  } else {
+    logWarning("ui", caption, ": ", text);
+  }
 }
 
 bool CWindowSystem::showPendingWarning() {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -93,6 +94,10 @@ class CWindowSystem : public VideoPresenter {
     input_.setKeyHook(std::move(hook));
   }
   void setWaitCursor(bool waiting);
+  // Shows a warning to the user on the user-interface thread; the controls install their
+  // message box. Without it a warning goes to the log.
+  using WarningHook = std::function<void(const std::string& text, const std::string& caption)>;
+  void setWarningHook(WarningHook hook) { warningHook_ = std::move(hook); }
   // The template of the dialog or page that holds the window, and the window's id in it (0 for
   // the dialog itself), as the UI trace names them.
   std::pair<int, int> traceIdentity(WindowHandle window) const;
@@ -180,6 +185,7 @@ class CWindowSystem : public VideoPresenter {
   CInputRouter input_{*this};
   std::function<void()> screenChangeHook_;
   std::function<void(WindowHandle)> topLevelDestroyedHook_;
+  WarningHook warningHook_;
   std::atomic<bool> raiseRequested_{false};
   mutable CVideoSlots video_;  // what renderers on other threads reach
   CScreenPainter painter_;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/builtin_controls.h"
 #include "platform/headless_back_end.h"
 #include "platform/png_image.h"
 #include "platform/shell.h"
@@ -59,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScreenRendererTurnTest, TurningTheScreenLaysTheDialogOutFromTheOtherTemplate) {
   CWindowSystem system(std::make_unique<CHeadlessBackEnd>(), {240, 320});
+  installBuiltinControls(system);
   CShell shell(system);
   const DialogSkin* login = findDialogSkin(131);
   ASSERT_NE(login, nullptr);

@@ -10,6 +10,7 @@
 
 #include "platform/device_context.h"
 #include "platform/dialog.h"
+#include "platform/headless_back_end.h"
 #include "platform/window.h"
 #include "platform/window_system.h"
 #include "support/headless_screen.h"
@@ -445,6 +446,20 @@ TEST(WindowSystemLoopTest, AWarningFromAnotherThreadShowsAMessageBoxUntilEnter) 
     return closer.sawBox && screen.system().tree().topLevels().size() == 1;
   }));
   EXPECT_EQ(screen.system().tree().topLevels(), std::vector<WindowHandle>{closer.handle()});
+}
+
+// Without the controls there is no message box to show a warning in; it is logged instead of
+// lost, and no window opens.
+TEST(WindowSystemLoopTest, AWarningWithoutTheControlsGoesToTheLog) {
+  CWindowSystem system(std::make_unique<CHeadlessBackEnd>(), {240, 320});
+  ::testing::internal::CaptureStderr();
+  std::thread tick([&system] { system.warn("Failed to create clipper.", "Direct Draw Error"); });
+  tick.join();
+  system.processPending();
+  const std::string logged = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(logged.find("Direct Draw Error: Failed to create clipper."), std::string::npos)
+      << logged;
+  EXPECT_TRUE(system.tree().topLevels().empty());
 }
 
 // Opens the next dialog from its initialisation until the depth is reached; the innermost ends

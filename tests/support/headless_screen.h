@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/builtin_controls.h"
 #include "platform/headless_back_end.h"
 #include "platform/window_system.h"
 
@@ -17,6 +18,7 @@ class HeadlessScreen {
     auto backEnd = std::make_unique<CHeadlessBackEnd>();
     backEnd_ = backEnd.get();
     system_ = std::make_unique<CWindowSystem>(std::move(backEnd), screen);
+    installBuiltinControls(*system_);
   }
 
   CWindowSystem& system() { return *system_; }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/builtin_controls.h"
 #include "platform/screen_back_ends.h"
 #include "platform/screen_option.h"
 #include "platform/shell.h"
@@ -90,6 +91,7 @@ int showLive(const Options& options) {
     return 1;
   }
   CWindowSystem system(std::move(start.backEnd), screen);
+  installBuiltinControls(system);
   CShell shell(system);
   CScreenRenderer::runDialog(skin, nullptr);
   return 0;
