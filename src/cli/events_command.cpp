@@ -9,8 +9,8 @@
 #include "cli/cli_session.h"
 #include "cli/signal_stop.h"
 #include "net/cancel_scope.h"
-#include "platform/message_queue.h"
 #include "textsession/kick_notice.h"
+#include "windowing/message_queue.h"
 
 namespace pocketeye {
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/recursive_mutex.h"
+#include "base/worker_thread.h"
 #include "media/channel_record.h"
 #include "media/connect_worker.h"
 #include "media/picture_writer.h"
@@ -18,11 +20,9 @@
 #include "media/status_pictures.h"
 #include "media/still_picture_decoder.h"
 #include "media/video_wall.h"
-#include "platform/recursive_mutex.h"
-#include "platform/video_presenter.h"
-#include "platform/window_handle.h"
-#include "platform/window_messages.h"
-#include "platform/worker_thread.h"
+#include "windowing/video_presenter.h"
+#include "windowing/window_handle.h"
+#include "windowing/window_messages.h"
 
 namespace pocketeye {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <thread>
 
-#include "platform/audio_device.h"
-#include "platform/mutex.h"
-#include "platform/thread_message_queue.h"
+#include "audio/audio_device.h"
+#include "base/mutex.h"
+#include "base/thread_message_queue.h"
 
 namespace pocketeye {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "base/mutex.h"
 #include "pages/overlay_key.h"
-#include "platform/mutex.h"
-#include "platform/window.h"
+#include "windowing/window.h"
 
 namespace pocketeye {
 

@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "gfx/device_context.h"
 #include "pages/tab_page.h"
-#include "platform/device_context.h"
-#include "platform/ui_trace.h"
-#include "platform/window_system.h"
+#include "windowing/ui_trace.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 

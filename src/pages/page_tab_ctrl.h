@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tab_ctrl.h"
+#include "controls/tab_ctrl.h"
 #include "ui/backdrop.h"
 #include "ui/skin_image.h"
 #include "ui/transparent_control.h"

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/window_messages.h"
 #include "textsession/text_session.h"
+#include "windowing/window_messages.h"
 
 namespace pocketeye {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <utility>
 
-#include "platform/code_page.h"
-#include "platform/log.h"
-#include "platform/message_queue.h"
-#include "platform/mutex_lock.h"
-#include "platform/thread_name.h"
+#include "base/code_page.h"
+#include "base/log.h"
+#include "base/mutex_lock.h"
+#include "base/thread_name.h"
 #include "protocol/framing.h"
 #include "textsession/transaction_update.h"
+#include "windowing/message_queue.h"
 
 namespace pocketeye {
 

@@ -7,11 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/mutex.h"
+#include "base/worker_thread.h"
+#include "gfx/font_service.h"
 #include "net/tcp_socket.h"
-#include "platform/font_service.h"
-#include "platform/mutex.h"
-#include "platform/window_handle.h"
-#include "platform/worker_thread.h"
 #include "protocol/text_session_link.h"
 #include "textsession/osd_style.h"
 #include "textsession/osd_style_settings.h"
@@ -19,6 +18,7 @@
 #include "textsession/text_message.h"
 #include "textsession/transaction_text.h"
 #include "textsession/transaction_texts.h"
+#include "windowing/window_handle.h"
 
 namespace pocketeye {
 

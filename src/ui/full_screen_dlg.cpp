@@ -1,7 +1,7 @@
 #include "ui/full_screen_dlg.h"
 
-#include "platform/shell.h"
-#include "platform/window_system.h"
+#include "shell/shell.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/window_messages.h"
 #include "ui/background_dlg.h"
+#include "windowing/window_messages.h"
 
 namespace pocketeye {
 

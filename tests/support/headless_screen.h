@@ -5,9 +5,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/builtin_controls.h"
-#include "platform/headless_back_end.h"
-#include "platform/window_system.h"
+#include "controls/builtin_controls.h"
+#include "windowing/headless_back_end.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye::testing {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_queue.h"
 #include "protocol/framing.h"
 #include "support/loopback_peer.h"
+#include "windowing/message_queue.h"
 
 namespace pocketeye {
 namespace {

@@ -1,10 +1,10 @@
 #include "preview_dialog.h"
 
-#include "platform/dialog_template.h"
-#include "platform/shell.h"
-#include "platform/window_class.h"
-#include "platform/window_system.h"
+#include "resources/dialog_template.h"
+#include "shell/shell.h"
 #include "ui/mode_image_button.h"
+#include "windowing/window_class.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "platform/builtin_controls.h"
-#include "platform/headless_back_end.h"
-#include "platform/shell.h"
-#include "platform/window_system.h"
+#include "controls/builtin_controls.h"
+#include "shell/shell.h"
+#include "windowing/headless_back_end.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 
