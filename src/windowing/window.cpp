@@ -10,16 +10,6 @@ CWindowSystem& system() {
   return CWindowSystem::current();
 }
 
-template <typename Pointer>
-Pointer fromWParam(WParam value) {
-  return reinterpret_cast<Pointer>(value);
-}
-
-template <typename Pointer>
-Pointer fromLParam(LParam value) {
-  return reinterpret_cast<Pointer>(value);
-}
-
 WindowHandle handleFromLParam(LParam value) {
   return WindowHandle{static_cast<uint64_t>(value)};
 }
@@ -114,12 +104,12 @@ void CWnd::sendMessageToDescendants(MessageId message, WParam wParam, LParam lPa
 
 void CWnd::setWindowText(std::string_view text) {
   const std::string copy(text);
-  sendMessage(WM_SETTEXT, 0, reinterpret_cast<LParam>(copy.c_str()));
+  sendMessage(WM_SETTEXT, 0, toLParam(copy.c_str()));
 }
 
 std::string CWnd::windowText() const {
   std::string text;
-  if (handle_) system().send(handle_, WM_GETTEXT, 0, reinterpret_cast<LParam>(&text));
+  if (handle_) system().send(handle_, WM_GETTEXT, 0, toLParam(&text));
   return text;
 }
 
@@ -133,7 +123,7 @@ void CWnd::modifyStyle(uint32_t remove, uint32_t add) {
 }
 
 void CWnd::setFont(const CFont* font, bool redraw) {
-  sendMessage(WM_SETFONT, reinterpret_cast<WParam>(font), redraw ? 1 : 0);
+  sendMessage(WM_SETFONT, toWParam(font), redraw ? 1 : 0);
 }
 
 const CFont* CWnd::font() const {
@@ -309,7 +299,7 @@ std::optional<CtlColorAnswer> CWnd::parentColors(CDeviceContext& dc, MessageId k
   CWnd* owner = parent();
   if (owner == nullptr) return std::nullopt;
   const intptr_t answer =
-      owner->sendMessage(kind, reinterpret_cast<WParam>(&dc), static_cast<LParam>(handle_.value));
+      owner->sendMessage(kind, toWParam(&dc), static_cast<LParam>(handle_.value));
   if (answer == 0) return std::nullopt;
   return *fromLParam<const CtlColorAnswer*>(answer);
 }
@@ -365,16 +355,16 @@ intptr_t CWnd::windowProc(MessageId message, WParam wParam, LParam lParam) {
       onChar(static_cast<char32_t>(wParam));
       return 0;
     case WM_LBUTTONDOWN:
-      onLButtonDown({pointX(lParam), pointY(lParam)});
+      onLButtonDown(pointFromLParam(lParam));
       return 0;
     case WM_LBUTTONUP:
-      onLButtonUp({pointX(lParam), pointY(lParam)});
+      onLButtonUp(pointFromLParam(lParam));
       return 0;
     case WM_LBUTTONDBLCLK:
-      onLButtonDblClk({pointX(lParam), pointY(lParam)});
+      onLButtonDblClk(pointFromLParam(lParam));
       return 0;
     case WM_MOUSEMOVE:
-      onMouseMove({pointX(lParam), pointY(lParam)});
+      onMouseMove(pointFromLParam(lParam));
       return 0;
     case WM_SETFOCUS:
       onSetFocus(WindowHandle{wParam});
@@ -433,12 +423,12 @@ intptr_t CWnd::dispatchCtlColor(MessageId message, WParam wParam, LParam lParam)
   if (control == nullptr) return 0;
   ctlColorAnswer_ = CtlColorAnswer{};
   if (control != this && control->onReflectedCtlColor(dc, ctlColorAnswer_)) {
-    return reinterpret_cast<intptr_t>(&ctlColorAnswer_);
+    return toLParam(&ctlColorAnswer_);
   }
   const std::optional<CtlColorAnswer> answer = onCtlColor(dc, *control, message);
   if (!answer) return 0;
   ctlColorAnswer_ = *answer;
-  return reinterpret_cast<intptr_t>(&ctlColorAnswer_);
+  return toLParam(&ctlColorAnswer_);
 }
 
 intptr_t CWnd::defaultProc(MessageId message, WParam wParam, LParam lParam) {
@@ -446,7 +436,7 @@ intptr_t CWnd::defaultProc(MessageId message, WParam wParam, LParam lParam) {
   if (node == nullptr) return 0;
   switch (message) {
     case WM_SETTEXT:
-      system().setText(handle_, lParam != 0 ? fromLParam<const char*>(lParam) : "");
+      system().setText(handle_, textFromLParam(lParam));
       return 1;
     case WM_GETTEXT:
       *fromLParam<std::string*>(lParam) = node->text;
@@ -458,7 +448,7 @@ intptr_t CWnd::defaultProc(MessageId message, WParam wParam, LParam lParam) {
       if (lParam != 0) invalidate(true);
       return 0;
     case WM_GETFONT:
-      return reinterpret_cast<intptr_t>(node->font);
+      return toLParam(node->font);
     case WM_ERASEBKGND:
       fromWParam<CDeviceContext*>(wParam)->fillRect(system().tree().clientRect(*node), kWhite);
       return 1;

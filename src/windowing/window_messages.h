@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "gfx/drawing_rect.h"
+
 // The window system's messages, notifications, styles and key codes, with the values of the
 // platform the user interface was written for, so that numbers seen in a trace mean the same.
 namespace pocketeye {
@@ -305,6 +307,31 @@ constexpr int pointX(LParam value) {
 }
 constexpr int pointY(LParam value) {
   return static_cast<int16_t>((static_cast<uint32_t>(value) >> 16) & 0xFFFFU);
+}
+constexpr Point pointFromLParam(LParam value) {
+  return {pointX(value), pointY(value)};
+}
+
+// Pointers travel in a message's parameters as on the original platform.
+template <typename Pointer>
+Pointer fromWParam(WParam value) {
+  return reinterpret_cast<Pointer>(value);
+}
+template <typename Pointer>
+Pointer fromLParam(LParam value) {
+  return reinterpret_cast<Pointer>(value);
+}
+template <typename Pointee>
+WParam toWParam(Pointee* pointer) {
+  return reinterpret_cast<WParam>(pointer);
+}
+template <typename Pointee>
+LParam toLParam(Pointee* pointer) {
+  return reinterpret_cast<LParam>(pointer);
+}
+// A text parameter (UTF-8); none reads as the empty text.
+inline const char* textFromLParam(LParam value) {
+  return value != 0 ? fromLParam<const char*>(value) : "";
 }
 
 }  // namespace pocketeye
