@@ -11,12 +11,8 @@ namespace {
 constexpr int kCheckBoxSideAt96 = 13;
 constexpr int kCheckBoxGapAt96 = 4;
 
-Point pointOf(LParam lParam) {
-  return {pointX(lParam), pointY(lParam)};
-}
-
-bool isClickKey(WParam key) {
-  return static_cast<int>(key) == VK_SPACE || static_cast<int>(key) == VK_RETURN;
+bool isClickKey(int key) {
+  return key == VK_SPACE || key == VK_RETURN;
 }
 
 }  // namespace
@@ -39,47 +35,51 @@ bool CButton::isOwnerDrawn() const {
   return buttonType() == BS_OWNERDRAW;
 }
 
-intptr_t CButton::defaultProc(MessageId message, WParam wParam, LParam lParam) {
+// An owner-drawn button tells its parent of the double tap instead of pressing again.
+void CButton::stylusDoubleTap(Point) {
+  if (isOwnerDrawn()) {
+    notifyParent(*this, BN_DOUBLECLICKED);
+    return;
+  }
+  press();
+}
+
+void CButton::stylusDown(Point) {
+  press();
+}
+
+void CButton::stylusMove(Point point) {
+  if (tracking_) followStylus(point);
+}
+
+void CButton::stylusUp(Point point) {
+  if (tracking_) release(clientRect().contains(point.x, point.y));
+}
+
+// Space and Enter press the focused button as the stylus does, and click it as they come up.
+void CButton::keyDown(int key) {
+  if (isClickKey(key) && !tracking_) press();
+}
+
+void CButton::keyUp(int key) {
+  if (isClickKey(key) && tracking_) release(pushed_);
+}
+
+void CButton::focusGained() {
+  invalidate(false);
+}
+
+void CButton::focusLost() {
+  cancelPress();
+  invalidate(false);
+}
+
+void CButton::enablingChanged(bool enabled) {
+  if (!enabled) cancelPress();
+}
+
+intptr_t CButton::controlMessage(MessageId message, WParam wParam, LParam lParam) {
   switch (message) {
-    case WM_PAINT:
-      paint(*reinterpret_cast<CDeviceContext*>(wParam));
-      return 0;
-    case WM_ERASEBKGND:
-      return isOwnerDrawn() ? eraseOwnerDrawn(*reinterpret_cast<CDeviceContext*>(wParam)) : 1;
-    case WM_LBUTTONDBLCLK:
-      // An owner-drawn button tells its parent of the double tap instead of pressing again.
-      if (isOwnerDrawn()) {
-        notifyParent(*this, BN_DOUBLECLICKED);
-        return 0;
-      }
-      press();
-      return 0;
-    case WM_LBUTTONDOWN:
-      press();
-      return 0;
-    case WM_MOUSEMOVE:
-      if (tracking_) followStylus(pointOf(lParam));
-      return 0;
-    case WM_LBUTTONUP:
-      if (tracking_) release(clientRect().contains(pointX(lParam), pointY(lParam)));
-      return 0;
-    // Space and Enter press the focused button as the stylus does, and click it as they come up.
-    case WM_KEYDOWN:
-      if (isClickKey(wParam) && !tracking_) press();
-      return 0;
-    case WM_KEYUP:
-      if (isClickKey(wParam) && tracking_) release(pushed_);
-      return 0;
-    case WM_SETFOCUS:
-      invalidate(false);
-      return 0;
-    case WM_KILLFOCUS:
-      cancelPress();
-      invalidate(false);
-      return 0;
-    case WM_ENABLE:
-      if (wParam == 0) cancelPress();
-      return 0;
     case BM_GETCHECK:
       return isCheckBox() ? check_ : BST_UNCHECKED;
     case BM_SETCHECK:
@@ -102,7 +102,7 @@ intptr_t CButton::defaultProc(MessageId message, WParam wParam, LParam lParam) {
       }
       return 0;
     default:
-      return CWnd::defaultProc(message, wParam, lParam);
+      return CControl::controlMessage(message, wParam, lParam);
   }
 }
 
@@ -165,9 +165,12 @@ void CButton::setButtonStyle(WParam style, bool redraw) {
   if (redraw) invalidate(true);
 }
 
-// The platform fills an owner-drawn button's background with the brush its parent gives.
-bool CButton::eraseOwnerDrawn(CDeviceContext& dc) {
-  fillBackground(dc, clientRect(), parentColors(dc, WM_CTLCOLORBTN), kControlFace);
+// The platform fills an owner-drawn button's background with the brush its parent gives; the
+// other kinds paint all of themselves.
+bool CButton::eraseBackground(CDeviceContext& dc) {
+  if (isOwnerDrawn()) {
+    fillBackground(dc, clientRect(), parentColors(dc, WM_CTLCOLORBTN), kControlFace);
+  }
   return true;
 }
 
@@ -241,8 +244,7 @@ void CButton::paintOwnerDrawn(CDeviceContext& dc) {
   item.item = handle();
   item.dc = &dc;
   item.itemRect = clientRect();
-  owner->sendMessage(WM_DRAWITEM, static_cast<WParam>(item.controlId),
-                     reinterpret_cast<LParam>(&item));
+  owner->sendMessage(WM_DRAWITEM, static_cast<WParam>(item.controlId), toLParam(&item));
 }
 
 }  // namespace pocketeye

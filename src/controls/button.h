@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windowing/window.h"
+#include "controls/control.h"
 
 namespace pocketeye {
 
@@ -8,14 +8,24 @@ namespace pocketeye {
 // button. The stylus presses it (down takes the focus and the capture, leaving the button
 // lets go of the press, up inside clicks); Space does the same from the keyboard, Enter is
 // the dialog's. A click toggles a check box and tells the parent BN_CLICKED.
-class CButton : public CWnd {
+class CButton : public CControl {
  public:
   static constexpr const char* kClassName = "Button";
 
-  intptr_t defaultProc(MessageId message, WParam wParam, LParam lParam) override;
-
  protected:
   void onAttached() override;
+  void paint(CDeviceContext& dc) override;
+  bool eraseBackground(CDeviceContext& dc) override;
+  void stylusDown(Point point) override;
+  void stylusMove(Point point) override;
+  void stylusUp(Point point) override;
+  void stylusDoubleTap(Point point) override;
+  void keyDown(int key) override;
+  void keyUp(int key) override;
+  void focusGained() override;
+  void focusLost() override;
+  void enablingChanged(bool enabled) override;
+  intptr_t controlMessage(MessageId message, WParam wParam, LParam lParam) override;
 
  private:
   uint32_t buttonType() const;
@@ -32,8 +42,6 @@ class CButton : public CWnd {
   intptr_t state() const;
   void setButtonStyle(WParam style, bool redraw);
 
-  bool eraseOwnerDrawn(CDeviceContext& dc);
-  void paint(CDeviceContext& dc);
   void paintPushButton(CDeviceContext& dc);
   void paintCheckBox(CDeviceContext& dc);
   void paintOwnerDrawn(CDeviceContext& dc);

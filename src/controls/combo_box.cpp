@@ -25,15 +25,11 @@ CWindowSystem& windows() {
   return CWindowSystem::current();
 }
 
-const char* textOf(LParam text) {
-  return text != 0 ? reinterpret_cast<const char*>(text) : "";
-}
-
 }  // namespace
 
 // The open list: a top-level pop-up that holds the stylus while it shows, so that a tap
 // anywhere else closes it. The box keeps the focus and steers the highlight with its keys.
-class CComboBox::CDropList : public CWnd {
+class CComboBox::CDropList : public CControl {
  public:
   explicit CDropList(CComboBox& box) : box_(box) {}
 
@@ -43,7 +39,13 @@ class CComboBox::CDropList : public CWnd {
   int highlighted() const { return hot_; }
   void moveHighlight(int by);
 
-  intptr_t defaultProc(MessageId message, WParam wParam, LParam lParam) override;
+ protected:
+  void paint(CDeviceContext& dc) override;
+  void stylusDown(Point point) override;
+  void stylusMove(Point point) override;
+  // The stylus chooses where it leaves the list, so a press on the box's field that slides
+  // into the list picks the item it is lifted from.
+  void stylusUp(Point point) override;
 
  private:
   Rect placeOnScreen(int rows) const;
@@ -55,10 +57,6 @@ class CComboBox::CDropList : public CWnd {
   std::optional<int> itemAt(Point point) const;
   void scrollTo(int first);
   void keepHighlightVisible();
-  void onPress(Point point);
-  void onDrag(Point point);
-  void onRelease(Point point);
-  void paint(CDeviceContext& dc);
 
   CComboBox& box_;
   bool open_ = false;
@@ -169,27 +167,7 @@ void CComboBox::CDropList::moveHighlight(int by) {
   invalidate();
 }
 
-intptr_t CComboBox::CDropList::defaultProc(MessageId message, WParam wParam, LParam lParam) {
-  const Point point{pointX(lParam), pointY(lParam)};
-  switch (message) {
-    case WM_PAINT:
-      paint(*reinterpret_cast<CDeviceContext*>(wParam));
-      return 0;
-    case WM_LBUTTONDOWN:
-      onPress(point);
-      return 0;
-    case WM_MOUSEMOVE:
-      onDrag(point);
-      return 0;
-    case WM_LBUTTONUP:
-      onRelease(point);
-      return 0;
-    default:
-      return CWnd::defaultProc(message, wParam, lParam);
-  }
-}
-
-void CComboBox::CDropList::onPress(Point point) {
+void CComboBox::CDropList::stylusDown(Point point) {
   if (!clientRect().contains(point.x, point.y)) {
     box_.closeList();
     return;
@@ -209,10 +187,10 @@ void CComboBox::CDropList::onPress(Point point) {
       return;
     }
   }
-  onDrag(point);
+  stylusMove(point);
 }
 
-void CComboBox::CDropList::onDrag(Point point) {
+void CComboBox::CDropList::stylusMove(Point point) {
   if (thumbGrab_) {
     scrollTo(scrollBarTrackPosition(scrollBarRect(), scrollState(), true, *thumbGrab_, firstAtGrab_,
                                     point));
@@ -224,9 +202,7 @@ void CComboBox::CDropList::onDrag(Point point) {
   invalidate();
 }
 
-// The stylus chooses where it leaves the list, so a press on the box's field that slides
-// into the list picks the item it is lifted from.
-void CComboBox::CDropList::onRelease(Point point) {
+void CComboBox::CDropList::stylusUp(Point point) {
   if (std::exchange(thumbGrab_, std::nullopt)) return;
   if (const std::optional<int> index = itemAt(point)) box_.choose(*index, true);
 }
@@ -257,13 +233,13 @@ CComboBox::~CComboBox() = default;
 
 int CComboBox::addString(std::string_view text) {
   const std::string copy(text);
-  return static_cast<int>(sendMessage(CB_ADDSTRING, 0, reinterpret_cast<LParam>(copy.c_str())));
+  return static_cast<int>(sendMessage(CB_ADDSTRING, 0, toLParam(copy.c_str())));
 }
 
 int CComboBox::insertString(int index, std::string_view text) {
   const std::string copy(text);
-  return static_cast<int>(sendMessage(CB_INSERTSTRING, static_cast<WParam>(index),
-                                      reinterpret_cast<LParam>(copy.c_str())));
+  return static_cast<int>(
+      sendMessage(CB_INSERTSTRING, static_cast<WParam>(index), toLParam(copy.c_str())));
 }
 
 int CComboBox::deleteString(int index) {
@@ -280,7 +256,7 @@ int CComboBox::count() {
 
 std::string CComboBox::lbText(int index) {
   std::string text;
-  sendMessage(CB_GETLBTEXT, static_cast<WParam>(index), reinterpret_cast<LParam>(&text));
+  sendMessage(CB_GETLBTEXT, static_cast<WParam>(index), toLParam(&text));
   return text;
 }
 
@@ -308,7 +284,7 @@ bool CComboBox::droppedState() {
   return sendMessage(CB_GETDROPPEDSTATE) != 0;
 }
 
-intptr_t CComboBox::defaultProc(MessageId message, WParam wParam, LParam lParam) {
+intptr_t CComboBox::controlMessage(MessageId message, WParam wParam, LParam lParam) {
   switch (message) {
     case CB_ADDSTRING:
       return onAddString(lParam);
@@ -344,30 +320,8 @@ intptr_t CComboBox::defaultProc(MessageId message, WParam wParam, LParam lParam)
     case WM_CREATE:
       onCreated();
       return 0;
-    case WM_SIZE:
-      onSized();
-      return 0;
     case WM_SETFONT:
       onFontChanged(wParam, lParam);
-      return 0;
-    case WM_PAINT:
-      paint(*reinterpret_cast<CDeviceContext*>(wParam));
-      return 0;
-    case WM_LBUTTONDOWN:
-      onTap({pointX(lParam), pointY(lParam)});
-      return 0;
-    case WM_KEYDOWN:
-      onKey(static_cast<int>(wParam));
-      return 0;
-    case WM_SETFOCUS:
-      onFocusGained();
-      return 0;
-    case WM_KILLFOCUS:
-      onFocusLost();
-      return 0;
-    case WM_ENABLE:
-      if (wParam == 0) closeList();
-      if (CWnd* field = edit()) field->enableWindow(wParam != 0);
       return 0;
     case WM_COMMAND:
       if (lParam != 0 && edit() != nullptr &&
@@ -376,11 +330,10 @@ intptr_t CComboBox::defaultProc(MessageId message, WParam wParam, LParam lParam)
       }
       return 0;
     case WM_DESTROY:
-      closeList();
-      list_->destroyWindow();
+      onDestroyed();
       return 0;
     default:
-      return CWnd::defaultProc(message, wParam, lParam);
+      return CControl::controlMessage(message, wParam, lParam);
   }
 }
 
@@ -404,7 +357,7 @@ bool CComboBox::validIndex(intptr_t index) const {
 }
 
 intptr_t CComboBox::onAddString(LParam text) {
-  Item item{textOf(text), 0};
+  Item item{textFromLParam(text), 0};
   auto at = items_.end();
   if ((style() & CBS_SORT) != 0) {
     at = std::ranges::upper_bound(items_, std::string_view(item.text), LessIgnoringAsciiCase{},
@@ -422,7 +375,7 @@ intptr_t CComboBox::onInsertString(WParam index, LParam text) {
   const auto wanted = static_cast<intptr_t>(index);
   if (wanted < -1 || wanted > std::ssize(items_)) return CB_ERR;
   const auto position = wanted == -1 ? std::ssize(items_) : wanted;
-  items_.insert(items_.begin() + position, Item{textOf(text), 0});
+  items_.insert(items_.begin() + position, Item{textFromLParam(text), 0});
   if (position <= selected_) ++selected_;
   invalidate();
   return position;
@@ -452,7 +405,7 @@ intptr_t CComboBox::onGetLbText(WParam index, LParam out) const {
   const auto which = static_cast<intptr_t>(index);
   if (!validIndex(which) || out == 0) return CB_ERR;
   const std::string& text = items_[static_cast<std::size_t>(which)].text;
-  *reinterpret_cast<std::string*>(out) = text;
+  *fromLParam<std::string*>(out) = text;
   return static_cast<intptr_t>(text.size());
 }
 
@@ -484,22 +437,27 @@ intptr_t CComboBox::onGetText(LParam out) {
   if ((style() & kKindMask) == CBS_DROPDOWNLIST) {
     const std::string text =
         validIndex(selected_) ? items_[static_cast<std::size_t>(selected_)].text : "";
-    *reinterpret_cast<std::string*>(out) = text;
+    *fromLParam<std::string*>(out) = text;
     return static_cast<intptr_t>(text.size());
   }
-  return CWnd::defaultProc(WM_GETTEXT, 0, out);
+  return CControl::controlMessage(WM_GETTEXT, 0, out);
 }
 
 intptr_t CComboBox::onSetText(LParam text) {
   if (CWnd* field = edit()) return field->sendMessage(WM_SETTEXT, 0, text);
-  return CWnd::defaultProc(WM_SETTEXT, 0, text);
+  return CControl::controlMessage(WM_SETTEXT, 0, text);
 }
 
 void CComboBox::onCreated() {
   if ((style() & kKindMask) == CBS_DROPDOWN) createEdit();
 }
 
-void CComboBox::onSized() {
+void CComboBox::onDestroyed() {
+  closeList();
+  list_->destroyWindow();
+}
+
+void CComboBox::sized() {
   fitFieldHeight();
   placeEdit();
   invalidate();
@@ -507,13 +465,13 @@ void CComboBox::onSized() {
 
 // A new font changes the field's height but not how far the list may drop.
 void CComboBox::onFontChanged(WParam font, LParam redraw) {
-  CWnd::defaultProc(WM_SETFONT, font, redraw);
+  CControl::controlMessage(WM_SETFONT, font, redraw);
   const int dropHeight = dropHeight_;
   fitFieldHeight();
   if (dropHeight != 0) dropHeight_ = dropHeight;
 }
 
-void CComboBox::onTap(Point point) {
+void CComboBox::stylusDown(Point point) {
   if (!isWindowEnabled()) return;
   if (!ownsFocus()) setFocus();
   if (hasEdit() && !buttonRect().contains(point.x, point.y)) return;
@@ -560,7 +518,7 @@ bool CComboBox::onKey(int key) {
   }
 }
 
-void CComboBox::onFocusGained() {
+void CComboBox::focusGained() {
   if (CWnd* field = edit()) {
     field->setFocus();
     return;
@@ -569,11 +527,16 @@ void CComboBox::onFocusGained() {
   notifyParent(*this, CBN_SETFOCUS);
 }
 
-void CComboBox::onFocusLost() {
+void CComboBox::focusLost() {
   if (ownsFocus()) return;
   closeList();
   invalidate();
   notifyParent(*this, CBN_KILLFOCUS);
+}
+
+void CComboBox::enablingChanged(bool enabled) {
+  if (!enabled) closeList();
+  if (CWnd* field = edit()) field->enableWindow(enabled);
 }
 
 void CComboBox::onEditCommand(uint16_t code) {
@@ -623,7 +586,7 @@ void CComboBox::select(int index) {
   selected_ = index;
   if ((style() & kKindMask) == CBS_DROPDOWN) {
     const std::string text = validIndex(index) ? items_[static_cast<std::size_t>(index)].text : "";
-    onSetText(reinterpret_cast<LParam>(text.c_str()));
+    onSetText(toLParam(text.c_str()));
   }
   invalidate();
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "windowing/window.h"
+#include "controls/control.h"
 
 namespace pocketeye {
 
@@ -19,7 +19,7 @@ namespace pocketeye {
 // CBN_CLOSEUP frame the open list, CBN_SETFOCUS and CBN_KILLFOCUS the focus. Escape or a tap
 // outside the open list closes it unchanged. The height the window is made with is the height
 // of field and list together, as on the platform; the window itself keeps the field's height.
-class CComboBox : public CWnd {
+class CComboBox : public CControl {
  public:
   static constexpr const char* kClassName = "ComboBox";
   static constexpr int kEditId = 1001;
@@ -41,12 +41,19 @@ class CComboBox : public CWnd {
   void showDropDown(bool show);
   bool droppedState();
 
-  intptr_t defaultProc(MessageId message, WParam wParam, LParam lParam) override;
   // Keys bound for the field's edit control are the box's first.
   bool preTranslateMessage(Msg& message) override;
 
  protected:
   void onAttached() override;
+  void paint(CDeviceContext& dc) override;
+  void stylusDown(Point point) override;
+  void keyDown(int key) override { onKey(key); }
+  void focusGained() override;
+  void focusLost() override;
+  void enablingChanged(bool enabled) override;
+  void sized() override;
+  intptr_t controlMessage(MessageId message, WParam wParam, LParam lParam) override;
 
  private:
   class CDropList;
@@ -67,13 +74,10 @@ class CComboBox : public CWnd {
   intptr_t onGetText(LParam out);
   intptr_t onSetText(LParam text);
   void onCreated();
-  void onSized();
   void onFontChanged(WParam font, LParam redraw);
-  void onTap(Point point);
   bool onKey(int key);
-  void onFocusGained();
-  void onFocusLost();
   void onEditCommand(uint16_t code);
+  void onDestroyed();
 
   bool validIndex(intptr_t index) const;
   bool hasEdit() const;
@@ -91,7 +95,6 @@ class CComboBox : public CWnd {
   int fieldHeight() const;
   int itemHeight() const;
   Rect buttonRect() const;
-  void paint(CDeviceContext& dc);
 
   std::vector<Item> items_;
   int selected_ = -1;

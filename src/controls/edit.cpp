@@ -19,10 +19,6 @@ constexpr char32_t kDeleteCharacter = 0x7F;
 constexpr uint32_t kLayoutStyles =
     ES_MULTILINE | ES_PASSWORD | ES_AUTOHSCROLL | WS_HSCROLL | WS_VSCROLL;
 
-Point pointOf(LParam lParam) {
-  return {pointX(lParam), pointY(lParam)};
-}
-
 }  // namespace
 
 CEdit::CEdit() : layout_([this](std::u32string_view text) { return measure(text); }) {}
@@ -32,7 +28,7 @@ void CEdit::onAttached() {
   takeText(node != nullptr ? node->text : std::string());
   selecting_ = false;
   caretOn_ = false;
-  if (focus() == this) onFocus();
+  if (focus() == this) focusGained();
 }
 
 bool CEdit::multiLine() const {
@@ -147,62 +143,28 @@ void CEdit::syncScrollBar() {
   if (scrollInfo(SB_VERT) != info) setScrollInfo(SB_VERT, info, true);
 }
 
+// The window text may have been changed past this object since its last message.
 intptr_t CEdit::defaultProc(MessageId message, WParam wParam, LParam lParam) {
   if (message != WM_SETTEXT && message != WM_DESTROY) adoptWindowText();
+  return CControl::defaultProc(message, wParam, lParam);
+}
+
+intptr_t CEdit::controlMessage(MessageId message, WParam wParam, LParam lParam) {
   switch (message) {
-    case WM_PAINT:
-      paint(*reinterpret_cast<CDeviceContext*>(wParam));
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;  // the paint fills what the parent asks for
     case WM_SETTEXT:
       return setText(lParam);
-    case WM_CHAR:
-      onCharacter(static_cast<char32_t>(wParam));
-      return 0;
-    case WM_KEYDOWN:
-      onKey(static_cast<int>(wParam));
-      return 0;
-    case WM_LBUTTONDOWN:
-      onStylusDown(pointOf(lParam));
-      return 0;
-    case WM_MOUSEMOVE:
-      onStylusMove(pointOf(lParam));
-      return 0;
-    case WM_LBUTTONUP:
-      onStylusUp();
-      return 0;
-    case WM_LBUTTONDBLCLK:
-      selectWordAt(pointOf(lParam));
-      return 0;
-    case WM_SETFOCUS:
-      onFocus();
-      return 0;
-    case WM_KILLFOCUS:
-      onFocusLost();
-      return 0;
     case WM_TIMER:
-      if (wParam != kCaretTimer) return CWnd::defaultProc(message, wParam, lParam);
+      if (wParam != kCaretTimer) return CControl::controlMessage(message, wParam, lParam);
       blink();
-      return 0;
-    case WM_SIZE:
-      refreshLayout();
       return 0;
     case WM_VSCROLL:
       onVerticalScroll(loWord(wParam), static_cast<int16_t>(hiWord(wParam)));
       return 0;
-    default:
-      return handleEditMessage(message, wParam, lParam);
-  }
-}
-
-intptr_t CEdit::handleEditMessage(MessageId message, WParam wParam, LParam lParam) {
-  switch (message) {
     case EM_GETSEL: {
       const auto start = static_cast<int>(text_.selectionStart());
       const auto end = static_cast<int>(text_.selectionEnd());
-      if (wParam != 0) *reinterpret_cast<int*>(wParam) = start;
-      if (lParam != 0) *reinterpret_cast<int*>(lParam) = end;
+      if (wParam != 0) *fromWParam<int*>(wParam) = start;
+      if (lParam != 0) *fromLParam<int*>(lParam) = end;
       return static_cast<intptr_t>(makeWParam(static_cast<uint16_t>(std::min(start, 0xFFFF)),
                                               static_cast<uint16_t>(std::min(end, 0xFFFF))));
     }
@@ -212,8 +174,7 @@ intptr_t CEdit::handleEditMessage(MessageId message, WParam wParam, LParam lPara
       return 1;
     case EM_REPLACESEL: {
       CEditText candidate = text_;
-      if (candidate.replaceSelection(
-              CEditText::decode(lParam != 0 ? reinterpret_cast<const char*>(lParam) : "")))
+      if (candidate.replaceSelection(CEditText::decode(textFromLParam(lParam))))
         commitUserEdit(std::move(candidate));
       return 0;
     }
@@ -236,16 +197,16 @@ intptr_t CEdit::handleEditMessage(MessageId message, WParam wParam, LParam lPara
         modifyStyle(ES_READONLY, 0);
       return 1;
     default:
-      return CWnd::defaultProc(message, wParam, lParam);
+      return CControl::controlMessage(message, wParam, lParam);
   }
 }
 
 // A text set by the program replaces everything, whatever the limit; the platform tells the
 // parent of it only for a single-line edit.
 intptr_t CEdit::setText(LParam lParam) {
-  const char* utf8 = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
+  const char* utf8 = textFromLParam(lParam);
   takeText(utf8);
-  const intptr_t result = CWnd::defaultProc(WM_SETTEXT, 0, lParam);
+  const intptr_t result = CControl::controlMessage(WM_SETTEXT, 0, lParam);
   showCaretNow();
   invalidateControl(*this, seeThrough_);
   if (!multiLine()) {
@@ -255,7 +216,7 @@ intptr_t CEdit::setText(LParam lParam) {
   return result;
 }
 
-void CEdit::onCharacter(char32_t codePoint) {
+void CEdit::character(char32_t codePoint) {
   if (readOnly()) return;
   CEditText candidate = text_;
   bool changed = false;
@@ -270,7 +231,7 @@ void CEdit::onCharacter(char32_t codePoint) {
   if (changed) commitUserEdit(std::move(candidate));
 }
 
-void CEdit::onKey(int key) {
+void CEdit::keyDown(int key) {
   refreshLayout();
   const std::size_t caret = text_.caret();
   const EditLine& line = layout_.line(layout_.lineOf(caret));
@@ -325,7 +286,7 @@ void CEdit::moveByLines(long lines) {
   text_.moveCaret(layout_.positionAt(target, layout_.xOf(caret)), shiftHeld());
 }
 
-void CEdit::onStylusDown(Point point) {
+void CEdit::stylusDown(Point point) {
   if (focus() != this) setFocus();
   setCapture();
   selecting_ = true;
@@ -333,19 +294,19 @@ void CEdit::onStylusDown(Point point) {
   selectionMoved();
 }
 
-void CEdit::onStylusMove(Point point) {
+void CEdit::stylusMove(Point point) {
   if (!selecting_) return;
   text_.moveCaret(positionAt(point), true);
   selectionMoved();
 }
 
-void CEdit::onStylusUp() {
+void CEdit::stylusUp(Point) {
   if (!selecting_) return;
   selecting_ = false;
   releaseCapture();
 }
 
-void CEdit::selectWordAt(Point point) {
+void CEdit::stylusDoubleTap(Point point) {
   if (focus() != this) setFocus();
   const auto [start, end] = text_.wordAround(positionAt(point));
   text_.select(static_cast<long>(start), static_cast<long>(end));
@@ -451,14 +412,14 @@ void CEdit::scrollCaretIntoView() {
   invalidateControl(*this, seeThrough_);
 }
 
-void CEdit::onFocus() {
+void CEdit::focusGained() {
   setTimer(kCaretTimer, kCaretBlinkMs);
   caretOn_ = true;
   scrollCaretIntoView();
   notifyParent(*this, EN_SETFOCUS);
 }
 
-void CEdit::onFocusLost() {
+void CEdit::focusLost() {
   killTimer(kCaretTimer);
   caretOn_ = false;
   if (selecting_) {

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string>
 
+#include "controls/control.h"
 #include "controls/edit_layout.h"
 #include "controls/edit_text.h"
-#include "windowing/window.h"
 
 namespace pocketeye {
 
@@ -13,7 +13,7 @@ namespace pocketeye {
 // WM_CHAR), a blinking caret, a selection by stylus or shift and arrows, password and
 // read-only styles, horizontal and vertical scrolling that keeps the caret in view, and the EM_
 // messages dialogs use. The text is the window's text, so WM_GETTEXT reads what was typed.
-class CEdit : public CWnd {
+class CEdit : public CControl {
  public:
   static constexpr const char* kClassName = "Edit";
   static constexpr uintptr_t kCaretTimer = 0xCA7E;
@@ -28,6 +28,20 @@ class CEdit : public CWnd {
 
  protected:
   void onAttached() override;
+  void paint(CDeviceContext& dc) override;
+  // The paint fills what the parent asks for.
+  bool eraseBackground(CDeviceContext&) override { return true; }
+  void character(char32_t codePoint) override;
+  void keyDown(int key) override;
+  void stylusDown(Point point) override;
+  void stylusMove(Point point) override;
+  void stylusUp(Point point) override;
+  // Selects the word under the stylus.
+  void stylusDoubleTap(Point point) override;
+  void focusGained() override;
+  void focusLost() override;
+  void sized() override { refreshLayout(); }
+  intptr_t controlMessage(MessageId message, WParam wParam, LParam lParam) override;
 
  private:
   bool multiLine() const;
@@ -51,15 +65,8 @@ class CEdit : public CWnd {
   void keepScrollInRange();
   void syncScrollBar();
 
-  intptr_t handleEditMessage(MessageId message, WParam wParam, LParam lParam);
   intptr_t setText(LParam lParam);
-  void onCharacter(char32_t codePoint);
-  void onKey(int key);
   void moveByLines(long lines);
-  void onStylusDown(Point point);
-  void onStylusMove(Point point);
-  void onStylusUp();
-  void selectWordAt(Point point);
   void onVerticalScroll(int code, int position);
   std::size_t positionAt(Point point);
 
@@ -69,12 +76,9 @@ class CEdit : public CWnd {
   void selectionMoved();
   void scrollCaretIntoView();
 
-  void onFocus();
-  void onFocusLost();
   void blink();
   void showCaretNow();
 
-  void paint(CDeviceContext& dc);
   void paintLine(CDeviceContext& dc, std::size_t lineIndex, ColorRef textColor);
   void paintRun(CDeviceContext& dc, std::size_t lineIndex, std::size_t from, std::size_t to,
                 ColorRef textColor, std::optional<ColorRef> background);

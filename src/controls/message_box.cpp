@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "controls/control.h"
 #include "controls/control_support.h"
 #include "gfx/device_context.h"
 #include "windowing/ui_trace.h"
@@ -95,7 +96,7 @@ void drawSign(CDeviceContext& dc, const Rect& box, const char* sign, ColorRef co
 }
 
 // The box's window: it answers once, with the result of the button pressed.
-class CMessageBoxWindow : public CWnd {
+class CMessageBoxWindow : public CControl {
  public:
   CMessageBoxWindow(MessageBoxLayout layout, std::string text, unsigned flags,
                     const CFont* textFont, const CFont* captionFont, const CFont* signFont)
@@ -108,46 +109,26 @@ class CMessageBoxWindow : public CWnd {
 
   const std::optional<int>& result() const { return result_; }
 
-  intptr_t defaultProc(MessageId message, WParam wParam, LParam lParam) override {
-    const Point point{pointX(lParam), pointY(lParam)};
-    switch (message) {
-      case WM_PAINT:
-        paint(*reinterpret_cast<CDeviceContext*>(wParam));
-        return 0;
-      case WM_LBUTTONDOWN:
-        pressed_ = buttonAt(point);
-        invalidate();
-        return 0;
-      case WM_LBUTTONUP:
-        release(point);
-        return 0;
-      case WM_KEYDOWN:
-        onKey(static_cast<int>(wParam));
-        return 0;
-      case WM_CLOSE:
-        if (const std::optional<int> escape = escapeResult(flags_)) result_ = *escape;
-        return 0;
-      default:
-        return CWnd::defaultProc(message, wParam, lParam);
-    }
+ protected:
+  intptr_t controlMessage(MessageId message, WParam wParam, LParam lParam) override {
+    if (message != WM_CLOSE) return CControl::controlMessage(message, wParam, lParam);
+    if (const std::optional<int> escape = escapeResult(flags_)) result_ = *escape;
+    return 0;
   }
 
- private:
-  std::optional<std::size_t> buttonAt(Point point) const {
-    for (std::size_t index = 0; index < layout_.buttons.size(); ++index) {
-      if (layout_.buttons[index].rect.contains(point.x, point.y)) return index;
-    }
-    return std::nullopt;
+  void stylusDown(Point point) override {
+    pressed_ = buttonAt(point);
+    invalidate();
   }
 
   // A button answers when the stylus leaves it where it went down.
-  void release(Point point) {
+  void stylusUp(Point point) override {
     const std::optional<std::size_t> down = std::exchange(pressed_, std::nullopt);
     invalidate();
     if (down && buttonAt(point) == down) result_ = layout_.buttons[*down].result;
   }
 
-  void onKey(int key) {
+  void keyDown(int key) override {
     const std::size_t count = layout_.buttons.size();
     switch (key) {
       case VK_RETURN:
@@ -169,7 +150,7 @@ class CMessageBoxWindow : public CWnd {
     }
   }
 
-  void paint(CDeviceContext& dc) {
+  void paint(CDeviceContext& dc) override {
     const Rect client = clientRect();
     dc.fillRect(client, kWhite);
     dc.fillRect(layout_.caption, kHighlight);
@@ -188,6 +169,14 @@ class CMessageBoxWindow : public CWnd {
     dc.selectPen({kControlText, 1});
     dc.selectBrush(std::nullopt);
     dc.rectangle(client);
+  }
+
+ private:
+  std::optional<std::size_t> buttonAt(Point point) const {
+    for (std::size_t index = 0; index < layout_.buttons.size(); ++index) {
+      if (layout_.buttons[index].rect.contains(point.x, point.y)) return index;
+    }
+    return std::nullopt;
   }
 
   void paintIcon(CDeviceContext& dc) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "controls/control.h"
 #include "controls/control_support.h"
 #include "gfx/device_context.h"
 #include "windowing/ui_trace.h"
@@ -43,7 +44,7 @@ void drawCheckMark(CDeviceContext& dc, const Rect& box, ColorRef color, int widt
 }
 
 // The shown menu: it holds the focus and the stylus until it has an answer.
-class CPopupMenuWindow : public CWnd {
+class CPopupMenuWindow : public CControl {
  public:
   CPopupMenuWindow(const CMenu& menu, PopupMenuLayout layout, const CFont* font)
       : menu_(menu), layout_(std::move(layout)), font_(font) {}
@@ -51,36 +52,28 @@ class CPopupMenuWindow : public CWnd {
   bool finished() const { return finished_; }
   int chosen() const { return chosen_; }
 
-  intptr_t defaultProc(MessageId message, WParam wParam, LParam lParam) override {
-    const Point point{pointX(lParam), pointY(lParam)};
-    switch (message) {
-      case WM_PAINT:
-        paint(*reinterpret_cast<CDeviceContext*>(wParam));
-        return 0;
-      case WM_LBUTTONDOWN:
-        if (!clientRect().contains(point.x, point.y)) {
-          finish(0);
-          return 0;
-        }
-        track(point);
-        return 0;
-      case WM_MOUSEMOVE:
-        track(point);
-        return 0;
-      case WM_LBUTTONUP:
-        if (const std::optional<int> index = itemAt(point)) choose(*index);
-        return 0;
-      case WM_KEYDOWN:
-        onKey(static_cast<int>(wParam));
-        return 0;
-      case WM_KILLFOCUS:
-      case WM_CLOSE:
-        finish(0);
-        return 0;
-      default:
-        return CWnd::defaultProc(message, wParam, lParam);
-    }
+ protected:
+  intptr_t controlMessage(MessageId message, WParam wParam, LParam lParam) override {
+    if (message != WM_CLOSE) return CControl::controlMessage(message, wParam, lParam);
+    finish(0);
+    return 0;
   }
+
+  void stylusDown(Point point) override {
+    if (!clientRect().contains(point.x, point.y)) {
+      finish(0);
+      return;
+    }
+    track(point);
+  }
+
+  void stylusMove(Point point) override { track(point); }
+
+  void stylusUp(Point point) override {
+    if (const std::optional<int> index = itemAt(point)) choose(*index);
+  }
+
+  void focusLost() override { finish(0); }
 
  private:
   const CMenu::Item& itemOf(int index) const { return *menu_.item(index); }
@@ -113,7 +106,7 @@ class CPopupMenuWindow : public CWnd {
   }
 
   // Up and Down go round the items, over separators.
-  void onKey(int key) {
+  void keyDown(int key) override {
     const int count = menu_.itemCount();
     switch (key) {
       case VK_UP:
@@ -139,7 +132,7 @@ class CPopupMenuWindow : public CWnd {
     }
   }
 
-  void paint(CDeviceContext& dc) {
+  void paint(CDeviceContext& dc) override {
     const Rect client = clientRect();
     dc.fillRect(client, kWhite);
     dc.selectFont(font_);

@@ -9,12 +9,12 @@
 namespace pocketeye {
 
 void CScrollBar::setScrollInfo(const ScrollInfo& info, bool redraw) {
-  sendMessage(SBM_SETSCROLLINFO, redraw ? 1 : 0, reinterpret_cast<LParam>(&info));
+  sendMessage(SBM_SETSCROLLINFO, redraw ? 1 : 0, toLParam(&info));
 }
 
 ScrollInfo CScrollBar::scrollInfo() {
   ScrollInfo info;
-  sendMessage(SBM_GETSCROLLINFO, 0, reinterpret_cast<LParam>(&info));
+  sendMessage(SBM_GETSCROLLINFO, 0, toLParam(&info));
   return info;
 }
 
@@ -27,14 +27,14 @@ int CScrollBar::scrollPos() {
   return static_cast<int>(sendMessage(SBM_GETPOS));
 }
 
-intptr_t CScrollBar::defaultProc(MessageId message, WParam wParam, LParam lParam) {
+intptr_t CScrollBar::controlMessage(MessageId message, WParam wParam, LParam lParam) {
   ScrollInfo* stored = info();
-  if (stored == nullptr) return CWnd::defaultProc(message, wParam, lParam);
+  if (stored == nullptr) return CControl::controlMessage(message, wParam, lParam);
   switch (message) {
     case SBM_SETSCROLLINFO:
-      return lParam != 0 ? storeInfo(*reinterpret_cast<const ScrollInfo*>(lParam), wParam != 0) : 0;
+      return lParam != 0 ? storeInfo(*fromLParam<const ScrollInfo*>(lParam), wParam != 0) : 0;
     case SBM_GETSCROLLINFO:
-      if (lParam != 0) *reinterpret_cast<ScrollInfo*>(lParam) = *stored;
+      if (lParam != 0) *fromLParam<ScrollInfo*>(lParam) = *stored;
       return lParam != 0 ? 1 : 0;
     case SBM_SETPOS:
       return storePosition(static_cast<int>(static_cast<intptr_t>(wParam)), lParam != 0);
@@ -46,21 +46,13 @@ intptr_t CScrollBar::defaultProc(MessageId message, WParam wParam, LParam lParam
       changed.maximum = static_cast<int>(lParam);
       return storeInfo(changed, true);
     }
-    case WM_PAINT:
-      drawScrollBar(*reinterpret_cast<CDeviceContext*>(wParam), clientRect(), *stored, vertical());
-      return 0;
-    case WM_LBUTTONDOWN:
-      onPress({pointX(lParam), pointY(lParam)});
-      return 0;
-    case WM_MOUSEMOVE:
-      onDrag({pointX(lParam), pointY(lParam)});
-      return 0;
-    case WM_LBUTTONUP:
-      onRelease();
-      return 0;
     default:
-      return CWnd::defaultProc(message, wParam, lParam);
+      return CControl::controlMessage(message, wParam, lParam);
   }
+}
+
+void CScrollBar::paint(CDeviceContext& dc) {
+  if (const ScrollInfo* stored = info()) drawScrollBar(dc, clientRect(), *stored, vertical());
 }
 
 bool CScrollBar::vertical() const {
@@ -93,21 +85,21 @@ intptr_t CScrollBar::storePosition(int position, bool redraw) {
   return previous;
 }
 
-void CScrollBar::onPress(Point point) {
-  if (!isWindowEnabled()) return;
-  const ScrollInfo& stored = *info();
-  const std::optional<int> code = scrollBarCodeAt(clientRect(), stored, vertical(), point);
+void CScrollBar::stylusDown(Point point) {
+  const ScrollInfo* stored = info();
+  if (!isWindowEnabled() || stored == nullptr) return;
+  const std::optional<int> code = scrollBarCodeAt(clientRect(), *stored, vertical(), point);
   if (!code) return;
   pressed_ = true;
   setCapture();
   if (*code == SB_THUMBTRACK) {
     grab_ = point;
-    positionAtGrab_ = stored.position;
+    positionAtGrab_ = stored->position;
   }
-  notifyParent(*code, *code == SB_THUMBTRACK ? stored.position : 0);
+  notifyParent(*code, *code == SB_THUMBTRACK ? stored->position : 0);
 }
 
-void CScrollBar::onDrag(Point point) {
+void CScrollBar::stylusMove(Point point) {
   if (!grab_) return;
   ScrollInfo* stored = info();
   if (stored == nullptr) return;
@@ -118,7 +110,7 @@ void CScrollBar::onDrag(Point point) {
   notifyParent(SB_THUMBTRACK, track);
 }
 
-void CScrollBar::onRelease() {
+void CScrollBar::stylusUp(Point) {
   if (!pressed_) return;
   pressed_ = false;
   if (CWindowSystem::current().capture() == handle()) releaseCapture();

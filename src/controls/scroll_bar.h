@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "windowing/window.h"
+#include "controls/control.h"
 
 namespace pocketeye {
 
@@ -22,7 +22,7 @@ inline constexpr MessageId SBM_GETSCROLLINFO = 0x00EA;  // lParam: ScrollInfo*
 // stylus lifts. The parent moves the bar with SBM_SETPOS or SBM_SETSCROLLINFO, as on the
 // platform. The range, page and position live in the window's scroll data, so a bar bound to
 // another object keeps them.
-class CScrollBar : public CWnd {
+class CScrollBar : public CControl {
  public:
   static constexpr const char* kClassName = "ScrollBar";
 
@@ -32,16 +32,18 @@ class CScrollBar : public CWnd {
   int setScrollPos(int position, bool redraw = true);
   int scrollPos();
 
-  intptr_t defaultProc(MessageId message, WParam wParam, LParam lParam) override;
+ protected:
+  void paint(CDeviceContext& dc) override;
+  void stylusDown(Point point) override;
+  void stylusMove(Point point) override;
+  void stylusUp(Point point) override;
+  intptr_t controlMessage(MessageId message, WParam wParam, LParam lParam) override;
 
  private:
   bool vertical() const;
   ScrollInfo* info() const;
   intptr_t storeInfo(const ScrollInfo& info, bool redraw);
   intptr_t storePosition(int position, bool redraw);
-  void onPress(Point point);
-  void onDrag(Point point);
-  void onRelease();
   void notifyParent(int code, int position);
 
   // While the thumb is dragged: where it was grabbed and the position it had then.

@@ -5,24 +5,14 @@
 
 namespace pocketeye {
 
-intptr_t CStatic::defaultProc(MessageId message, WParam wParam, LParam lParam) {
-  switch (message) {
-    case WM_PAINT:
-      paint(*reinterpret_cast<CDeviceContext*>(wParam));
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;  // the paint fills what the parent asks for
-    case WM_SETTEXT: {
-      const intptr_t result = CWnd::defaultProc(message, wParam, lParam);
-      invalidateControl(*this, seeThrough_);
-      return result;
-    }
-    case WM_LBUTTONDOWN:
-      if ((style() & SS_NOTIFY) != 0) notifyParent(*this, STN_CLICKED);
-      return 0;
-    default:
-      return CWnd::defaultProc(message, wParam, lParam);
-  }
+intptr_t CStatic::controlMessage(MessageId message, WParam wParam, LParam lParam) {
+  const intptr_t result = CControl::controlMessage(message, wParam, lParam);
+  if (message == WM_SETTEXT) invalidateControl(*this, seeThrough_);
+  return result;
+}
+
+void CStatic::stylusDown(Point) {
+  if ((style() & SS_NOTIFY) != 0) notifyParent(*this, STN_CLICKED);
 }
 
 bool CStatic::transparentToStylusAt(Point) const {

@@ -22,8 +22,7 @@ Rect deflate(const Rect& rect, int by) {
 }  // namespace
 
 int CTabCtrl::insertItem(int index, const TabItem& item) {
-  return static_cast<int>(
-      sendMessage(TCM_INSERTITEM, static_cast<WParam>(index), reinterpret_cast<LParam>(&item)));
+  return static_cast<int>(sendMessage(TCM_INSERTITEM, static_cast<WParam>(index), toLParam(&item)));
 }
 
 int CTabCtrl::itemCount() {
@@ -52,14 +51,13 @@ int CTabCtrl::rowCount() {
 
 std::optional<Rect> CTabCtrl::itemRect(int index) {
   Rect rect;
-  if (sendMessage(TCM_GETITEMRECT, static_cast<WParam>(index), reinterpret_cast<LParam>(&rect)) ==
-      0) {
+  if (sendMessage(TCM_GETITEMRECT, static_cast<WParam>(index), toLParam(&rect)) == 0) {
     return std::nullopt;
   }
   return rect;
 }
 
-intptr_t CTabCtrl::defaultProc(MessageId message, WParam wParam, LParam lParam) {
+intptr_t CTabCtrl::controlMessage(MessageId message, WParam wParam, LParam lParam) {
   switch (message) {
     case TCM_INSERTITEM:
       return onInsertItem(wParam, lParam);
@@ -80,22 +78,8 @@ intptr_t CTabCtrl::defaultProc(MessageId message, WParam wParam, LParam lParam) 
       return placement().rows;
     case TCM_GETITEMRECT:
       return onGetItemRect(wParam, lParam);
-    case WM_PAINT:
-      paint(*reinterpret_cast<CDeviceContext*>(wParam));
-      return 0;
-    case WM_LBUTTONDOWN:
-      onTap({pointX(lParam), pointY(lParam)});
-      return 0;
-    case WM_KEYDOWN:
-      onArrowKey(static_cast<int>(wParam));
-      return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-    case WM_SIZE:
-      invalidate();
-      return 0;
     default:
-      return CWnd::defaultProc(message, wParam, lParam);
+      return CControl::controlMessage(message, wParam, lParam);
   }
 }
 
@@ -104,7 +88,7 @@ intptr_t CTabCtrl::onInsertItem(WParam index, LParam item) {
   if (item == 0 || wanted < 0) return -1;
   const auto at = static_cast<std::size_t>(std::min<intptr_t>(wanted, std::ssize(items_)));
   items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at),
-                *reinterpret_cast<const TabItem*>(item));
+                *fromLParam<const TabItem*>(item));
   const int position = static_cast<int>(at);
   // The first tab is selected at once; a tab put before the selected one keeps that selected.
   if (selected_ < 0) {
@@ -142,11 +126,11 @@ intptr_t CTabCtrl::onSetCurSel(WParam index) {
 intptr_t CTabCtrl::onGetItemRect(WParam index, LParam rect) {
   const auto which = static_cast<intptr_t>(index);
   if (rect == 0 || which < 0 || which >= std::ssize(items_)) return 0;
-  *reinterpret_cast<Rect*>(rect) = placement().rects[static_cast<std::size_t>(which)];
+  *fromLParam<Rect*>(rect) = placement().rects[static_cast<std::size_t>(which)];
   return 1;
 }
 
-void CTabCtrl::onTap(Point point) {
+void CTabCtrl::stylusDown(Point point) {
   const Placement placed = placement();
   const auto hit = std::ranges::find_if(
       placed.rects, [point](const Rect& rect) { return rect.contains(point.x, point.y); });
@@ -155,7 +139,7 @@ void CTabCtrl::onTap(Point point) {
   chooseTab(static_cast<int>(hit - placed.rects.begin()));
 }
 
-void CTabCtrl::onArrowKey(int key) {
+void CTabCtrl::keyDown(int key) {
   if (selected_ < 0) return;
   if (key == VK_LEFT) chooseTab(selected_ - 1);
   if (key == VK_RIGHT) chooseTab(selected_ + 1);
@@ -176,8 +160,7 @@ LParam CTabCtrl::notifyParent(int code) {
   CWnd* owner = parent();
   if (owner == nullptr) return 0;
   NotifyHeader header{handle(), dlgCtrlId(), code};
-  return owner->sendMessage(WM_NOTIFY, static_cast<WParam>(dlgCtrlId()),
-                            reinterpret_cast<LParam>(&header));
+  return owner->sendMessage(WM_NOTIFY, static_cast<WParam>(dlgCtrlId()), toLParam(&header));
 }
 
 int CTabCtrl::tabHeight() const {
@@ -305,8 +288,7 @@ void CTabCtrl::paintTabInside(CDeviceContext& dc, int index, const Rect& rect, b
     request.dc = &dc;
     request.itemRect = rect;
     request.itemData = item.data;
-    owner->sendMessage(WM_DRAWITEM, static_cast<WParam>(dlgCtrlId()),
-                       reinterpret_cast<LParam>(&request));
+    owner->sendMessage(WM_DRAWITEM, static_cast<WParam>(dlgCtrlId()), toLParam(&request));
     return;
   }
   dc.setBkMode(BkMode::kTransparent);

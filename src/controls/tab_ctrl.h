@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "windowing/window.h"
+#include "controls/control.h"
 
 namespace pocketeye {
 
@@ -15,7 +15,7 @@ inline constexpr MessageId TCM_DELETEITEM = TCM_FIRST + 8;
 // A tap on another tab asks the parent with TCN_SELCHANGING (a non-zero answer keeps the old
 // tab), switches and tells it with TCN_SELCHANGE; TCM_SETCURSEL switches silently. With
 // TCS_OWNERDRAWFIXED the parent draws each tab's inside (WM_DRAWITEM, ODT_TAB).
-class CTabCtrl : public CWnd {
+class CTabCtrl : public CControl {
  public:
   static constexpr const char* kClassName = "SysTabControl32";
 
@@ -29,7 +29,14 @@ class CTabCtrl : public CWnd {
   int rowCount();
   std::optional<Rect> itemRect(int index);
 
-  intptr_t defaultProc(MessageId message, WParam wParam, LParam lParam) override;
+ protected:
+  void paint(CDeviceContext& dc) override;
+  void stylusDown(Point point) override;
+  void keyDown(int key) override;
+  void focusGained() override { invalidate(); }
+  void focusLost() override { invalidate(); }
+  void sized() override { invalidate(); }
+  intptr_t controlMessage(MessageId message, WParam wParam, LParam lParam) override;
 
  private:
   struct Placement {
@@ -41,8 +48,6 @@ class CTabCtrl : public CWnd {
   intptr_t onDeleteItem(WParam index);
   intptr_t onSetCurSel(WParam index);
   intptr_t onGetItemRect(WParam index, LParam rect);
-  void onTap(Point point);
-  void onArrowKey(int key);
   // The user's choice of another tab; the parent may refuse it.
   void chooseTab(int index);
   LParam notifyParent(int code);
@@ -50,7 +55,6 @@ class CTabCtrl : public CWnd {
   int tabHeight() const;
   Placement placement() const;
   std::vector<int> tabWidths() const;
-  void paint(CDeviceContext& dc);
   void paintTab(CDeviceContext& dc, int index, const Rect& rect);
   void paintTabInside(CDeviceContext& dc, int index, const Rect& rect, bool selected);
   void paintPageFrame(CDeviceContext& dc, const Placement& placed);

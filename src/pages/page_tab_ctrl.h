@@ -69,11 +69,18 @@ class CPageTabCtrl : public CTabCtrl, public TransparentControl {
 
   void captureBackground(const CDeviceContext& surface) override;
   bool preTranslateMessage(Msg& message) override;
-  intptr_t defaultProc(MessageId message, WParam wParam, LParam lParam) override;
 
  protected:
   intptr_t windowProc(MessageId message, WParam wParam, LParam lParam) override;
   bool onReflectedNotify(NotifyHeader& header, LParam& result) override;
+  void paint(CDeviceContext& dc) override;
+  // The paint covers every pixel.
+  bool eraseBackground(CDeviceContext&) override { return true; }
+  void stylusDown(Point point) override;
+  // The keys were taken before (preTranslateMessage).
+  void keyDown(int) override {}
+  void sized() override;
+  intptr_t controlMessage(MessageId message, WParam wParam, LParam lParam) override;
 
  private:
   struct Tab {
@@ -86,9 +93,7 @@ class CPageTabCtrl : public CTabCtrl, public TransparentControl {
 
   intptr_t onAddPage(WParam text, LParam record);
   intptr_t onRemovePage(WParam index, LParam destroyPage);
-  void onTap(Point point);
   bool onKey(int key);
-  void onResize();
   void paintSkinned(CDeviceContext& dc);
   void destroyPages();
 
