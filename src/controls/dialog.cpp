@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gfx/device_context.h"
+#include "windowing/program_messages.h"
 #include "windowing/ui_trace.h"
 #include "windowing/window_class.h"
 #include "windowing/window_system.h"
@@ -36,7 +37,7 @@ int CDialog::doModal(CWnd* owner) {
   if (ownerWasEnabled) owner->enableWindow(false);
   showWindow(SW_SHOW);
   // Told once what the initialisation posted has run, so the dialog is where the user sees it.
-  postMessage(kTraceShownMessage);
+  postMessage(UM_TRACE_SHOWN);
   const bool finished = system().runModalLoop([this] { return ended_ || !handle(); });
   const int result = finished ? result_ : IDCANCEL;
   CUiTrace::dialogEnded(currentTemplateId(), result);
@@ -145,7 +146,7 @@ intptr_t CDialog::windowProc(MessageId message, WParam wParam, LParam lParam) {
     case WM_CLOSE:
       sendMessage(WM_COMMAND, makeWParam(IDCANCEL, BN_CLICKED), 0);
       return 0;
-    case kTraceShownMessage:
+    case UM_TRACE_SHOWN:
       CUiTrace::dialogShown(currentTemplateId());
       return 0;
     default:

@@ -17,8 +17,6 @@ struct WindowNode;
 class CDialog : public CWnd {
  public:
   static constexpr const char* kClassName = "#32770";
-  // Posted to itself by a modal dialog as it shows, for the UI trace.
-  static constexpr MessageId kTraceShownMessage = WM_APP + 0x3F0;
 
   explicit CDialog(int templateId) : templateId_(templateId) {}
 

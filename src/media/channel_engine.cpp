@@ -10,6 +10,7 @@
 #include "media/multimedia_timer.h"
 #include "media/presentation_clock.h"
 #include "windowing/message_queue.h"
+#include "windowing/program_messages.h"
 
 namespace pocketeye {
 

@@ -26,10 +26,6 @@
 
 namespace pocketeye {
 
-// Posted to the notify window on every tick while a channel's media connection is broken;
-// wParam: the channel, lParam: 0.
-inline constexpr MessageId WM_CHANNEL_LOST = WM_USER + 201;
-
 // Turns the cameras' streams into the picture the user sees: 64 channel slots, each with at
 // most one stream session, opened and closed one at a time by the connect worker; a 33 ms frame
 // tick (this object's own thread) that animates the connecting and disconnected pictures and

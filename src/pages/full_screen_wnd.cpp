@@ -4,6 +4,7 @@
 
 #include "base/mutex_lock.h"
 #include "gfx/device_context.h"
+#include "windowing/program_messages.h"
 #include "windowing/window_class.h"
 #include "windowing/window_system.h"
 

@@ -38,7 +38,6 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   static constexpr int kBackgroundBitmap = 481;
   static constexpr uint32_t kSnapshotFullScreenFlags = 13;
   static constexpr int kPresetMenuId = 139;
-  static constexpr MessageId UM_ATTACH_FULLSCREEN = 32777;
   static constexpr uintptr_t kStreamTimer = 7;
   static constexpr uintptr_t kDigitalTimer = 6;
   static constexpr uint32_t kTimerPeriodMs = 50;

@@ -10,17 +10,11 @@
 #include "ui/backdrop.h"
 #include "ui/skin_image.h"
 #include "ui/transparent_control.h"
+#include "windowing/program_messages.h"
 
 namespace pocketeye {
 
 class CTabPage;
-
-// The tab bar's messages: wParam the tab index, lParam non-zero to destroy the page too;
-// answers 1, or 0 for an index past the last tab.
-inline constexpr MessageId TAB_REMOVE_PAGE = WM_USER + 1;
-// wParam: the item text (const char*); lParam: TabPageRecord*. Answers the new tab's index, or
-// -1 when the record has no page.
-inline constexpr MessageId TAB_ADD_PAGE = WM_USER + 2;
 
 // One tab: its page, whether the tab bar deletes the page object when it ends, its pictures
 // (normal, focus, pressed, disabled) and its rectangle in the tab bar's client coordinates.

@@ -29,10 +29,7 @@ class CTextSession : public CTcpSocket, public CWorkerThread, public TextSession
  public:
   static constexpr std::string_view kProtocolToken = "ZATEXTSESSION/1.0";
 
-  // Posted to the notification window. kKickedMessage: wParam server slot, lParam notice code.
-  // kShowPagesMessage: wParam event type, lParam server slot.
-  static constexpr uint32_t kKickedMessage = 2026;
-  static constexpr uint32_t kShowPagesMessage = 2025;
+  // Posted to the notification window: UM_KICKED and UM_SHOW_PAGES (program_messages.h).
   static constexpr int32_t kNoticeNoKeepAliveAnswer = 3;
   static constexpr int32_t kNoticeConnectionLost = 5;
   static constexpr int32_t kFirstPageEvent = 100;

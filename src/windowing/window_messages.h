@@ -54,6 +54,8 @@ inline constexpr MessageId WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr MessageId WM_HOTKEY = 0x0312;
 inline constexpr MessageId WM_USER = 0x0400;
 inline constexpr MessageId WM_APP = 0x8000;
+// The sound device's: a buffer was played; lParam the buffer's header.
+inline constexpr MessageId MM_WOM_DONE = 0x03BD;
 
 // Button messages and notifications.
 inline constexpr MessageId BM_GETCHECK = 0x00F0;

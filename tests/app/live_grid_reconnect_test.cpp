@@ -7,6 +7,7 @@
 #include "app/mobile_dlg.h"
 #include "pages/page_host.h"
 #include "support/modal_script.h"
+#include "windowing/program_messages.h"
 
 namespace pocketeye {
 namespace {

@@ -18,6 +18,7 @@
 #include "support/headless_screen.h"
 #include "support/recorder_sim_process.h"
 #include "support/sim_switch.h"
+#include "windowing/program_messages.h"
 #include "windowing/window.h"
 
 namespace pocketeye {

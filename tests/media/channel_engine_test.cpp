@@ -25,6 +25,7 @@
 #include "store/settings.h"
 #include "support/temporary_folder.h"
 #include "windowing/message_queue.h"
+#include "windowing/program_messages.h"
 
 namespace pocketeye {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "live_view_fixture.h"
 #include "ui/snapshot_dlg.h"
+#include "windowing/program_messages.h"
 #include "windowing/ui_trace.h"
 
 namespace pocketeye {
