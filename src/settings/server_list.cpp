@@ -10,6 +10,7 @@
 #include "base/utf8.h"
 #include "store/data_protection.h"
 #include "store/registry.h"
+#include "store/state_folder.h"
 
 namespace pocketeye {
 
@@ -172,6 +173,7 @@ bool isSameServer(const ServerEntry& left, const ServerEntry& right) {
 
 const std::vector<ServerEntry>& ServerList::loadServerList() {
   entries_.clear();
+  moveStateFromConfigFolder();
   const CRegistry registry = CRegistry::load();
   RegistryPath serverPath = kLiveViewPath;
   serverPath.push_back(kServerKey);
@@ -200,6 +202,7 @@ const std::vector<ServerEntry>& ServerList::loadServerList() {
 }
 
 bool ServerList::saveServerList() const {
+  moveStateFromConfigFolder();
   CRegistry registry = CRegistry::load();
   auto liveView = registry.createKey(kLiveViewPath);
   if (!liveView) return false;

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "store/registry_folder.h"
-#include "store/settings.h"
+#include "store/state_folder.h"
 
 namespace pocketeye {
 
@@ -92,7 +92,7 @@ bool readOrMakeKey(const std::filesystem::path& file, SecretKey& key) {
 }  // namespace
 
 CDataProtection CDataProtection::forCurrentUser() {
-  return CDataProtection(Settings::configFolder() / kKeyFileName);
+  return CDataProtection(stateFolder() / kKeyFileName);
 }
 
 std::optional<std::vector<uint8_t>> CDataProtection::protect(

@@ -8,7 +8,7 @@
 
 #include "store/registry_file.h"
 #include "store/registry_folder.h"
-#include "store/settings.h"
+#include "store/state_folder.h"
 
 namespace pocketeye {
 
@@ -33,7 +33,7 @@ ReadStatus readFile(const std::filesystem::path& file, std::string& text) {
 }  // namespace
 
 std::filesystem::path CRegistry::defaultFile() {
-  return Settings::configFolder() / kFileName;
+  return stateFolder() / kFileName;
 }
 
 CRegistry::CRegistry(std::filesystem::path file, std::shared_ptr<RegistryNode> root, bool readWhole)

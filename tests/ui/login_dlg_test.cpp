@@ -20,6 +20,7 @@
 #include "store/settings.h"
 #include "support/headless_screen.h"
 #include "support/modal_script.h"
+#include "support/scoped_environment.h"
 #include "support/temporary_folder.h"
 #include "windowing/ui_trace.h"
 
@@ -64,14 +65,9 @@ ServerEntry storedServer(const std::string& address, int port, bool savePassword
 class LoginDlgTest : public ::testing::Test {
  protected:
   explicit LoginDlgTest(Size screen = {480, 640}) : screen_(screen) {
-    ::setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
-    ::unsetenv("POCKETEYE_PASSWORD_KEY");
     CUiTrace::open(folder_.path() / "trace.jsonl");
   }
-  ~LoginDlgTest() override {
-    CUiTrace::close();
-    ::unsetenv("XDG_CONFIG_HOME");
-  }
+  ~LoginDlgTest() override { CUiTrace::close(); }
 
   void store(const std::vector<ServerEntry>& entries) {
     ServerList list;
@@ -145,6 +141,9 @@ class LoginDlgTest : public ::testing::Test {
   }
 
   TemporaryFolder folder_;
+  testing::ScopedEnvironment environment_{{{"XDG_CONFIG_HOME", folder_.path().string()},
+                                           {"XDG_STATE_HOME", folder_.path().string()},
+                                           {"POCKETEYE_PASSWORD_KEY", std::nullopt}}};
   HeadlessScreen screen_;
   CShell shell_{screen_.system()};
   Settings settings_ = Settings::fromText("", folder_.path() / "pocketeye.conf");
