@@ -64,11 +64,10 @@ std::filesystem::path executablePath(const char* argv0) {
   return error ? std::filesystem::absolute(argv0) : path;
 }
 
+// Screenshots are pictures the user took: ZAVO/screens in the pictures folder, beside the
+// snapshots' ZAVO.
 std::filesystem::path screenshotFolder() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state != nullptr && *state == '/') return std::filesystem::path(state) / "pocketeye/screens";
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home != nullptr ? home : ".") / ".local/state/pocketeye/screens";
+  return Settings::picturesFolder() / Settings::kSnapshotSubfolder / "screens";
 }
 
 // F12: the whole screen as a PNG, named by the time it was taken.
