@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/ascii_case.h"
+#include "store/registry_folder.h"
 
 namespace pocketeye {
 
@@ -135,6 +136,35 @@ std::filesystem::path Settings::snapshotFolder() const {
   const std::string folder = value(kSnapshotFolder).value_or("");
   if (!folder.empty()) return folder;
   return picturesFolder() / kSnapshotSubfolder;
+}
+
+bool Settings::writeValue(const std::string& key, const std::string& value) const {
+  if (value.find_first_of("\r\n") != std::string::npos || trim(value) != value) return false;
+  std::string text;
+  if (std::ifstream input(source_); input) {
+    std::stringstream content;
+    content << input.rdbuf();
+    text = content.str();
+  }
+  const std::string line = key + " = " + value;
+  std::istringstream lines(text);
+  std::string written;
+  bool replaced = false;
+  for (std::string existing; std::getline(lines, existing);) {
+    const std::string content = trim(existing);
+    const auto equals = content.find('=');
+    const bool same = !replaced && !content.empty() && content[0] != '#' && content[0] != ';' &&
+                      equals != std::string::npos && trim(content.substr(0, equals)) == key;
+    written += (same ? line : existing) + "\n";
+    replaced = replaced || same;
+  }
+  if (!replaced) written += line + "\n";
+  // A settings file linked from elsewhere (a dotfiles folder) is written where it really is.
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::weakly_canonical(source_, error);
+  if (error) return false;
+  auto folder = CRegistryFolder::open(file.parent_path());
+  return folder && folder->replaceFile(file.filename().string(), written);
 }
 
 std::string Settings::whereToSet(const std::string& key) const {

@@ -55,6 +55,14 @@ class Settings {
 
   // Where a user sets the key: the environment variable and the file this object was read from.
   std::string whereToSet(const std::string& key) const;
+  const std::filesystem::path& source() const { return source_; }
+
+  // Writes "key = value" into the file this object was read from, in place of the key's line
+  // or after the others, keeping every other line. The file is replaced in one step and left
+  // readable by the user only; this object keeps the values it was read with. False when the
+  // file cannot be written, or the value cannot stand in it (a line end, or blanks at either
+  // end, which reading would drop).
+  bool writeValue(const std::string& key, const std::string& value) const;
 
   // POCKETEYE_PASSWORD_KEY for passwordKey.
   static std::string environmentName(const std::string& key);
