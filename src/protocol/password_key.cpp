@@ -1,6 +1,18 @@
 #include "protocol/password_key.h"
 
+#include <algorithm>
+
+#include "base/utf8.h"
+
 namespace pocketeye {
+
+namespace {
+
+bool isPrintableAscii(char32_t c) {
+  return c >= 0x20 && c <= 0x7E;
+}
+
+}  // namespace
 
 std::optional<PasswordKey> PasswordKey::fromText(std::string_view text) {
   if (text.size() != kLength) return std::nullopt;
@@ -11,6 +23,24 @@ std::optional<PasswordKey> PasswordKey::fromText(std::string_view text) {
     key.bytes_[i] = c;
   }
   return key;
+}
+
+std::optional<std::string> PasswordKey::refusal(std::string_view text) {
+  const std::vector<char32_t> characters = decodeUtf8(text);
+  const auto odd = std::ranges::find_if_not(characters, isPrintableAscii);
+  if (odd != characters.end()) {
+    std::string shown;
+    appendUtf8(shown, *odd);
+    const bool visible = *odd >= 0xA0;
+    return visible ? "The key takes only ASCII letters, digits, signs and spaces; \u201c" + shown +
+                         "\u201d is not one of them."
+                   : std::string(
+                         "The key takes only ASCII letters, digits, signs and spaces, "
+                         "no control characters.");
+  }
+  if (characters.size() == kLength) return std::nullopt;
+  return "The key has " + std::to_string(characters.size()) + " characters; it takes exactly " +
+         std::to_string(kLength) + ".";
 }
 
 }  // namespace pocketeye
