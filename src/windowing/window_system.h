@@ -153,6 +153,9 @@ class CWindowSystem : public VideoPresenter {
                std::span<const Rect> changed) override;
   bool presentWhole(WindowHandle window, std::unique_ptr<CDibSection>& picture) override;
   void warn(const std::string& text, const std::string& caption) override;
+  // Any thread: as warn, but always from the loop, after what it is doing now (a dialog that
+  // is starting or ending).
+  void warnLater(const std::string& text, const std::string& caption);
 
  private:
   bool handleReady();
