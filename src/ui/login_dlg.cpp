@@ -14,7 +14,9 @@
 #include "resources/resource_table.h"
 #include "shell/shell.h"
 #include "store/settings.h"
+#include "ui/password_key_dlg.h"
 #include "windowing/wait_cursor.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 namespace {
@@ -83,7 +85,11 @@ int leadingNumber(const std::string& text) {
 }
 
 CLoginDlg::CLoginDlg(CSessionController& session, CChannelEngine& engine, const Settings& settings)
-    : CSizeAwareDlg(kPortraitTemplate), session_(session), engine_(engine), settings_(settings) {
+    : CSizeAwareDlg(kPortraitTemplate),
+      session_(session),
+      engine_(engine),
+      settings_(settings),
+      passwordKeys_(settings) {
   setTemplates(kPortraitTemplate, kLandscapeTemplate);
   setBackground(kBackgroundBitmap, kStretchBackground);
   setFullScreenFlags(kFullScreenFlags);
@@ -91,8 +97,12 @@ CLoginDlg::CLoginDlg(CSessionController& session, CChannelEngine& engine, const 
   setKeyNavigation(true);
 }
 
+// A keyring that did not take a password is told about by the next screen, since this one goes.
 CLoginDlg::~CLoginDlg() {
-  if (listLoaded_) servers_.saveServerList();
+  if (listLoaded_) {
+    servers_.saveServerList();
+    tellKeyring(servers_.keyringNotice());
+  }
   destroyWindow();
 }
 
@@ -102,6 +112,7 @@ bool CLoginDlg::onInitDialog() {
   if (!createMenuBar()) return focusFirst;
   servers_.loadServerList();
   listLoaded_ = true;
+  tellKeyring(servers_.keyringNotice());
   fillFormFromList();
   loadSkin();
   loadNavigationTable(kNavigation);
@@ -213,8 +224,10 @@ void CLoginDlg::connect() {
     logWarning("ui", "no login: ", entry.port, " is not a TCP port");
     return showConnectFailure(false);
   }
+  const std::optional<std::string> passwordKey = passwordKeyForLogin();
+  if (!passwordKey) return;  // the user did not give one
   session_.prepare(entry.address, static_cast<uint16_t>(entry.port), entry.userName, entry.password,
-                   PasswordKey::fromText(settings_.passwordKey()));
+                   PasswordKey::fromText(*passwordKey));
   logInfo("ui", "login to ", entry.address, ":", entry.port, " as ", entry.userName);
   {
     CWaitCursor wait;
@@ -228,6 +241,26 @@ void CLoginDlg::connect() {
   logWarning("ui", "login to ", entry.address, ":", entry.port,
              " failed: ", session_.lastFailure().describe());
   showConnectFailure(session_.missingPasswordKey());
+}
+
+// The key as set, or kept from an earlier run; else the user is asked for it, and it is kept
+// for the next runs. Nothing when the user turns the question down.
+std::optional<std::string> CLoginDlg::passwordKeyForLogin() {
+  const CPasswordKeyStore::Found found = passwordKeys_.find();
+  if (found.key) return found.key;
+  tellKeyring(found.notice);
+  CPasswordKeyDlg question(*this);
+  if (question.run() != IDOK) return std::nullopt;
+  tellKeyring(passwordKeys_.keep(question.key()).notice);
+  return question.key();
+}
+
+// Shown once the loop runs again: from the dialog's start or its end a box would come too
+// early or too late.
+void CLoginDlg::tellKeyring(const std::optional<std::string>& notice) {
+  if (!notice) return;
+  logWarning("ui", *notice);
+  CWindowSystem::current().warnLater(*notice, resourceString(kErrorCaption));
 }
 
 void CLoginDlg::handSnapshotsToEngine() {

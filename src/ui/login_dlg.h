@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "settings/server_list.h"
+#include "store/password_key_store.h"
 #include "ui/image_button.h"
 #include "ui/size_aware_dlg.h"
 #include "ui/transparent_static.h"
@@ -20,7 +21,8 @@ class Settings;
 // recent of the recorders the user connected to. Connect logs the session in, hands every
 // camera's first picture to the channel engine and ends with IDOK; Exit (or closing the window)
 // ends with IDCANCEL. The list of recorders is written back when the dialog goes, also after a
-// connect that failed.
+// connect that failed. Without a password key set anywhere Connect first asks for it
+// (CPasswordKeyDlg) and keeps it.
 class CLoginDlg : public CSizeAwareDlg {
  public:
   static constexpr int kPortraitTemplate = 131;
@@ -64,6 +66,8 @@ class CLoginDlg : public CSizeAwareDlg {
   Form readForm() const;
   void writeForm(const Form& form);
   void connect();
+  std::optional<std::string> passwordKeyForLogin();
+  void tellKeyring(const std::optional<std::string>& notice);
   void showConnectFailure(bool passwordKeyMissing);
   void handSnapshotsToEngine();
 
@@ -71,6 +75,7 @@ class CLoginDlg : public CSizeAwareDlg {
   CChannelEngine& engine_;
   const Settings& settings_;
   ServerList servers_;
+  CPasswordKeyStore passwordKeys_;
   bool listLoaded_ = false;
   std::array<CImageButton, 3> buttons_;  // connect, exit, remember
   std::array<CTransparentStatic, 5> labels_;

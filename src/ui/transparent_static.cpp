@@ -5,11 +5,12 @@
 
 namespace pocketeye {
 
-void drawSkinnedText(CDeviceContext& dc, const CWnd& control, const std::string& text) {
+void drawSkinnedText(CDeviceContext& dc, const CWnd& control, const std::string& text,
+                     unsigned breaks) {
   dc.setBkMode(BkMode::kTransparent);
   const ColorRef previousColour = dc.setTextColor(kSkinTextColour);
   const CFont* previous = dc.selectFont(controlFont(control));
-  dc.drawText(text, control.clientRect(), kDtLeft | kDtTop);
+  dc.drawText(text, control.clientRect(), kDtLeft | kDtTop | breaks);
   dc.selectFont(previous);
   dc.setTextColor(previousColour);
 }
@@ -29,7 +30,7 @@ void CTransparentStatic::captureBackground(const CDeviceContext& surface) {
 void CTransparentStatic::onPaint(CDeviceContext& dc) {
   std::lock_guard lock(backdropMutex_);
   backdrop_.drawTo(dc);
-  drawSkinnedText(dc, *this, windowText());
+  drawSkinnedText(dc, *this, windowText(), wordBreak_ ? kDtWordBreak : 0);
 }
 
 bool CTransparentStatic::onEraseBackground(CDeviceContext&) {
