@@ -10,6 +10,7 @@
 #include "net/cancel_scope.h"
 #include "protocol/login.h"
 #include "protocol/result_codes.h"
+#include "store/password_key_store.h"
 
 namespace pocketeye {
 
@@ -33,8 +34,9 @@ std::optional<int> CliSession::connect() {
   if (passwordTooLong(password)) {
     return refuseLogin("the password is longer than 255 bytes in the device code page");
   }
+  const CPasswordKeyStore::Found passwordKey = CPasswordKeyStore(context_.settings).find();
   controller_.prepare(context_.options.host, context_.options.port, context_.options.userName,
-                      password, PasswordKey::fromText(context_.settings.passwordKey()));
+                      password, PasswordKey::fromText(passwordKey.key.value_or("")));
   int32_t result = kResultNoConnection;
   {
     const auto cancel = cancelScopeOf(stop_);
@@ -46,7 +48,8 @@ std::optional<int> CliSession::connect() {
   }
   if (controller_.missingPasswordKey()) {
     return refuseLogin("no login without a passwordKey of 12 ASCII characters: " +
-                       context_.settings.whereToSet(Settings::kPasswordKey));
+                       context_.settings.whereToSet(Settings::kPasswordKey) +
+                       (passwordKey.notice ? " (" + *passwordKey.notice + ")" : ""));
   }
   if (result == kResultOk) return std::nullopt;
   context_.out << nlohmann::json{{"login", result}} << "\n";

@@ -32,6 +32,8 @@ int runRemember(const CliContext& context) {
     context.err << "pocketeye-cli: cannot write the list of recent recorders\n";
     return kExitRequestFailed;
   }
+  if (const auto& notice = servers.keyringNotice())
+    context.err << "pocketeye-cli: " << *notice << "\n";
   context.out << nlohmann::json{{"remembered",
                                  {{"address", entry.address},
                                   {"port", entry.port},
