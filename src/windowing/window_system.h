@@ -136,6 +136,8 @@ class CWindowSystem : public VideoPresenter {
   void releaseCapture() { input_.releaseCapture(); }
   // The top-level window that gets keys when nothing has the focus.
   WindowHandle activeWindow() const { return focus_.active(); }
+  // Whether the user works in another program now: the screen's window lost the input focus.
+  bool programAway() const { return focus_.programAway(); }
   void activate(WindowHandle topLevel);
   // SetForegroundWindow: activates the window's top-level window and brings the screen to the
   // user's front, as when the device switches to the program.
