@@ -118,11 +118,19 @@ std::optional<std::string> Settings::value(const std::string& key) const {
 }
 
 bool Settings::liveGrid() const {
-  const std::optional<std::string> text = value(kLiveGrid);
-  if (!text || equalIgnoringAsciiCase(*text, "off")) return false;
+  return onOrOff(kLiveGrid, false);
+}
+
+bool Settings::notifications() const {
+  return onOrOff(kNotifications, true);
+}
+
+bool Settings::onOrOff(const std::string& key, bool unset) const {
+  const std::optional<std::string> text = value(key);
+  if (!text) return unset;
+  if (equalIgnoringAsciiCase(*text, "off")) return false;
   if (equalIgnoringAsciiCase(*text, "on")) return true;
-  throw SettingsError(std::string(kLiveGrid) + " is on or off, not \"" + *text +
-                      "\": " + whereToSet(kLiveGrid));
+  throw SettingsError(key + " is on or off, not \"" + *text + "\": " + whereToSet(key));
 }
 
 std::filesystem::path Settings::picturesFolder() {

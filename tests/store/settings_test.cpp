@@ -56,6 +56,13 @@ TEST(SettingsTest, TheLiveGridIsOnOrOffAndOffByDefault) {
   ::unsetenv("POCKETEYE_LIVE_GRID");
 }
 
+TEST(SettingsTest, NotificationsAreOnUnlessSetOff) {
+  EXPECT_TRUE(Settings::fromText("").notifications());
+  EXPECT_FALSE(Settings::fromText("notifications = OFF\n").notifications());
+  EXPECT_TRUE(Settings::fromText("notifications = on\n").notifications());
+  EXPECT_THROW(Settings::fromText("notifications = 0\n").notifications(), SettingsError);
+}
+
 std::string contentOf(const std::filesystem::path& file) {
   std::ifstream input(file);
   return std::string(std::istreambuf_iterator<char>(input), {});
