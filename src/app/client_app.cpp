@@ -27,6 +27,7 @@ CClientApp::CClientApp(CWindowSystem& windows, const Settings& settings)
       session_(clientGuid_,
                [&windows] { return std::make_unique<CTextSession>(windows.fonts()); }) {
   engine_.setClientGuid(clientGuid_);
+  if (settings.notifications()) notifier_.emplace();
 }
 
 CClientApp::~CClientApp() = default;
@@ -60,7 +61,7 @@ bool CClientApp::loginAndWatch() {
   engine_.startEngine();
   int result = IDCANCEL;
   {
-    CMobileDlg main(session_, engine_, settings_);
+    CMobileDlg main(session_, engine_, settings_, notifier_ ? &*notifier_ : nullptr);
     result = main.doModal();
   }
   engine_.selectAudioChannel(CChannelEngine::kNoAudioChannel);

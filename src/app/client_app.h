@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "media/channel_engine.h"
 #include "protocol/session_controller.h"
+#include "shell/desktop_notifier.h"
 
 namespace pocketeye {
 
@@ -43,6 +45,7 @@ class CClientApp {
   const std::string clientGuid_;
   CChannelEngine engine_;
   CSessionController session_;
+  std::optional<CDesktopNotifier> notifier_;  // none with the notifications setting off
 };
 
 }  // namespace pocketeye

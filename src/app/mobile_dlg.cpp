@@ -32,6 +32,19 @@ constexpr std::array<const char*, 3> kTabTexts{"0", "1", "2"};
 constexpr int kFirstTab = 0;
 constexpr int kLastTab = 2;
 
+std::string cameraName(CSessionController& session, int32_t channel) {
+  const bool known = channel >= 0 && static_cast<std::size_t>(channel) < session.cameraCount();
+  const CCamera* camera = known ? session.camera(static_cast<std::size_t>(channel)) : nullptr;
+  if (camera != nullptr && !camera->name().empty()) return camera->name();
+  return "Camera " + std::to_string(channel + 1);
+}
+
+CSessionNotices::Tell tellTo(CDesktopNotifier* notifier) {
+  return [notifier](DesktopNotice notice) {
+    if (notifier != nullptr) notifier->notify(std::move(notice));
+  };
+}
+
 std::array<std::optional<CSkinImage>, 4> loadTabImages(const TabSkin& skin, bool landscape) {
   const SkinImageNumbers& numbers = landscape ? skin.landscape : skin.portrait;
   std::array<std::optional<CSkinImage>, 4> images;
@@ -43,7 +56,7 @@ std::array<std::optional<CSkinImage>, 4> loadTabImages(const TabSkin& skin, bool
 }  // namespace
 
 CMobileDlg::CMobileDlg(CSessionController& session, CChannelEngine& engine,
-                       const Settings& settings)
+                       const Settings& settings, CDesktopNotifier* notifier)
     : CSizeAwareDlg(kPortraitTemplate),
       session_(session),
       engine_(engine),
@@ -51,7 +64,14 @@ CMobileDlg::CMobileDlg(CSessionController& session, CChannelEngine& engine,
       liveView_(session, engine, settings.snapshotFolder()),
       io_(session),
       serverInfo_(session),
-      supervisor_(*this, [this](int32_t channel) { return reopenChannel(channel); }) {
+      supervisor_(*this, [this](int32_t channel) { return reopenChannel(channel); }),
+      notices_(
+          *this, tellTo(notifier), [] { return CWindowSystem::current().programAway(); },
+          [&engine](int32_t channel) {
+            return engine.channelStatus(channel) == CChannelEngine::kStatusLive;
+          },
+          [&session](int32_t channel) { return cameraName(session, channel); },
+          [&session] { return session.address(); }) {
   setTemplates(kPortraitTemplate, kLandscapeTemplate);
   setBackground(kBackgroundBitmap, kStretchBackground);
   setFullScreenFlags(kFullScreenFlags);
@@ -124,6 +144,7 @@ intptr_t CMobileDlg::windowProc(MessageId message, WParam wParam, LParam lParam)
       return 0;
     case WM_CHANNEL_LOST:
       supervisor_.channelLost(static_cast<int32_t>(wParam));
+      notices_.channelLost(static_cast<int32_t>(wParam));
       return 0;
     case WM_CLOSE:
       endDialog(IDCANCEL);
@@ -142,9 +163,12 @@ bool CMobileDlg::onCommand(WParam wParam, LParam lParam) {
 }
 
 // The recorder's events arrive with other values; they leave the tabs as they are, where
-// emptying the tab bar would leave the user on a blank screen.
+// emptying the tab bar would leave the user on a blank screen, and are told to the desktop.
 void CMobileDlg::showPages(WParam tabSet, LParam request) {
-  if (tabSet != kListTabSet && tabSet != kLiveTabSet) return;
+  if (tabSet != kListTabSet && tabSet != kLiveTabSet) {
+    notices_.recorderEvent(static_cast<int32_t>(tabSet));
+    return;
+  }
   const std::unique_ptr<PlayRequest> play(reinterpret_cast<PlayRequest*>(request));
   removeAllTabs();
   addTabSet(tabSet == kListTabSet ? TabSet::kList : TabSet::kLive);
@@ -216,7 +240,7 @@ void CMobileDlg::placeTabs() {
 }
 
 void CMobileDlg::onTimer(uintptr_t id) {
-  supervisor_.onTimer(id);
+  if (!supervisor_.onTimer(id)) notices_.onTimer(id);
 }
 
 void CMobileDlg::onSetFocus(WindowHandle) {
@@ -253,6 +277,7 @@ void CMobileDlg::onKicked(int32_t reason) {
   if (kicked_) return;
   kicked_ = true;
   if (liveView_.fullScreen()) liveView_.setFullScreen(false);
+  notices_.kicked(kickNoticeText(reason));
   const std::string text = kickNoticeText(reason) + "(Server: " + session_.address() + ")";
   MessageBox(handle(), text, "", MB_ICONERROR);
   endSession();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/session_notices.h"
 #include "media/channel_supervisor.h"
 #include "pages/camera_list_page.h"
 #include "pages/io_page2.h"
@@ -16,6 +17,7 @@
 namespace pocketeye {
 
 class CChannelEngine;
+class CDesktopNotifier;
 class CSessionController;
 class Settings;
 struct PlayRequest;
@@ -24,7 +26,9 @@ struct PlayRequest;
 // (camera list, I/O, server information) or the live set (live view instead of the camera
 // list), and the log-out key. The channel engine tells it of lost channels, which it opens again
 // every 15 seconds, and the text session of the recorder's notices, which end the session with
-// a message. Ends with IDOK to go back to the login screen, IDCANCEL to end the program.
+// a message. While the user works in another program the desktop hears of those too (through
+// the notifier, when there is one). Ends with IDOK to go back to the login screen, IDCANCEL to
+// end the program.
 class CMobileDlg : public CSizeAwareDlg {
  public:
   static constexpr int kPortraitTemplate = 195;
@@ -40,7 +44,8 @@ class CMobileDlg : public CSizeAwareDlg {
 
   enum class TabSet { kNone, kList, kLive };
 
-  CMobileDlg(CSessionController& session, CChannelEngine& engine, const Settings& settings);
+  CMobileDlg(CSessionController& session, CChannelEngine& engine, const Settings& settings,
+             CDesktopNotifier* notifier = nullptr);
   ~CMobileDlg() override;
 
   TabSet tabSet() const { return tabSet_; }
@@ -85,6 +90,7 @@ class CMobileDlg : public CSizeAwareDlg {
   CPageTabCtrl tabBar_;
   CImageButton logOut_;
   CChannelSupervisor supervisor_;
+  CSessionNotices notices_;
   TabSet tabSet_ = TabSet::kNone;
   bool kicked_ = false;
 };

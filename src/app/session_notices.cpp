@@ -1,0 +1,118 @@
+#include "app/session_notices.h"
+
+#include <algorithm>
+
+#include "windowing/window.h"
+
+namespace pocketeye {
+
+CSessionNotices::CSessionNotices(CWnd& host, Tell tell, std::function<bool()> away, Query live,
+                                 Name name, std::function<std::string()> address)
+    : host_(host),
+      tell_(std::move(tell)),
+      away_(std::move(away)),
+      live_(std::move(live)),
+      name_(std::move(name)),
+      address_(std::move(address)) {}
+
+CSessionNotices::~CSessionNotices() {
+  stopTimer();
+}
+
+void CSessionNotices::kicked(const std::string& reason) {
+  told({reason, serverLine(), "network.disconnected", DesktopNotice::Urgency::kCritical});
+}
+
+void CSessionNotices::recorderEvent(int32_t eventType) {
+  told({"Recorder event " + std::to_string(eventType), serverLine(), "device",
+        DesktopNotice::Urgency::kNormal});
+}
+
+void CSessionNotices::channelLost(int32_t channel) {
+  if (!lost_.insert(channel).second) return;
+  noteChange({channel, false});
+}
+
+bool CSessionNotices::onTimer(uintptr_t id) {
+  if (id != kTimer) return false;
+  lookAtLostChannels();
+  tellChanges();
+  if (lost_.empty() && changes_.empty()) stopTimer();
+  return true;
+}
+
+void CSessionNotices::told(DesktopNotice notice) {
+  if (away_()) tell_(std::move(notice));
+}
+
+void CSessionNotices::noteChange(Change change) {
+  changes_.push_back(change);
+  startTimer();
+}
+
+void CSessionNotices::lookAtLostChannels() {
+  for (auto channel = lost_.begin(); channel != lost_.end();) {
+    if (live_(*channel)) {
+      noteChange({*channel, true});
+      channel = lost_.erase(channel);
+    } else {
+      ++channel;
+    }
+  }
+}
+
+// What changed while the user was here is in the window already.
+void CSessionNotices::tellChanges() {
+  if (changes_.empty()) return;
+  const std::vector<Change> changes = std::exchange(changes_, {});
+  told(noticeOf(changes));
+}
+
+DesktopNotice CSessionNotices::noticeOf(const std::vector<Change>& changes) const {
+  const auto backCount = std::ranges::count_if(changes, [](const Change& c) { return c.back; });
+  const std::string lost = namesOf(changes, false);
+  const std::string back = namesOf(changes, true);
+  if (changes.size() == 1) {
+    const Change& only = changes.front();
+    return {(only.back ? "Camera stream back: " : "Camera stream lost: ") + name_(only.channel),
+            serverLine(), only.back ? "network.connected" : "network.disconnected",
+            only.back ? DesktopNotice::Urgency::kLow : DesktopNotice::Urgency::kNormal};
+  }
+  const std::string count = std::to_string(changes.size());
+  if (backCount == 0) {
+    return {count + " camera streams lost", lost + "\n" + serverLine(), "network.disconnected",
+            DesktopNotice::Urgency::kNormal};
+  }
+  if (backCount == static_cast<std::ptrdiff_t>(changes.size())) {
+    return {count + " camera streams back", back + "\n" + serverLine(), "network.connected",
+            DesktopNotice::Urgency::kLow};
+  }
+  return {count + " camera streams changed",
+          "Lost: " + lost + "\nBack: " + back + "\n" + serverLine(), "network",
+          DesktopNotice::Urgency::kNormal};
+}
+
+std::string CSessionNotices::namesOf(const std::vector<Change>& changes, bool back) const {
+  std::string names;
+  for (const Change& change : changes) {
+    if (change.back != back) continue;
+    if (!names.empty()) names += ", ";
+    names += name_(change.channel);
+  }
+  return names;
+}
+
+std::string CSessionNotices::serverLine() const {
+  return "Server: " + address_();
+}
+
+void CSessionNotices::startTimer() {
+  if (!timerRunning_) timerRunning_ = host_.setTimer(kTimer, kPeriodMs);
+}
+
+void CSessionNotices::stopTimer() {
+  if (timerRunning_) host_.killTimer(kTimer);
+  timerRunning_ = false;
+}
+
+}  // namespace pocketeye
