@@ -13,6 +13,10 @@ constexpr const char* kDbusDaemon = "/usr/bin/dbus-daemon";
 constexpr const char* kDbusSend = "/usr/bin/dbus-send";
 constexpr const char* kKeyringDaemon = "/usr/bin/gnome-keyring-daemon";
 constexpr const char* kSecretServiceName = "org.freedesktop.secrets";
+constexpr const char* kDbusMonitor = "/usr/bin/dbus-monitor";
+constexpr const char* kNotificationDaemon = "/usr/lib/notification-daemon/notification-daemon";
+constexpr const char* kNotificationsName = "org.freedesktop.Notifications";
+constexpr const char* kNotifyCall = "member=Notify";
 
 std::string firstLine(const std::string& text) {
   return text.substr(0, text.find('\n'));
@@ -110,6 +114,58 @@ std::map<std::string, std::string> KeyringDaemon::environment() const {
   variables["XDG_RUNTIME_DIR"] = (home_ / "runtime").string();
   variables["DISPLAY"] = "";
   return variables;
+}
+
+NotificationDaemon::NotificationDaemon(const SessionBus& bus, const std::string& display) {
+  if (!std::filesystem::exists(kNotificationDaemon)) {
+    failure_ = "notification-daemon is not installed";
+    return;
+  }
+  std::map<std::string, std::string> environment = bus.environment();
+  environment["DISPLAY"] = display;
+  environment["GDK_BACKEND"] = "x11";
+  daemon_ = std::make_unique<BackgroundProcess>(std::vector<std::string>{kNotificationDaemon},
+                                                environment);
+  started_ = bus.waitForName(kNotificationsName);
+  if (!started_) failure_ = "notification-daemon did not start: " + firstLine(daemon_->err());
+}
+
+NotifyCallMonitor::NotifyCallMonitor(const SessionBus& bus) {
+  monitor_ = std::make_unique<BackgroundProcess>(
+      std::vector<std::string>{kDbusMonitor, "--session",
+                               "type='method_call',interface='org.freedesktop.Notifications',"
+                               "member='Notify'"},
+      bus.environment());
+  // It names itself on the bus once it listens.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < deadline && !started_) {
+    started_ = monitor_->out().find("NameAcquired") != std::string::npos;
+    if (!started_) std::this_thread::sleep_for(10ms);
+  }
+}
+
+std::string NotifyCallMonitor::calls() const {
+  const std::string out = monitor_->out();
+  const std::size_t first = out.find(kNotifyCall);
+  return first == std::string::npos ? std::string() : out.substr(out.rfind('\n', first) + 1);
+}
+
+bool NotifyCallMonitor::waitFor(const std::string& text, std::chrono::milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (calls().find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+int NotifyCallMonitor::count() const {
+  const std::string text = calls();
+  int found = 0;
+  for (std::size_t at = text.find(kNotifyCall); at != std::string::npos;
+       at = text.find(kNotifyCall, at + 1))
+    ++found;
+  return found;
 }
 
 KeyringSession::KeyringSession() : address_({{"DBUS_SESSION_BUS_ADDRESS", bus_.address()}}) {

@@ -65,6 +65,36 @@ class KeyringDaemon {
   std::string failure_;
 };
 
+// Debian's notification-daemon on a test's bus, showing its bubbles on the given X display.
+class NotificationDaemon {
+ public:
+  NotificationDaemon(const SessionBus& bus, const std::string& display);
+  bool started() const { return started_; }
+  const std::string& failure() const { return failure_; }
+
+ private:
+  std::unique_ptr<BackgroundProcess> daemon_;
+  bool started_ = false;
+  std::string failure_;
+};
+
+// dbus-monitor reading the Notify calls that go over a test's bus.
+class NotifyCallMonitor {
+ public:
+  explicit NotifyCallMonitor(const SessionBus& bus);
+  bool started() const { return started_; }
+  // What it printed of the calls so far.
+  std::string calls() const;
+  // Until a call holds the text; false when none did in time.
+  bool waitFor(const std::string& text, std::chrono::milliseconds timeout = 10s) const;
+  // How many calls it saw.
+  int count() const;
+
+ private:
+  std::unique_ptr<BackgroundProcess> monitor_;
+  bool started_ = false;
+};
+
 // A bus and a keyring for the test program itself: libsecret keeps its connection to the bus
 // for the process, so one is made for all of a program's tests and stays until it ends. The
 // keyring can be started again locked (or unlocked) in between; an empty() one stands for a
