@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "gfx/font_face.h"
 #include "gfx/font_libraries.h"
@@ -12,9 +14,34 @@
 namespace pocketeye {
 
 // One open font; closed with the object. It keeps the font libraries up as long as it lives, so it
-// may outlive the service that made it. Used by one thread at a time.
+// may outlive the service that made it. Characters the font lacks come from fallback fonts that
+// hold them (CFontService::fallbackFace), opened at the same size and style as text first needs
+// them, so that any script the code page carries draws. Used by one thread at a time.
 class CFont {
  public:
+  // A stretch of text drawn with one font, in one direction.
+  struct TextRun {
+    TTF_Font* font = nullptr;
+    std::string text;  // UTF-8
+    // Arabic and Hebrew: shaped right to left. Whole runs stand left to right among each other,
+    // as one stretch of such a script in a line of others needs.
+    const char* rightToLeftScript = nullptr;  // "Arab" or "Hebr"
+  };
+
+  // For the drawing layer: the run's direction and script while it is measured or drawn.
+  class Shaping {
+   public:
+    explicit Shaping(const TextRun& run);
+    ~Shaping();
+    Shaping(const Shaping&) = delete;
+    Shaping& operator=(const Shaping&) = delete;
+
+   private:
+    TTF_Font* font_;
+  };
+
+  static constexpr std::size_t kMaxFallbacks = 8;
+
   // Takes over the open font and makes the weight and slant the face's file lacks.
   CFont(std::shared_ptr<CFontLibraries> library, TTF_Font* font, FontRequest request,
         int pixelHeight, const FontFace& face);
@@ -34,11 +61,15 @@ class CFont {
   // The width of one line of UTF-8 text in pixels; nothing when it cannot be measured.
   std::optional<int> textWidth(const std::string& text) const;
 
-  // For the drawing layer.
+  // For the drawing layer: the line in the runs that draw it, left to right.
+  std::vector<TextRun> runs(const std::string& text) const;
+  static std::optional<int> runWidth(const TextRun& run);
   TTF_Font* native() const { return font_; }
 
  private:
   void release();
+  TTF_Font* fontFor(char32_t character, TTF_Font* current) const;
+  TTF_Font* openFallback(char32_t character) const;
 
   std::shared_ptr<CFontLibraries> library_;
   TTF_Font* font_ = nullptr;
@@ -47,6 +78,8 @@ class CFont {
   std::filesystem::path file_;
   bool synthesisedBold_ = false;
   bool synthesisedItalic_ = false;
+  mutable std::vector<TTF_Font*> fallbacks_;  // opened as characters needed them
+  mutable std::set<char32_t> unheld_;         // characters no installed font holds
 };
 
 }  // namespace pocketeye
