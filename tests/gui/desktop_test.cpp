@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <thread>
 
+#include "gfx/png_image.h"
 #include "gui_client.h"
 #include "integration/sim_configs.h"
 #include "shell/desktop_notifier.h"
@@ -211,6 +215,92 @@ TEST_F(DesktopGuiTest, WithoutANotificationServiceAKickStillShowsAndTheLogSaysSo
   const std::size_t first = log.find(said);
   EXPECT_NE(first, std::string::npos) << log;
   EXPECT_EQ(log.find(said, first + 1), std::string::npos) << log;
+}
+
+// The glyphs' pixels of a line of text in one colour, found in a screenshot.
+class InkMask {
+ public:
+  InkMask(const CDibSection& screen, const Rect& area, Argb ink) : area_(area) {
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x)
+        inked_.push_back(screen.pixel(x, y) == ink);
+  }
+
+  int count() const { return static_cast<int>(std::ranges::count(inked_, true)); }
+
+  // The fewest pixels in which the ink's first stretch, of any width from 8 pixels to the
+  // widest glyph, differs from the stretch that follows it: a line of one glyph drawn twice (the
+  // missing-glyph box for every character) matches itself at the glyph's advance.
+  int leastSelfDifference(int widestGlyph) const {
+    int first = 0;
+    while (first < area_.width() && !inColumn(first))
+      ++first;
+    int least = count();
+    for (int shift = 8; shift <= widestGlyph && first + 2 * shift <= area_.width(); ++shift) {
+      int differ = 0;
+      for (int y = 0; y < area_.height(); ++y)
+        for (int x = first; x < first + shift; ++x)
+          differ += at(x, y) != at(x + shift, y) ? 1 : 0;
+      least = std::min(least, differ);
+    }
+    return least;
+  }
+
+ private:
+  bool at(int x, int y) const { return inked_[static_cast<std::size_t>(y * area_.width() + x)]; }
+  bool inColumn(int x) const {
+    for (int y = 0; y < area_.height(); ++y)
+      if (at(x, y)) return true;
+    return false;
+  }
+
+  Rect area_;
+  std::vector<bool> inked_;
+};
+
+std::vector<uint8_t> bytesOf(const std::filesystem::path& file) {
+  std::ifstream input(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+}
+
+// A recorder set to a Chinese code page sends the till's text in it; the text's characters are
+// in no font of the skin's and come from a fallback font.
+TEST_F(DesktopGuiTest, ChinesePointOfSaleTextDrawsItsOwnGlyphs) {
+  constexpr uint32_t kOrange = 0x000080FF;   // COLORREF: red 255, green 128
+  constexpr Argb kShownOrange = 0xFFFF8200;  // the same through the RGB565 picture
+  const nlohmann::json style = {{"atMs", 0},
+                                {"message", "TEXTOSDINFO"},
+                                {"fontName", "Tahoma"},
+                                {"fontSize", 14},
+                                {"bold", 0},
+                                {"italic", 0},
+                                {"edge", 0},
+                                {"fontColor", kOrange},
+                                {"bgColor", 0},
+                                {"bgOpacity", 200}};
+  const nlohmann::json sale = {{"atMs", 100},         {"message", "TEXTTRANSACTION"},
+                               {"cameraId", 21},      {"complete", 1},
+                               {"useDefaultRect", 1}, {"text", "\u6536\u94f6"}};  // 收银
+  nlohmann::json config = streamingRecorder({style, sale});
+  config["codePage"] = "CP936";
+  RecorderSimProcess recorder(config);
+  GuiHome home(display_, kSimPasswordKey);
+  std::map<std::string, std::string> environment = bus_.environment();
+  environment["POCKETEYE_CODE_PAGE"] = "CP936";
+  GuiClient client(home, {}, environment);
+  ASSERT_TRUE(client.waitForWindow()) << client.errorOutput();
+  ASSERT_TRUE(client.trace().next(dialogShown(kLoginPortrait)));
+  ASSERT_NO_FATAL_FAILURE(playFirstCamera(client, recorder.port()));
+  std::this_thread::sleep_for(500ms);
+  client.keys({"F12"});
+  const auto shot = client.trace().next(anyScreenshot());
+  ASSERT_TRUE(shot);
+  const auto screen = decodePngImage(bytesOf(std::string((*shot)["file"])));
+  ASSERT_TRUE(screen);
+  // In the video's lower half, on the left.
+  const InkMask text(*screen, {0, 170, 240, 340}, kShownOrange);
+  EXPECT_GT(text.count(), 40);
+  EXPECT_GT(text.leastSelfDifference(60), 20) << "the characters look alike, as missing glyphs do";
 }
 
 // In the program itself: what a notice carries to the daemon.
