@@ -45,7 +45,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The client draws its texts in Tahoma when Wine's copy is there, else in the closest font.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-wine)
+# The client draws its texts in Tahoma when Wine's copy is there, else in the closest font;
+# characters Tahoma lacks (Chinese, Japanese, Korean, Greek, ...) come from the Noto fonts.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, fonts-noto-core, fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
