@@ -9,6 +9,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/pocketeye.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/icon/hicolor
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/org.zavo.Pocketeye.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # Manual pages go out compressed, as Debian keeps them; -n leaves the time out of the file.
 find_program(POCKETEYE_GZIP gzip REQUIRED)
