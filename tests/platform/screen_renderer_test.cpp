@@ -11,6 +11,7 @@
 #include "platform/shell.h"
 #include "platform/shell_bar_painter.h"
 #include "platform/window_system.h"
+#include "support/case_name.h"
 #include "support/temporary_folder.h"
 
 namespace pocketeye {
@@ -55,7 +56,8 @@ TEST_P(ScreenRendererTest, RendersEachTemplateOfTheOrientationFullScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, ScreenRendererTest,
     ::testing::Values(ScreenCase{{240, 320}, {131, 195, 160, 164, 165, 194, 161}},
-                      ScreenCase{{640, 480}, {133, 196, 171, 167, 170, 193, 172}}));
+                      ScreenCase{{640, 480}, {133, 196, 171, 167, 170, 193, 172}}),
+    [](const auto& row) { return caseName(row.param.screen); });
 
 TEST(ScreenRendererTurnTest, TurningTheScreenLaysTheDialogOutFromTheOtherTemplate) {
   CWindowSystem system(std::make_unique<CHeadlessBackEnd>(), {240, 320});
