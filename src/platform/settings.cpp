@@ -1,12 +1,14 @@
 #include "platform/settings.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string_view>
 
 #include "platform/ascii_case.h"
+#include "platform/system_error_text.h"
 
 namespace pocketeye {
 
@@ -70,9 +72,13 @@ std::filesystem::path Settings::configFolder() {
 
 Settings Settings::load(const std::optional<std::filesystem::path>& file) {
   const std::filesystem::path path = file.value_or(defaultConfigFile());
+  errno = 0;
   std::ifstream input(path);
   if (!input) {
-    if (file) throw SettingsError("cannot read the settings file " + path.string());
+    if (file) {
+      throw SettingsError("cannot read the settings file " + path.string() +
+                          (errno != 0 ? ": " + systemErrorText(errno) : ""));
+    }
     return fromText("", path);
   }
   std::stringstream text;
