@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/mutex_lock.h"
 #include "platform/time.h"
+#include "protocol/answer_wait_notice.h"
 #include "protocol/framing.h"
 #include "protocol/request_failure.h"
 
@@ -229,6 +230,7 @@ std::optional<std::string> CStreamSession::exchange(CTcpSocket& socket,
   try {
     socket.sendText(formatRequest(request.text, arguments));
     step = answerStep(request.method);
+    const CAnswerWaitNotice::AnswerWait wait(host_, port_, request.method);
     return readHeaderBlock(socket, kHeaderTerminator, request.headerTimeoutMs);
   } catch (const std::exception& error) {
     fail(failureOf(step, error));

@@ -8,6 +8,7 @@
 #include "net/tcp_socket.h"
 #include "platform/log.h"
 #include "platform/mutex_lock.h"
+#include "protocol/answer_wait_notice.h"
 #include "protocol/framing.h"
 #include "protocol/request_failure.h"
 
@@ -78,6 +79,7 @@ std::optional<ControlAnswer> CControlClient::Request::exchange(
   try {
     socket.sendText(format(request, rest));
     step = answerStep(request.method);
+    const CAnswerWaitNotice::AnswerWait wait(host(), port(), request.method);
     ControlAnswer answer;
     answer.headers = readHeaderBlock(socket, kHeaderTerminator, request.headerTimeoutMs);
     const auto status = answerStatus(answer.headers, request.versionToken);
