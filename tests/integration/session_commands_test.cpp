@@ -130,6 +130,17 @@ TEST(SessionCommandsTest, SnapshotWritesTheJpegAsReceived) {
   EXPECT_EQ(cli.run({"snapshot", "7", file}).exitCode, 5) << "no such camera";
 }
 
+TEST(SessionCommandsTest, ASnapshotThatCannotBeWrittenSaysWhy) {
+  CliAgainstSim cli(testing::fullConfig());
+  for (const auto& [file, why] :
+       {std::pair{cli.folder().path() / "none" / "door.jpg", "no such file or directory"},
+        std::pair{cli.folder().path(), "is a directory"}}) {
+    const CommandResult result = cli.run({"snapshot", "0", file.string()});
+    EXPECT_EQ(result.exitCode, 5);
+    EXPECT_EQ(result.err, "pocketeye-cli: cannot write " + file.string() + ": " + why + "\n");
+  }
+}
+
 TEST(SessionCommandsTest, OutputSwitchGoesOutAndShowsInThePinStates) {
   CliAgainstSim cli(testing::fullConfig());
   const CommandResult set = cli.run({"io-set", "0", "0", "on"});
@@ -144,8 +155,11 @@ TEST(SessionCommandsTest, OutputSwitchGoesOutAndShowsInThePinStates) {
   const auto box = nlohmann::json::parse(io.out)["ioDevices"][0];
   EXPECT_EQ(box["outputStatus"], 1) << "the switch took on the recorder";
   EXPECT_EQ(box["inputStatus"], 2);
-  EXPECT_EQ(box["inputs"][1]["state"], 2);
+  // A pin is on or off, whichever bit of its device's mask it is.
+  EXPECT_EQ(box["inputs"][0]["state"], 0);
+  EXPECT_EQ(box["inputs"][1]["state"], 1);
   EXPECT_EQ(box["outputs"][0]["state"], 1);
+  EXPECT_EQ(box["outputs"][1]["state"], 0);
 
   std::vector<nlohmann::json> forces;
   for (const auto& request : cli.requests(1)) {
