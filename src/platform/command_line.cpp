@@ -27,7 +27,9 @@ CCommandLine::CCommandLine(const std::string& program, const std::string& versio
   app_.set_help_flag("-h,--help", "print this usage and exit");
   app_.set_version_flag("--version", version, "print the version and exit");
   app_.footer(footer);
-  // Commands inherit what is set here when they are added.
+  // Commands inherit what is set here when they are added. An option given twice takes the
+  // later value, as a command line built up in a script expects.
+  app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app_.group("Commands");
   app_.get_formatter()->label("SUBCOMMAND", "COMMAND");
   app_.get_formatter()->label("REQUIRED", "");

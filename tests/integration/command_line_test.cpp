@@ -138,14 +138,15 @@ TEST(CommandLineTest, AFileThatCannotBeReadIsNamedWithTheReasonAndNoUsage) {
             "file or directory\n");
 }
 
-TEST(CommandLineTest, OptionsTakeTheirValueAfterAnEqualsSignToo) {
+// An option given twice takes its later value, as a script that adds to a command line expects.
+TEST(CommandLineTest, OptionsTakeTheirValueAfterAnEqualsSignTooAndTheLaterOneWins) {
   testing::CliAgainstSim sim(testing::harrierConfig());
   const auto password = sim.folder().write("password", "s3cret\n");
-  const CommandResult result =
-      runCommand(withProgram(POCKETEYE_CLI_PATH,
-                             {"--host=127.0.0.1", "--port=" + std::to_string(sim.port()),
-                              "--user=admin", "--password-file=" + password.string(), "probe"}),
-                 {{"POCKETEYE_PASSWORD_KEY", testing::kSimPasswordKey}});
+  const CommandResult result = runCommand(
+      withProgram(POCKETEYE_CLI_PATH,
+                  {"--host=127.0.0.1", "--port=1", "--port=" + std::to_string(sim.port()),
+                   "--user=admin", "--password-file=" + password.string(), "probe"}),
+      {{"POCKETEYE_PASSWORD_KEY", testing::kSimPasswordKey}});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(nlohmann::json::parse(result.out)["login"], 0);
 }
