@@ -1,6 +1,6 @@
 #include "cli/cli_command.h"
 
-#include "platform/command_line.h"
+#include "base/command_line.h"
 
 namespace pocketeye {
 

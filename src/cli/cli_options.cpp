@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/command_line.h"
-#include "platform/system_error_text.h"
+#include "base/command_line.h"
+#include "base/system_error_text.h"
 
 namespace pocketeye {
 

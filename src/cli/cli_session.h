@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/cli_context.h"
-#include "platform/font_service.h"
+#include "gfx/font_service.h"
 #include "protocol/answer_wait_notice.h"
 #include "protocol/session_controller.h"
 #include "textsession/text_session.h"

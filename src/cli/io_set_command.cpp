@@ -4,7 +4,7 @@
 
 #include "cli/cli_json.h"
 #include "cli/cli_session.h"
-#include "platform/command_line.h"
+#include "base/command_line.h"
 
 namespace pocketeye {
 

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/code_page.h"
+#include "base/command_line.h"
+#include "base/log.h"
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
 #include "cli/cli_options.h"
@@ -18,10 +21,7 @@
 #include "cli/wall_command.h"
 #include "cli/watch_command.h"
 #include "media/decoder_log.h"
-#include "platform/code_page.h"
-#include "platform/command_line.h"
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "store/settings.h"
 
 using namespace pocketeye;
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <ostream>
 
-#include "platform/system_error_text.h"
+#include "base/system_error_text.h"
 
 namespace pocketeye {
 

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "platform/local_time.h"
-#include "platform/time.h"
+#include "base/local_time.h"
+#include "base/time.h"
 #include "settings/server_list.h"
 
 namespace pocketeye {

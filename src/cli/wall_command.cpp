@@ -22,10 +22,11 @@
 #include "cli/signal_stop.h"
 #include "media/channel_engine.h"
 #include "media/channel_supervisor.h"
-#include "platform/command_line.h"
-#include "platform/screen_back_ends.h"
-#include "platform/window.h"
-#include "platform/window_system.h"
+#include "base/command_line.h"
+#include "windowing/program_messages.h"
+#include "windowing/screen_back_ends.h"
+#include "windowing/window.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/system_error_text.h"
+#include "base/system_error_text.h"
 
 namespace pocketeye {
 

@@ -1,7 +1,7 @@
 #include "protocol/answer_wait_notice.h"
 
-#include "platform/mutex_lock.h"
-#include "platform/thread_name.h"
+#include "base/mutex_lock.h"
+#include "base/thread_name.h"
 
 namespace pocketeye {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/mutex.h"
+#include "base/mutex.h"
 
 namespace pocketeye {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/drawing_rect.h"
+#include "gfx/drawing_rect.h"
 
 namespace pocketeye {
 
