@@ -10,12 +10,12 @@
 
 #include "app/client_app.h"
 #include "base/code_page.h"
+#include "base/command_line.h"
 #include "base/local_time.h"
 #include "base/log.h"
 #include "base/single_instance.h"
 #include "controls/builtin_controls.h"
 #include "media/decoder_log.h"
-#include "base/command_line.h"
 #include "shell/shell.h"
 #include "store/settings.h"
 #include "windowing/screen_back_ends.h"

@@ -5,11 +5,11 @@
 #include <optional>
 #include <ostream>
 
+#include "base/command_line.h"
 #include "cli/cli_json.h"
 #include "cli/cli_session.h"
 #include "cli/signal_stop.h"
 #include "net/cancel_scope.h"
-#include "base/command_line.h"
 #include "textsession/kick_notice.h"
 #include "windowing/message_queue.h"
 #include "windowing/program_messages.h"

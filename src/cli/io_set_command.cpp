@@ -2,9 +2,9 @@
 
 #include <ostream>
 
+#include "base/command_line.h"
 #include "cli/cli_json.h"
 #include "cli/cli_session.h"
-#include "base/command_line.h"
 
 namespace pocketeye {
 

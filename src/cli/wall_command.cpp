@@ -17,12 +17,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/command_line.h"
 #include "cli/cli_session.h"
 #include "cli/output_file.h"
 #include "cli/signal_stop.h"
 #include "media/channel_engine.h"
 #include "media/channel_supervisor.h"
-#include "base/command_line.h"
 #include "windowing/program_messages.h"
 #include "windowing/screen_back_ends.h"
 #include "windowing/window.h"

@@ -6,9 +6,9 @@
 
 #include "app/mobile_dlg.h"
 #include "pages/page_host.h"
+#include "support/case_name.h"
 #include "support/modal_script.h"
 #include "windowing/program_messages.h"
-#include "support/case_name.h"
 
 namespace pocketeye {
 namespace {

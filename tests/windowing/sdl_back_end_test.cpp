@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "windowing/window_messages.h"
 #include "support/case_name.h"
+#include "windowing/window_messages.h"
 
 namespace pocketeye {
 namespace {
