@@ -133,6 +133,15 @@ TEST(RecorderConfigTest, ScriptRunsInTimeOrderKeepingTheFileOrderAtEqualTimes) {
   EXPECT_FALSE(config.textSession.ackKeepAlive);
 }
 
+TEST(RecorderConfigTest, StopReadingTakesItsTimeAndAReceiveBuffer) {
+  const RecorderConfig config = parseWith(R"(, "textSession": {"stopReading": {"atMs": 250}})");
+  ASSERT_TRUE(config.textSession.stopReading);
+  EXPECT_EQ(config.textSession.stopReading->atMs, 250u);
+  EXPECT_EQ(config.textSession.stopReading->receiveBufferBytes,
+            StopReadingConfig::kDefaultReceiveBufferBytes);
+  EXPECT_FALSE(parseWith("").textSession.stopReading);
+}
+
 TEST(RecorderConfigTest, MethodStatusNamesControlAndStreamMethods) {
   const RecorderConfig config =
       parseWith(R"(, "methodStatus": {"GETPROFILES": 503, "QUERYIODEV": 500, "PLAY": 454})");
@@ -320,6 +329,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "header"},
         BadConfig{"close with a text", withScript(R"({"atMs": 0, "message": "close", "text": ""})"),
                   "test.json: textSession.script[0].text: unknown key"},
+        BadConfig{"receive buffer too small",
+                  withTextSession(R"("stopReading": {"atMs": 0, "receiveBufferBytes": 1})"),
+                  "test.json: textSession.stopReading.receiveBufferBytes: expected an integer "
+                  "from 256 to 1048576"},
         BadConfig{"hostile answer to no method",
                   "{" + kKey + R"(, "users": [], "hostile": {"method": "FLY", "mode": "silent"}})",
                   "test.json: hostile.method: not USERLOGIN, a control or a stream method"},
