@@ -103,6 +103,23 @@ TEST_F(GuiClientTest, AKickTellsWhyLogsOutAndReturnsToTheLogin) {
   EXPECT_EQ(requestsOf(recorder, "USERLOGOUT").size(), 1U);
 }
 
+TEST_F(GuiClientTest, ARecorderThatStopsReadingTheTextChannelEndsTheSessionAsLost) {
+  nlohmann::json config = harrierConfig();
+  config["textSession"] = {{"stopReading", {{"atMs", 0}}}};
+  RecorderSimProcess recorder(config);
+  GuiHome home(display_, kSimPasswordKey);
+  auto client = startAtLogin(home);
+  logInByKeys(*client, recorder.port(), kPassword);
+  ASSERT_TRUE(client->trace().next(dialogShown(kMainPortrait)));
+
+  const auto notice = client->trace().next(anyMessageBox());
+  ASSERT_TRUE(notice);
+  EXPECT_EQ((*notice)["text"], "Live streaming server can not be connected(Server: 127.0.0.1)");
+  client->keys({"Return"});
+  EXPECT_TRUE(client->trace().next(dialogShown(kLoginPortrait))) << "the log-out did not hang";
+  EXPECT_EQ(requestsOf(recorder, "USERLOGOUT").size(), 1U);
+}
+
 TEST_F(GuiClientTest, LoggingOutAndInAgainKeepsTheClientGuid) {
   RecorderSimProcess recorder(harrierConfig());
   GuiHome home(display_, kSimPasswordKey);
