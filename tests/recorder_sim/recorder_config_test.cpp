@@ -245,6 +245,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "{" + kKey +
                       R"(, "users": [], "cameras": [{"id": 1, "channel": 0, "name": "a\r\nb"}]})",
                   "test.json: cameras[0].name: a line end cannot be sent in a header"},
+        BadConfig{"odd name bytes",
+                  "{" + kKey +
+                      R"(, "users": [], "cameras": [{"id": 1, "channel": 0, "nameBytes": "f4f"}]})",
+                  "test.json: cameras[0].nameBytes: expected two hexadecimal digits a byte"},
+        BadConfig{
+            "line end in the name bytes",
+            "{" + kKey +
+                R"(, "users": [], "cameras": [{"id": 1, "channel": 0, "nameBytes": "410a"}]})",
+            "test.json: cameras[0].nameBytes: a NUL or a line end cannot be sent in a "
+            "header"},
         BadConfig{"unknown code page", "{" + kKey + R"(, "users": [], "codePage": "CP9999x"})",
                   "test.json: codePage: the code page \"CP9999x\" is not known to iconv"},
         BadConfig{"status out of range", "{" + kKey + R"(, "users": [], "login": {"status": 20}})",
