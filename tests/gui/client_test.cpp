@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -197,6 +198,18 @@ TEST_F(GuiClientTest, ResizingAndTurningTheWindowLaysTheScreenOutAgain) {
   EXPECT_TRUE(client->trace().next(dialogShown(kLoginLandscape)));
   client->keys({"ctrl+r"});
   EXPECT_TRUE(client->trace().next(dialogShown(kLoginPortrait)));
+}
+
+TEST(GuiClientWithoutDisplayTest, ASettingsFileThatIsAFifoEndsTheStartAtOnce) {
+  TemporaryFolder folder;
+  const auto settings = folder.path() / "pocketeye.conf";
+  ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+  const CommandResult result =
+      runCommand({POCKETEYE_PATH, "--config", settings.string()},
+                 {{"DISPLAY", ""}, {"XDG_RUNTIME_DIR", folder.path().string()}});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.err.find(settings.string() + ": not a regular file"), std::string::npos)
+      << result.err;
 }
 
 TEST(GuiClientWithoutDisplayTest, SaysSoAndEndsWithStatus2) {
