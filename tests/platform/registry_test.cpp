@@ -1,8 +1,6 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "platform/registry_file.h"
+#include "support/file_size_limit.h"
 #include "support/temporary_folder.h"
 
 namespace pocketeye {
@@ -301,28 +300,6 @@ TEST_F(RegistryTest, TemporaryFileOfACrashedSaveIsIgnoredAndReplaced) {
   EXPECT_EQ(storedPort(CRegistry::load(file_)), std::optional<RegistryValue>(uint32_t{80}));
 }
 
-// The process may write little, as on a disk that fills up in the middle of the save.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limited = previous_;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    ::signal(SIGXFSZ, previousHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit previous_{};
-  sighandler_t previousHandler_;
-};
-
 TEST_F(RegistryTest, WriteThatFailsMidwayLeavesTheOldFileWhole) {
   saveRegistryWithPort(5150);
   const std::string before = contentOf(file_);
@@ -331,7 +308,7 @@ TEST_F(RegistryTest, WriteThatFailsMidwayLeavesTheOldFileWhole) {
   ASSERT_TRUE(registry.createKey({"SOFTWARE", "Kept"})->setValue("Port", uint32_t{80}));
   ASSERT_TRUE(registry.createKey({"SOFTWARE", "Big"})->setValue("Data", RegistryBinary(65536)));
   {
-    const FileSizeLimit limit(before.size() + 100);
+    const testing::FileSizeLimit limit(before.size() + 100);
     EXPECT_FALSE(registry.save());
   }
   EXPECT_EQ(contentOf(file_), before);
