@@ -132,6 +132,26 @@ TEST(SessionCommandsTest, SnapshotWritesTheJpegAsReceived) {
   EXPECT_EQ(cli.run({"snapshot", "7", file}).exitCode, 5) << "no such camera";
 }
 
+TEST(SessionCommandsTest, SnapshotReplacesALinkAtItsNameAndSaysWhyItCannotWrite) {
+  CliAgainstSim cli(testing::harrierConfig());
+  const auto target = cli.folder().write("precious", "keep me");
+  const auto file = cli.folder().path() / "door.jpg";
+  std::filesystem::create_symlink(target, file);
+  const CommandResult result = cli.run({"snapshot", "0", file.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  std::ifstream kept(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()),
+            "keep me");
+  EXPECT_EQ(std::filesystem::symlink_status(file).type(), std::filesystem::file_type::regular);
+
+  const auto nowhere = cli.folder().path() / "missing" / "door.jpg";
+  const CommandResult failed = cli.run({"snapshot", "0", nowhere.string()});
+  EXPECT_EQ(failed.exitCode, 5);
+  EXPECT_NE(failed.err.find("cannot write " + nowhere.string() + ": no such file or directory"),
+            std::string::npos)
+      << failed.err;
+}
+
 TEST(SessionCommandsTest, OutputSwitchGoesOutAndShowsInThePinStates) {
   CliAgainstSim cli(testing::fullConfig());
   const CommandResult set = cli.run({"io-set", "0", "0", "on"});
