@@ -249,14 +249,15 @@ void CLoginDlg::connect() {
   showConnectFailure(session_.missingPasswordKey());
 }
 
+// Each camera shows its status picture until its snapshot comes: the snapshots are fetched off
+// this thread, and the camera list page shows them as they come, so that the main screen comes
+// at once whatever the recorder does with them.
 void CLoginDlg::handSnapshotsToEngine() {
   const std::size_t count = session_.cameraCount();
-  for (std::size_t index = 0; index < count; ++index) {
-    CCamera& camera = *session_.camera(index);
-    camera.fetchSnapshot();
-    engine_.showSnapshot(camera.snapshot(), static_cast<int32_t>(index));
-  }
+  for (std::size_t index = 0; index < count; ++index)
+    engine_.showSnapshot(session_.camera(index)->snapshot(), static_cast<int32_t>(index));
   engine_.videoWall().setChannelCount(static_cast<int>(count));
+  session_.fetchSnapshots();
 }
 
 // Without a password key the client cannot encipher any password, so every login would fail

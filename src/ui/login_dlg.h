@@ -17,8 +17,9 @@ class CSessionController;
 class Settings;
 
 // The first screen: the recorder's address, port, user name and password, filled from the most
-// recent of the recorders the user connected to. Connect logs the session in, hands every
-// camera's first picture to the channel engine and ends with IDOK; Exit (or closing the window)
+// recent of the recorders the user connected to. Connect logs the session in, starts the fetch
+// of every camera's first picture (the channel engine shows the status picture until it comes)
+// and ends with IDOK; Exit (or closing the window)
 // ends with IDCANCEL. The list of recorders is written back as the dialog ends, also after a
 // connect that failed; what could not be stored is told then.
 class CLoginDlg : public CSizeAwareDlg {
