@@ -85,10 +85,19 @@ TEST_F(GuiClientTest, ARefusedPasswordShowsTheDenialAndKeepsTheForm) {
     EXPECT_FALSE(dialogEnded(kLoginPortrait)(event)) << event;
 }
 
-TEST_F(GuiClientTest, AKickTellsWhyLogsOutAndReturnsToTheLogin) {
+struct NoticeCase {
+  const char* name;
+  nlohmann::json textSession;
+  const char* told;
+};
+
+class GuiNoticeTest : public GuiClientTest, public ::testing::WithParamInterface<NoticeCase> {};
+
+// A kick, or a text channel the recorder stopped reading (the answers it wants find no room):
+// the user is told why, and the log-out that follows returns to the login.
+TEST_P(GuiNoticeTest, TellsWhyLogsOutAndReturnsToTheLogin) {
   nlohmann::json config = harrierConfig();
-  config["textSession"] = {
-      {"script", {{{"atMs", 6000}, {"message", "KICKBYSERVER"}, {"reason", 2}}}}};
+  config["textSession"] = GetParam().textSession;
   RecorderSimProcess recorder(config);
   GuiHome home(display_, kSimPasswordKey);
   auto client = startAtLogin(home);
@@ -97,29 +106,23 @@ TEST_F(GuiClientTest, AKickTellsWhyLogsOutAndReturnsToTheLogin) {
 
   const auto notice = client->trace().next(anyMessageBox());
   ASSERT_TRUE(notice);
-  EXPECT_EQ((*notice)["text"], "User account was removed(Server: 127.0.0.1)");
+  EXPECT_EQ((*notice)["text"], GetParam().told);
   EXPECT_EQ((*notice)["icon"], "error");
   client->keys({"Return"});
   EXPECT_TRUE(client->trace().next(dialogShown(kLoginPortrait)));
   EXPECT_EQ(requestsOf(recorder, "USERLOGOUT").size(), 1U);
 }
 
-TEST_F(GuiClientTest, ARecorderThatStopsReadingTheTextChannelEndsTheSessionAsLost) {
-  nlohmann::json config = harrierConfig();
-  config["textSession"] = {{"stopReading", {{"atMs", 0}}}};
-  RecorderSimProcess recorder(config);
-  GuiHome home(display_, kSimPasswordKey);
-  auto client = startAtLogin(home);
-  logInByKeys(*client, recorder.port(), kPassword);
-  ASSERT_TRUE(client->trace().next(dialogShown(kMainPortrait)));
-
-  const auto notice = client->trace().next(anyMessageBox());
-  ASSERT_TRUE(notice);
-  EXPECT_EQ((*notice)["text"], "Live streaming server can not be connected(Server: 127.0.0.1)");
-  client->keys({"Return"});
-  EXPECT_TRUE(client->trace().next(dialogShown(kLoginPortrait))) << "the log-out did not hang";
-  EXPECT_EQ(requestsOf(recorder, "USERLOGOUT").size(), 1U);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Notices, GuiNoticeTest,
+    ::testing::Values(NoticeCase{"kick",
+                                 {{"script",
+                                   {{{"atMs", 6000}, {"message", "KICKBYSERVER"}, {"reason", 2}}}}},
+                                 "User account was removed(Server: 127.0.0.1)"},
+                      NoticeCase{"text_channel_not_read",
+                                 {{"stopReading", {{"atMs", 0}}}},
+                                 "Live streaming server can not be connected(Server: 127.0.0.1)"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(GuiClientTest, LoggingOutAndInAgainKeepsTheClientGuid) {
   RecorderSimProcess recorder(harrierConfig());
