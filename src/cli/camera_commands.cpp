@@ -7,7 +7,7 @@
 
 #include "cli/cli_json.h"
 #include "cli/cli_session.h"
-#include "platform/atomic_file.h"
+#include "store/atomic_file.h"
 
 namespace pocketeye {
 

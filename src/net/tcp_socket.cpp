@@ -12,10 +12,10 @@
 #include <chrono>
 #include <span>
 
+#include "base/code_page.h"
+#include "base/log.h"
 #include "net/cancel_scope.h"
 #include "net/socket_error.h"
-#include "platform/code_page.h"
-#include "platform/log.h"
 
 namespace pocketeye {
 

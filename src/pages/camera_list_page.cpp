@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "controls/message_box.h"
 #include "media/channel_engine.h"
 #include "pages/play_request.h"
-#include "platform/message_box.h"
-#include "platform/resource_table.h"
-#include "platform/shell.h"
-#include "platform/window_system.h"
 #include "protocol/session_controller.h"
+#include "resources/resource_table.h"
+#include "shell/shell.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 namespace {
@@ -225,7 +225,7 @@ void CCameraListPage::onTimer(uintptr_t id) {
 }
 
 intptr_t CCameraListPage::windowProc(MessageId message, WParam wParam, LParam lParam) {
-  if (message != WM_SNAPSHOTS_FETCHED) return CTabPage::windowProc(message, wParam, lParam);
+  if (message != UM_SNAPSHOTS_FETCHED) return CTabPage::windowProc(message, wParam, lParam);
   showFetchedSnapshots();
   return 0;
 }

@@ -3,14 +3,14 @@
 #include <exception>
 #include <utility>
 
+#include "base/log.h"
+#include "base/mutex_lock.h"
+#include "base/thread_name.h"
+#include "base/worker_thread.h"
 #include "net/cancel_scope.h"
-#include "platform/log.h"
-#include "platform/message_queue.h"
-#include "platform/mutex_lock.h"
-#include "platform/thread_name.h"
-#include "platform/worker_thread.h"
 #include "protocol/camera.h"
 #include "protocol/control_requests.h"
+#include "windowing/message_queue.h"
 
 namespace pocketeye {
 
@@ -77,7 +77,7 @@ void CSnapshotFetcher::setNotifyWindow(WindowHandle window) {
     window_ = window;
     waiting = !fetched_.empty();
   }
-  if (window && waiting) PostMessage(window, WM_SNAPSHOTS_FETCHED, 0, 0);
+  if (window && waiting) PostMessage(window, UM_SNAPSHOTS_FETCHED, 0, 0);
 }
 
 std::vector<CSnapshotFetcher::Fetched> CSnapshotFetcher::takeFetched() {
@@ -131,7 +131,7 @@ void CSnapshotFetcher::finish(const Task& task, std::vector<uint8_t> jpeg) {
     }
   }
   changed_.notify_all();
-  if (tell) PostMessage(tell, WM_SNAPSHOTS_FETCHED, 0, 0);
+  if (tell) PostMessage(tell, UM_SNAPSHOTS_FETCHED, 0, 0);
 }
 
 void CSnapshotFetcher::endTasksUnderWay(MutexLock<Mutex>& lock) {

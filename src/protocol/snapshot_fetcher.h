@@ -8,22 +8,19 @@
 #include <optional>
 #include <vector>
 
+#include "base/mutex.h"
+#include "base/mutex_lock.h"
 #include "net/wake_signal.h"
-#include "platform/mutex.h"
-#include "platform/mutex_lock.h"
-#include "platform/window_handle.h"
-#include "platform/window_messages.h"
+#include "windowing/program_messages.h"
+#include "windowing/window_handle.h"
 
 namespace pocketeye {
 
 class CControlClient;
 
-// Posted to the fetcher's window when fetched snapshots wait to be taken (wParam, lParam 0).
-inline constexpr MessageId WM_SNAPSHOTS_FETCHED = WM_USER + 202;
-
 // Fetches the cameras' snapshots off the user-interface thread, kParallelFetches at a time,
 // each on a connection of its own beside the client's other requests, and keeps each one for
-// the user-interface thread, which it tells with WM_SNAPSHOTS_FETCHED: however slowly the
+// the user-interface thread, which it tells with UM_SNAPSHOTS_FETCHED: however slowly the
 // recorder answers, the screen keeps painting and answering. The jobs and results are guarded
 // by the fetcher's lock; its threads touch the client only through exchangeBesideOthers.
 class CSnapshotFetcher {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/failure.h"
+#include "base/failure.h"
 #include "settings/server_entry.h"
 
 namespace pocketeye {

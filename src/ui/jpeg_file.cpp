@@ -10,10 +10,10 @@
 
 #include <jpeglib.h>
 
-#include "platform/atomic_file.h"
-#include "platform/message_box.h"
-#include "platform/window_messages.h"
-#include "platform/window_system.h"
+#include "controls/message_box.h"
+#include "store/atomic_file.h"
+#include "windowing/window_messages.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 namespace {

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "gfx/png_image.h"
 #include "gui_client.h"
-#include "platform/png_image.h"
 #include "support/jpeg_reader.h"
 #include "support/recorder_sim_process.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "integration/sim_configs.h"
-#include "platform/message_queue.h"
 #include "protocol/session_controller.h"
 #include "support/recorder_sim_process.h"
+#include "windowing/message_queue.h"
 
 namespace pocketeye {
 namespace {
@@ -25,7 +25,7 @@ constexpr uint32_t kFirstCameraId = 100;
 class FetchedWindow : public MessageHandler {
  public:
   intptr_t onMessage(uint32_t message, uintptr_t, intptr_t) override {
-    if (message == WM_SNAPSHOTS_FETCHED) ++told;
+    if (message == UM_SNAPSHOTS_FETCHED) ++told;
     return 0;
   }
   int told = 0;

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "platform/code_page.h"
-#include "platform/time_zone_record.h"
+#include "base/code_page.h"
+#include "base/time_zone_record.h"
 #include "protocol/framing.h"
 #include "protocol/server_version.h"
 
