@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <ostream>
+#include <string_view>
 
 #include "base/system_error_text.h"
+#include "store/atomic_file.h"
 
 namespace pocketeye {
 
@@ -39,22 +41,12 @@ bool checkOutputFile(const std::filesystem::path& file, std::ostream& err) {
 
 std::optional<std::string> writeWholeFile(const std::filesystem::path& file,
                                           std::span<const uint8_t> bytes) {
-  const int handle = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
-  if (handle < 0) return systemErrorText(errno);
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t done = ::write(handle, bytes.data() + written, bytes.size() - written);
-    if (done < 0 && errno == EINTR) continue;
-    if (done < 0) {
-      const int error = errno;
-      ::close(handle);
-      return systemErrorText(error);
-    }
-    written += static_cast<std::size_t>(done);
+  CAtomicFile atomic(file);
+  if (atomic.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) &&
+      atomic.commit()) {
+    return std::nullopt;
   }
-  // A full disk may show only when the bytes leave the cache.
-  if (::close(handle) != 0) return systemErrorText(errno);
-  return std::nullopt;
+  return atomic.errorText();
 }
 
 std::optional<std::string> writeWith(const std::function<bool()>& writer) {

@@ -20,7 +20,9 @@ std::optional<std::string> whyNotWritable(const std::filesystem::path& file);
 // whyNotWritable for a file named on the command line: false after saying why on err.
 bool checkOutputFile(const std::filesystem::path& file, std::ostream& err);
 
-// Writes the bytes as the whole file; nothing when it worked, else why not.
+// Writes the bytes as the whole file, through CAtomicFile: the name holds all of them or stays as
+// it was (a link at the name is replaced, not written through). Nothing when it worked, else why
+// not.
 std::optional<std::string> writeWholeFile(const std::filesystem::path& file,
                                           std::span<const uint8_t> bytes);
 

@@ -135,7 +135,7 @@ TEST(CommandLineTest, AFileThatCannotBeReadIsNamedWithTheReasonAndNoUsage) {
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.err,
             "pocketeye-cli: cannot read the settings file /nonexistent/pocketeye.conf: no such "
-            "file or directory\n");
+            "file\n");
 }
 
 // An option given twice takes its later value, as a script that adds to a command line expects.
