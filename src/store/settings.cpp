@@ -1,12 +1,13 @@
 #include "store/settings.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string_view>
 
 #include "base/ascii_case.h"
+#include "store/file_content.h"
 #include "store/registry_folder.h"
 
 namespace pocketeye {
@@ -52,7 +53,10 @@ std::optional<std::filesystem::path> userDirValue(std::string value) {
 }
 
 std::optional<std::filesystem::path> picturesFromUserDirs() {
-  std::ifstream input(userConfigFolder() / "user-dirs.dirs");
+  constexpr std::size_t kMaxUserDirsBytes = 64 * 1024;
+  // Not there, or no file of the desktop's: the other places are asked.
+  std::istringstream input(
+      FileContent::read(userConfigFolder() / "user-dirs.dirs", kMaxUserDirsBytes).bytes);
   std::string line;
   std::optional<std::filesystem::path> found;
   while (std::getline(input, line)) {
@@ -71,14 +75,10 @@ std::filesystem::path Settings::configFolder() {
 
 Settings Settings::load(const std::optional<std::filesystem::path>& file) {
   const std::filesystem::path path = file.value_or(defaultConfigFile());
-  std::ifstream input(path);
-  if (!input) {
-    if (file) throw SettingsError("cannot read the settings file " + path.string());
-    return fromText("", path);
-  }
-  std::stringstream text;
-  text << input.rdbuf();
-  return fromText(text.str(), path);
+  const FileContent content = FileContent::read(path, kMaxFileBytes);
+  if (content.wasRead()) return fromText(content.bytes, path);
+  if (!file && content.status == FileContent::Status::kMissing) return fromText("", path);
+  throw SettingsError("cannot read the settings file " + path.string() + ": " + content.problem());
 }
 
 Settings Settings::fromText(const std::string& text, std::filesystem::path source) {
@@ -148,22 +148,20 @@ std::filesystem::path Settings::snapshotFolder() const {
 
 bool Settings::writeValue(const std::string& key, const std::string& value) const {
   if (value.find_first_of("\r\n") != std::string::npos || trim(value) != value) return false;
-  std::string text;
-  if (std::ifstream input(source_); input) {
-    std::stringstream content;
-    content << input.rdbuf();
-    text = content.str();
-  }
+  // What cannot be read whole is not replaced: the key would take every other line with it.
+  const FileContent existing = FileContent::read(source_, kMaxFileBytes);
+  if (!existing.wasRead() && existing.status != FileContent::Status::kMissing) return false;
+  const std::string& text = existing.bytes;
   const std::string line = key + " = " + value;
   std::istringstream lines(text);
   std::string written;
   bool replaced = false;
-  for (std::string existing; std::getline(lines, existing);) {
-    const std::string content = trim(existing);
+  for (std::string kept; std::getline(lines, kept);) {
+    const std::string content = trim(kept);
     const auto equals = content.find('=');
     const bool same = !replaced && !content.empty() && content[0] != '#' && content[0] != ';' &&
                       equals != std::string::npos && trim(content.substr(0, equals)) == key;
-    written += (same ? line : existing) + "\n";
+    written += (same ? line : kept) + "\n";
     replaced = replaced || same;
   }
   if (!replaced) written += line + "\n";

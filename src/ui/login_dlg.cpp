@@ -97,11 +97,13 @@ CLoginDlg::CLoginDlg(CSessionController& session, CChannelEngine& engine, const 
   setKeyNavigation(true);
 }
 
-// A keyring that did not take a password is told about by the next screen, since this one goes.
+// A dialog that did not end by its own hand (the program was asked to quit) stores the list
+// here, where no window is left to tell of a failure.
 CLoginDlg::~CLoginDlg() {
-  if (listLoaded_) {
-    servers_.saveServerList();
-    tellKeyring(servers_.keyringNotice());
+  if (listLoaded_ && !listStored_) {
+    if (const Failure failure = servers_.saveServerList(); !failure.empty())
+      logWarning("ui", "cannot ", failure.describe());
+    if (const auto& notice = servers_.keyringNotice()) logWarning("ui", *notice);
   }
   destroyWindow();
 }
@@ -191,7 +193,7 @@ bool CLoginDlg::onCommand(WParam wParam, LParam lParam) {
         connect();
         return true;
       case kExitId:
-        endDialog(IDCANCEL);
+        endWithList(IDCANCEL);
         return true;
       default:
         break;
@@ -202,8 +204,27 @@ bool CLoginDlg::onCommand(WParam wParam, LParam lParam) {
 
 intptr_t CLoginDlg::windowProc(MessageId message, WParam wParam, LParam lParam) {
   if (message != WM_CLOSE) return CSizeAwareDlg::windowProc(message, wParam, lParam);
-  endDialog(IDCANCEL);
+  endWithList(IDCANCEL);
   return 0;
+}
+
+void CLoginDlg::endWithList(int result) {
+  storeServerList();
+  endDialog(result);
+}
+
+void CLoginDlg::storeServerList() {
+  if (!listLoaded_) return;
+  listStored_ = true;
+  const Failure failure = servers_.saveServerList();
+  if (const std::optional<std::string>& notice = servers_.keyringNotice()) {
+    logWarning("ui", *notice);
+    MessageBox(handle(), *notice, resourceString(kErrorCaption), MB_ICONWARNING);
+  }
+  if (failure.empty()) return;
+  logWarning("ui", "cannot ", failure.describe());
+  MessageBox(handle(), "Cannot " + failure.describe() + ".", resourceString(kErrorCaption),
+             MB_ICONERROR);
 }
 
 void CLoginDlg::connect() {
@@ -229,14 +250,13 @@ void CLoginDlg::connect() {
   session_.prepare(entry.address, static_cast<uint16_t>(entry.port), entry.userName, entry.password,
                    PasswordKey::fromText(*passwordKey));
   logInfo("ui", "login to ", entry.address, ":", entry.port, " as ", entry.userName);
+  bool connected = false;
   {
     CWaitCursor wait;
-    if (session_.connect() == 0) {
-      handSnapshotsToEngine();
-      endDialog(IDOK);
-      return;
-    }
+    connected = session_.connect() == 0;
+    if (connected) handSnapshotsToEngine();
   }
+  if (connected) return endWithList(IDOK);
   // The message is the same whatever went wrong; the log tells a user at a terminal why.
   logWarning("ui", "login to ", entry.address, ":", entry.port,
              " failed: ", session_.lastFailure().describe());
@@ -255,22 +275,22 @@ std::optional<std::string> CLoginDlg::passwordKeyForLogin() {
   return question.key();
 }
 
-// Shown once the loop runs again: from the dialog's start or its end a box would come too
-// early or too late.
+// Shown once the loop runs again: from the dialog's start a box would come before the dialog.
 void CLoginDlg::tellKeyring(const std::optional<std::string>& notice) {
   if (!notice) return;
   logWarning("ui", *notice);
   CWindowSystem::current().warnLater(*notice, resourceString(kErrorCaption));
 }
 
+// Each camera shows its status picture until its snapshot comes: the snapshots are fetched off
+// this thread, and the camera list page shows them as they come, so that the main screen comes
+// at once whatever the recorder does with them.
 void CLoginDlg::handSnapshotsToEngine() {
   const std::size_t count = session_.cameraCount();
-  for (std::size_t index = 0; index < count; ++index) {
-    CCamera& camera = *session_.camera(index);
-    camera.fetchSnapshot();
-    engine_.showSnapshot(camera.snapshot(), static_cast<int32_t>(index));
-  }
+  for (std::size_t index = 0; index < count; ++index)
+    engine_.showSnapshot(session_.camera(index)->snapshot(), static_cast<int32_t>(index));
   engine_.videoWall().setChannelCount(static_cast<int>(count));
+  session_.fetchSnapshots();
 }
 
 // Without a password key the client cannot encipher any password, so every login would fail

@@ -18,11 +18,12 @@ class CSessionController;
 class Settings;
 
 // The first screen: the recorder's address, port, user name and password, filled from the most
-// recent of the recorders the user connected to. Connect logs the session in, hands every
-// camera's first picture to the channel engine and ends with IDOK; Exit (or closing the window)
-// ends with IDCANCEL. The list of recorders is written back when the dialog goes, also after a
-// connect that failed. Without a password key set anywhere Connect first asks for it
-// (CPasswordKeyDlg) and keeps it.
+// recent of the recorders the user connected to. Connect logs the session in, starts the fetch
+// of every camera's first picture (the channel engine shows the status picture until it comes)
+// and ends with IDOK; Exit (or closing the window)
+// ends with IDCANCEL. The list of recorders is written back as the dialog ends, also after a
+// connect that failed; what could not be stored is told then. Without a password key set
+// anywhere Connect first asks for it (CPasswordKeyDlg) and keeps it.
 class CLoginDlg : public CSizeAwareDlg {
  public:
   static constexpr int kPortraitTemplate = 131;
@@ -68,6 +69,9 @@ class CLoginDlg : public CSizeAwareDlg {
   void connect();
   std::optional<std::string> passwordKeyForLogin();
   void tellKeyring(const std::optional<std::string>& notice);
+  // Stores the list, then ends the dialog.
+  void endWithList(int result);
+  void storeServerList();
   void showConnectFailure(bool passwordKeyMissing);
   void handSnapshotsToEngine();
 
@@ -77,6 +81,7 @@ class CLoginDlg : public CSizeAwareDlg {
   ServerList servers_;
   CPasswordKeyStore passwordKeys_;
   bool listLoaded_ = false;
+  bool listStored_ = false;
   std::array<CImageButton, 3> buttons_;  // connect, exit, remember
   std::array<CTransparentStatic, 5> labels_;
 };

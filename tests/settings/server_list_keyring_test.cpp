@@ -83,7 +83,7 @@ class ServerListKeyringTest : public ::testing::Test {
     ServerList list;
     for (const ServerEntry& entry : entries)
       list.recordServer(entry);
-    ASSERT_TRUE(list.saveServerList());
+    ASSERT_TRUE(list.saveServerList().empty());
   }
 
   inline static std::unique_ptr<testing::KeyringSession> session_;
@@ -136,7 +136,7 @@ TEST_F(ServerListKeyringTest, APasswordSealedInTheRegistryMovesIntoTheKeyringAtT
   EXPECT_EQ(list.entries()[0].password, "sealed before");
   EXPECT_TRUE(keyringContent().empty());
 
-  ASSERT_TRUE(list.saveServerList());
+  ASSERT_TRUE(list.saveServerList().empty());
   EXPECT_EQ(keyringContent(), (Content{{"admin@192.0.2.1:5150", "sealed before"}}));
   EXPECT_FALSE(storedPassword("Srv0000"));
   EXPECT_EQ(loaded().entries()[0].password, "sealed before");
@@ -151,7 +151,7 @@ TEST_F(ServerListKeyringTest, APasswordLeavesTheKeyringWithItsRecorderOrWhenNoLo
   list.recordServer(forgotten);
   for (uint16_t minute = 4; minute <= 8; ++minute)
     list.recordServer(remembered("10.0.0." + std::to_string(minute), minute, "new"));
-  ASSERT_TRUE(list.saveServerList());
+  ASSERT_TRUE(list.saveServerList().empty());
 
   // 192.0.2.2, the oldest, left the list; 192.0.2.1 stays without its password.
   EXPECT_EQ(keyringContent(), (Content{{"admin@10.0.0.4:5150", "new"},
@@ -174,7 +174,7 @@ TEST_F(ServerListKeyringTest, AKeyringThatStaysLockedKeepsItsPasswordAndTheFileT
       << *list.keyringNotice();
 
   list.recordServer(remembered("192.0.2.2", 2, "typed while locked"));
-  ASSERT_TRUE(list.saveServerList());
+  ASSERT_TRUE(list.saveServerList().empty());
   ASSERT_TRUE(list.keyringNotice());
   EXPECT_NE(list.keyringNotice()->find("kept enciphered in " + CRegistry::defaultFile().string()),
             std::string::npos)
@@ -188,7 +188,7 @@ TEST_F(ServerListKeyringTest, AKeyringThatStaysLockedKeepsItsPasswordAndTheFileT
   ASSERT_EQ(unlocked.entries().size(), 2u);
   EXPECT_EQ(unlocked.entries()[0].password, "typed while locked");
   EXPECT_EQ(unlocked.entries()[1].password, "in the keyring");
-  ASSERT_TRUE(unlocked.saveServerList());
+  ASSERT_TRUE(unlocked.saveServerList().empty());
   EXPECT_EQ(keyringContent(), (Content{{"admin@192.0.2.1:5150", "in the keyring"},
                                        {"admin@192.0.2.2:5150", "typed while locked"}}));
   EXPECT_FALSE(storedPassword("Srv0000"));
@@ -200,7 +200,7 @@ TEST_F(ServerListKeyringTest, AFailingKeyringLeavesThePasswordSealedInTheRegistr
 
   ServerList list;
   list.recordServer(remembered("192.0.2.1", 1, "no keyring to keep it"));
-  ASSERT_TRUE(list.saveServerList());
+  ASSERT_TRUE(list.saveServerList().empty());
   ASSERT_TRUE(list.keyringNotice());
   EXPECT_NE(list.keyringNotice()->find("The keyring did not take the password"), std::string::npos)
       << *list.keyringNotice();
