@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "store/registry_file.h"
-#include "store/registry_folder.h"
 #include "base/log.h"
 #include "store/file_content.h"
+#include "store/registry_file.h"
+#include "store/registry_folder.h"
 #include "store/state_folder.h"
 
 namespace pocketeye {

@@ -63,8 +63,8 @@ TEST(DesktopFilesTest, TheScalableIconDrawsAsThePngIcon) {
       const Argb a = svg->pixel(x, y);
       const Argb b = png->pixel(x, y);
       for (int shift = 0; shift < 32; shift += 8) {
-        const int difference = std::abs(static_cast<int>((a >> shift) & 0xFF) -
-                                        static_cast<int>((b >> shift) & 0xFF));
+        const int difference =
+            std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
         if (difference > 48) {
           ++far;
           break;
