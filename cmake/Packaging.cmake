@@ -5,12 +5,13 @@
 install(TARGETS pocketeye pocketeye-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/skin/ DESTINATION ${POCKETEYE_SKIN_INSTALL_DIR}
         FILES_MATCHING PATTERN "Mobile_*.JPG")
-install(FILES ${PROJECT_SOURCE_DIR}/resources/pocketeye.desktop
+# The desktop entry and the metainfo as the translations made them (cmake/Translations.cmake).
+install(FILES ${POCKETEYE_DESKTOP_ENTRY}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/icon/hicolor
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/org.zavo.Pocketeye.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${POCKETEYE_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(DIRECTORY ${POCKETEYE_CATALOGUES}/ DESTINATION ${CMAKE_INSTALL_LOCALEDIR})
 
 # Manual pages and the changelog go out compressed, as Debian keeps them; -n leaves the time out
 # of the file.
