@@ -2,13 +2,14 @@
 
 #include <ostream>
 
+#include "base/translation.h"
 #include "cli/cli_json.h"
 #include "cli/cli_session.h"
 
 namespace pocketeye {
 
 CLI::App* CPresetsCommand::addTo(CLI::App& program) {
-  CLI::App* command = program.add_subcommand("presets", "prints a camera's preset record");
+  CLI::App* command = program.add_subcommand("presets", tr("prints a camera's preset record"));
   addCameraIndex(*command, cameraIndex_);
   return command;
 }
@@ -19,8 +20,8 @@ int CPresetsCommand::run(const CliContext& context) {
   CCamera* camera = session.camera(cameraIndex_);
   if (camera == nullptr) return kExitRequestFailed;
   if (!camera->fetchPresets()) {
-    context.err << "pocketeye-cli: the recorder gave no preset record" << session.requestFailure()
-                << "\n";
+    context.err << "pocketeye-cli: " << tr("the recorder gave no preset record")
+                << session.requestFailure() << "\n";
     return kExitRequestFailed;
   }
   context.out << presetsJson(camera->presets(), camera->patrolFlags()) << "\n";
