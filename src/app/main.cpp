@@ -14,6 +14,7 @@
 #include "base/local_time.h"
 #include "base/log.h"
 #include "base/single_instance.h"
+#include "base/translation.h"
 #include "controls/builtin_controls.h"
 #include "media/decoder_log.h"
 #include "shell/shell.h"
@@ -31,10 +32,11 @@ constexpr int kExitUsage = CCommandLine::kExitUsage;
 constexpr const char* kWindowTitle = "ZAVO Pocketeye";
 constexpr const char* kTraceVariable = "POCKETEYE_UI_TRACE";
 constexpr int kSmallScreenSide = 320;
-constexpr const char* kDescription =
+constexpr const char* kDescription = untranslated(
     "pocketeye, the live-view client for ZAVO network video recorders, opens at its\n"
-    "login screen.";
-constexpr const char* kFooter = "The screens, the keys, the settings and the files: man pocketeye.";
+    "login screen.");
+constexpr const char* kFooter =
+    untranslated("The screens, the keys, the settings and the files: man pocketeye.");
 
 struct Options {
   std::optional<std::filesystem::path> config;
@@ -46,19 +48,19 @@ CLI::Validator screenSize() {
   return CLI::Validator(
       [](std::string& text) -> std::string {
         if (parseScreenOption(text)) return "";
-        return "\"" + text + "\" is not WIDTHxHEIGHT with sides from " +
-               std::to_string(kMinScreenSide) + " to " + std::to_string(kMaxScreenSide);
+        return trf("\"{0}\" is not WIDTHxHEIGHT with sides from {1} to {2}", text, kMinScreenSide,
+                   kMaxScreenSide);
       },
       "", "screen size");
 }
 
 void declareOptions(CLI::App& program, Options& options, std::string& screen) {
-  program.add_option("--config", options.config, "settings file instead of the default one")
+  program.add_option("--config", options.config, tr("settings file instead of the default one"))
       ->type_name("FILE");
-  program.add_option("--screen", screen, "the device's screen shown, 480x640 when not given")
+  program.add_option("--screen", screen, tr("the device's screen shown, 480x640 when not given"))
       ->type_name("WxH")
       ->check(screenSize());
-  program.add_flag("-v,--verbose", options.verbosity, "log to stderr what happens; -vv: more");
+  program.add_flag("-v,--verbose", options.verbosity, tr("log to stderr what happens; -vv: more"));
 }
 
 std::filesystem::path executablePath(const char* argv0) {
@@ -86,7 +88,8 @@ void saveScreenshot(CWindowSystem& windows) {
   if (windows.screenshot(file)) {
     CUiTrace::screenshot(file);
   } else {
-    std::fprintf(stderr, "pocketeye: cannot write the screenshot %s\n", file.c_str());
+    std::fprintf(stderr, "pocketeye: %s\n",
+                 trf("cannot write the screenshot {0}", file.string()).c_str());
   }
 }
 
@@ -95,7 +98,7 @@ int runClient(const Options& options, const Settings& settings, CSingleInstance&
   const bool small = screen.cx <= kSmallScreenSide && screen.cy <= kSmallScreenSide;
   ScreenStart start = CScreenBackEnds::open("sdl", {screen, kWindowTitle, small ? 2 : 1});
   if (!start.backEnd) {
-    std::fprintf(stderr, "pocketeye: no window: %s\n", start.failure.text.c_str());
+    std::fprintf(stderr, "pocketeye: %s\n", trf("no window: {0}", start.failure.text).c_str());
     return kExitUsage;
   }
   CWindowSystem windows(std::move(start.backEnd), screen);
@@ -116,8 +119,9 @@ int runClient(const Options& options, const Settings& settings, CSingleInstance&
 
 int main(int argc, char** argv) {
   using namespace pocketeye;
-  CCommandLine commandLine(kProgram, std::string(kProgram) + " " + POCKETEYE_VERSION, kDescription,
-                           kFooter);
+  CTranslation::start();
+  CCommandLine commandLine(kProgram, std::string(kProgram) + " " + POCKETEYE_VERSION,
+                           tr(kDescription), tr(kFooter));
   Options options;
   std::string screen;
   declareOptions(commandLine.app(), options, screen);
@@ -135,15 +139,17 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   if (!setDeviceCodePage(settings->codePage())) {
-    std::fprintf(stderr, "pocketeye: the code page \"%s\" is not known; %s\n",
-                 settings->codePage().c_str(), settings->whereToSet(Settings::kCodePage).c_str());
+    std::fprintf(stderr, "pocketeye: %s\n",
+                 trf("the code page \"{0}\" is not known; {1}", settings->codePage(),
+                     settings->whereToSet(Settings::kCodePage))
+                     .c_str());
     return kExitUsage;
   }
   if (const auto decoderLog = settings->value(Settings::kDecoderLog))
     setDecoderLogPath(*decoderLog);
   if (const char* trace = std::getenv(kTraceVariable); trace != nullptr && *trace != '\0') {
     if (!CUiTrace::open(trace))
-      std::fprintf(stderr, "pocketeye: cannot write the trace %s\n", trace);
+      std::fprintf(stderr, "pocketeye: %s\n", trf("cannot write the trace {0}", trace).c_str());
   }
   CSingleInstance instance(CSingleInstance::defaultRuntimeFolder(), executablePath(argv[0]));
   if (instance.claim() == CSingleInstance::Claim::kRaised) return 0;

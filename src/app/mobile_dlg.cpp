@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/translation.h"
 #include "controls/message_box.h"
 #include "media/channel_engine.h"
 #include "pages/play_request.h"
@@ -36,7 +37,7 @@ std::string cameraName(CSessionController& session, int32_t channel) {
   const bool known = channel >= 0 && static_cast<std::size_t>(channel) < session.cameraCount();
   const CCamera* camera = known ? session.camera(static_cast<std::size_t>(channel)) : nullptr;
   if (camera != nullptr && !camera->name().empty()) return camera->name();
-  return "Camera " + std::to_string(channel + 1);
+  return trf("Camera {0}", channel + 1);
 }
 
 CSessionNotices::Tell tellTo(CDesktopNotifier* notifier) {
@@ -277,8 +278,9 @@ void CMobileDlg::onKicked(int32_t reason) {
   if (kicked_) return;
   kicked_ = true;
   if (liveView_.fullScreen()) liveView_.setFullScreen(false);
-  notices_.kicked(kickNoticeText(reason));
-  const std::string text = kickNoticeText(reason) + "(Server: " + session_.address() + ")";
+  const std::string reasonText = tr(kickNoticeText(reason));
+  notices_.kicked(reasonText);
+  const std::string text = reasonText + "(" + tr("Server") + ": " + session_.address() + ")";
   MessageBox(handle(), text, "", MB_ICONERROR);
   endSession();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/translation.h"
 #include "windowing/window.h"
 
 namespace pocketeye {
@@ -24,7 +25,7 @@ void CSessionNotices::kicked(const std::string& reason) {
 }
 
 void CSessionNotices::recorderEvent(int32_t eventType) {
-  told({"Recorder event " + std::to_string(eventType), serverLine(), "device",
+  told({trf("Recorder event {0}", eventType), serverLine(), "device",
         DesktopNotice::Urgency::kNormal});
 }
 
@@ -74,21 +75,22 @@ DesktopNotice CSessionNotices::noticeOf(const std::vector<Change>& changes) cons
   const std::string back = namesOf(changes, true);
   if (changes.size() == 1) {
     const Change& only = changes.front();
-    return {(only.back ? "Camera stream back: " : "Camera stream lost: ") + name_(only.channel),
+    return {only.back ? trf("Camera stream back: {0}", name_(only.channel))
+                      : trf("Camera stream lost: {0}", name_(only.channel)),
             serverLine(), only.back ? "network.connected" : "network.disconnected",
             only.back ? DesktopNotice::Urgency::kLow : DesktopNotice::Urgency::kNormal};
   }
-  const std::string count = std::to_string(changes.size());
+  const std::size_t count = changes.size();
   if (backCount == 0) {
-    return {count + " camera streams lost", lost + "\n" + serverLine(), "network.disconnected",
-            DesktopNotice::Urgency::kNormal};
+    return {trf("{0} camera streams lost", count), lost + "\n" + serverLine(),
+            "network.disconnected", DesktopNotice::Urgency::kNormal};
   }
-  if (backCount == static_cast<std::ptrdiff_t>(changes.size())) {
-    return {count + " camera streams back", back + "\n" + serverLine(), "network.connected",
+  if (backCount == static_cast<std::ptrdiff_t>(count)) {
+    return {trf("{0} camera streams back", count), back + "\n" + serverLine(), "network.connected",
             DesktopNotice::Urgency::kLow};
   }
-  return {count + " camera streams changed",
-          "Lost: " + lost + "\nBack: " + back + "\n" + serverLine(), "network",
+  return {trf("{0} camera streams changed", count),
+          trf("Lost: {0}\nBack: {1}", lost, back) + "\n" + serverLine(), "network",
           DesktopNotice::Urgency::kNormal};
 }
 
@@ -103,7 +105,7 @@ std::string CSessionNotices::namesOf(const std::vector<Change>& changes, bool ba
 }
 
 std::string CSessionNotices::serverLine() const {
-  return "Server: " + address_();
+  return trf("Server: {0}", address_());
 }
 
 void CSessionNotices::startTimer() {

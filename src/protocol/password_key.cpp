@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/translation.h"
 #include "base/utf8.h"
 
 namespace pocketeye {
@@ -31,16 +32,17 @@ std::optional<std::string> PasswordKey::refusal(std::string_view text) {
   if (odd != characters.end()) {
     std::string shown;
     appendUtf8(shown, *odd);
-    const bool visible = *odd >= 0xA0;
-    return visible ? "The key takes only ASCII letters, digits, signs and spaces; \u201c" + shown +
-                         "\u201d is not one of them."
-                   : std::string(
-                         "The key takes only ASCII letters, digits, signs and spaces, "
-                         "no control characters.");
+    if (*odd < 0xA0) {
+      return std::string(
+          tr("The key takes only ASCII letters, digits, signs and spaces, no control characters."));
+    }
+    return trf(
+        "The key takes only ASCII letters, digits, signs and spaces; \u201c{0}\u201d is not "
+        "one of them.",
+        shown);
   }
   if (characters.size() == kLength) return std::nullopt;
-  return "The key has " + std::to_string(characters.size()) + " characters; it takes exactly " +
-         std::to_string(kLength) + ".";
+  return trf("The key has {0} characters; it takes exactly {1}.", characters.size(), kLength);
 }
 
 }  // namespace pocketeye

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "base/translation.h"
 #include "base/utf8.h"
 #include "store/data_protection.h"
 #include "store/registry.h"
@@ -186,19 +187,22 @@ PasswordOwner ownerOf(const ServerEntry& entry) {
 
 std::optional<std::string> loadNotice(const KeyringOutcome& keyring, bool withheld) {
   if (withheld) {
-    return "The keyring stayed locked, so the remembered password could not be read. Type it "
-           "in to log in.";
+    return tr(
+        "The keyring stayed locked, so the remembered password could not be read. Type it in to "
+        "log in.");
   }
   if (keyring.status != KeyringOutcome::Status::kFailed) return std::nullopt;
-  return "The keyring could not be read (" + keyring.detail +
-         "), so the remembered password is missing. Type it in to log in.";
+  return trf(
+      "The keyring could not be read ({0}), so the remembered password is missing. Type it in to "
+      "log in.",
+      keyring.detail);
 }
 
 std::string saveNotice(const KeyringOutcome& keyring) {
   const std::string why =
-      keyring.status == KeyringOutcome::Status::kLocked ? "it stayed locked" : keyring.detail;
-  return "The keyring did not take the password (" + why + "). It is kept enciphered in " +
-         CRegistry::defaultFile().string() + " instead.";
+      keyring.status == KeyringOutcome::Status::kLocked ? tr("it stayed locked") : keyring.detail;
+  return trf("The keyring did not take the password ({0}). It is kept enciphered in {1} instead.",
+             why, CRegistry::defaultFile().string());
 }
 
 auto sortKey(const LocalTime& time) {
@@ -255,12 +259,13 @@ Failure ServerList::saveServerList() {
   moveStateFromConfigFolder();
   keyringNotice_.reset();
   CRegistry registry = CRegistry::load();
-  const std::string listStep = "store the list of recent recorders in " + registry.file().string();
+  const std::string listStep =
+      trf("store the list of recent recorders in {0}", registry.file().string());
   auto liveView = registry.createKey(kLiveViewPath);
-  if (!liveView) return {listStep, 0, 0, "the registry refused its keys"};
+  if (!liveView) return {listStep, 0, 0, tr("the registry refused its keys")};
   liveView->deleteSubkeyTree(kServerKey);
   auto server = liveView->createSubkey(kServerKey);
-  if (!server) return {listStep, 0, 0, "the registry refused its keys"};
+  if (!server) return {listStep, 0, 0, tr("the registry refused its keys")};
   server->setValue(kServerCount, static_cast<uint32_t>(entries_.size()));
 
   const CDataProtection protection = CDataProtection::forCurrentUser();
@@ -272,8 +277,9 @@ Failure ServerList::saveServerList() {
     const ServerEntry& entry = entries_[i];
     const bool protectHere = entry.savePassword && !passwordGoesToKeyring(entry, keyring);
     if (!writeEntry(*entryKey, entry, protection, protectHere) && passwordFailure.empty()) {
-      passwordFailure = {"store the password of " + entry.userName + " at " + entry.address, 0, 0,
-                         protection.keyProblem() + "; the recorder is remembered without it"};
+      passwordFailure = {
+          trf("store the password of {0} at {1}", entry.userName, entry.address), 0, 0,
+          trf("{0}; the recorder is remembered without it", protection.keyProblem())};
     }
   }
   forgetOtherPasswords(keyring);
@@ -281,7 +287,7 @@ Failure ServerList::saveServerList() {
   if (!registry.save()) {
     // The failed step of the save left its errno; nothing since has changed it.
     const int error = errno;
-    return {listStep, 0, error, error != 0 ? std::strerror(error) : "it could not be written"};
+    return {listStep, 0, error, error != 0 ? std::strerror(error) : tr("it could not be written")};
   }
   return passwordFailure;
 }

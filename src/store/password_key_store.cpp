@@ -1,5 +1,6 @@
 #include "store/password_key_store.h"
 
+#include "base/translation.h"
 #include "store/secret_service.h"
 #include "store/settings.h"
 
@@ -10,9 +11,9 @@ namespace {
 std::optional<std::string> keyringTrouble(const KeyringOutcome& keyring) {
   switch (keyring.status) {
     case KeyringOutcome::Status::kLocked:
-      return std::string("the keyring stayed locked");
+      return std::string(tr("the keyring stayed locked"));
     case KeyringOutcome::Status::kFailed:
-      return "the keyring failed: " + keyring.detail;
+      return trf("the keyring failed: {0}", keyring.detail);
     case KeyringOutcome::Status::kDone:
     case KeyringOutcome::Status::kNoService:
       break;
@@ -31,7 +32,8 @@ CPasswordKeyStore::Found CPasswordKeyStore::find() const {
   if (stored.key) return {std::move(stored.key), std::nullopt};
   const std::optional<std::string> trouble = keyringTrouble(stored.outcome);
   if (!trouble) return {};
-  return {std::nullopt, "The password key could not be read from the keyring (" + *trouble + ")."};
+  return {std::nullopt,
+          trf("The password key could not be read from the keyring ({0}).", *trouble)};
 }
 
 CPasswordKeyStore::Kept CPasswordKeyStore::keep(const std::string& key) {
@@ -41,13 +43,17 @@ CPasswordKeyStore::Kept CPasswordKeyStore::keep(const std::string& key) {
   const std::optional<std::string> trouble = keyringTrouble(keyring);
   const std::string file = settings_.source().string();
   if (!settings_.writeValue(Settings::kPasswordKey, key)) {
-    return {false, "The password key could not be kept in the keyring" +
-                       (trouble ? " (" + *trouble + ")" : std::string()) + " nor in " + file +
-                       ": it is used until the program ends."};
+    return {false, trouble ? trf("The password key could not be kept in the keyring ({0}) nor in "
+                                 "{1}: it is used until the program ends.",
+                                 *trouble, file)
+                           : trf("The password key could not be kept in {0}: it is used until "
+                                 "the program ends.",
+                                 file)};
   }
   if (!trouble) return {true, std::nullopt};
-  return {true, "The keyring did not take the password key (" + *trouble + "). It is kept in " +
-                    file + " instead, readable by you only."};
+  return {true, trf("The keyring did not take the password key ({0}). It is kept in {1} instead, "
+                    "readable by you only.",
+                    *trouble, file)};
 }
 
 }  // namespace pocketeye

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/ascii_case.h"
+#include "base/translation.h"
 #include "store/file_content.h"
 #include "store/registry_folder.h"
 
@@ -78,7 +79,8 @@ Settings Settings::load(const std::optional<std::filesystem::path>& file) {
   const FileContent content = FileContent::read(path, kMaxFileBytes);
   if (content.wasRead()) return fromText(content.bytes, path);
   if (!file && content.status == FileContent::Status::kMissing) return fromText("", path);
-  throw SettingsError("cannot read the settings file " + path.string() + ": " + content.problem());
+  throw SettingsError(
+      trf("cannot read the settings file {0}: {1}", path.string(), content.problem()));
 }
 
 Settings Settings::fromText(const std::string& text, std::filesystem::path source) {
@@ -91,8 +93,8 @@ Settings Settings::fromText(const std::string& text, std::filesystem::path sourc
     if (content.empty() || content[0] == '#' || content[0] == ';' || content[0] == '[') continue;
     const auto equals = content.find('=');
     if (equals == std::string::npos) {
-      throw SettingsError(settings.source_.string() + ":" + std::to_string(number) +
-                          ": expected \"key = value\"");
+      throw SettingsError(settings.source_.string() + ":" + std::to_string(number) + ": " +
+                          tr("expected \"key = value\""));
     }
     settings.fileValues_[trim(content.substr(0, equals))] = trim(content.substr(equals + 1));
   }
@@ -130,7 +132,7 @@ bool Settings::onOrOff(const std::string& key, bool unset) const {
   if (!text) return unset;
   if (equalIgnoringAsciiCase(*text, "off")) return false;
   if (equalIgnoringAsciiCase(*text, "on")) return true;
-  throw SettingsError(key + " is on or off, not \"" + *text + "\": " + whereToSet(key));
+  throw SettingsError(trf("{0} is on or off, not \"{1}\": {2}", key, *text, whereToSet(key)));
 }
 
 std::filesystem::path Settings::picturesFolder() {
@@ -174,8 +176,8 @@ bool Settings::writeValue(const std::string& key, const std::string& value) cons
 }
 
 std::string Settings::whereToSet(const std::string& key) const {
-  return "set " + key + " in " + source_.string() + " or the environment variable " +
-         environmentName(key);
+  return trf("set {0} in {1} or the environment variable {2}", key, source_.string(),
+             environmentName(key));
 }
 
 }  // namespace pocketeye

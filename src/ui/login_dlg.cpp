@@ -6,6 +6,7 @@
 
 #include "base/log.h"
 #include "base/time.h"
+#include "base/translation.h"
 #include "controls/message_box.h"
 #include "media/channel_engine.h"
 #include "protocol/password_key.h"
@@ -223,7 +224,7 @@ void CLoginDlg::storeServerList() {
   }
   if (failure.empty()) return;
   logWarning("ui", "cannot ", failure.describe());
-  MessageBox(handle(), "Cannot " + failure.describe() + ".", resourceString(kErrorCaption),
+  MessageBox(handle(), trf("Cannot {0}.", failure.describe()), resourceString(kErrorCaption),
              MB_ICONERROR);
 }
 
@@ -298,8 +299,8 @@ void CLoginDlg::handSnapshotsToEngine() {
 void CLoginDlg::showConnectFailure(bool passwordKeyMissing) {
   if (passwordKeyMissing) {
     MessageBox(handle(),
-               "No login is possible without the installation's password key: " +
-                   settings_.whereToSet(Settings::kPasswordKey) + ".",
+               trf("No login is possible without the installation's password key: {0}.",
+                   settings_.whereToSet(Settings::kPasswordKey)),
                resourceString(kErrorCaption), MB_ICONERROR);
     return;
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "protocol/password_key.h"
+
 namespace pocketeye {
 
 namespace {
@@ -102,7 +104,7 @@ DialogSkin login(int id) {
 DialogSkin passwordKey(int id) {
   DialogSkin skin = dialog(id, "password-key", 201, 202, kLoginFlags, true);
   skin.buttons = {{1205, {1, 489, 488, 487}}, {1206, {494, 493, 492, 491}}};
-  skin.texts = {{1203, "TestKey1234"}, {1204, "The key has 11 characters; it takes exactly 12."}};
+  skin.texts = {{1203, "TestKey1234"}, {1204, *PasswordKey::refusal("TestKey1234")}};
   skin.wrappedLabels = true;
   return skin;
 }
