@@ -24,6 +24,7 @@ constexpr int kPasswordKeyPortrait = 201;
 constexpr int kMainPortrait = 195;
 constexpr int kConnect = 1006;
 constexpr int kRemember = 1005;
+constexpr int kKeyReason = 1204;
 constexpr int kCameraList = 164;
 constexpr int kListWindow = 1097;
 constexpr const char* kPassword = "s3cret";
@@ -215,6 +216,32 @@ TEST_F(DesktopGuiTest, WithoutANotificationServiceAKickStillShowsAndTheLogSaysSo
   const std::size_t first = log.find(said);
   EXPECT_NE(first, std::string::npos) << log;
   EXPECT_EQ(log.find(said, first + 1), std::string::npos) << log;
+}
+
+TEST_F(DesktopGuiTest, InGermanTheLoginScreenAndTheKeyQuestionSpeakGerman) {
+  RecorderSimProcess recorder(harrierConfig());
+  GuiHome home(display_, "");
+  std::map<std::string, std::string> environment = bus_.environment();
+  environment["POCKETEYE_PASSWORD_KEY"] = "";
+  environment["LC_ALL"] = "de_DE.UTF-8";
+  GuiClient client(home, {}, environment);
+  ASSERT_TRUE(client.waitForWindow()) << client.errorOutput();
+  ASSERT_TRUE(client.trace().next(dialogShown(kLoginPortrait)));
+  client.keys({"F12"});
+  ASSERT_TRUE(client.trace().next(anyScreenshot()));
+
+  logInByKeys(client, recorder.port(), "wrong");
+  ASSERT_TRUE(client.trace().next(dialogShown(kPasswordKeyPortrait)));
+  client.keys({"Return"});
+  EXPECT_TRUE(client.trace().next(textOf(kPasswordKeyPortrait, kKeyReason,
+                                         "Der Schlüssel hat 0 Zeichen; er braucht genau 12.")));
+  client.type(kSimPasswordKey);
+  client.keys({"Return"});
+  const auto denial = client.trace().next(anyMessageBox());
+  ASSERT_TRUE(denial);
+  EXPECT_EQ((*denial)["text"],
+            "Anmeldung abgelehnt. Bitte Benutzername und Passwort erneut eingeben");
+  EXPECT_EQ((*denial)["caption"], "Fehler");
 }
 
 // The glyphs' pixels of a line of text in one colour, found in a screenshot.
