@@ -486,8 +486,9 @@ void CLiveViewPage::sendPtzCommand(const std::string& word) {
     camera->ptzCommand(word);
     return;
   }
+  // Each press, a key's repeat too, starts the factor and the repeat's period over.
   digital_.hold(word);
-  if (!digitalTimerRunning_) digitalTimerRunning_ = setTimer(kDigitalTimer, kTimerPeriodMs);
+  digitalTimerRunning_ = setTimer(kDigitalTimer, kTimerPeriodMs);
   digital_.apply(engine_.videoWall(), currentCamera_);
 }
 

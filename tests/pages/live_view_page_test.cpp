@@ -28,40 +28,36 @@ constexpr std::array<int, 11> kPtzKeys{Live::kUpLeftId,   Live::kUpId,     Live:
                                        Live::kDownLeftId, Live::kDownId,   Live::kDownRightId,
                                        Live::kZoomInId,   Live::kZoomOutId};
 
-std::vector<std::string> wordsOfEveryKey() {
-  std::vector<std::string> words;
-  for (const int id : kPtzKeys) {
-    words.push_back(Live::ptzWords(id)->press);
-    words.push_back(Live::ptzWords(id)->release);
-  }
-  return words;
-}
+// The press and release words of kPtzKeys in their order, as the recorder must hear them.
+const std::vector<std::string> kWordsOfEveryKey{
+    "UpLeft",   "TiltPanStop", "TiltUp",   "TiltStop", "UpRight",   "TiltPanStop",
+    "PanLeft",  "PanStop",     "Home",     "Home",     "PanRight",  "PanStop",
+    "DownLeft", "TiltPanStop", "TiltDown", "TiltStop", "DownRight", "TiltPanStop",
+    "ZoomTele", "ZoomStop",    "ZoomWide", "ZoomStop"};
 
 class LiveViewPageTest : public testing::LiveViewFixture {};
 
-TEST_F(LiveViewPageTest, EveryPadKeySendsItsPressAndReleaseWordsOnceByPenAndByEnter) {
+TEST_F(LiveViewPageTest, EveryPadKeySendsItsWordsByPenAndRepeatsItsPressWithAHeldEnter) {
   withMainDialog([&] {
     play(kDome, kDomeId);
     EXPECT_EQ(page().currentCamera(), kDome);
     for (const int id : kPtzKeys)
       tap(id);
-    const std::vector<std::string> expected = wordsOfEveryKey();
-    EXPECT_EQ(ptzWords(expected.size()), expected);
-    EXPECT_EQ(expected[1], "TiltPanStop");
-    EXPECT_EQ(expected[8], "Home");
-    EXPECT_EQ(expected[9], "Home");
+    EXPECT_EQ(ptzWords(kWordsOfEveryKey.size()), kWordsOfEveryKey);
 
-    // Enter on a focused key is a tap for the page as well as a key for the button, and the
-    // key repeats while held: the recorder still hears one press and one release.
-    for (const int id : kPtzKeys) {
-      focus(id);
+    // Enter on a focused key presses with every key-down, the keyboard's repeat too, and
+    // releases once as it comes up.
+    std::vector<std::string> held = kWordsOfEveryKey;
+    for (std::size_t key = 0; key < kPtzKeys.size(); ++key) {
+      focus(kPtzKeys[key]);
       screen_.keyDown(VK_RETURN);
       screen_.keyDown(VK_RETURN);
       screen_.keyUp(VK_RETURN);
+      const std::string& press = kWordsOfEveryKey[2 * key];
+      const std::string& release = kWordsOfEveryKey[2 * key + 1];
+      held.insert(held.end(), {press, press, release});
     }
-    std::vector<std::string> twice = expected;
-    twice.insert(twice.end(), expected.begin(), expected.end());
-    EXPECT_EQ(ptzWords(twice.size()), twice);
+    EXPECT_EQ(ptzWords(held.size()), held);
   });
   const nlohmann::json first = requestsOf("PTZCONTROL").front();
   EXPECT_EQ(first["url"], "zasp://127.0.0.1/live#9_Minimum");
@@ -111,6 +107,15 @@ TEST_F(LiveViewPageTest, DigitalPtzMagnifiesAndPansThePictureLocally) {
     EXPECT_FALSE(page().digitalPtz().holding());
     pumpFor(150ms);
     EXPECT_EQ(wall.zoom(kDome), zoomed) << "the release stopped the repeat";
+
+    // A held Enter presses again with the keyboard's repeat, and each press starts its factor
+    // over.
+    focus(Live::kZoomInId);
+    screen_.keyDown(VK_RETURN);
+    const float pressedOnce = wall.zoom(kDome);
+    screen_.keyDown(VK_RETURN);
+    EXPECT_FLOAT_EQ(wall.zoom(kDome) / pressedOnce, 1.001F);
+    screen_.keyUp(VK_RETURN);
 
     const Point before = wall.pan(kDome);
     focus(Live::kRightId);
