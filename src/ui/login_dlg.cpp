@@ -224,7 +224,6 @@ void CLoginDlg::connect() {
       return;
     }
   }
-  // The message is the same whatever went wrong; the log tells a user at a terminal why.
   logWarning("ui", "login to ", entry.address, ":", entry.port,
              " failed: ", session_.lastFailure().describe());
   showConnectFailure(session_.missingPasswordKey());
@@ -250,8 +249,16 @@ void CLoginDlg::showConnectFailure(bool passwordKeyMissing) {
                resourceString(kErrorCaption), MB_ICONERROR);
     return;
   }
-  MessageBox(handle(), resourceString(kLoginDeniedText), resourceString(kErrorCaption),
+  MessageBox(handle(), loginDeniedText(session_.lastFailure()), resourceString(kErrorCaption),
              MB_ICONERROR);
+}
+
+// The one message of every failed login, and, when the recorder did not answer the login
+// itself, why on a line of its own: the user's name and password were never the trouble.
+std::string CLoginDlg::loginDeniedText(const Failure& failure) {
+  std::string text = resourceString(kLoginDeniedText);
+  if (failure.unanswered && !failure.text.empty()) text += "\n" + failure.text;
+  return text;
 }
 
 }  // namespace pocketeye

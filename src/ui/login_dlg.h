@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "settings/server_list.h"
 #include "ui/image_button.h"
 #include "ui/size_aware_dlg.h"
@@ -43,6 +44,9 @@ class CLoginDlg : public CSizeAwareDlg {
   ~CLoginDlg() override;
 
   const ServerList& serverList() const { return servers_; }
+
+  // The box's text for a login that failed so.
+  static std::string loginDeniedText(const Failure& failure);
 
  protected:
   bool onInitDialog() override;
