@@ -233,6 +233,36 @@ TEST_F(LiveViewGuiTest, AudioOnAsksForItAndIsHeard) {
   EXPECT_GE(loud, 1000U);
 }
 
+// A sound output that cannot open (the disk driver with no folder for its file): the key stays
+// off, the user reads why, and the recorder is never asked for audio.
+TEST_F(LiveViewGuiTest, AudioWithoutASoundDeviceSaysWhyAndAsksTheRecorderForNone) {
+  RecorderSimProcess recorder(liveRecorder());
+  GuiHome home(display_, kKey);
+  auto client = startClient(home, {{"SDL_AUDIODRIVER", "disk"},
+                                   {"SDL_DISKAUDIOFILE", (home.folder() / "none" / "x").string()}});
+  ASSERT_NO_FATAL_FAILURE(playByKeys(*client, recorder.port(), 0, "Dome"));
+  ASSERT_TRUE(whilePlaying(*client)) << traceOf(*client);
+  client->click(kAudio.x, kAudio.y);
+  ASSERT_TRUE(client->trace().next(stateIs("audio", false))) << traceOf(*client);
+  const auto box = client->trace().next(anyMessageBox());
+  ASSERT_TRUE(box) << traceOf(*client);
+  EXPECT_EQ((*box)["text"].get<std::string>().rfind(
+                "Audio stays off: the sound device cannot be opened (", 0),
+            0U)
+      << (*box)["text"];
+  client->keys({"Return"});
+  // A second press tries again and says it again; the recorder hears of neither.
+  client->click(kAudio.x, kAudio.y);
+  ASSERT_TRUE(client->trace().next(anyMessageBox())) << traceOf(*client);
+  client->keys({"Return"});
+  client->click(kFullScreen.x, kFullScreen.y);
+  ASSERT_TRUE(client->trace().next(stateIs("fullScreen", true))) << traceOf(*client);
+  requestsOf(recorder, "SETUP", 2);
+  EXPECT_TRUE(requestsOf(recorder, "ENABLEAUDIOVIDEO", 0).empty());
+  for (const nlohmann::json& setup : requestsOf(recorder, "SETUP", 2))
+    EXPECT_EQ(setup["headers"]["EnableAudio"], "0") << setup["url"];
+}
+
 TEST_F(LiveViewGuiTest, FullScreenSetsTheStreamUpAsLowAndTheBackKeyReturnsToMinimum) {
   RecorderSimProcess recorder(liveRecorder());
   GuiHome home(display_, kKey);
