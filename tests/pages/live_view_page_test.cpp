@@ -413,8 +413,11 @@ TEST_F(LiveViewPageTest, AKickInFullScreenLeavesFullScreenBeforeItTells) {
     play(kDome, kDomeId);
     tap(Live::kFullScreenId);
     ASSERT_TRUE(page().fullScreen());
+    ASSERT_TRUE(pumpUntil([&] { return page().playControlsEnabled(); }));
     script_.when([&] { return messageBoxShown(); },
                  [&] {
+                   // Long enough for the connect worker to open what would be opened.
+                   pumpFor(1500ms);
                    // Enter answers the box wherever the focus went meanwhile.
                    if (CWnd* box = CWnd::fromHandle(messageBox())) box->setFocus();
                    screen_.key(VK_RETURN);
@@ -433,6 +436,11 @@ TEST_F(LiveViewPageTest, AKickInFullScreenLeavesFullScreenBeforeItTells) {
   }
   EXPECT_EQ(order, (std::vector<std::string>{"full screen", "left", "told"}));
   EXPECT_EQ(screen_.system().screen(), (Size{480, 640})) << "the display was turned back";
+  // The page's "Minimum", then full screen's "Low"; leaving for the notice opens nothing under
+  // the ended session.
+  const std::vector<nlohmann::json> setUps = requestsOf("SETUP");
+  ASSERT_EQ(setUps.size(), 2U);
+  EXPECT_EQ(setUps.back()["url"], "zasp://127.0.0.1/live#9_Low");
 }
 
 }  // namespace
