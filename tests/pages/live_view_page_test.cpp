@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +147,38 @@ TEST_F(LiveViewPageTest, GoListsTheCamerasPresetsAndSendsTheChosenOne) {
   });
   EXPECT_EQ(requestsOf("PTZGETPRESET").size(), 1U);
   EXPECT_EQ(ptzWords(1), (std::vector<std::string>{"PresetGo 3"}));
+}
+
+// The engine does not paint over the open menu: its ticks stand still and the stream's pictures
+// wait (the newest four of them) until the menu has gone.
+TEST_F(LiveViewPageTest, TheTicksPauseWhileThePresetMenuIsOpenAndThePicturesWait) {
+  std::atomic<int> shownPictures{0};
+  engine_->setPictureObserver([&](int32_t, CChannelEngine::PictureSource source, uint32_t) {
+    if (source == CChannelEngine::PictureSource::kStream) ++shownPictures;
+  });
+  uint32_t ticksAtTheMenu = 0;
+  uint32_t ticksAfterAWhile = 0;
+  int shownMeanwhile = -1;
+  withMainDialog([&] {
+    play(kDome, kDomeId);
+    ASSERT_TRUE(pumpUntil([&] { return shownPictures > 0; })) << "the stream plays";
+    script_.when([&] { return somethingOverMain(); },
+                 [&] {
+                   ticksAtTheMenu = engine_->tickCount();
+                   const int shownAtTheMenu = shownPictures;
+                   pumpFor(400ms);  // ten frames of the camera's 25 a second
+                   ticksAfterAWhile = engine_->tickCount();
+                   shownMeanwhile = shownPictures - shownAtTheMenu;
+                   screen_.key(VK_ESCAPE);
+                 });
+    tap(Live::kGoId);
+    const int shownAtTheEnd = shownPictures;
+    EXPECT_TRUE(pumpUntil([&] { return shownPictures > shownAtTheEnd; })) << "they come again";
+  });
+  engine_->setPictureObserver({});
+  EXPECT_GT(ticksAtTheMenu, 0U);
+  EXPECT_EQ(ticksAfterAWhile, ticksAtTheMenu);
+  EXPECT_EQ(shownMeanwhile, 0);
 }
 
 TEST_F(LiveViewPageTest, AudioIsAskedForAndBackClearsAudioAndDigitalPtz) {
