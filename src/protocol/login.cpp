@@ -12,6 +12,7 @@
 #include "net/byte_source.h"
 #include "net/socket_error.h"
 #include "net/tcp_socket.h"
+#include "protocol/answer_wait_notice.h"
 #include "protocol/framing.h"
 #include "protocol/rc4.h"
 #include "protocol/request_failure.h"
@@ -231,6 +232,7 @@ int32_t userLogin(CControlClient& client, const LoginRequest& login, const Passw
                                                           std::string_view(request.clientGuid())}));
     socket.sendAll(cipher);
     step = answerStep(kMethod);
+    const CAnswerWaitNotice::AnswerWait wait(request.host(), request.port(), kMethod);
     const std::string headers =
         readHeaderBlock(counted, kHeaderTerminator, requests::kUserLogin.headerTimeoutMs);
     LoginAnswer answer = readLoginAnswer(socket, headers, description);
