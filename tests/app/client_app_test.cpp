@@ -78,12 +78,8 @@ class ClientAppTest : public ::testing::Test {
   }
 
   template <typename Condition>
-  bool pumpUntil(Condition condition, std::chrono::milliseconds patience = 20s) {
-    return screen_.settleUntil(condition, patience);
-  }
-  void pumpFor(std::chrono::milliseconds time) {
-    const auto until = std::chrono::steady_clock::now() + time;
-    pumpUntil([&] { return std::chrono::steady_clock::now() > until; });
+  bool pumpUntil(Condition condition) {
+    return screen_.settleUntil(condition, 20s);
   }
 
   TemporaryFolder home_;
@@ -168,7 +164,7 @@ TEST_F(ClientAppTest, ARestartedRecorderHearsNothingOfTheLostSessionAndReloginCo
   script_.when([&] { return messageBoxShown(); },
                [&] {
                  recorder.start();
-                 pumpFor(4s);  // more than a poll's period
+                 screen_.settleFor(4s);  // more than a poll's period
                  duringTheNotice = methodsOf(recorder.requests(0));
                  recorder.stop();
                  screen_.key(VK_RETURN);
