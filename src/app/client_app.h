@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/session_place.h"
 #include "media/channel_engine.h"
 #include "protocol/session_controller.h"
 #include "shell/desktop_notifier.h"
@@ -14,7 +15,9 @@ class Settings;
 
 // The program on its screen: it owns the channel engine and the session controller for the
 // whole run and loops between the login screen and the main screen. Logging out returns to the
-// login screen; Exit, or closing either screen, ends the loop.
+// login screen; Exit, or closing either screen, ends the loop. A session lost with the setting
+// relogin on returns to a login screen that logs in again by itself, and the main screen then
+// comes back to the place the session was lost at.
 class CClientApp {
  public:
   static constexpr int kExitOk = 0;
@@ -45,6 +48,7 @@ class CClientApp {
   const std::string clientGuid_;
   CChannelEngine engine_;
   CSessionController session_;
+  std::optional<SessionPlace> resumeAt_;      // the place of a session lost the round before
   std::optional<CDesktopNotifier> notifier_;  // none with the notifications setting off
 };
 

@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
     settings = Settings::load(options.config);
     // A switch neither on nor off stops the start here, not after the login.
     settings->liveGrid();
+    settings->relogin();
     settings->notifications();
   } catch (const SettingsError& error) {
     std::fprintf(stderr, "pocketeye: %s\n", error.what());

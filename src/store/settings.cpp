@@ -119,15 +119,7 @@ std::optional<std::string> Settings::value(const std::string& key) const {
   return found->second;
 }
 
-bool Settings::liveGrid() const {
-  return onOrOff(kLiveGrid, false);
-}
-
-bool Settings::notifications() const {
-  return onOrOff(kNotifications, true);
-}
-
-bool Settings::onOrOff(const std::string& key, bool unset) const {
+bool Settings::onOff(const std::string& key, bool unset) const {
   const std::optional<std::string> text = value(key);
   if (!text) return unset;
   if (equalIgnoringAsciiCase(*text, "off")) return false;

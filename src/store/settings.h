@@ -25,6 +25,7 @@ class Settings {
   static constexpr const char* kStatusPictureFolder = "statusPictureFolder";
   static constexpr const char* kLiveGrid = "liveGrid";
   static constexpr const char* kNotifications = "notifications";
+  static constexpr const char* kRelogin = "relogin";
   static constexpr const char* kSnapshotFolder = "snapshotFolder";
   static constexpr const char* kSnapshotSubfolder = "ZAVO";
   static constexpr const char* kDefaultCodePage = "CP1252";
@@ -52,10 +53,13 @@ class Settings {
 
   // Whether the camera list plays its cells live: "on" or "off" in any case, off when not set.
   // Another value throws SettingsError, saying where to set it.
-  bool liveGrid() const;
-  // Whether the desktop hears of kicks, events and lost streams: "on" or "off" in any case, on
-  // when not set. Another value throws SettingsError, saying where to set it.
-  bool notifications() const;
+  bool liveGrid() const { return onOff(kLiveGrid, false); }
+  // Whether a session whose recorder went away is logged in again by itself once the user has
+  // read the notice: on or off, as liveGrid, off when not set.
+  bool relogin() const { return onOff(kRelogin, false); }
+  // Whether the desktop hears of kicks, events and lost streams: on or off, as liveGrid, on when
+  // not set.
+  bool notifications() const { return onOff(kNotifications, true); }
   // Where snapshots are saved: the setting, else the user's pictures folder's ZAVO.
   std::filesystem::path snapshotFolder() const;
   // The user's pictures folder as xdg-user-dir PICTURES finds it (user-dirs.dirs, then
@@ -77,7 +81,8 @@ class Settings {
   static std::string environmentName(const std::string& key);
 
  private:
-  bool onOrOff(const std::string& key, bool unset) const;
+  // "on" or "off" in any case, the given value when not set; another value throws SettingsError.
+  bool onOff(const std::string& key, bool unset) const;
 
   std::map<std::string, std::string> fileValues_;
   std::filesystem::path source_;
