@@ -17,7 +17,7 @@ struct DesktopNotice {
 
   std::string summary;
   std::string body;
-  std::string category;  // a category of the notification specification, such as "device.removed"
+  std::string category;  // a freedesktop notification category, such as "device.removed"
   Urgency urgency = Urgency::kNormal;
 };
 
