@@ -49,6 +49,8 @@ inline constexpr const char* kCliUsage =
     "[--last-frame FILE.png] |\n"
     "          wall [--seconds S] [--grid MODE] [--profile NAME] [--reopen-seconds S] "
     "[--window] [--screenshot FILE.png] |\n"
+    "          record INDEX --output FILE.mkv|FILE.mp4 [--seconds S] [--profile NAME] "
+    "[--reopen-seconds S] |\n"
     "          remember [--save-password]";
 
 }  // namespace pocketeye

@@ -9,6 +9,7 @@
 #include "cli/events_command.h"
 #include "cli/io_commands.h"
 #include "cli/probe_command.h"
+#include "cli/record_command.h"
 #include "cli/remember_command.h"
 #include "cli/wall_command.h"
 #include "cli/watch_command.h"
@@ -29,7 +30,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"probe", runProbe}, {"snapshot", runSnapshot}, {"ptz", runPtz},       {"presets", runPresets},
     {"io", runIo},       {"io-set", runIoSet},      {"events", runEvents}, {"watch", runWatch},
-    {"wall", runWall},   {"remember", runRemember},
+    {"wall", runWall},   {"remember", runRemember}, {"record", runRecord},
 };
 
 int usageError(const std::string& why) {
