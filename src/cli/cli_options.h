@@ -51,6 +51,8 @@ inline constexpr const char* kCliUsage =
     "[--window] [--screenshot FILE.png] |\n"
     "          record INDEX --output FILE.mkv|FILE.mp4 [--seconds S] [--profile NAME] "
     "[--reopen-seconds S] |\n"
+    "          serve [--listen ADDRESS:PORT] [--profile NAME] [--auth-file FILE] "
+    "[--reopen-seconds S] |\n"
     "          remember [--save-password]";
 
 }  // namespace pocketeye

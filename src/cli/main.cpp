@@ -11,6 +11,7 @@
 #include "cli/probe_command.h"
 #include "cli/record_command.h"
 #include "cli/remember_command.h"
+#include "cli/serve_command.h"
 #include "cli/wall_command.h"
 #include "cli/watch_command.h"
 #include "media/decoder_log.h"
@@ -30,7 +31,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"probe", runProbe}, {"snapshot", runSnapshot}, {"ptz", runPtz},       {"presets", runPresets},
     {"io", runIo},       {"io-set", runIoSet},      {"events", runEvents}, {"watch", runWatch},
-    {"wall", runWall},   {"remember", runRemember}, {"record", runRecord},
+    {"wall", runWall},   {"remember", runRemember}, {"record", runRecord}, {"serve", runServe},
 };
 
 int usageError(const std::string& why) {

@@ -22,7 +22,14 @@ CCameraFeed::~CCameraFeed() {
 }
 
 void CCameraFeed::startFeed() {
+  if (isRunning()) return;
   wake_.clear();
+  {
+    // A feed started again tells of its own first open.
+    MutexLock lock(figuresMutex_);
+    figures_.firstOpenResult = kNotTried;
+  }
+  firstOpenTried_.reset();
   start();
 }
 

@@ -58,6 +58,7 @@ class CCameraFeed : public CWorkerThread {
   // Stops the feed.
   ~CCameraFeed() override;
 
+  // Nothing while it runs; a feed stopped may be started again.
   void startFeed();
   // Ends the stream and the thread; nothing reaches the sink once it returns. An open under way
   // is cut short.
