@@ -1,5 +1,6 @@
 #include "cli/serve_command.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -20,6 +21,58 @@ namespace {
 
 constexpr int64_t kMsPerSecond = 1000;
 
+// Keeps serve logged in: when the text channel is lost (the recorder restarted, the network
+// went), it logs in again, every reopen period until it succeeds, and the cameras' streams open
+// again with the new login. A notice of the recorder's own (a kick, a removed account) ends
+// serving.
+class LoginKeeper {
+ public:
+  LoginKeeper(CliSession& session, CSessionNotices& notices, std::chrono::milliseconds period,
+              std::ostream& err)
+      : session_(session),
+        notices_(notices),
+        period_(period),
+        err_(err),
+        sessionNumber_(
+            std::make_shared<std::atomic<uint32_t>>(session.controller().sessionNumber())) {}
+
+  // The session number the streams open with, as it changes.
+  std::shared_ptr<const std::atomic<uint32_t>> sessionNumber() const { return sessionNumber_; }
+
+  // False once the recorder ended the session.
+  bool keep(std::chrono::steady_clock::time_point now) {
+    if (const std::optional<int32_t> notice = notices_.kicked()) {
+      if (!CSessionNotices::isLostChannel(*notice)) return false;
+      // The notices of the text session that goes with the old login stop here.
+      notices_.forget();
+      lost_ = true;
+    }
+    if (!lost_ || now < nextTry_) return true;
+    nextTry_ = now + period_;
+    CSessionController& controller = session_.controller();
+    controller.logout();
+    if (controller.connect() != kResultOk) {
+      err_ << "pocketeye-cli: the session with the recorder was lost and logging in again "
+              "failed; trying again\n";
+      return true;
+    }
+    lost_ = false;
+    sessionNumber_->store(controller.sessionNumber());
+    notices_.watch(session_.textSession());
+    err_ << "pocketeye-cli: the session with the recorder was lost; logged in again\n";
+    return true;
+  }
+
+ private:
+  CliSession& session_;
+  CSessionNotices& notices_;
+  const std::chrono::milliseconds period_;
+  std::ostream& err_;
+  const std::shared_ptr<std::atomic<uint32_t>> sessionNumber_;
+  std::chrono::steady_clock::time_point nextTry_;
+  bool lost_ = false;
+};
+
 // Every camera with the profile asked for; false, saying which, when one lacks it.
 bool chooseProfiles(CSessionController& controller, const ServeOptions& serve, std::ostream& err) {
   if (!serve.profile) return true;
@@ -34,14 +87,20 @@ bool chooseProfiles(CSessionController& controller, const ServeOptions& serve, s
   return true;
 }
 
-std::vector<std::unique_ptr<CServedCamera>> servedCameras(const CSessionController& controller,
-                                                          const ServeOptions& serve) {
+std::vector<std::unique_ptr<CServedCamera>> servedCameras(
+    const CSessionController& controller, const ServeOptions& serve,
+    const std::shared_ptr<const std::atomic<uint32_t>>& sessionNumber) {
   std::vector<std::unique_ptr<CServedCamera>> cameras;
   for (std::size_t index = 0; index < controller.cameraCount(); ++index) {
-    const FeedTarget target{controller.camera(index)->streamUrl(), controller.port(),
-                            controller.sessionNumber(), controller.clientGuid()};
+    const FeedTarget target{controller.camera(index)->streamUrl(), controller.port(), 0,
+                            controller.clientGuid()};
     cameras.push_back(std::make_unique<CServedCamera>(
-        [target] { return target; }, static_cast<uint32_t>(serve.reopenSeconds * kMsPerSecond)));
+        [target, sessionNumber] {
+          FeedTarget now = target;
+          now.userSessionNumber = sessionNumber->load();
+          return now;
+        },
+        static_cast<uint32_t>(serve.reopenSeconds * kMsPerSecond)));
   }
   return cameras;
 }
@@ -56,8 +115,12 @@ int runServe(const CliContext& context) {
   CSessionController& controller = session.controller();
   if (!chooseProfiles(controller, serve, context.err)) return kExitRequestFailed;
 
+  CSessionNotices notices;
+  notices.watch(session.textSession());
+  LoginKeeper login(session, notices, std::chrono::seconds(serve.reopenSeconds), context.err);
   // The cameras outlive the server, which makes their media.
-  const std::vector<std::unique_ptr<CServedCamera>> cameras = servedCameras(controller, serve);
+  const std::vector<std::unique_ptr<CServedCamera>> cameras =
+      servedCameras(controller, serve, login.sessionNumber());
   CRtspServer server;
   if (serve.user) server.requireCredentials({*serve.user, serve.password.value_or("")});
   std::vector<std::string> paths;
@@ -76,20 +139,24 @@ int runServe(const CliContext& context) {
                 << std::endl;
   }
 
-  CSessionNotices notices;
-  notices.watch(session.textSession());
+  bool ended = false;
   server.run([&] {
     notices.pump(0);
     const auto now = std::chrono::steady_clock::now();
     for (const auto& camera : cameras)
       camera->closeWhenIdle(now);
-    return !stop.requested() && !notices.kicked();
+    {
+      // Ctrl+C ends a login again that hangs.
+      const CCancelScope cancel(stop.handle());
+      ended = !login.keep(now);
+    }
+    return !stop.requested() && !ended;
   });
   {
     const CCancelScope cancel(stop.handle());
     controller.logout();
   }
-  if (notices.kicked()) {
+  if (ended) {
     notices.report(context.out, context.err);
     return kExitSessionEnded;
   }

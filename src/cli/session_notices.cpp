@@ -9,7 +9,18 @@
 namespace pocketeye {
 
 CSessionNotices::~CSessionNotices() {
+  forget();
+}
+
+bool CSessionNotices::isLostChannel(int32_t code) {
+  return code == CTextSession::kNoticeNoKeepAliveAnswer ||
+         code == CTextSession::kNoticeConnectionLost;
+}
+
+void CSessionNotices::forget() {
   if (textSession_ != nullptr) textSession_->setNotificationWindow({});
+  textSession_ = nullptr;
+  kicked_.reset();
 }
 
 void CSessionNotices::watch(CTextSession* textSession) {

@@ -26,6 +26,10 @@ class CSessionNotices : public MessageHandler {
   void pump(uint32_t timeoutMs);
   // The code of the first notice.
   std::optional<int32_t> kicked() const { return kicked_; }
+  // Whether the notice tells of a lost text channel rather than of the recorder's own doing.
+  static bool isLostChannel(int32_t code);
+  // Stops watching, and forgets the notice.
+  void forget();
   // The notice as events prints it, on out, and its text on err.
   void report(std::ostream& out, std::ostream& err) const;
 
