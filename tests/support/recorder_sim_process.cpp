@@ -27,13 +27,13 @@ std::string readFirstLine(int handle) {
 
 }  // namespace
 
-RecorderSimProcess::RecorderSimProcess(const nlohmann::json& config) {
+RecorderSimProcess::RecorderSimProcess(const nlohmann::json& config, uint16_t port) {
   const std::string configFile = folder_.write("recorder.json", config.dump(2)).string();
   const std::string logFile = (folder_.path() / "requests.jsonl").string();
 
   const std::string program = RECORDER_SIM_PATH;
-  std::vector<std::string> arguments{program, "--config", configFile, "--port",
-                                     "0",     "--log",    logFile};
+  std::vector<std::string> arguments{
+      program, "--config", configFile, "--port", std::to_string(port), "--log", logFile};
   std::vector<char*> argv;
   for (auto& argument : arguments)
     argv.push_back(argument.data());

@@ -16,7 +16,8 @@ namespace pocketeye::testing {
 // every request to a file of its own. Stopped and reaped when the object goes.
 class RecorderSimProcess {
  public:
-  explicit RecorderSimProcess(const nlohmann::json& config);
+  // On the port, or on a free one for 0 (a recorder started again takes its old port).
+  explicit RecorderSimProcess(const nlohmann::json& config, uint16_t port = 0);
   ~RecorderSimProcess();
   RecorderSimProcess(const RecorderSimProcess&) = delete;
   RecorderSimProcess& operator=(const RecorderSimProcess&) = delete;
