@@ -5,6 +5,7 @@
 
 #include "textsession/kick_notice.h"
 #include "textsession/text_session.h"
+#include "windowing/program_messages.h"
 
 namespace pocketeye {
 
@@ -33,7 +34,7 @@ void CSessionNotices::pump(uint32_t timeoutMs) {
 }
 
 intptr_t CSessionNotices::onMessage(uint32_t message, uintptr_t, intptr_t lParam) {
-  if (message == CTextSession::kKickedMessage && !kicked_) kicked_ = static_cast<int32_t>(lParam);
+  if (message == UM_KICKED && !kicked_) kicked_ = static_cast<int32_t>(lParam);
   return 0;
 }
 

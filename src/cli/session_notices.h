@@ -4,7 +4,7 @@
 #include <iosfwd>
 #include <optional>
 
-#include "platform/message_queue.h"
+#include "windowing/message_queue.h"
 
 namespace pocketeye {
 

@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "base/log.h"
+#include "base/mutex_lock.h"
+#include "base/thread_name.h"
 #include "media/stream_session.h"
 #include "net/cancel_scope.h"
-#include "platform/log.h"
-#include "platform/mutex_lock.h"
-#include "platform/thread_name.h"
 
 namespace pocketeye {
 

@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "base/event.h"
+#include "base/failure.h"
+#include "base/mutex.h"
+#include "base/worker_thread.h"
 #include "media/coded_frame_sink.h"
 #include "media/stream_description.h"
 #include "net/wake_signal.h"
-#include "platform/event.h"
-#include "platform/failure.h"
-#include "platform/mutex.h"
-#include "platform/worker_thread.h"
 #include "protocol/recorder_port.h"
 #include "protocol/result_codes.h"
 

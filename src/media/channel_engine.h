@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/recursive_mutex.h"
+#include "base/worker_thread.h"
 #include "media/channel_record.h"
 #include "media/connect_worker.h"
 #include "media/picture_writer.h"
@@ -18,17 +20,11 @@
 #include "media/status_pictures.h"
 #include "media/still_picture_decoder.h"
 #include "media/video_wall.h"
-#include "platform/recursive_mutex.h"
-#include "platform/video_presenter.h"
-#include "platform/window_handle.h"
-#include "platform/window_messages.h"
-#include "platform/worker_thread.h"
+#include "windowing/video_presenter.h"
+#include "windowing/window_handle.h"
+#include "windowing/window_messages.h"
 
 namespace pocketeye {
-
-// Posted to the notify window on every tick while a channel's media connection is broken;
-// wParam: the channel, lParam: 0.
-inline constexpr MessageId WM_CHANNEL_LOST = WM_USER + 201;
 
 // Turns the cameras' streams into the picture the user sees: 64 channel slots, each with at
 // most one stream session, opened and closed one at a time by the connect worker; a 33 ms frame

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/window.h"
+#include "windowing/window.h"
 
 namespace pocketeye {
 

@@ -5,8 +5,8 @@
 #include <exception>
 #include <utility>
 
-#include "platform/log.h"
-#include "platform/thread_name.h"
+#include "base/log.h"
+#include "base/thread_name.h"
 
 namespace pocketeye {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "media/channel_engine.h"
-#include "platform/window.h"
 #include "protocol/session_controller.h"
+#include "windowing/window.h"
 
 namespace pocketeye {
 

@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/drawing_color.h"
-#include "platform/drawing_rect.h"
-#include "platform/font.h"
-#include "platform/font_service.h"
-#include "platform/mutex.h"
+#include "base/mutex.h"
+#include "gfx/drawing_color.h"
+#include "gfx/drawing_rect.h"
+#include "gfx/font.h"
+#include "gfx/font_service.h"
 
 namespace pocketeye {
 

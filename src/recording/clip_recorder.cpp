@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/log.h"
+#include "base/mutex_lock.h"
 #include "media/h264_size_probe.h"
 #include "media/jpeg_size_probe.h"
 #include "media/mpeg4_size_probe.h"
-#include "platform/log.h"
-#include "platform/mutex_lock.h"
 #include "recording/codec_headers.h"
 
 namespace pocketeye {

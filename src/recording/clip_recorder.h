@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "base/event.h"
+#include "base/mutex.h"
 #include "media/camera_feed.h"
 #include "media/carried_codec.h"
 #include "media/coded_frame_sink.h"
 #include "media/g726_decoder.h"
-#include "platform/event.h"
-#include "platform/mutex.h"
 #include "recording/clip_writer.h"
 
 namespace pocketeye {

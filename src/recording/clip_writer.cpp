@@ -11,7 +11,7 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 
-#include "platform/ascii_case.h"
+#include "base/ascii_case.h"
 
 namespace pocketeye {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <utility>
 
+#include "base/log.h"
+#include "base/mutex_lock.h"
+#include "base/time.h"
 #include "media/jpeg_size_probe.h"
-#include "platform/log.h"
-#include "platform/mutex_lock.h"
-#include "platform/time.h"
 #include "serving/jpeg_tables.h"
 
 namespace pocketeye {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/mutex.h"
 #include "media/camera_feed.h"
 #include "media/carried_codec.h"
 #include "media/coded_frame_sink.h"
 #include "media/picture_size.h"
-#include "platform/mutex.h"
 
 typedef struct _GstElement GstElement;
 

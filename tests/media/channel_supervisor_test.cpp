@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/window.h"
 #include "support/headless_screen.h"
+#include "windowing/window.h"
 
 namespace pocketeye {
 namespace {
