@@ -41,8 +41,9 @@ class CCameraFeed : public CWorkerThread {
   using Carries = std::function<bool(const StreamDescription& description)>;
 
   static constexpr int32_t kStopCommand = 0;
-  // How often an open stream is looked at for a broken media connection.
-  static constexpr uint32_t kWatchPeriodMs = 50;
+  // How often an open stream is looked at for a broken media connection: often enough against
+  // a reopen period of seconds, seldom enough that sixteen feeds cost nothing.
+  static constexpr uint32_t kWatchPeriodMs = 500;
   // The first open's result while it has not been tried yet.
   static constexpr int32_t kNotTried = -1;
 
