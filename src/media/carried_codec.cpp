@@ -19,4 +19,8 @@ std::optional<CarriedCodec> carriedCodecOf(std::string_view codecTag) {
   return std::nullopt;
 }
 
+bool canCarry(const StreamDescription& description) {
+  return carriedCodecOf(description.codecTag()).has_value();
+}
+
 }  // namespace pocketeye

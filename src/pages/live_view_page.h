@@ -114,8 +114,6 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   // Finishes the clip; a clip that could not be written is told of.
   void stopRecording();
   bool recording() const { return recording_ != nullptr; }
-  // The clip being written, or the last one.
-  const std::filesystem::path& recordingFile() const { return recordingFile_; }
 
   // Whether the played camera's audio is on: a channel reopened after a break gets it again.
   bool audioOn() const { return audioOn_; }

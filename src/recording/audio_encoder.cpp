@@ -3,13 +3,13 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
 #include <libavutil/log.h>
 }
 
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include "recording/av_error_text.h"
 
 namespace pocketeye {
 
@@ -18,12 +18,6 @@ namespace {
 constexpr int64_t kOpusBitRate = 16000;
 constexpr int64_t kAacBitRate = 24000;
 constexpr float kSampleScale = 32768.0F;
-
-std::string errorText(int error) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(error, text, sizeof(text));
-  return text;
-}
 
 const AVCodec* encoderFor(CAudioEncoder::Format format) {
   if (format == CAudioEncoder::Format::kAac) return avcodec_find_encoder(AV_CODEC_ID_AAC);
@@ -163,7 +157,7 @@ bool CAudioEncoder::receivePackets(const PacketHandler& handler) {
 }
 
 bool CAudioEncoder::fail(const std::string& what, int error) {
-  failure_ = what + ": " + errorText(error);
+  failure_ = what + ": " + avErrorText(error);
   return false;
 }
 

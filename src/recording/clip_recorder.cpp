@@ -32,13 +32,7 @@ std::optional<PictureSize> probedSize(CarriedCodec codec, std::span<const uint8_
 
 CClipRecorder::CClipRecorder(CCameraFeed::TargetSource target, uint32_t reopenPeriodMs,
                              std::optional<int64_t> lengthMs)
-    : lengthMs_(lengthMs),
-      feed_(
-          std::move(target), *this,
-          [](const StreamDescription& description) {
-            return carriedCodecOf(description.codecTag()).has_value();
-          },
-          reopenPeriodMs) {}
+    : lengthMs_(lengthMs), feed_(std::move(target), *this, canCarry, reopenPeriodMs) {}
 
 CClipRecorder::~CClipRecorder() {
   stop();

@@ -4,7 +4,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
-#include <libavutil/error.h>
 #include <libavutil/mem.h>
 }
 
@@ -12,6 +11,7 @@ extern "C" {
 #include <cstring>
 
 #include "base/ascii_case.h"
+#include "recording/av_error_text.h"
 
 namespace pocketeye {
 
@@ -19,12 +19,6 @@ namespace {
 
 constexpr int kMillisecond = 1000;
 constexpr int64_t kMicrosecondsPerMs = 1000;
-
-std::string errorText(int error) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(error, text, sizeof(text));
-  return text;
-}
 
 AVCodecID codecIdOf(CarriedCodec codec) {
   switch (codec) {
@@ -216,7 +210,7 @@ void CClipWriter::close() {
 }
 
 bool CClipWriter::fail(const std::string& what, int error) {
-  if (failure_.empty()) failure_ = what + ": " + errorText(error);
+  if (failure_.empty()) failure_ = what + ": " + avErrorText(error);
   return false;
 }
 

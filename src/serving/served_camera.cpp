@@ -97,12 +97,7 @@ void pushTo(GstElement* source, GstBuffer* buffer) {
 }  // namespace
 
 CServedCamera::CServedCamera(CCameraFeed::TargetSource target, uint32_t reopenPeriodMs)
-    : feed_(
-          std::move(target), *this,
-          [](const StreamDescription& description) {
-            return carriedCodecOf(description.codecTag()).has_value();
-          },
-          reopenPeriodMs) {}
+    : feed_(std::move(target), *this, canCarry, reopenPeriodMs) {}
 
 CServedCamera::~CServedCamera() {
   feed_.stopFeed();
@@ -120,7 +115,7 @@ GstElement* CServedCamera::makeMediaElement() {
   Outlet outlet;
   GstElement* bin = makeBin(*layout, outlet);
   if (bin == nullptr) {
-    lastFailure_ = "GStreamer could not make the media";
+    logWarning(kLogTag, "GStreamer could not make the media of a camera");
     return nullptr;
   }
   outlet.bin = GST_ELEMENT(gst_object_ref(bin));
@@ -144,12 +139,13 @@ std::optional<CServedCamera::Layout> CServedCamera::waitForLayout() {
     const CCameraFeed::Figures figures = feed_.figures();
     if (figures.opens == 0 && figures.firstOpenResult != CCameraFeed::kNotTried &&
         figures.firstOpenResult != kResultOk) {
-      lastFailure_ = "the stream did not open (" + std::to_string(figures.firstOpenResult) +
-                     "): " + figures.lastFailure;
+      logWarning(kLogTag, "a client asked for a camera whose stream did not open (",
+                 figures.firstOpenResult, "): ", figures.lastFailure);
       return std::nullopt;
     }
   }
-  if (!layout_) lastFailure_ = "the stream showed no key picture in time";
+  if (!layout_)
+    logWarning(kLogTag, "a client asked for a camera whose stream showed no key picture");
   return layout_;
 }
 
@@ -200,16 +196,6 @@ void CServedCamera::stopStream() {
     streaming_ = again;
   }
   if (again) feed_.startFeed();
-}
-
-bool CServedCamera::streamOpen() const {
-  MutexLock lock(mutex_);
-  return streaming_;
-}
-
-std::string CServedCamera::lastFailure() const {
-  MutexLock lock(mutex_);
-  return lastFailure_;
 }
 
 void CServedCamera::onStreamDescription(const StreamDescription& description) {

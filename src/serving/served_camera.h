@@ -49,11 +49,6 @@ class CServedCamera : public CodedFrameSink {
   // Closes the recorder's stream once no client has been there for kLinger.
   void closeWhenIdle(std::chrono::steady_clock::time_point now);
 
-  bool streamOpen() const;
-  CCameraFeed::Figures feedFigures() const { return feed_.figures(); }
-  // Why the last client's request found no stream.
-  std::string lastFailure() const;
-
   // CodedFrameSink.
   void onStreamDescription(const StreamDescription& description) override;
   void onCodedFrame(const CodedFrame& frame) override;
@@ -91,7 +86,6 @@ class CServedCamera : public CodedFrameSink {
   PictureSize firstKeySize_ GUARDED_BY(mutex_);
   bool audioSeen_ GUARDED_BY(mutex_) = false;
   std::optional<Layout> layout_ GUARDED_BY(mutex_);
-  std::string lastFailure_ GUARDED_BY(mutex_);
 
   // Last, so that it goes first: nothing reaches the sink once it is gone.
   CCameraFeed feed_;
