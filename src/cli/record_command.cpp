@@ -135,6 +135,8 @@ int runRecord(const CliContext& context) {
            std::chrono::steady_clock::now() < deadline)
       notices.pump(kPollMs);
   }
+  // Every road from here logs out, which ends the text session.
+  notices.unwatch();
   const bool written = recorder.stop();
   removeIfEmpty(recorder, record.output);
   const bool stopped = stop.requested();

@@ -152,6 +152,7 @@ int runServe(const CliContext& context) {
     }
     return !stop.requested() && !ended;
   });
+  notices.unwatch();
   {
     const CCancelScope cancel(stop.handle());
     controller.logout();

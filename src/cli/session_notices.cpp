@@ -10,7 +10,7 @@
 namespace pocketeye {
 
 CSessionNotices::~CSessionNotices() {
-  forget();
+  unwatch();
 }
 
 bool CSessionNotices::isLostChannel(int32_t code) {
@@ -18,9 +18,13 @@ bool CSessionNotices::isLostChannel(int32_t code) {
          code == CTextSession::kNoticeConnectionLost;
 }
 
-void CSessionNotices::forget() {
+void CSessionNotices::unwatch() {
   if (textSession_ != nullptr) textSession_->setNotificationWindow({});
   textSession_ = nullptr;
+}
+
+void CSessionNotices::forget() {
+  unwatch();
   kicked_.reset();
 }
 

@@ -15,7 +15,7 @@ class CTextSession;
 class CSessionNotices : public MessageHandler {
  public:
   CSessionNotices() = default;
-  // Stops the notices before the queue goes.
+  // Stops the notices before the queue goes, when nobody did.
   ~CSessionNotices() override;
   CSessionNotices(const CSessionNotices&) = delete;
   CSessionNotices& operator=(const CSessionNotices&) = delete;
@@ -28,6 +28,8 @@ class CSessionNotices : public MessageHandler {
   std::optional<int32_t> kicked() const { return kicked_; }
   // Whether the notice tells of a lost text channel rather than of the recorder's own doing.
   static bool isLostChannel(int32_t code);
+  // Stops watching, keeping the notice: call it before the text session goes (a logout).
+  void unwatch();
   // Stops watching, and forgets the notice.
   void forget();
   // The notice as events prints it, on out, and its text on err.
