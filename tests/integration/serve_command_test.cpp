@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -80,23 +81,31 @@ struct Reading {
   std::string err;
 };
 
+// The word after the first "Stream #0:N: KIND: " of ffmpeg's report, or nothing. Plain string
+// searches: two clients read at once, and std::regex shares its locale's caches between threads.
+std::string streamCodec(const std::string& err, const std::string& kind) {
+  for (std::size_t at = err.find("Stream #0:"); at != std::string::npos;
+       at = err.find("Stream #0:", at + 1)) {
+    const std::size_t lineEnd = err.find('\n', at);
+    const std::size_t label = err.find(": " + kind + ": ", at);
+    if (label == std::string::npos || label > lineEnd) continue;
+    const std::size_t start = label + kind.size() + 4;
+    return err.substr(start, err.find_first_of(" ,(\n", start) - start);
+  }
+  return "";
+}
+
 // What `ffmpeg -rtsp_transport tcp -i URL -t S -f null -` made of the stream.
 Reading readWithFfmpeg(const std::string& url, int seconds) {
   const CommandResult result =
       testing::runCommand({FFMPEG_PATH, "-hide_banner", "-nostdin", "-rtsp_transport", "tcp", "-i",
                            url, "-t", std::to_string(seconds), "-f", "null", "-"});
-  Reading reading{result.exitCode, 0, "", "", result.err};
-  std::smatch match;
-  const std::regex frames(R"(frame=\s*(\d+))");
-  for (auto it = std::sregex_iterator(result.err.begin(), result.err.end(), frames);
-       it != std::sregex_iterator(); ++it) {
-    reading.pictures = std::stoi((*it)[1]);
-  }
-  if (std::regex_search(result.err, match, std::regex(R"(Stream #0:\d+: Video: (\w+))"))) {
-    reading.video = match[1];
-  }
-  if (std::regex_search(result.err, match, std::regex(R"(Stream #0:\d+: Audio: (\w+))"))) {
-    reading.audio = match[1];
+  Reading reading{result.exitCode, 0, streamCodec(result.err, "Video"),
+                  streamCodec(result.err, "Audio"), result.err};
+  // Its progress lines end with the last count.
+  const std::size_t last = result.err.rfind("frame=");
+  if (last != std::string::npos) {
+    reading.pictures = std::atoi(result.err.c_str() + result.err.find_first_not_of(' ', last + 6));
   }
   return reading;
 }
