@@ -19,8 +19,9 @@ namespace pocketeye {
 namespace {
 
 constexpr int64_t kDefaultReopenSeconds = 15;  // as the client's main screen
-// How soon Ctrl+C, a kick or the clip's end is seen.
-constexpr uint32_t kPollMs = 200;
+// How soon Ctrl+C, a kick or the clip's end is seen: soon enough for a person, seldom enough
+// that sixteen recordings at once cost nothing while they wait.
+constexpr uint32_t kPollMs = 500;
 constexpr int64_t kMsPerSecond = 1000;
 // The clip's length counts the stream's own times; a stream that stops coming (a camera gone,
 // a recorder that refuses every reopen) ends the command this long after that length in wall

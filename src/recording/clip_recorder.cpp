@@ -100,16 +100,13 @@ void CClipRecorder::takePicture(const CodedFrame& frame) {
     return;
   }
   lastPictureMs_ = timeMs;
-  HeldFrame picture{false,
-                    timeMs,
-                    frame.intervalMs > 0 ? frame.intervalMs : kDefaultPictureMs,
-                    key,
-                    {frame.data.begin(), frame.data.end()},
-                    {}};
-  if (writer_.begun()) {
-    write(picture);
+  const int64_t durationMs = frame.intervalMs > 0 ? frame.intervalMs : kDefaultPictureMs;
+  if (!writer_.begun()) {
+    hold({false, timeMs, durationMs, key, {frame.data.begin(), frame.data.end()}, {}});
+  } else if (writer_.writePicture(frame.data, timeMs, durationMs, key)) {
+    notePicture(timeMs, durationMs);
   } else {
-    hold(std::move(picture));
+    checkWriter();
   }
 }
 
@@ -196,10 +193,14 @@ void CClipRecorder::write(const HeldFrame& frame) {
 void CClipRecorder::noteWritten(const HeldFrame& frame) {
   if (frame.audio) {
     ++status_.audioBlocks;
-    return;
+  } else {
+    notePicture(frame.timeMs, frame.durationMs);
   }
+}
+
+void CClipRecorder::notePicture(int64_t timeMs, int64_t durationMs) {
   ++status_.pictures;
-  status_.clipMs = std::max(status_.clipMs, frame.timeMs + frame.durationMs);
+  status_.clipMs = std::max(status_.clipMs, timeMs + durationMs);
 }
 
 void CClipRecorder::checkWriter() {

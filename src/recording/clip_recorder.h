@@ -84,6 +84,7 @@ class CClipRecorder : public CodedFrameSink {
   CClipWriter::Video videoOf(const HeldFrame& keyPicture) const REQUIRES(mutex_);
   void write(const HeldFrame& frame) REQUIRES(mutex_);
   void noteWritten(const HeldFrame& frame) REQUIRES(mutex_);
+  void notePicture(int64_t timeMs, int64_t durationMs) REQUIRES(mutex_);
   void checkWriter() REQUIRES(mutex_);
 
   const std::optional<int64_t> lengthMs_;

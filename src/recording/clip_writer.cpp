@@ -136,10 +136,9 @@ bool CClipWriter::writePicture(std::span<const uint8_t> data, int64_t timeMs, in
                                bool key) {
   if (!begun_ || !failure_.empty()) return false;
   av_packet_unref(packet_);
-  if (const int error = av_new_packet(packet_, static_cast<int>(data.size())); error < 0) {
-    return fail("no memory for a picture", error);
-  }
-  std::memcpy(packet_->data, data.data(), data.size());
+  // Not a packet of its own: the muxer copies what it keeps (writePacket).
+  packet_->data = const_cast<uint8_t*>(data.data());
+  packet_->size = static_cast<int>(data.size());
   packet_->pts = timeMs;
   packet_->dts = timeMs;
   packet_->duration = durationMs;
@@ -160,9 +159,10 @@ bool CClipWriter::writeAudio(std::span<const int16_t> samples, int64_t timeMs) {
 bool CClipWriter::writePacket(AVPacket& packet, AVStream& stream, int64_t timeBaseDenominator) {
   av_packet_rescale_ts(&packet, {1, static_cast<int>(timeBaseDenominator)}, stream.time_base);
   packet.stream_index = stream.index;
-  if (const int error = av_interleaved_write_frame(format_, &packet); error < 0) {
-    return fail("cannot write " + file_.string(), error);
-  }
+  // Pictures alone need no interleaving, and so no copy in the interleaver's queue.
+  const int error = audioStream_ != nullptr ? av_interleaved_write_frame(format_, &packet)
+                                            : av_write_frame(format_, &packet);
+  if (error < 0) return fail("cannot write " + file_.string(), error);
   return true;
 }
 
