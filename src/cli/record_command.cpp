@@ -7,8 +7,9 @@
 #include <ostream>
 #include <string>
 
+#include "base/command_line.h"
 #include "cli/cli_session.h"
-#include "cli/profile_choice.h"
+#include "cli/output_file.h"
 #include "cli/session_notices.h"
 #include "cli/signal_stop.h"
 #include "net/cancel_scope.h"
@@ -18,7 +19,6 @@ namespace pocketeye {
 
 namespace {
 
-constexpr int64_t kDefaultReopenSeconds = 15;  // as the client's main screen
 // How soon Ctrl+C, a kick or the clip's end is seen: soon enough for a person, seldom enough
 // that sixteen recordings at once cost nothing while they wait.
 constexpr uint32_t kPollMs = 500;
@@ -27,40 +27,6 @@ constexpr int64_t kMsPerSecond = 1000;
 // a recorder that refuses every reopen) ends the command this long after that length in wall
 // time instead of holding it for ever.
 constexpr std::chrono::seconds kStalledStreamGrace{3};
-
-struct RecordOptions {
-  std::size_t cameraIndex = 0;
-  std::optional<int64_t> seconds;
-  std::filesystem::path output;
-  std::optional<std::string> profile;
-  int64_t reopenSeconds = kDefaultReopenSeconds;
-};
-
-RecordOptions recordOptions(const CliOptions& options) {
-  RecordOptions record;
-  record.cameraIndex = options.indexArgument(0, "camera INDEX");
-  for (std::size_t i = 1; i < options.commandArguments.size(); i += 2) {
-    const std::string& name = options.commandArguments[i];
-    if (name == "--seconds") {
-      record.seconds = static_cast<int64_t>(options.indexArgument(i + 1, "a number of seconds"));
-    } else if (name == "--output") {
-      record.output = options.textArgument(i + 1, "an output FILE");
-    } else if (name == "--profile") {
-      record.profile = options.textArgument(i + 1, "a profile NAME");
-    } else if (name == "--reopen-seconds") {
-      record.reopenSeconds =
-          static_cast<int64_t>(options.indexArgument(i + 1, "a number of seconds"));
-    } else {
-      throw UsageError("record does not know " + name);
-    }
-  }
-  if (record.output.empty()) throw UsageError("record needs --output FILE.mkv or FILE.mp4");
-  if (!CClipWriter::containerOf(record.output)) {
-    throw UsageError("record writes a .mkv or .mp4 file, not " + record.output.string());
-  }
-  if (record.seconds && *record.seconds == 0) throw UsageError("--seconds must be at least 1");
-  return record;
-}
 
 // Waits for the first open; nothing when a stop or a kick came first.
 std::optional<int32_t> firstOpen(CClipRecorder& recorder, SignalStop& stop,
@@ -72,12 +38,12 @@ std::optional<int32_t> firstOpen(CClipRecorder& recorder, SignalStop& stop,
   }
 }
 
-nlohmann::json resultJson(const RecordOptions& record, const CClipRecorder& recorder,
-                          bool stopped) {
+nlohmann::json resultJson(std::size_t cameraIndex, const std::filesystem::path& file,
+                          const CClipRecorder& recorder, bool stopped) {
   const CClipRecorder::Status status = recorder.status();
   const CCameraFeed::Figures feed = recorder.feedFigures();
-  return {{"camera", record.cameraIndex},
-          {"file", record.output.string()},
+  return {{"camera", cameraIndex},
+          {"file", file.string()},
           {"codecTag", feed.codecTag},
           {"openResult", feed.firstOpenResult},
           {"pictures", status.pictures},
@@ -98,27 +64,49 @@ void removeIfEmpty(const CClipRecorder& recorder, const std::filesystem::path& f
 
 }  // namespace
 
-int runRecord(const CliContext& context) {
-  const RecordOptions record = recordOptions(context.options);
+CLI::App* CRecordCommand::addTo(CLI::App& program) {
+  CLI::App* command =
+      program.add_subcommand("record", "records a camera's live stream into a clip file");
+  addCameraIndex(*command, cameraIndex_);
+  command->add_option("--output", output_, "the clip: FILE.mkv (Matroska) or FILE.mp4")
+      ->required()
+      ->type_name("FILE");
+  command
+      ->add_option("--seconds", seconds_, "how long the clip is to be; until Ctrl+C when not given")
+      ->type_name("S")
+      ->check(CCommandLine::wholeNumber(kMaxCount, 1));
+  command
+      ->add_option("--profile", profile_,
+                   "the camera's own when not given; Minimum, Low or one the camera lists")
+      ->type_name("NAME");
+  command
+      ->add_option(
+          "--reopen-seconds", reopenSeconds_,
+          "a lost stream opens again after R s (" + std::to_string(kDefaultReopenSeconds) + ")")
+      ->type_name("R")
+      ->check(CCommandLine::wholeNumber(kMaxCount, 1));
+  return command;
+}
+
+int CRecordCommand::run(const CliContext& context) {
+  if (!CClipWriter::containerOf(output_)) {
+    throw UsageError("record writes a .mkv or .mp4 file, not " + output_.string());
+  }
+  if (!checkOutputFile(output_, context.err)) return kExitRequestFailed;
   SignalStop stop;
   CliSession session(context, &stop);
   if (const auto failure = session.connect()) return *failure;
-  CCamera* camera = session.camera(record.cameraIndex);
+  // The camera's own stream unless a profile is named: a clip wants the best it has.
+  CCamera* camera =
+      profile_ ? session.cameraWithProfile(cameraIndex_, profile_) : session.camera(cameraIndex_);
   if (camera == nullptr) return kExitRequestFailed;
-  if (record.profile) {
-    if (const auto missing = missingProfile(*camera, *record.profile)) {
-      context.err << "pocketeye-cli: camera " << record.cameraIndex << ": " << *missing << "\n";
-      return kExitRequestFailed;
-    }
-    camera->selectProfile(*record.profile, 0);
-  }
   const CSessionController& controller = session.controller();
   const FeedTarget target{camera->streamUrl(), controller.port(), controller.sessionNumber(),
                           controller.clientGuid()};
-  CClipRecorder recorder(
-      [target] { return target; }, static_cast<uint32_t>(record.reopenSeconds * kMsPerSecond),
-      record.seconds ? std::optional(*record.seconds * kMsPerSecond) : std::nullopt);
-  if (!recorder.create(record.output)) {
+  CClipRecorder recorder([target] { return target; },
+                         static_cast<uint32_t>(reopenSeconds_ * kMsPerSecond),
+                         seconds_ ? std::optional(*seconds_ * kMsPerSecond) : std::nullopt);
+  if (!recorder.create(output_)) {
     context.err << "pocketeye-cli: " << recorder.status().writeFailure << "\n";
     return kExitRequestFailed;
   }
@@ -128,10 +116,9 @@ int runRecord(const CliContext& context) {
 
   const std::optional<int32_t> opened = firstOpen(recorder, stop, notices);
   if (opened == kResultOk) {
-    const auto deadline = record.seconds
-                              ? std::chrono::steady_clock::now() +
-                                    std::chrono::seconds(*record.seconds) + kStalledStreamGrace
-                              : std::chrono::steady_clock::time_point::max();
+    const auto deadline = seconds_ ? std::chrono::steady_clock::now() +
+                                         std::chrono::seconds(*seconds_) + kStalledStreamGrace
+                                   : std::chrono::steady_clock::time_point::max();
     while (!recorder.waitEnded(0) && !stop.requested() && !notices.kicked() &&
            std::chrono::steady_clock::now() < deadline)
       notices.pump(kPollMs);
@@ -139,9 +126,9 @@ int runRecord(const CliContext& context) {
   // Every road from here logs out, which ends the text session.
   notices.unwatch();
   const bool written = recorder.stop();
-  removeIfEmpty(recorder, record.output);
+  removeIfEmpty(recorder, output_);
   const bool stopped = stop.requested();
-  context.out << resultJson(record, recorder, stopped) << "\n";
+  context.out << resultJson(cameraIndex_, output_, recorder, stopped) << "\n";
   if (!opened) {
     if (notices.kicked()) {
       notices.report(context.out, context.err);
@@ -155,7 +142,7 @@ int runRecord(const CliContext& context) {
     session.controller().logout();
   }
   if (*opened != kResultOk) {
-    context.err << "pocketeye-cli: the stream of camera " << record.cameraIndex << " did not open ("
+    context.err << "pocketeye-cli: the stream of camera " << cameraIndex_ << " did not open ("
                 << *opened << "): " << recorder.feedFigures().lastFailure << "\n";
     return kExitStreamNotOpened;
   }
@@ -168,7 +155,7 @@ int runRecord(const CliContext& context) {
     return kExitSessionEnded;
   }
   if (recorder.status().pictures == 0) {
-    context.err << "pocketeye-cli: camera " << record.cameraIndex << " gave no picture to record\n";
+    context.err << "pocketeye-cli: camera " << cameraIndex_ << " gave no picture to record\n";
     return kExitNoPictures;
   }
   return kExitOk;

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <vector>
 
+#include "base/command_line.h"
 #include "cli/cli_session.h"
-#include "cli/profile_choice.h"
 #include "cli/serve_options.h"
 #include "cli/session_notices.h"
 #include "cli/signal_stop.h"
@@ -73,22 +73,17 @@ class LoginKeeper {
   bool lost_ = false;
 };
 
-// Every camera with the profile asked for; false, saying which, when one lacks it.
-bool chooseProfiles(CSessionController& controller, const ServeOptions& serve, std::ostream& err) {
-  if (!serve.profile) return true;
-  for (std::size_t index = 0; index < controller.cameraCount(); ++index) {
-    CCamera& camera = *controller.camera(index);
-    if (const auto missing = missingProfile(camera, *serve.profile)) {
-      err << "pocketeye-cli: camera " << index << ": " << *missing << "\n";
-      return false;
-    }
-    camera.selectProfile(*serve.profile, 0);
+// Every camera with the profile asked for; false, after saying which, when one lacks it.
+bool chooseProfiles(CliSession& session, const std::optional<std::string>& profile) {
+  if (!profile) return true;
+  for (std::size_t index = 0; index < session.controller().cameraCount(); ++index) {
+    if (session.cameraWithProfile(index, profile) == nullptr) return false;
   }
   return true;
 }
 
 std::vector<std::unique_ptr<CServedCamera>> servedCameras(
-    const CSessionController& controller, const ServeOptions& serve,
+    const CSessionController& controller, uint32_t reopenPeriodMs,
     const std::shared_ptr<const std::atomic<uint32_t>>& sessionNumber) {
   std::vector<std::unique_ptr<CServedCamera>> cameras;
   for (std::size_t index = 0; index < controller.cameraCount(); ++index) {
@@ -100,27 +95,52 @@ std::vector<std::unique_ptr<CServedCamera>> servedCameras(
           now.userSessionNumber = sessionNumber->load();
           return now;
         },
-        static_cast<uint32_t>(serve.reopenSeconds * kMsPerSecond)));
+        reopenPeriodMs));
   }
   return cameras;
 }
 
 }  // namespace
 
-int runServe(const CliContext& context) {
-  const ServeOptions serve = ServeOptions::parse(context.options);
+CLI::App* CServeCommand::addTo(CLI::App& program) {
+  CLI::App* command = program.add_subcommand(
+      "serve", "offers every camera as a standard RTSP stream at rtsp://ADDRESS:PORT/cameraN");
+  command
+      ->add_option("--listen", listen_,
+                   std::string("where to listen, ") + ServeOptions::kDefaultListen +
+                       " when not given; another address needs --auth-file")
+      ->type_name("ADDRESS:PORT");
+  command
+      ->add_option("--profile", profile_,
+                   "the cameras' own when not given; Minimum, Low or one every camera lists")
+      ->type_name("NAME");
+  command
+      ->add_option("--auth-file", authFile_,
+                   "clients must give USER:PASSWORD, this file's first line (mode 600)")
+      ->type_name("FILE");
+  command
+      ->add_option(
+          "--reopen-seconds", reopenSeconds_,
+          "a lost stream opens again after R s (" + std::to_string(kDefaultReopenSeconds) + ")")
+      ->type_name("R")
+      ->check(CCommandLine::wholeNumber(kMaxCount, 1));
+  return command;
+}
+
+int CServeCommand::run(const CliContext& context) {
+  const ServeOptions serve = ServeOptions::from(listen_, authFile_);
   SignalStop stop;
   CliSession session(context, &stop);
   if (const auto failure = session.connect()) return *failure;
   CSessionController& controller = session.controller();
-  if (!chooseProfiles(controller, serve, context.err)) return kExitRequestFailed;
+  if (!chooseProfiles(session, profile_)) return kExitRequestFailed;
 
   CSessionNotices notices;
   notices.watch(session.textSession());
-  LoginKeeper login(session, notices, std::chrono::seconds(serve.reopenSeconds), context.err);
+  LoginKeeper login(session, notices, std::chrono::seconds(reopenSeconds_), context.err);
   // The cameras outlive the server, which makes their media.
-  const std::vector<std::unique_ptr<CServedCamera>> cameras =
-      servedCameras(controller, serve, login.sessionNumber());
+  const std::vector<std::unique_ptr<CServedCamera>> cameras = servedCameras(
+      controller, static_cast<uint32_t>(reopenSeconds_ * kMsPerSecond), login.sessionNumber());
   CRtspServer server;
   if (serve.user) server.requireCredentials({*serve.user, serve.password.value_or("")});
   std::vector<std::string> paths;

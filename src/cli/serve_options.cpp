@@ -7,7 +7,8 @@
 
 #include <cerrno>
 
-#include "net/socket_error.h"
+#include "base/system_error_text.h"
+#include "cli/cli_options.h"
 #include "protocol/framing.h"
 
 namespace pocketeye {
@@ -64,41 +65,25 @@ bool ServeOptions::isLoopback(const std::string& address) {
   return (ntohl(parsed.s_addr) & kLoopbackMask) == kLoopbackNet;
 }
 
-void ServeOptions::parseListen(const std::string& text, ServeOptions& into) {
-  const std::size_t colon = text.rfind(':');
+ServeOptions ServeOptions::from(const std::string& listen,
+                                const std::optional<std::string>& authFile) {
+  ServeOptions serve;
+  const std::size_t colon = listen.rfind(':');
   in_addr parsed{};
-  const std::string address = text.substr(0, colon);
+  const std::string address = listen.substr(0, colon);
   std::size_t consumed = 0;
-  const std::string portText = colon == std::string::npos ? "" : text.substr(colon + 1);
+  const std::string portText = colon == std::string::npos ? "" : listen.substr(colon + 1);
   const auto port = parseDecimalInt(portText, &consumed);
   if (colon == std::string::npos || inet_pton(AF_INET, address.c_str(), &parsed) != 1 || !port ||
       consumed != portText.size() || *port < 0 || *port > 65535) {
     throw UsageError(
         "--listen needs ADDRESS:PORT, a dotted IPv4 address and a port from 0 to "
         "65535, not \"" +
-        text + "\"");
+        listen + "\"");
   }
-  into.address = address;
-  into.port = static_cast<uint16_t>(*port);
-}
-
-ServeOptions ServeOptions::parse(const CliOptions& options) {
-  ServeOptions serve;
-  for (std::size_t i = 0; i < options.commandArguments.size(); i += 2) {
-    const std::string& name = options.commandArguments[i];
-    if (name == "--listen") {
-      parseListen(options.textArgument(i + 1, "ADDRESS:PORT"), serve);
-    } else if (name == "--profile") {
-      serve.profile = options.textArgument(i + 1, "a profile NAME");
-    } else if (name == "--auth-file") {
-      readAuthFile(options.textArgument(i + 1, "an auth FILE"), serve);
-    } else if (name == "--reopen-seconds") {
-      serve.reopenSeconds =
-          static_cast<int64_t>(options.indexArgument(i + 1, "a number of seconds"));
-    } else {
-      throw UsageError("serve does not know " + name);
-    }
-  }
+  serve.address = address;
+  serve.port = static_cast<uint16_t>(*port);
+  if (authFile) readAuthFile(*authFile, serve);
   if (!isLoopback(serve.address) && !serve.user) {
     throw UsageError("serving on " + serve.address +
                      " without --auth-file would let anyone who reaches it watch every camera: "

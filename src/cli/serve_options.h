@@ -4,29 +4,22 @@
 #include <optional>
 #include <string>
 
-#include "cli/cli_options.h"
-
 namespace pocketeye {
 
-// The options of serve, checked before anything is asked of the recorder.
+// Where serve listens and whom it lets in, checked before anything is asked of the recorder.
 struct ServeOptions {
-  static constexpr const char* kDefaultAddress = "127.0.0.1";
-  static constexpr uint16_t kDefaultPort = 8554;
-  static constexpr int64_t kDefaultReopenSeconds = 15;  // as the client's main screen
+  static constexpr const char* kDefaultListen = "127.0.0.1:8554";
 
-  std::string address = kDefaultAddress;
-  uint16_t port = kDefaultPort;
-  std::optional<std::string> profile;
+  std::string address;
+  uint16_t port = 0;
   // From --auth-file: its first line, USER:PASSWORD.
   std::optional<std::string> user;
   std::optional<std::string> password;
-  int64_t reopenSeconds = kDefaultReopenSeconds;
 
-  // Throws UsageError. A listening address outside 127.0.0.0/8 needs --auth-file, and the file
+  // Throws UsageError. `listen` is ADDRESS:PORT, the address a dotted IPv4 address and the port
+  // 0 (any free one) to 65535; an address outside 127.0.0.0/8 needs an auth file, and the file
   // must be readable by its owner only.
-  static ServeOptions parse(const CliOptions& options);
-  // ADDRESS:PORT, the address a dotted IPv4 address and the port 0 (any free one) to 65535.
-  static void parseListen(const std::string& text, ServeOptions& into);
+  static ServeOptions from(const std::string& listen, const std::optional<std::string>& authFile);
   static bool isLoopback(const std::string& address);
 };
 
