@@ -100,6 +100,13 @@ CServedCamera::CServedCamera(CCameraFeed::TargetSource target, uint32_t reopenPe
     : feed_(std::move(target), *this, canCarry, reopenPeriodMs) {}
 
 CServedCamera::~CServedCamera() {
+  {
+    // A client still waiting for the stream, on a thread of the server, is let go first.
+    MutexLock lock(mutex_);
+    closing_ = true;
+    layoutKnown_.notify_all();
+    layoutKnown_.wait(lock.native(), [this]() REQUIRES(mutex_) { return waitingClients_ == 0; });
+  }
   feed_.stopFeed();
   MutexLock lock(mutex_);
   for (Outlet& outlet : outlets_)
@@ -111,6 +118,10 @@ GstElement* CServedCamera::makeMediaElement() {
   const std::optional<Layout> layout = waitForLayout();
   MutexLock lock(mutex_);
   --waitingClients_;
+  if (closing_) {
+    layoutKnown_.notify_all();
+    return nullptr;
+  }
   if (!layout) return nullptr;
   Outlet outlet;
   GstElement* bin = makeBin(*layout, outlet);
@@ -128,13 +139,14 @@ std::optional<CServedCamera::Layout> CServedCamera::waitForLayout() {
   {
     MutexLock lock(mutex_);
     ++waitingClients_;
+    if (closing_) return std::nullopt;
     start = !streaming_;
     streaming_ = true;
   }
   if (start) feed_.startFeed();
   const auto deadline = std::chrono::steady_clock::now() + kOpenWait;
   MutexLock lock(mutex_);
-  while (!layout_ && std::chrono::steady_clock::now() < deadline) {
+  while (!layout_ && !closing_ && std::chrono::steady_clock::now() < deadline) {
     layoutKnown_.wait_for(lock.native(), kFailurePoll);
     const CCameraFeed::Figures figures = feed_.figures();
     if (figures.opens == 0 && figures.firstOpenResult != CCameraFeed::kNotTried &&
@@ -144,6 +156,7 @@ std::optional<CServedCamera::Layout> CServedCamera::waitForLayout() {
       return std::nullopt;
     }
   }
+  if (closing_) return std::nullopt;
   if (!layout_)
     logWarning(kLogTag, "a client asked for a camera whose stream showed no key picture");
   return layout_;

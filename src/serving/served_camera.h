@@ -76,8 +76,10 @@ class CServedCamera : public CodedFrameSink {
   void stopStream();
 
   mutable Mutex mutex_;
+  // The layout became known, or a waiting client left while the camera closes.
   std::condition_variable layoutKnown_;
   bool streaming_ GUARDED_BY(mutex_) = false;
+  bool closing_ GUARDED_BY(mutex_) = false;  // the camera is going: no client waits any more
   int waitingClients_ GUARDED_BY(mutex_) = 0;
   std::vector<Outlet> outlets_ GUARDED_BY(mutex_);
   std::chrono::steady_clock::time_point idleSince_ GUARDED_BY(mutex_);
