@@ -1,5 +1,6 @@
 // Sixteen H.264 CIF cameras of recorder-sim (352 x 288, 25 pictures a second) passed on as they
-// came: relayed by `pocketeye-cli serve` to sixteen `ffmpeg -c copy -f null` clients, and
+// came: relayed by `pocketeye-cli serve` to sixteen `ffmpeg -c copy -f null` clients (RTP over the
+// RTSP connection, then over UDP), and
 // recorded by sixteen `pocketeye-cli record` at once; against them stands the client's own
 // decoding of the same streams, `pocketeye-cli wall` (4 x 4, headless), in the same run. For each
 // it prints the CPU per channel-second and its ratio to decoding (goal: at most 0.2). Then
@@ -179,15 +180,16 @@ std::vector<std::string> startServe(uint16_t port, const std::filesystem::path& 
   }
 }
 
+// The clients ask for RTP over the RTSP connection ("tcp") or over UDP ("udp").
 double measureRelay(const Options& options, uint16_t port, const std::filesystem::path& simLog,
-                    const std::filesystem::path& folder) {
+                    const std::filesystem::path& folder, const std::string& transport) {
   pid_t serve = -1;
   const std::vector<std::string> urls = startServe(port, folder / "serve.out", serve);
   const std::size_t before = bench::countPlayRequests(simLog);
   std::vector<pid_t> clients;
   for (const std::string& url : urls) {
-    clients.push_back(spawn({"ffmpeg", "-nostdin", "-loglevel", "error", "-rtsp_transport", "tcp",
-                             "-i", url, "-c", "copy", "-f", "null", "-"},
+    clients.push_back(spawn({"ffmpeg", "-nostdin", "-loglevel", "error", "-rtsp_transport",
+                             transport, "-i", url, "-c", "copy", "-f", "null", "-"},
                             {}, true));
   }
   waitForStreams(simLog, before, kChannels);
@@ -437,8 +439,12 @@ int main(int argc, char** argv) {
     const double decoding = measureWall(options, sim.port(), simLog);
     std::printf("  decoding (pocketeye-cli wall, 4 x 4): %.2f ms CPU per channel-second\n",
                 1000 * decoding);
-    const double relaying = measureRelay(options, sim.port(), simLog, folder);
-    printRatio("relaying (serve to 16 ffmpeg -c copy clients)", relaying, decoding);
+    for (const std::string transport : {"tcp", "udp"}) {
+      const double relaying = measureRelay(options, sim.port(), simLog, folder, transport);
+      printRatio(
+          ("relaying (serve to 16 ffmpeg -c copy clients, RTP over " + transport + ")").c_str(),
+          relaying, decoding);
+    }
     const RecordMeasurement recording = measureRecord(options, sim.port(), simLog, folder);
     printRatio("recording (16 record at once, Matroska)", recording.cpu, decoding);
     std::printf("  recorded pictures: %llu, lost: %llu (goal: none)\n",
