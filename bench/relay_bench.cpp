@@ -164,6 +164,8 @@ double measureWall(const Options& options, uint16_t port, const std::filesystem:
 
 // serve on a free port; the cameras' URLs once it is ready.
 std::vector<std::string> startServe(uint16_t port, const std::filesystem::path& out, pid_t& serve) {
+  // What an earlier serve printed must not be taken for this one's.
+  std::filesystem::remove(out);
   serve = spawn(cli(port, {"serve", "--listen", "127.0.0.1:0"}), out);
   const auto deadline = Clock::now() + kOpenPatience;
   for (;;) {
@@ -184,7 +186,8 @@ std::vector<std::string> startServe(uint16_t port, const std::filesystem::path& 
 double measureRelay(const Options& options, uint16_t port, const std::filesystem::path& simLog,
                     const std::filesystem::path& folder, const std::string& transport) {
   pid_t serve = -1;
-  const std::vector<std::string> urls = startServe(port, folder / "serve.out", serve);
+  const std::vector<std::string> urls =
+      startServe(port, folder / ("serve-" + transport + ".out"), serve);
   const std::size_t before = bench::countPlayRequests(simLog);
   std::vector<pid_t> clients;
   for (const std::string& url : urls) {

@@ -79,12 +79,7 @@ CLI::App* CRecordCommand::addTo(CLI::App& program) {
       ->add_option("--profile", profile_,
                    "the camera's own when not given; Minimum, Low or one the camera lists")
       ->type_name("NAME");
-  command
-      ->add_option(
-          "--reopen-seconds", reopenSeconds_,
-          "a lost stream opens again after R s (" + std::to_string(kDefaultReopenSeconds) + ")")
-      ->type_name("R")
-      ->check(CCommandLine::wholeNumber(kMaxCount, 1));
+  addReopenSeconds(*command, reopenSeconds_, kDefaultReopenSeconds);
   return command;
 }
 

@@ -118,12 +118,7 @@ CLI::App* CServeCommand::addTo(CLI::App& program) {
       ->add_option("--auth-file", authFile_,
                    "clients must give USER:PASSWORD, this file's first line (mode 600)")
       ->type_name("FILE");
-  command
-      ->add_option(
-          "--reopen-seconds", reopenSeconds_,
-          "a lost stream opens again after R s (" + std::to_string(kDefaultReopenSeconds) + ")")
-      ->type_name("R")
-      ->check(CCommandLine::wholeNumber(kMaxCount, 1));
+  addReopenSeconds(*command, reopenSeconds_, kDefaultReopenSeconds);
   return command;
 }
 
