@@ -17,8 +17,7 @@ namespace pocketeye::testing {
 // Runs pocketeye-cli against a simulated recorder as the admin user of sim_configs.h.
 class CliAgainstSim {
  public:
-  explicit CliAgainstSim(const nlohmann::json& config)
-      : config_(config), sim_(std::in_place, config_) {}
+  explicit CliAgainstSim(const nlohmann::json& config) : sim_(config) {}
 
   CommandResult run(const std::vector<std::string>& command, const std::string& password = "s3cret",
                     const std::string& passwordKey = kSimPasswordKey,
@@ -35,13 +34,13 @@ class CliAgainstSim {
   }
 
   // The recorder goes away, and comes back on its old port, as a restarted recorder does.
-  void stopRecorder() { sim_.reset(); }
-  void startRecorderAgain() { sim_.emplace(config_, port_); }
+  void stopRecorder() { sim_.stop(); }
+  void startRecorderAgain() { sim_.start(); }
 
   // The control requests the recorder logged, oldest first, once at least `count` are there.
   std::vector<nlohmann::json> requests(std::size_t count = 1) const {
     std::vector<nlohmann::json> requests;
-    for (auto& line : sim_->requests(count)) {
+    for (auto& line : sim_.requests(count)) {
       if (line["kind"] == "request") requests.push_back(line);
     }
     return requests;
@@ -50,7 +49,7 @@ class CliAgainstSim {
   // The text-channel messages the client sent.
   std::vector<nlohmann::json> clientTexts() const {
     std::vector<nlohmann::json> texts;
-    for (auto& line : sim_->requests(0)) {
+    for (auto& line : sim_.requests(0)) {
       if (line["kind"] == "text" && line["from"] == "client") texts.push_back(line);
     }
     return texts;
@@ -59,14 +58,14 @@ class CliAgainstSim {
   // What the recorder logged of its media connections.
   std::vector<nlohmann::json> mediaLines() const {
     std::vector<nlohmann::json> lines;
-    for (auto& line : sim_->requests(0)) {
+    for (auto& line : sim_.requests(0)) {
       if (line["kind"] == "media") lines.push_back(line);
     }
     return lines;
   }
 
   const TemporaryFolder& folder() const { return folder_; }
-  uint16_t port() const { return port_; }
+  uint16_t port() const { return sim_.port(); }
 
  private:
   std::vector<std::string> arguments(const std::vector<std::string>& command,
@@ -79,7 +78,7 @@ class CliAgainstSim {
                                        "--host",
                                        "127.0.0.1",
                                        "--port",
-                                       std::to_string(port_),
+                                       std::to_string(sim_.port()),
                                        "--user",
                                        "admin",
                                        "--password-file",
@@ -98,9 +97,7 @@ class CliAgainstSim {
     return variables;
   }
 
-  const nlohmann::json config_;
-  std::optional<RecorderSimProcess> sim_;
-  const uint16_t port_ = sim_->port();
+  RecorderSimProcess sim_;
   TemporaryFolder folder_;
 };
 
