@@ -40,7 +40,7 @@ std::string cameraName(CSessionController& session, int32_t channel) {
   return trf("Camera {0}", channel + 1);
 }
 
-CSessionNotices::Tell tellTo(CDesktopNotifier* notifier) {
+CDesktopNotices::Tell tellTo(CDesktopNotifier* notifier) {
   return [notifier](DesktopNotice notice) {
     if (notifier != nullptr) notifier->notify(std::move(notice));
   };
@@ -62,7 +62,7 @@ CMobileDlg::CMobileDlg(CSessionController& session, CChannelEngine& engine,
       session_(session),
       engine_(engine),
       cameraList_(session, engine, settings.liveGrid()),
-      liveView_(session, engine, settings.snapshotFolder()),
+      liveView_(session, engine, settings.snapshotFolder(), settings.recordingFolder()),
       io_(session),
       serverInfo_(session),
       supervisor_(*this, [this](int32_t channel) { return reopenChannel(channel); }),
@@ -299,6 +299,8 @@ void CMobileDlg::onKicked(int32_t reason) {
   leftAt_ = placeNow();
   quietSession();
   if (liveView_.fullScreen()) liveView_.setFullScreen(false);
+  // The clip is finished before the user is told: the session it belonged to is over.
+  liveView_.stopRecording();
   const std::string reasonText = tr(kickNoticeText(reason));
   notices_.kicked(reasonText);
   const std::string text = reasonText + "(" + tr("Server") + ": " + session_.address() + ")";

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/session_notices.h"
+#include "app/desktop_notices.h"
 #include "app/session_place.h"
 #include "media/channel_supervisor.h"
 #include "pages/camera_list_page.h"
@@ -102,7 +102,7 @@ class CMobileDlg : public CSizeAwareDlg {
   CPageTabCtrl tabBar_;
   CImageButton logOut_;
   CChannelSupervisor supervisor_;
-  CSessionNotices notices_;
+  CDesktopNotices notices_;
   const bool relogin_;
   TabSet tabSet_ = TabSet::kNone;
   bool kicked_ = false;

@@ -166,6 +166,7 @@ std::map<std::string, std::string> GuiHome::environment() const {
           {"HOME", folder_.path().string()},
           {"XDG_PICTURES_DIR", (folder_.path() / "pictures").string()},
           {"POCKETEYE_SNAPSHOT_FOLDER", (folder_.path() / "pictures").string()},
+          {"POCKETEYE_RECORDING_FOLDER", (folder_.path() / "videos").string()},
           {"POCKETEYE_PASSWORD_KEY", passwordKey_},
           {"POCKETEYE_UI_TRACE", tracePath().string()}};
 }

@@ -1,4 +1,4 @@
-#include "app/session_notices.h"
+#include "app/desktop_notices.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 
 namespace pocketeye {
 
-CSessionNotices::CSessionNotices(CWnd& host, Tell tell, std::function<bool()> away, Query live,
+CDesktopNotices::CDesktopNotices(CWnd& host, Tell tell, std::function<bool()> away, Query live,
                                  Name name, std::function<std::string()> address)
     : host_(host),
       tell_(std::move(tell)),
@@ -16,25 +16,25 @@ CSessionNotices::CSessionNotices(CWnd& host, Tell tell, std::function<bool()> aw
       name_(std::move(name)),
       address_(std::move(address)) {}
 
-CSessionNotices::~CSessionNotices() {
+CDesktopNotices::~CDesktopNotices() {
   stopTimer();
 }
 
-void CSessionNotices::kicked(const std::string& reason) {
+void CDesktopNotices::kicked(const std::string& reason) {
   told({reason, serverLine(), "network.disconnected", DesktopNotice::Urgency::kCritical});
 }
 
-void CSessionNotices::recorderEvent(int32_t eventType) {
+void CDesktopNotices::recorderEvent(int32_t eventType) {
   told({trf("Recorder event {0}", eventType), serverLine(), "device",
         DesktopNotice::Urgency::kNormal});
 }
 
-void CSessionNotices::channelLost(int32_t channel) {
+void CDesktopNotices::channelLost(int32_t channel) {
   if (!lost_.insert(channel).second) return;
   noteChange({channel, false});
 }
 
-bool CSessionNotices::onTimer(uintptr_t id) {
+bool CDesktopNotices::onTimer(uintptr_t id) {
   if (id != kTimer) return false;
   lookAtLostChannels();
   tellChanges();
@@ -42,16 +42,16 @@ bool CSessionNotices::onTimer(uintptr_t id) {
   return true;
 }
 
-void CSessionNotices::told(DesktopNotice notice) {
+void CDesktopNotices::told(DesktopNotice notice) {
   if (away_()) tell_(std::move(notice));
 }
 
-void CSessionNotices::noteChange(Change change) {
+void CDesktopNotices::noteChange(Change change) {
   changes_.push_back(change);
   startTimer();
 }
 
-void CSessionNotices::lookAtLostChannels() {
+void CDesktopNotices::lookAtLostChannels() {
   for (auto channel = lost_.begin(); channel != lost_.end();) {
     if (live_(*channel)) {
       noteChange({*channel, true});
@@ -63,13 +63,13 @@ void CSessionNotices::lookAtLostChannels() {
 }
 
 // What changed while the user was here is in the window already.
-void CSessionNotices::tellChanges() {
+void CDesktopNotices::tellChanges() {
   if (changes_.empty()) return;
   const std::vector<Change> changes = std::exchange(changes_, {});
   told(noticeOf(changes));
 }
 
-DesktopNotice CSessionNotices::noticeOf(const std::vector<Change>& changes) const {
+DesktopNotice CDesktopNotices::noticeOf(const std::vector<Change>& changes) const {
   const auto backCount = std::ranges::count_if(changes, [](const Change& c) { return c.back; });
   const std::string lost = namesOf(changes, false);
   const std::string back = namesOf(changes, true);
@@ -94,7 +94,7 @@ DesktopNotice CSessionNotices::noticeOf(const std::vector<Change>& changes) cons
           DesktopNotice::Urgency::kNormal};
 }
 
-std::string CSessionNotices::namesOf(const std::vector<Change>& changes, bool back) const {
+std::string CDesktopNotices::namesOf(const std::vector<Change>& changes, bool back) const {
   std::string names;
   for (const Change& change : changes) {
     if (change.back != back) continue;
@@ -104,15 +104,15 @@ std::string CSessionNotices::namesOf(const std::vector<Change>& changes, bool ba
   return names;
 }
 
-std::string CSessionNotices::serverLine() const {
+std::string CDesktopNotices::serverLine() const {
   return trf("Server: {0}", address_());
 }
 
-void CSessionNotices::startTimer() {
+void CDesktopNotices::startTimer() {
   if (!timerRunning_) timerRunning_ = host_.setTimer(kTimer, kPeriodMs);
 }
 
-void CSessionNotices::stopTimer() {
+void CDesktopNotices::stopTimer() {
   if (timerRunning_) host_.killTimer(kTimer);
   timerRunning_ = false;
 }

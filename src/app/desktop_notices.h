@@ -18,7 +18,7 @@ class CWnd;
 // changes within the same second go out together as one. While the program has the user's
 // input nothing goes out, since the window itself shows it. For the user-interface thread: the
 // host's timer drives it.
-class CSessionNotices {
+class CDesktopNotices {
  public:
   static constexpr uintptr_t kTimer = 0x5A8;
   // How often lost streams are looked at, and how long changes gather into one notice.
@@ -31,11 +31,11 @@ class CSessionNotices {
   // tell hands a notice to the desktop; away says whether the user works elsewhere now; live
   // whether a channel's stream delivers again; name gives a channel's camera name, address the
   // recorder's address as the login used it.
-  CSessionNotices(CWnd& host, Tell tell, std::function<bool()> away, Query live, Name name,
+  CDesktopNotices(CWnd& host, Tell tell, std::function<bool()> away, Query live, Name name,
                   std::function<std::string()> address);
-  ~CSessionNotices();
-  CSessionNotices(const CSessionNotices&) = delete;
-  CSessionNotices& operator=(const CSessionNotices&) = delete;
+  ~CDesktopNotices();
+  CDesktopNotices(const CDesktopNotices&) = delete;
+  CDesktopNotices& operator=(const CDesktopNotices&) = delete;
 
   // The reason's text, as the message box shows it.
   void kicked(const std::string& reason);

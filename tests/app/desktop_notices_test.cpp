@@ -1,4 +1,4 @@
-#include "app/session_notices.h"
+#include "app/desktop_notices.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -28,11 +28,11 @@ void PrintTo(const Told& told, std::ostream* out) {
 }
 
 // Ticks of the host's timer are given by hand, one a second as the timer would.
-class SessionNoticesTest : public ::testing::Test {
+class DesktopNoticesTest : public ::testing::Test {
  protected:
-  SessionNoticesTest() { host_.create("", "", WS_POPUP, {0, 0, 1, 1}, nullptr, 0); }
+  DesktopNoticesTest() { host_.create("", "", WS_POPUP, {0, 0, 1, 1}, nullptr, 0); }
 
-  void tick() { EXPECT_TRUE(notices_.onTimer(CSessionNotices::kTimer)); }
+  void tick() { EXPECT_TRUE(notices_.onTimer(CDesktopNotices::kTimer)); }
   std::vector<Told> told() { return std::exchange(told_, {}); }
 
   HeadlessScreen screen_;
@@ -40,7 +40,7 @@ class SessionNoticesTest : public ::testing::Test {
   bool away_ = true;
   std::set<int32_t> live_;
   std::vector<Told> told_;
-  CSessionNotices notices_{
+  CDesktopNotices notices_{
       host_,
       [this](DesktopNotice notice) {
         told_.push_back({notice.summary, notice.body, notice.category, notice.urgency});
@@ -57,7 +57,7 @@ class SessionNoticesTest : public ::testing::Test {
 constexpr auto kNormal = DesktopNotice::Urgency::kNormal;
 constexpr auto kLow = DesktopNotice::Urgency::kLow;
 
-TEST_F(SessionNoticesTest, ACameraLostAndBackIsOneNoticeForEachChange) {
+TEST_F(DesktopNoticesTest, ACameraLostAndBackIsOneNoticeForEachChange) {
   for (int repeat = 0; repeat < 3; ++repeat)
     notices_.channelLost(1);  // on every frame tick while it stays broken
   tick();
@@ -75,7 +75,7 @@ TEST_F(SessionNoticesTest, ACameraLostAndBackIsOneNoticeForEachChange) {
   EXPECT_TRUE(told().empty());
 }
 
-TEST_F(SessionNoticesTest, ChangesWithinOneSecondGoOutAsOneNotice) {
+TEST_F(DesktopNoticesTest, ChangesWithinOneSecondGoOutAsOneNotice) {
   for (int32_t channel : {0, 1, 2})
     notices_.channelLost(channel);
   tick();
@@ -91,7 +91,7 @@ TEST_F(SessionNoticesTest, ChangesWithinOneSecondGoOutAsOneNotice) {
                                        "network", kNormal}));
 }
 
-TEST_F(SessionNoticesTest, NothingGoesOutWhileTheUserWorksInTheProgram) {
+TEST_F(DesktopNoticesTest, NothingGoesOutWhileTheUserWorksInTheProgram) {
   away_ = false;
   notices_.channelLost(0);
   tick();
