@@ -138,10 +138,12 @@ void CVideoRenderer::releaseAll() {
 
 bool CVideoRenderer::createBackBuffer() {
   const std::optional<Rect> client = presenter_.clientRectOnScreen(window_);
+  const int scale = presenter_.pixelScale();
   if (client) {
-    backBuffer_ =
-        CDibSection::create(client->width(), client->height(), CDibSection::Format::kRgb565);
+    backBuffer_ = CDibSection::create(client->width() * scale, client->height() * scale,
+                                      CDibSection::Format::kRgb565);
   }
+  if (backBuffer_) backBuffer_->setScale(scale);
   if (!backBuffer_) {
     warn(kBackBufferFailed);
     return false;
@@ -263,7 +265,12 @@ void CVideoRenderer::paint(std::span<const int> channels, std::span<const Rect> 
   const std::size_t count = std::min({channels.size(), cellRects.size(), sourceRects.size()});
   const bool hasSelected =
       !fullScreen_ && selectedCell >= 0 && static_cast<std::size_t>(selectedCell) < count;
-  const Cells cells{channels.first(count), cellRects.first(count), sourceRects.first(count),
+  const int scale = backBuffer_->scale();
+  cellPixels_.clear();
+  for (const Rect& rect : cellRects.first(count))
+    cellPixels_.push_back(
+        {rect.left * scale, rect.top * scale, rect.right * scale, rect.bottom * scale});
+  const Cells cells{channels.first(count), cellPixels_, sourceRects.first(count),
                     hasSelected ? selectedCell : -1};
   CDamageRegion changed = changedSinceLastPaint(cells);
   const Rect whole = backBuffer_->bounds();

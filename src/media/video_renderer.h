@@ -18,8 +18,9 @@ namespace pocketeye {
 
 // Puts the latest picture of each of up to 64 channels into the video window: one RGB565 surface
 // per channel (rows aligned for the converters that write into them), composed with stretching into
-// a back buffer of the window's client size, which the overlay draws on and the presenter puts on
-// the screen.
+// a back buffer of the window's client size (times the presenter's pixel scale: the cells are
+// given in the window's coordinates, and drawn at the display's resolution), which the overlay
+// draws on and the presenter puts on the screen.
 //
 // The back buffer keeps what the last paint left, so a paint draws again only the cells whose
 // picture changed and the places the overlay drew on last time (the overlay draws afresh on every
@@ -142,10 +143,11 @@ class CVideoRenderer {
   std::array<bool, kChannelCount> unpainted_{};  // the surface's picture was not painted yet
   std::array<bool, kChannelCount> waiting_{};    // a picture waits behind it
   PaintedLayout painted_;
-  bool wholeStale_ = true;      // the back buffer is new, or a channel's surface went
-  bool givenBack_ = false;      // the presenter gave this back buffer for the one it kept
-  CDamageRegion overlayDrawn_;  // what the draw hook drew over at the last paint
-  CDamageRegion unpresented_;   // what changed since the last present
+  std::vector<Rect> cellPixels_;  // the cells of the paint under way, in back buffer pixels
+  bool wholeStale_ = true;        // the back buffer is new, or a channel's surface went
+  bool givenBack_ = false;        // the presenter gave this back buffer for the one it kept
+  CDamageRegion overlayDrawn_;    // what the draw hook drew over at the last paint
+  CDamageRegion unpresented_;     // what changed since the last present
   DrawHook drawHook_;
   ReleaseHook releaseHook_;
 };

@@ -174,7 +174,7 @@ void CFullScreenWnd::drawOverlay(CDeviceContext& dc) const {
   MutexLock lock(publishedMutex_);
   for (const DrawnKey& drawn : published_) {
     const CDeviceContext source(&drawn.image->surface());
-    dc.alphaBlend(drawn.rect, source, drawn.image->bitmap().bounds(),
+    dc.alphaBlend(drawn.rect, source, drawn.image->bitmap().logicalBounds(),
                   BlendFunction{kOpaqueAlpha, true});
   }
 }

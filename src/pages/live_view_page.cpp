@@ -564,7 +564,8 @@ void CLiveViewPage::drawPictureText(CDeviceContext& dc, bool wholeSurface) {
   CVideoWall& wall = engine_.videoWall();
   const int cell = wall.cellOfChannel(channel);
   if (cell == CVideoWall::kNoCell) return;
-  const Rect onSurface = wholeSurface ? dc.bitmap()->bounds() : wall.cellRect(wall.mode(), cell);
+  const Rect onSurface =
+      wholeSurface ? dc.bitmap()->logicalBounds() : wall.cellRect(wall.mode(), cell);
   pictureText_->draw(dc, *transaction, text->overlayStyle(), {wall.shownPart(channel), onSurface});
 }
 

@@ -41,7 +41,10 @@ class CWindowSystem : public VideoPresenter {
   static constexpr Size kDefaultScreen{480, 640};
   static constexpr uint32_t kDoubleTapMs = 500;
 
-  CWindowSystem(std::unique_ptr<ScreenBackEnd> backEnd, Size screen = kDefaultScreen);
+  // The screen is drawn at pixelScale pixels to each of its own: fonts, lines and pictures at
+  // that resolution, for a display of high resolution.
+  CWindowSystem(std::unique_ptr<ScreenBackEnd> backEnd, Size screen = kDefaultScreen,
+                int pixelScale = 1);
   ~CWindowSystem() override;
   CWindowSystem(const CWindowSystem&) = delete;
   CWindowSystem& operator=(const CWindowSystem&) = delete;
@@ -54,6 +57,8 @@ class CWindowSystem : public VideoPresenter {
   Size screen() const { return screenSize_; }
   // The logical resolution: 192 dots per inch on a VGA screen (a side above 320), else 96.
   int dotsPerInch() const { return dotsPerInch_; }
+  // The composed screen's pixels to each of the screen's; also what other threads read.
+  int pixelScale() const override { return pixelScale_; }
   // GetSystemMetrics.
   int systemMetric(int index) const;
   const CFontService& fonts() const { return fonts_; }
@@ -173,6 +178,7 @@ class CWindowSystem : public VideoPresenter {
   std::thread::id userInterfaceThread_;
   std::unique_ptr<ScreenBackEnd> backEnd_;
   Size screenSize_;
+  int pixelScale_;
   int dotsPerInch_;
   CFontService fonts_;
   std::optional<CFont> systemFont_;

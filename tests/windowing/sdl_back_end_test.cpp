@@ -158,26 +158,33 @@ void paint(CDibSection& screen, const Rect& area, Argb colour) {
   }
 }
 
-// Twice as large: a screen pixel is two by two window pixels.
+// Twice as large: the window system draws the screen at the window's resolution.
 class SdlScaledWindowTest : public SdlWindowTest {
  protected:
   void SetUp() override { open(2); }
+
+  // The composed 240 x 320 screen at two pixels to each of its own.
+  static std::unique_ptr<CDibSection> doubleScreen() {
+    auto screen = CDibSection::create(480, 640, CDibSection::Format::kArgb32);
+    if (screen) screen->setScale(2);
+    return screen;
+  }
 };
 
-TEST_F(SdlScaledWindowTest, OnlyWhatChangedReachesTheWindowUntilItsSurfaceIsNew) {
-  auto screen = CDibSection::create(240, 320, CDibSection::Format::kArgb32);
+TEST_F(SdlScaledWindowTest, OnlyWhatChangedReachesTheWindowPixelForPixelUntilItsSurfaceIsNew) {
+  auto screen = doubleScreen();
   ASSERT_TRUE(screen);
   paint(*screen, screen->bounds(), argb(0xFF, 0xFF, 0, 0));
   backEnd_->present(*screen, {0, 0, 1, 1});
   EXPECT_EQ(windowPixel(479, 639), rgb(0xFF, 0, 0)) << "the first present is whole";
 
-  paint(*screen, {10, 10, 20, 20}, argb(0xFF, 0, 0xFF, 0));
-  paint(*screen, {100, 100, 101, 101}, argb(0xFF, 0, 0, 0xFF));
-  backEnd_->present(*screen, {10, 10, 20, 20});
+  // One pixel of the drawing is one of the window: nothing is doubled on the way.
+  paint(*screen, {20, 20, 21, 21}, argb(0xFF, 0, 0xFF, 0));
+  paint(*screen, {200, 200, 201, 201}, argb(0xFF, 0, 0, 0xFF));
+  backEnd_->present(*screen, {20, 20, 21, 21});
   EXPECT_EQ(windowPixel(20, 20), rgb(0, 0xFF, 0));
-  EXPECT_EQ(windowPixel(39, 39), rgb(0, 0xFF, 0));
-  EXPECT_EQ(windowPixel(40, 40), rgb(0xFF, 0, 0));
-  EXPECT_EQ(windowPixel(201, 201), rgb(0xFF, 0, 0)) << "not said to have changed";
+  EXPECT_EQ(windowPixel(21, 21), rgb(0xFF, 0, 0));
+  EXPECT_EQ(windowPixel(200, 200), rgb(0xFF, 0, 0)) << "not said to have changed";
 
   SDL_Event resized{};
   resized.type = SDL_WINDOWEVENT;
@@ -189,7 +196,7 @@ TEST_F(SdlScaledWindowTest, OnlyWhatChangedReachesTheWindowUntilItsSurfaceIsNew)
   ASSERT_TRUE(exposed);
   EXPECT_EQ(exposed->kind, InputEvent::Kind::kExposed) << "the same size, a new surface";
   backEnd_->present(*screen, {});
-  EXPECT_EQ(windowPixel(201, 201), rgb(0, 0, 0xFF));
+  EXPECT_EQ(windowPixel(200, 200), rgb(0, 0, 0xFF));
 }
 
 }  // namespace
