@@ -18,6 +18,7 @@
 #include "media/decoder_log.h"
 #include "shell/shell.h"
 #include "store/settings.h"
+#include "windowing/display_scale.h"
 #include "windowing/screen_back_ends.h"
 #include "windowing/screen_option.h"
 #include "windowing/ui_trace.h"
@@ -26,15 +27,16 @@
 namespace pocketeye {
 namespace {
 
-constexpr const char* kUsage = "usage: pocketeye [--config FILE] [--screen WxH] [-v | -vv]\n";
+constexpr const char* kUsage =
+    "usage: pocketeye [--config FILE] [--screen WxH] [--scale N] [-v | -vv]\n";
 constexpr int kExitUsage = 2;
 constexpr const char* kWindowTitle = "ZAVO Pocketeye";
 constexpr const char* kTraceVariable = "POCKETEYE_UI_TRACE";
-constexpr int kSmallScreenSide = 320;
 
 struct Options {
   std::optional<std::filesystem::path> config;
   Size screen = CWindowSystem::kDefaultScreen;
+  std::optional<int> uiScale;
   int verbosity = 0;
 };
 
@@ -49,6 +51,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       const std::optional<Size> screen = parseScreenOption(argv[++i]);
       if (!screen) return std::nullopt;
       options.screen = *screen;
+    } else if (argument == "--scale" && hasValue) {
+      options.uiScale = Settings::parseUiScale(argv[++i]);
+      if (!options.uiScale) return std::nullopt;
     } else if (const std::optional<int> verbosity = verbosityOption(argument)) {
       options.verbosity += *verbosity;
     } else {
@@ -88,15 +93,22 @@ void saveScreenshot(CWindowSystem& windows) {
   }
 }
 
+// --scale, then the setting, then what the display says.
+int uiScaleOf(const Options& options, const Settings& settings) {
+  if (options.uiScale) return *options.uiScale;
+  if (const std::optional<int> set = settings.uiScale()) return *set;
+  return uiScaleFromHints(CScreenBackEnds::displayHints("sdl"));
+}
+
 int runClient(const Options& options, const Settings& settings, CSingleInstance& instance) {
   const Size screen = options.screen;
-  const bool small = screen.cx <= kSmallScreenSide && screen.cy <= kSmallScreenSide;
-  ScreenStart start = CScreenBackEnds::open("sdl", {screen, kWindowTitle, small ? 2 : 1});
+  const int pixelScale = pixelScaleFor(screen, uiScaleOf(options, settings));
+  ScreenStart start = CScreenBackEnds::open("sdl", {screen, kWindowTitle, pixelScale});
   if (!start.backEnd) {
     std::fprintf(stderr, "pocketeye: no window: %s\n", start.failure.text.c_str());
     return kExitUsage;
   }
-  CWindowSystem windows(std::move(start.backEnd), screen);
+  CWindowSystem windows(std::move(start.backEnd), screen, pixelScale);
   installBuiltinControls(windows);
   CShell shell(windows);
   windows.setKeyHook([&windows](const InputEvent& event) {
@@ -123,8 +135,10 @@ int main(int argc, char** argv) {
   std::optional<Settings> settings;
   try {
     settings = Settings::load(options->config);
-    // A live grid neither on nor off stops the start here, not after the login.
+    // A live grid neither on nor off stops the start here, not after the login; so does a UI
+    // scale that is none.
     settings->liveGrid();
+    settings->uiScale();
   } catch (const SettingsError& error) {
     std::fprintf(stderr, "pocketeye: %s\n", error.what());
     return kExitUsage;

@@ -124,6 +124,19 @@ bool Settings::liveGrid() const {
                       "\": " + whereToSet(kLiveGrid));
 }
 
+std::optional<int> Settings::parseUiScale(const std::string& text) {
+  if (text.size() != 1 || text[0] < '1' || text[0] > '0' + kMaxUiScale) return std::nullopt;
+  return text[0] - '0';
+}
+
+std::optional<int> Settings::uiScale() const {
+  const std::optional<std::string> text = value(kUiScale);
+  if (!text) return std::nullopt;
+  if (const std::optional<int> scale = parseUiScale(*text)) return scale;
+  throw SettingsError(std::string(kUiScale) + " is 1, 2 or 3, not \"" + *text +
+                      "\": " + whereToSet(kUiScale));
+}
+
 std::filesystem::path Settings::picturesFolder() {
   if (std::optional<std::filesystem::path> fromFile = picturesFromUserDirs()) return *fromFile;
   const char* fromEnvironment = std::getenv("XDG_PICTURES_DIR");
