@@ -113,6 +113,13 @@ void CWindowSystem::rotate() {
   setScreenSize({screenSize_.cy, screenSize_.cx});
 }
 
+bool CWindowSystem::setFullScreen(bool on) {
+  const bool was = backEnd_->fullScreen();
+  if (!backEnd_->setFullScreen(on)) return false;
+  if (was != on) CUiTrace::state("windowFullScreen", on);
+  return true;
+}
+
 // Full-width windows keep their distances to the screen's edges, as the shell keeps its
 // full-screen windows full screen when the device turns.
 void CWindowSystem::fitTopLevelsTo(Size previous) {

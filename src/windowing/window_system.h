@@ -68,6 +68,14 @@ class CWindowSystem : public VideoPresenter {
   // WM_SETTINGCHANGE and the shell resizes what it manages.
   void setScreenSize(Size size);
   void rotate();
+  // Shows the screen on the whole of the display's monitor, or in its window again: the screen
+  // takes the monitor's size (over the pixel scale), and its own back, as on any resize. False
+  // when the back end has no monitor to fill.
+  bool setFullScreen(bool on);
+  bool fullScreen() const { return backEnd_->fullScreen(); }
+  // The desktop's clipboard, as UTF-8 text.
+  void setClipboardText(const std::string& text) { backEnd_->setClipboardText(text); }
+  std::string clipboardText() const { return backEnd_->clipboardText(); }
   // Listens to screen size changes; the shell uses it to keep its bars in place.
   void setScreenChangeHook(std::function<void()> hook) { screenChangeHook_ = std::move(hook); }
   // Told of every top-level window's end; the shell drops the bars it made for it.
