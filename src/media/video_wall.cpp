@@ -385,6 +385,25 @@ void CVideoWall::panBy(int channel, int dx, int dy) {
   clampPan(shown);
 }
 
+void CVideoWall::zoomAround(int channel, float factor, Point at) {
+  if (!isChannel(channel) || !(factor > 0.0F) || std::isinf(factor)) return;
+  const Lock lock(mutex_);
+  const int cell = cellOfChannel(channel);
+  ChannelView& shown = view(channel);
+  if (cell == kNoCell || shown.picture.cx < 1 || shown.picture.cy < 1) return;
+  const Rect& rect = grids_[static_cast<std::size_t>(mode_)].rects[static_cast<std::size_t>(cell)];
+  if (rect.empty()) return;
+  const double across = std::clamp(static_cast<double>(at.x - rect.left) / rect.width(), 0.0, 1.0);
+  const double down = std::clamp(static_cast<double>(at.y - rect.top) / rect.height(), 0.0, 1.0);
+  const Size before = visibleSize(shown);
+  const double pointX = shown.pan.x + across * before.cx;
+  const double pointY = shown.pan.y + down * before.cy;
+  shown.zoom = std::clamp(shown.zoom * factor, 1.0F, kMaxZoom);
+  const Size after = visibleSize(shown);
+  shown.pan = {halfUp(pointX - across * after.cx), halfUp(pointY - down * after.cy)};
+  clampPan(shown);
+}
+
 void CVideoWall::resetZoom(int channel) {
   if (!isChannel(channel)) return;
   const Lock lock(mutex_);

@@ -80,6 +80,9 @@ class CVideoWall {
   // A drag of (dx, dy) screen pixels since savePan; shown from the next paint on.
   void panBy(int channel, int dx, int dy);
   void resetZoom(int channel);
+  // Zooms by the factor (within 1x to 8x) so that the picture's point at the window's point (in
+  // client coordinates) stays where it is, as a wheel zooms around the pointer.
+  void zoomAround(int channel, float factor, Point at);
   void releaseAll();
   float zoom(int channel) const;
   Point pan(int channel) const;

@@ -222,6 +222,15 @@ void CCameraListPage::onTimer(uintptr_t id) {
   if (!liveCells_.onTimer(id)) CTabPage::onTimer(id);
 }
 
+bool CCameraListPage::preTranslateMessage(Msg& message) {
+  static constexpr std::array<ButtonKey, 5> kKeys{{{VK_PRIOR, kPreviousPageId},
+                                                   {VK_NEXT, kNextPageId},
+                                                   {'2', kGrid2x2Id},
+                                                   {'3', kGrid3x3Id},
+                                                   {'4', kGrid4x4Id}}};
+  return clickButtonForKey(message, kKeys) || CTabPage::preTranslateMessage(message);
+}
+
 bool CCameraListPage::customKeyHandler(const Msg& message, int controlId, bool& handled) {
   handled = false;
   if (controlId != kListId) return false;

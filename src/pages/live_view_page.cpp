@@ -1,6 +1,7 @@
 #include "pages/live_view_page.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -182,6 +183,7 @@ void CLiveViewPage::loadSkin() {
 }
 
 void CLiveViewPage::createWindows() {
+  videoWindow_.setGestures(this);
   videoWindow_.create("LiveViewWnd", "LiveView Window", WS_CHILD | WS_VISIBLE, {0, 0, 228, 171},
                       this, CLiveViewWnd::kId);
   fullScreenWindow_.create(*this);
@@ -375,6 +377,11 @@ intptr_t CLiveViewPage::windowProc(MessageId message, WParam wParam, LParam lPar
   return 0;
 }
 
+bool CLiveViewPage::preTranslateMessage(Msg& message) {
+  static constexpr std::array<ButtonKey, 2> kKeys{{{'S', kSnapshotId}, {'M', kAudioId}}};
+  return clickButtonForKey(message, kKeys) || CTabPage::preTranslateMessage(message);
+}
+
 void CLiveViewPage::back() {
   digitalPtz_ = false;
   audioOn_ = false;
@@ -510,10 +517,7 @@ void CLiveViewPage::setFullScreen(bool on) {
   if (on) {
     videoWindow_.showWindow(SW_HIDE);
     showWindow(SW_HIDE);
-    if (screenIsPortrait()) {
-      turnDisplay(DMDO_90, 0);
-      displayRotated_ = true;
-    }
+    fillMonitorOrTurn();
     stopCamera(camera);
     startCamera(camera, kFullScreenProfile, true);
     postMessage(UM_ATTACH_FULLSCREEN);
@@ -532,6 +536,9 @@ void CLiveViewPage::setFullScreen(bool on) {
   fullScreenWindow_.showWindow(SW_HIDE);
   showWindow(SW_SHOW);
   videoWindow_.showWindow(SW_SHOW);
+  if (windowFullScreenOurs_) CWindowSystem::current().setFullScreen(false);
+  windowFullScreenOurs_ = false;
+  viewOnMonitor_ = false;
   if (displayRotated_) {
     turnDisplay(DMDO_0, 0);
     displayRotated_ = false;
@@ -539,6 +546,19 @@ void CLiveViewPage::setFullScreen(bool on) {
   if (videoWindow_.handle()) engine_.videoWindowResized(videoWindow_.handle());
   if (CWnd* back = dlgItem(kBackId)) back->setFocus();
   CUiTrace::state("fullScreen", false);
+}
+
+// On a desktop the window itself goes full screen, and the screen takes the monitor's shape;
+// without a monitor to fill, the display turns to landscape as a device's does. A window the
+// user had put full screen already stays so when the view ends.
+void CLiveViewPage::fillMonitorOrTurn() {
+  CWindowSystem& windows = CWindowSystem::current();
+  const bool already = windows.fullScreen();
+  viewOnMonitor_ = windows.setFullScreen(true);
+  windowFullScreenOurs_ = viewOnMonitor_ && !already;
+  if (viewOnMonitor_ || !screenIsPortrait()) return;
+  turnDisplay(DMDO_90, 0);
+  displayRotated_ = true;
 }
 
 void CLiveViewPage::attachFullScreen() {
@@ -569,6 +589,34 @@ void CLiveViewPage::drawPictureText(CDeviceContext& dc, bool wholeSurface) {
   pictureText_->draw(dc, *transaction, text->overlayStyle(), {wall.shownPart(channel), onSurface});
 }
 
+void CLiveViewPage::wheelZoom(int notches, Point at) {
+  if (currentCamera_ < 0 || !controlsEnabled_ || notches == 0) return;
+  const float factor = std::pow(kWheelZoomStep, static_cast<float>(notches));
+  engine_.videoWall().zoomAround(currentCamera_, factor, at);
+  engine_.repaint();
+  traceZoom();
+}
+
+void CLiveViewPage::startDrag() {
+  if (currentCamera_ >= 0) engine_.videoWall().savePan(currentCamera_);
+}
+
+// The picture follows the pointer: a drag to the right shows more of the picture's left.
+void CLiveViewPage::drag(int dx, int dy) {
+  if (currentCamera_ < 0 || !controlsEnabled_) return;
+  CVideoWall& wall = engine_.videoWall();
+  if (wall.zoom(currentCamera_) <= 1.0F) return;
+  wall.panBy(currentCamera_, -dx, -dy);
+  engine_.repaint();
+  traceZoom();
+}
+
+void CLiveViewPage::traceZoom() {
+  const CVideoWall& wall = engine_.videoWall();
+  const Rect shown = wall.shownPart(currentCamera_);
+  CUiTrace::zoom(wall.zoom(currentCamera_), shown.left, shown.top, shown.right, shown.bottom);
+}
+
 void CLiveViewPage::onSettingChange(WParam flags) {
   CTabPage::onSettingChange(flags);
   keepLandscape();
@@ -578,11 +626,29 @@ void CLiveViewPage::displaySettingChanged(WParam flags) {
   sendMessage(WM_SETTINGCHANGE, flags);
 }
 
-// Full screen stays landscape when the user turns the device.
+// Full screen stays landscape when the user turns the device; on a monitor it follows the
+// monitor.
 void CLiveViewPage::keepLandscape() {
-  if (!fullScreen_ || !screenIsPortrait()) return;
+  if (!fullScreen_) return;
+  if (viewOnMonitor_) {
+    followMonitor();
+    return;
+  }
+  if (!screenIsPortrait()) return;
   turnDisplay(DMDO_90, CDS_RESET);
   if (screenIsPortrait()) turnDisplay(DMDO_0, CDS_RESET);
+}
+
+// The view covers the screen the monitor gave; a window put back in its frame meanwhile (F11,
+// the window manager) ends the view, as its back key does.
+void CLiveViewPage::followMonitor() {
+  if (!CWindowSystem::current().fullScreen()) {
+    windowFullScreenOurs_ = false;
+    fullScreenWindow_.keyReleased(CFullScreenWnd::kBackKeyId);
+    return;
+  }
+  fullScreenWindow_.coverScreen();
+  if (fullScreenWindow_.handle()) engine_.videoWindowResized(fullScreenWindow_.handle());
 }
 
 bool CLiveViewPage::saveDialogData() {

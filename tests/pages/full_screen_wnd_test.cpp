@@ -33,6 +33,14 @@ class FakePage : public FullScreenOwner {
   bool digitalPtzOn() const override { return digital; }
   bool cameraHasPtz() const override { return ptz; }
   void displaySettingChanged(WParam) override {}
+  void wheelZoom(int notches, Point at) override {
+    calls.push_back("wheel " + std::to_string(notches) + " at " + std::to_string(at.x) + "," +
+                    std::to_string(at.y));
+  }
+  void startDrag() override { calls.push_back("drag from here"); }
+  void drag(int dx, int dy) override {
+    calls.push_back("drag " + std::to_string(dx) + "," + std::to_string(dy));
+  }
 };
 
 class FullScreenWndTest : public ::testing::Test {
