@@ -100,6 +100,27 @@ int uiScaleOf(const Options& options, const Settings& settings) {
   return uiScaleFromHints(CScreenBackEnds::displayHints("sdl"));
 }
 
+// The keys that are the program's wherever the user is: F11 full screen, F12 a screenshot,
+// Ctrl+Q quits (the session is logged out on the way, as when the window is closed). They reach
+// no window.
+bool programKey(CWindowSystem& windows, const InputEvent& event) {
+  const bool down = event.kind == InputEvent::Kind::kKeyDown;
+  switch (event.key) {
+    case VK_F11:
+      if (down) windows.setFullScreen(!windows.fullScreen());
+      return true;
+    case VK_F12:
+      if (down) saveScreenshot(windows);
+      return true;
+    case 'Q':
+      if (!windows.isKeyDown(VK_CONTROL)) return false;
+      if (down) windows.postQuit(0);
+      return true;
+    default:
+      return false;
+  }
+}
+
 int runClient(const Options& options, const Settings& settings, CSingleInstance& instance) {
   const Size screen = options.screen;
   const int pixelScale = pixelScaleFor(screen, uiScaleOf(options, settings));
@@ -111,11 +132,7 @@ int runClient(const Options& options, const Settings& settings, CSingleInstance&
   CWindowSystem windows(std::move(start.backEnd), screen, pixelScale);
   installBuiltinControls(windows);
   CShell shell(windows);
-  windows.setKeyHook([&windows](const InputEvent& event) {
-    if (event.key != VK_F12) return false;
-    if (event.kind == InputEvent::Kind::kKeyDown) saveScreenshot(windows);
-    return true;
-  });
+  windows.setKeyHook([&windows](const InputEvent& event) { return programKey(windows, event); });
   instance.listen([&windows] { windows.raiseScreen(); });
   CClientApp app(windows, settings);
   return app.run();
