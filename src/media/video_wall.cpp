@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/mutex_lock.h"
+#include "media/picture_size.h"
 
 namespace pocketeye {
 namespace {
@@ -314,16 +315,27 @@ bool CVideoWall::setPicture(int channel, std::span<const uint8_t> pixels, int wi
   return renderer_.putPicture(channel, pixels, width, height);
 }
 
-std::unique_ptr<CDibSection> CVideoWall::takeSurface(int channel, int width, int height) {
+PictureSurface CVideoWall::takeSurface(int channel, int width, int height) {
   const Lock lock(mutex_);
-  return renderer_.takeSurface(channel, width, height);
+  return renderer_.takeSurface(channel, {width, height}, writtenSize(channel, {width, height}));
 }
 
-bool CVideoWall::putSurface(int channel, std::unique_ptr<CDibSection> surface) {
+bool CVideoWall::putSurface(int channel, PictureSurface surface) {
   if (!isChannel(channel) || !surface) return false;
   const Lock lock(mutex_);
-  view(channel).picture = {surface->width(), surface->height()};
+  view(channel).picture = surface.picture;
   return renderer_.putSurface(channel, std::move(surface));
+}
+
+Size CVideoWall::writtenSize(int channel, Size picture) const {
+  const Lock lock(mutex_);
+  const int cell = cellOfChannel(channel);
+  if (!isChannel(channel) || cell == kNoCell || view(channel).zoom != 1.0F) return picture;
+  if (mode_ == 0 && !renderer_.fullScreen()) return picture;
+  const Rect& rect = grids_[static_cast<std::size_t>(mode_)].rects[static_cast<std::size_t>(cell)];
+  const int scale = presenter_.pixelScale();
+  const Size cellPixels{rect.width() * scale, rect.height() * scale};
+  return isPlausiblePictureSize(cellPixels.cx, cellPixels.cy) ? cellPixels : picture;
 }
 
 void CVideoWall::setLive(int channel, bool live) {

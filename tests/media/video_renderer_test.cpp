@@ -135,12 +135,12 @@ TEST_F(VideoRendererTest, ATakenSurfaceIsWrittenBesideAPaintAndShownByTheNextOne
   put(0, 33, 5, kWhite565);
   paintCells({0}, {{0, 0, 33, 5}}, {{0, 0, 33, 5}}, -1);
 
-  std::unique_ptr<CDibSection> surface = renderer.takeSurface(0, 33, 5);
+  PictureSurface surface = renderer.takeSurface(0, {33, 5}, {33, 5});
   ASSERT_TRUE(surface);
-  EXPECT_EQ(surface->stride() % kPictureRowAlignment, 0U);
+  EXPECT_EQ(surface.pixels->stride() % kPictureRowAlignment, 0U);
   std::vector<uint8_t> picture = solidPicture(33, 5, kRed565);
   setPixel565(picture, 33, 32, 4, kBlue565);
-  copyPackedIntoRows(picture, 33, 5, surface->bits(), surface->stride());
+  copyPackedIntoRows(picture, 33, 5, surface.pixels->bits(), surface.pixels->stride());
   EXPECT_EQ(pixel565(paintCells({0}, {{0, 0, 33, 5}}, {{0, 0, 33, 5}}, -1), 0, 0), kWhite565)
       << "not yet handed back";
 
@@ -152,9 +152,10 @@ TEST_F(VideoRendererTest, ATakenSurfaceIsWrittenBesideAPaintAndShownByTheNextOne
   ASSERT_TRUE(renderer.readPicture(0, copy));
   EXPECT_EQ(copy, picture) << "the padded rows read back packed";
 
-  EXPECT_FALSE(renderer.takeSurface(0, 0, 5));
-  EXPECT_FALSE(renderer.takeSurface(64, 8, 8));
-  EXPECT_FALSE(renderer.putSurface(0, nullptr));
+  EXPECT_FALSE(renderer.takeSurface(0, {0, 5}, {8, 8}));
+  EXPECT_FALSE(renderer.takeSurface(0, {8, 8}, {8, 0}));
+  EXPECT_FALSE(renderer.takeSurface(64, {8, 8}, {8, 8}));
+  EXPECT_FALSE(renderer.putSurface(0, PictureSurface{}));
 }
 
 TEST_F(VideoRendererTest, APaintDrawsAndPresentsOnlyTheCellsWithANewPicture) {
