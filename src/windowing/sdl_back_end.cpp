@@ -273,11 +273,17 @@ void CSdlBackEnd::resizeScreen(Size size) {
 }
 
 // SDL's full screen of the desktop: the window manager is asked to show the window on the whole
-// monitor (_NET_WM_STATE_FULLSCREEN on X11), and puts it back where it was on leaving.
+// monitor (_NET_WM_STATE_FULLSCREEN on X11). Leaving, the window asks for its own size again,
+// which a window manager gives back by itself but a display without one does not.
 bool CSdlBackEnd::setFullScreen(bool on) {
   if (on == fullScreen_) return true;
+  if (on) windowedScreen_ = screen_;
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
   fullScreen_ = on;
+  if (!on) {
+    const Size window = windowSizeFor(windowedScreen_);
+    SDL_SetWindowSize(window_, window.cx, window.cy);
+  }
   return true;
 }
 

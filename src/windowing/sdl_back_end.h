@@ -71,6 +71,7 @@ class CSdlBackEnd : public ScreenBackEnd {
   int scale_ = 1;
   int pixelsPerPoint_ = 1;  // more than 1 where the desktop scales windows (Wayland)
   bool fullScreen_ = false;
+  Size windowedScreen_;  // the screen before full screen, given back after it
   uint32_t wakeEventType_ = 0;
   std::atomic<bool> wakePending_{false};  // a wake event is queued and not yet taken
   std::optional<SDL_FingerID> finger_;    // the finger that acts as the stylus
