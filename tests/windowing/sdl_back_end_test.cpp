@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{SDLK_TAB, VK_TAB}, KeyCase{SDLK_DELETE, VK_DELETE},
                       KeyCase{SDLK_HOME, VK_HOME}, KeyCase{SDLK_END, VK_END}, KeyCase{SDLK_a, 'A'},
                       KeyCase{SDLK_z, 'Z'}, KeyCase{SDLK_0, '0'}, KeyCase{SDLK_9, '9'},
-                      KeyCase{SDLK_r, 'R'}));
+                      KeyCase{SDLK_r, 'R'}, KeyCase{SDLK_F11, VK_F11},
+                      KeyCase{SDLK_PAGEUP, VK_PRIOR}, KeyCase{SDLK_PAGEDOWN, VK_NEXT}));
 
 TEST(SdlKeyTest, KeysWithoutACounterpartGiveNothing) {
   for (const SDL_Keycode key : {SDLK_F5, SDLK_CAPSLOCK, SDLK_KP_5, SDLK_PRINTSCREEN}) {
@@ -127,6 +128,52 @@ TEST_F(SdlWindowTest, PresentsAndFollowsTheScreensSize) {
   while (const auto event = backEnd_->waitEvent(0))
     EXPECT_NE(event->kind, InputEvent::Kind::kResize);
   backEnd_->setCursor(ScreenBackEnd::Cursor::kWait);
+}
+
+// The wheel's notches, away from the user positive however the device reports them, with the
+// pointer's place on the screen.
+TEST_F(SdlWindowTest, TheWheelComesWithItsNotchesAndThePointersPlace) {
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = 2;
+  wheel.wheel.mouseX = 30;
+  wheel.wheel.mouseY = 40;
+  push(wheel);
+  wheel.wheel.y = 1;
+  wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+  push(wheel);
+  for (const int notches : {2, -1}) {
+    const auto event = backEnd_->waitEvent(10000);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->kind, InputEvent::Kind::kWheel);
+    EXPECT_EQ(event->key, notches);
+    EXPECT_EQ(event->point, (Point{30, 40}));
+  }
+}
+
+TEST_F(SdlWindowTest, TheClipboardKeepsTextForTheDesktop) {
+  backEnd_->setClipboardText("127.0.0.1");
+  EXPECT_EQ(backEnd_->clipboardText(), "127.0.0.1");
+}
+
+// Full screen takes the display's size (divided by the scale) as the screen's, and leaving gives
+// the window its own size back; both come as resizes.
+TEST_F(SdlWindowTest, FullScreenResizesTheScreenToTheDisplayAndBack) {
+  SDL_DisplayMode desktop{};
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  ASSERT_TRUE(backEnd_->setFullScreen(true));
+  EXPECT_TRUE(backEnd_->fullScreen());
+  const auto resizeTo = [this](Size size) {
+    SDL_PumpEvents();
+    for (auto event = backEnd_->waitEvent(1000); event; event = backEnd_->waitEvent(0)) {
+      if (event->kind == InputEvent::Kind::kResize) return event->size == size;
+    }
+    return false;
+  };
+  EXPECT_TRUE(resizeTo({desktop.w, desktop.h}));
+  ASSERT_TRUE(backEnd_->setFullScreen(false));
+  EXPECT_FALSE(backEnd_->fullScreen());
+  EXPECT_TRUE(resizeTo({240, 320}));
 }
 
 // The only window there is: the back end's.
