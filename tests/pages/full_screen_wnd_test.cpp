@@ -77,6 +77,18 @@ TEST_F(FullScreenWndTest, ATapWhileHiddenLaysTheBigPadOutAtThePoint) {
   EXPECT_TRUE(page_.calls.empty());
 }
 
+// The mouse on the hidden pad's picture: the wheel zooms there, a drag moves the picture (from
+// its first move; a tap is no drag) and ends as a tap does, showing the pad.
+TEST_F(FullScreenWndTest, TheWheelAndADragGoToThePageAndADragEndsAsATap) {
+  screen_.wheel({300, 200}, 2);
+  screen_.press({100, 50});
+  screen_.drag({150, 70});
+  screen_.release({150, 70});
+  EXPECT_EQ(page_.calls,
+            (std::vector<std::string>{"wheel 2 at 300,200", "drag from here", "drag 50,20"}));
+  EXPECT_TRUE(window_.overlayVisible());
+}
+
 TEST(FullScreenKeySideTest, ScreensOf320OrLessOnASideGetTheSmallKeys) {
   EXPECT_EQ(CFullScreenWnd::keySide({240, 320}), 29);
   EXPECT_EQ(CFullScreenWnd::keySide({320, 240}), 29);
