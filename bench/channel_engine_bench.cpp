@@ -41,6 +41,7 @@
 #include "media/video_wall.h"
 #include "sim_process.h"
 #include "store/settings.h"
+#include "thread_times.h"
 #include "timed_presenter.h"
 #include "video_encoder.h"
 #include "windowing/headless_back_end.h"
@@ -50,9 +51,12 @@
 namespace {
 
 using namespace pocketeye;
+using bench::CpuShares;
+using bench::cpuSharesBetween;
 using bench::ownCpuSeconds;
 using bench::percentile;
 using bench::SimProcess;
+using bench::threadTimesByName;
 using bench::TimedPresenter;
 using Clock = std::chrono::steady_clock;
 
@@ -113,52 +117,6 @@ Options parseOptions(int argc, char** argv) {
     }
   }
   return options;
-}
-
-// CPU seconds and times put on a processor of this process's threads, summed by thread name.
-struct ThreadTime {
-  double cpuSeconds = 0;
-  double runs = 0;
-};
-
-std::map<std::string, ThreadTime> threadTimesByName() {
-  std::map<std::string, ThreadTime> byName;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::string name;
-    std::getline(std::ifstream(task.path() / "comm"), name);
-    double nanoseconds = 0;
-    double waitingNanoseconds = 0;
-    double runs = 0;
-    std::ifstream(task.path() / "schedstat") >> nanoseconds >> waitingNanoseconds >> runs;
-    byName[name].cpuSeconds += nanoseconds / 1e9;
-    byName[name].runs += runs;
-  }
-  return byName;
-}
-
-// Where the CPU went: the threads that receive and decode the streams (the work the ffmpeg
-// command does too), and those that compose the wall and the screen from it.
-struct CpuShares {
-  double decoding = 0;
-  double decodingRuns = 0;
-  double display = 0;
-};
-
-CpuShares cpuSharesBetween(const std::map<std::string, ThreadTime>& before,
-                           const std::map<std::string, ThreadTime>& after) {
-  const auto spent = [&](const std::string& name) {
-    const auto earlier = before.find(name);
-    const auto later = after.find(name);
-    if (later == after.end()) return ThreadTime{};
-    const ThreadTime start = earlier == before.end() ? ThreadTime{} : earlier->second;
-    return ThreadTime{later->second.cpuSeconds - start.cpuSeconds, later->second.runs - start.runs};
-  };
-  std::string userInterface;
-  std::getline(std::ifstream("/proc/self/comm"), userInterface);
-  const ThreadTime receiving = spent("media receiver");
-  const ThreadTime decoding = spent("decoder");
-  return {receiving.cpuSeconds + decoding.cpuSeconds, receiving.runs + decoding.runs,
-          spent("frame tick").cpuSeconds + spent(userInterface).cpuSeconds};
 }
 
 // What one wake-up after a sleep of a frame interval costs this machine in CPU time, in

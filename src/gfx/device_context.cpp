@@ -14,25 +14,29 @@
 namespace pocketeye {
 namespace {
 
+// fromRgb565 as masks and shifts of the pixel alone, which the compiler does for many pixels at
+// a time: each channel's bits moved to their place, then its top bits repeated below them.
+constexpr uint32_t widenedRgb565(uint32_t pixel) {
+  return 0xFF000000U | ((pixel & 0xF800U) << 8) | ((pixel & 0xE000U) << 3) |
+         ((pixel & 0x07E0U) << 5) | ((pixel & 0x0600U) >> 1) | ((pixel & 0x001FU) << 3) |
+         ((pixel & 0x001CU) >> 2);
+}
+static_assert(widenedRgb565(0xFFFF) == fromRgb565(0xFFFF) &&
+              widenedRgb565(0x0841) == fromRgb565(0x0841) &&
+              widenedRgb565(0xA5E6) == fromRgb565(0xA5E6));
+
 // A row of RGB565 pixels to 32-bit ARGB ones, as CDibSection::pixel reads them. Both are kept
-// little-endian, which is how this processor loads them; blocks of a fixed size let the
-// compiler widen many pixels at a time.
-void widenRgb565Row(const uint8_t* from, uint8_t* to, int pixels) {
+// little-endian, which is how this processor loads them. The video of a full screen goes through
+// here at every paint, so GCC is asked to do many pixels at a time, as Clang does by itself.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
+#endif
+void widenRgb565Row(const uint8_t* __restrict from, uint8_t* __restrict to, int pixels) {
   static_assert(std::endian::native == std::endian::little);
-  constexpr int kBlock = 16;
-  int x = 0;
-  for (; x + kBlock <= pixels; x += kBlock) {
-    std::array<uint16_t, kBlock> in{};
-    std::array<uint32_t, kBlock> out{};
-    std::memcpy(in.data(), from + 2 * x, sizeof(in));
-    for (std::size_t i = 0; i < in.size(); ++i)
-      out[i] = fromRgb565(in[i]);
-    std::memcpy(to + 4 * x, out.data(), sizeof(out));
-  }
-  for (; x < pixels; ++x) {
+  for (int x = 0; x < pixels; ++x) {
     uint16_t in = 0;
     std::memcpy(&in, from + 2 * x, sizeof(in));
-    const uint32_t out = fromRgb565(in);
+    const uint32_t out = widenedRgb565(in);
     std::memcpy(to + 4 * x, &out, sizeof(out));
   }
 }

@@ -332,9 +332,11 @@ Size CVideoWall::writtenSize(int channel, Size picture) const {
   const int cell = cellOfChannel(channel);
   if (!isChannel(channel) || cell == kNoCell || view(channel).zoom != 1.0F) return picture;
   if (mode_ == 0 && !renderer_.fullScreen()) return picture;
+  // In full screen every cell covers the whole window.
   const Rect& rect = grids_[static_cast<std::size_t>(mode_)].rects[static_cast<std::size_t>(cell)];
+  const Size shownIn = renderer_.fullScreen() ? client_ : Size{rect.width(), rect.height()};
   const int scale = presenter_.pixelScale();
-  const Size cellPixels{rect.width() * scale, rect.height() * scale};
+  const Size cellPixels{shownIn.cx * scale, shownIn.cy * scale};
   return isPlausiblePictureSize(cellPixels.cx, cellPixels.cy) ? cellPixels : picture;
 }
 

@@ -235,9 +235,13 @@ void CSdlBackEnd::present(const CDibSection& screen, const Rect& changed) {
   const bool whole = std::exchange(surfaceBlank_, false) || !fits;
   const Rect area = whole ? screen.bounds() : changed.intersect(screen.bounds());
   if (area.empty()) return;
+  // The screen is opaque: to a window of 32-bit pixels without alpha (X11's), it is of the
+  // window's own format, which SDL copies row by row instead of converting pixel by pixel.
+  const bool sameLayout = window->format->format == SDL_PIXELFORMAT_RGB888;
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<uint8_t*>(screen.bits().data()), screen.width(), screen.height(), 32,
-      static_cast<int>(screen.stride()), SDL_PIXELFORMAT_ARGB8888);
+      static_cast<int>(screen.stride()),
+      sameLayout ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888);
   if (source == nullptr) return;
   SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
   SDL_Rect from{area.left, area.top, area.width(), area.height()};

@@ -348,6 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WrittenCase{"AGridsCell", kMode4x4, false, 1, 1.0F, 5, {160, 120}},
                       WrittenCase{"AtTwiceTheResolution", kMode2x2, false, 2, 1.0F, 1, {640, 480}},
                       WrittenCase{"FullScreen", kMode1x1, true, 1, 1.0F, 0, {640, 480}},
+                      WrittenCase{"FullScreenInAnyMode", kMode4x4, true, 1, 1.0F, 0, {640, 480}},
                       WrittenCase{"ThePagesOneCell", kMode1x1, false, 1, 1.0F, 0, {352, 288}},
                       WrittenCase{"Magnified", kMode4x4, false, 1, 2.0F, 5, {352, 288}},
                       WrittenCase{"OffThePage", kMode4x4, false, 1, 1.0F, 17, {352, 288}}),
