@@ -42,11 +42,11 @@
 #include "media/channel_engine.h"
 #include "media/decoder_log.h"
 #include "media/video_wall.h"
+#include "recorder_stream.h"
 #include "sim_process.h"
 #include "store/settings.h"
 #include "thread_times.h"
 #include "timed_presenter.h"
-#include "video_encoder.h"
 #include "windowing/headless_back_end.h"
 #include "windowing/window.h"
 #include "windowing/window_system.h"
@@ -219,20 +219,8 @@ std::vector<std::filesystem::path> writeReferenceStreams(const std::filesystem::
         ("camera" + std::to_string(kind.picture.cx) + "-" + std::to_string(channel) + ".h264");
     encoders.emplace_back(
         [channel, pictures, kind, file = files[static_cast<std::size_t>(channel)]] {
-          recorder_sim::VideoFormat format;
-          format.size = {static_cast<uint32_t>(kind.picture.cx),
-                         static_cast<uint32_t>(kind.picture.cy)};
-          format.x264Preset = kind.preset;
-          format.frameRate = kFrameRate;
-          format.cameraId = kFirstCameraId + static_cast<uint32_t>(channel);
-          recorder_sim::VideoEncoder encoder(format);
-          std::ofstream out(file, std::ios::binary | std::ios::trunc);
-          for (uint64_t frame = 0; frame < pictures; ++frame) {
-            if (const auto picture = encoder.encode(frame, false)) {
-              out.write(reinterpret_cast<const char*>(picture->data.data()),
-                        static_cast<std::streamsize>(picture->data.size()));
-            }
-          }
+          bench::writeRecorderStream(file, kind.picture, kind.preset,
+                                     kFirstCameraId + static_cast<uint32_t>(channel), pictures);
         });
   }
   for (std::thread& encoder : encoders)

@@ -66,16 +66,15 @@ pid_t startFfmpegScale(const std::filesystem::path& file, int width, int height,
                      "null",        "-"});
 }
 
-pid_t startMpvFullScreen(const std::filesystem::path& file, const std::string& display) {
-  const pid_t child = fork();
-  if (child == 0) {
-    setenv("DISPLAY", display.c_str(), 1);
-    execlp("mpv", "mpv", "--no-config", "--load-scripts=no", "--vo=x11", "--fs", "--no-keepaspect",
-           "--sws-scaler=bilinear", "--ao=null", "--no-terminal", "--no-osc", "--osd-level=0",
-           "--demuxer-lavf-format=h264", "--fps=25", file.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return child;
+pid_t startMpvFullScreen(const std::filesystem::path& file) {
+  return startChild({"mpv", "--no-config", "--load-scripts=no", "--vo=x11", "--fs",
+                     "--no-keepaspect", "--sws-scaler=bilinear", "--ao=null", "--no-terminal",
+                     "--no-osc", "--osd-level=0", "--demuxer-lavf-format=h264", "--fps=25",
+                     file.string()});
+}
+
+pid_t startProgram(const std::vector<std::string>& arguments) {
+  return startChild(arguments);
 }
 
 pid_t startMpvPlay(const std::filesystem::path& file) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace pocketeye::bench {
 
@@ -27,10 +28,13 @@ pid_t startFfmpegScale(const std::filesystem::path& file, int width, int height,
 pid_t startMpvPlay(const std::filesystem::path& file);
 // Whether mpv is on the path; it is optional.
 bool hasMpv();
-// mpv playing the file in real time full screen on the X display through its X11 output
-// (shared memory, libswscale's bilinear filter), the picture stretched over the whole screen
-// as the client's full screen stretches it, without scripts, configuration or sound.
-pid_t startMpvFullScreen(const std::filesystem::path& file, const std::string& display);
+// mpv playing the file in real time full screen on this process's X display through its X11
+// output (shared memory, libswscale's bilinear filter), the picture stretched over the whole
+// screen as the client's full screen stretches it, without scripts, configuration or sound.
+pid_t startMpvFullScreen(const std::filesystem::path& file);
+
+// Any program as a child process, its output where this process's goes.
+pid_t startProgram(const std::vector<std::string>& arguments);
 
 // Waits for a child started by one of the above; its CPU seconds, or a negative number when it
 // failed.

@@ -31,6 +31,7 @@
 #include "engine_channels.h"
 #include "ffmpeg_reference.h"
 #include "media/channel_engine.h"
+#include "recorder_stream.h"
 #include "sim_process.h"
 #include "store/settings.h"
 #include "thread_times.h"
@@ -73,20 +74,6 @@ int parseSeconds(int argc, char** argv) {
   throw std::invalid_argument("usage: full_screen_bench [--seconds N]");
 }
 
-pid_t startChild(const std::vector<std::string>& arguments, int outputFd = -1) {
-  const pid_t child = fork();
-  if (child == 0) {
-    if (outputFd >= 0) dup2(outputFd, STDOUT_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  return child;
-}
-
 void stopChild(pid_t child) {
   if (child <= 0) return;
   kill(child, SIGTERM);
@@ -99,9 +86,10 @@ class Display {
   Display() {
     int output[2];
     if (pipe(output) != 0) throw std::runtime_error("no pipe");
-    server_ = startChild({"Xvfb", "-displayfd", std::to_string(output[1]), "-screen", "0",
-                          std::to_string(kMonitor.cx) + "x" + std::to_string(kMonitor.cy) + "x24",
-                          "-nolisten", "tcp", "-noreset"});
+    server_ = bench::startProgram(
+        {"Xvfb", "-displayfd", std::to_string(output[1]), "-screen", "0",
+         std::to_string(kMonitor.cx) + "x" + std::to_string(kMonitor.cy) + "x24", "-nolisten",
+         "tcp", "-noreset"});
     close(output[1]);
     std::string number;
     char c = 0;
@@ -109,10 +97,9 @@ class Display {
       number += c;
     close(output[0]);
     if (number.empty()) throw std::runtime_error("Xvfb did not start (is it installed?)");
-    name_ = ":" + number;
-    setenv("DISPLAY", name_.c_str(), 1);
+    setenv("DISPLAY", (":" + number).c_str(), 1);
     windowManager_ = std::system("command -v openbox >/dev/null 2>&1") == 0
-                         ? startChild({"openbox", "--sm-disable"})
+                         ? bench::startProgram({"openbox", "--sm-disable"})
                          : -1;
     // openbox takes the screen over within moments; the client's window comes after it.
     if (windowManager_ > 0) std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -124,13 +111,11 @@ class Display {
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
 
-  const std::string& name() const { return name_; }
   bool hasWindowManager() const { return windowManager_ > 0; }
 
  private:
   pid_t server_ = -1;
   pid_t windowManager_ = -1;
-  std::string name_;
 };
 
 nlohmann::json oneCamera(Size picture) {
@@ -153,18 +138,8 @@ std::filesystem::path writeReferenceStream(const std::filesystem::path& folder, 
                                            uint64_t pictures) {
   const auto file =
       folder / (std::to_string(picture.cx) + "x" + std::to_string(picture.cy) + ".h264");
-  recorder_sim::VideoFormat format;
-  format.size = {static_cast<uint32_t>(picture.cx), static_cast<uint32_t>(picture.cy)};
-  format.frameRate = kFrameRate;
-  format.cameraId = kCameraId;
-  recorder_sim::VideoEncoder encoder(format);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  for (uint64_t frame = 0; frame < pictures; ++frame) {
-    if (const auto coded = encoder.encode(frame, false)) {
-      out.write(reinterpret_cast<const char*>(coded->data.data()),
-                static_cast<std::streamsize>(coded->data.size()));
-    }
-  }
+  bench::writeRecorderStream(file, picture, recorder_sim::VideoFormat{}.x264Preset, kCameraId,
+                             pictures);
   return file;
 }
 
@@ -352,8 +327,7 @@ int main(int argc, char** argv) {
     // The references run after the client's window is gone, on the same display.
     for (std::size_t index = 0; index < rounds.size(); ++index) {
       if (withMpv)
-        rounds[index].mpv =
-            bench::waitForReference(bench::startMpvFullScreen(streams[index], display.name()));
+        rounds[index].mpv = bench::waitForReference(bench::startMpvFullScreen(streams[index]));
       rounds[index].flat = bench::waitForReference(
           bench::startFfmpegScale(streams[index], kMonitor.cx, kMonitor.cy, "bgr0"));
     }
