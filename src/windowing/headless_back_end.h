@@ -47,8 +47,8 @@ class CHeadlessBackEnd : public ScreenBackEnd {
   Rect lastChanged_ GUARDED_BY(mutex_);
   int minimizes_ GUARDED_BY(mutex_) = 0;
   Cursor cursor_ GUARDED_BY(mutex_) = Cursor::kArrow;
-  const Size monitor_;
-  const int pixelScale_ = 1;
+  Size monitor_;  // none: no full screen
+  int pixelScale_ = 1;
   Size screen_ GUARDED_BY(mutex_);    // as the window system last set it
   Size windowed_ GUARDED_BY(mutex_);  // the screen before full screen
   bool fullScreen_ GUARDED_BY(mutex_) = false;
