@@ -1,8 +1,6 @@
 #include "net/socket_error.h"
 
-#include <cctype>
 #include <cerrno>
-#include <cstring>
 
 namespace pocketeye {
 
@@ -25,19 +23,13 @@ SocketError SocketError::timedOut(uint32_t timeoutMs) {
   return SocketError(ETIMEDOUT, "no data for " + durationText(timeoutMs));
 }
 
-SocketError SocketError::cancelled() {
-  return SocketError(ECANCELED, "stopped");
+SocketError SocketError::sendTimedOut(uint32_t timeoutMs) {
+  return SocketError(ETIMEDOUT,
+                     "the recorder did not take what was sent within " + durationText(timeoutMs));
 }
 
-std::string systemErrorText(int error) {
-  std::string text = std::strerror(error);
-  // Only a capital that starts a word of the sentence is lowered ("Connection refused"); an
-  // abbreviation such as "RFS" stays.
-  if (text.size() > 1 && std::isupper(static_cast<unsigned char>(text[0])) &&
-      std::islower(static_cast<unsigned char>(text[1]))) {
-    text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  }
-  return text;
+SocketError SocketError::cancelled() {
+  return SocketError(ECANCELED, "stopped");
 }
 
 std::string durationText(uint32_t milliseconds) {

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/system_error_text.h"
+
 namespace pocketeye {
 
 // A send, receive or wait failure of a connection, carrying errno at the moment it happened
@@ -17,6 +19,8 @@ class SocketError : public std::runtime_error {
 
   static SocketError closedByPeer();
   static SocketError timedOut(uint32_t timeoutMs);
+  // ETIMEDOUT: the peer did not take all the bytes within that time.
+  static SocketError sendTimedOut(uint32_t timeoutMs);
   // ECANCELED: a stop was asked for while the connection waited (CCancelScope).
   static SocketError cancelled();
 
@@ -25,10 +29,6 @@ class SocketError : public std::runtime_error {
  private:
   int error_;
 };
-
-// The system's text for errno, starting in lower case as it reads inside a sentence:
-// "connection refused".
-std::string systemErrorText(int error);
 
 // "5 s", "60 s", "250 ms".
 std::string durationText(uint32_t milliseconds);

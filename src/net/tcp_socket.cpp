@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <span>
 
 #include "base/code_page.h"
@@ -97,6 +98,19 @@ ConnectOutcome connectWithin(int handle, const sockaddr_in& target,
   return {};
 }
 
+// In the words of the other failures; a name the resolver does not know is "no such host".
+std::string resolveFailureText(int result) {
+  switch (result) {
+    case EAI_NONAME:
+    case EAI_NODATA:
+      return "no such host";
+    case EAI_SYSTEM:
+      return systemErrorText(errno);
+    default:
+      return ::gai_strerror(result);
+  }
+}
+
 // The address, or why there is none.
 std::optional<in_addr> resolveOrSay(const std::string& host, std::string& why) {
   const std::string deviceHost = toDeviceText(host);
@@ -113,7 +127,7 @@ std::optional<in_addr> resolveOrSay(const std::string& host, std::string& why) {
   addrinfo* found = nullptr;
   const int result = ::getaddrinfo(deviceHost.c_str(), nullptr, &hints, &found);
   if (result != 0 || found == nullptr) {
-    why = result == EAI_SYSTEM ? systemErrorText(errno) : ::gai_strerror(result);
+    why = resolveFailureText(result);
     return std::nullopt;
   }
   address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
@@ -146,14 +160,14 @@ void CTcpSocket::connectUsing(const std::string& host, uint16_t port,
   std::string why;
   const auto address = resolveOrSay(host, why);
   if (!address) {
-    connectFailure_ = {"resolve " + host, 0, 0, why};
+    connectFailure_ = {"resolve " + host, 0, 0, why, true};
     logDebug(kLogTag, connectFailure_.describe());
     return;
   }
   const std::string step = "connect to " + host + ":" + std::to_string(port);
   const int handle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
   if (handle < 0) {
-    connectFailure_ = {step, 0, errno, systemErrorText(errno)};
+    connectFailure_ = {step, 0, errno, systemErrorText(errno), true};
     logDebug(kLogTag, connectFailure_.describe());
     return;
   }
@@ -165,7 +179,7 @@ void CTcpSocket::connectUsing(const std::string& host, uint16_t port,
   if (outcome.error != 0) {
     // A failed connect never leaves a half-open socket behind.
     ::close(handle);
-    connectFailure_ = {step, 0, outcome.error, outcome.text};
+    connectFailure_ = {step, 0, outcome.error, outcome.text, true};
     logDebug(kLogTag, connectFailure_.describe());
     return;
   }
@@ -173,22 +187,44 @@ void CTcpSocket::connectUsing(const std::string& host, uint16_t port,
   adopt(handle);
 }
 
-void CTcpSocket::sendAll(std::span<const uint8_t> bytes) {
+// The send never blocks: only the wait for room does, and that one has the deadline.
+void CTcpSocket::sendAll(std::span<const uint8_t> bytes, uint32_t timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!bytes.empty()) {
-    const ssize_t sent = ::send(handle_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const ssize_t sent = ::send(handle_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      waitForRoom(deadline, timeoutMs);
+      continue;
+    }
     if (sent == 0) throw SocketError::closedByPeer();
     if (sent < 0) throw SocketError(errno);
     bytes = bytes.subspan(static_cast<std::size_t>(sent));
   }
 }
 
-void CTcpSocket::sendAll(std::string_view bytes) {
-  sendAll(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+void CTcpSocket::sendAll(std::string_view bytes, uint32_t timeoutMs) {
+  sendAll(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), timeoutMs);
 }
 
-void CTcpSocket::sendText(std::string_view text) {
-  sendAll(toDeviceText(text));
+void CTcpSocket::sendText(std::string_view text, uint32_t timeoutMs) {
+  sendAll(toDeviceText(text), timeoutMs);
+}
+
+void CTcpSocket::waitForRoom(std::chrono::steady_clock::time_point deadline, uint32_t timeoutMs) {
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  if (left.count() <= 0) throw SocketError::sendTimedOut(timeoutMs);
+  switch (waitFor(handle_, POLLOUT, static_cast<int>(left.count()))) {
+    case WaitOutcome::kCancelled:
+      throw SocketError::cancelled();
+    case WaitOutcome::kTimedOut:
+      throw SocketError::sendTimedOut(timeoutMs);
+    case WaitOutcome::kFailed:
+      throw SocketError(errno);
+    case WaitOutcome::kReady:
+      break;
+  }
 }
 
 bool CTcpSocket::waitReadable(uint32_t timeoutMs) {

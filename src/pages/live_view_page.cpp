@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "controls/message_box.h"
 #include "media/channel_engine.h"
 #include "pages/camera_list_page.h"
 #include "pages/play_request.h"
@@ -394,11 +395,16 @@ void CLiveViewPage::back() {
   if (mainDialog != nullptr) mainDialog->postMessage(UM_SHOW_PAGES, kListTabSet, 0);
 }
 
+// Without a sound device the key goes back to off at once and the user hears why, once for the
+// press: the recorder is not asked for sound nobody could hear.
 void CLiveViewPage::toggleAudio() {
   audioOn_ = !audioOn_;
+  const std::optional<std::string> noSound =
+      engine_.selectAudioChannel(audioOn_ ? currentCamera_ : CChannelEngine::kNoAudioChannel);
+  if (noSound) audioOn_ = false;
   buttons_[kAudioButton].setChecked(audioOn_);
-  engine_.selectAudioChannel(audioOn_ ? currentCamera_ : CChannelEngine::kNoAudioChannel);
   CUiTrace::state("audio", audioOn_);
+  if (noSound) MessageBox(handle(), "Audio stays off: " + *noSound + ".", "", MB_ICONWARNING);
 }
 
 void CLiveViewPage::toggleDigitalPtz() {
@@ -493,8 +499,9 @@ void CLiveViewPage::sendPtzCommand(const std::string& word) {
     camera->ptzCommand(word);
     return;
   }
+  // Each press, a key's repeat too, starts the factor and the repeat's period over.
   digital_.hold(word);
-  if (!digitalTimerRunning_) digitalTimerRunning_ = setTimer(kDigitalTimer, kTimerPeriodMs);
+  digitalTimerRunning_ = setTimer(kDigitalTimer, kTimerPeriodMs);
   digital_.apply(engine_.videoWall(), currentCamera_);
 }
 

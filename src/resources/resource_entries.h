@@ -13,13 +13,13 @@ namespace pocketeye {
 // markers, addressed by name. Icon: the program's icon as a square PNG, numbered by its side.
 enum class ResourceType : std::uint8_t {
   Png,
-  Png2x,
-  Png3x,
   Bitmap,
   Dialog,
   String,
   Menu,
   Ceux,
+  Png2x,
+  Png3x,
   Icon
 };
 

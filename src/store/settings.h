@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -25,12 +26,17 @@ class Settings {
   static constexpr const char* kLiveGrid = "liveGrid";
   static constexpr const char* kUiScale = "uiScale";
   static constexpr int kMaxUiScale = 3;
+  static constexpr const char* kRelogin = "relogin";
   static constexpr const char* kSnapshotFolder = "snapshotFolder";
   static constexpr const char* kSnapshotSubfolder = "ZAVO";
   static constexpr const char* kDefaultCodePage = "CP1252";
+  // A few settings take a few lines: a larger file is none of ours.
+  static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
   // Reads the given file, or the default file when none is given. A missing default file is an
-  // empty one; a given file that cannot be read, or a malformed line, throws SettingsError.
+  // empty one; any other file that cannot be read (not a regular file, larger than
+  // kMaxFileBytes, refused), or a malformed line, throws SettingsError and leaves the file as
+  // it is.
   static Settings load(const std::optional<std::filesystem::path>& file = std::nullopt);
   static Settings fromText(const std::string& text, std::filesystem::path source = {});
 
@@ -48,7 +54,10 @@ class Settings {
 
   // Whether the camera list plays its cells live: "on" or "off" in any case, off when not set.
   // Another value throws SettingsError, saying where to set it.
-  bool liveGrid() const;
+  bool liveGrid() const { return onOff(kLiveGrid); }
+  // Whether a session whose recorder went away is logged in again by itself once the user has
+  // read the notice: on or off, as liveGrid, off when not set.
+  bool relogin() const { return onOff(kRelogin); }
   // How many of the display's pixels draw one of the screen's: 1 to kMaxUiScale, none when not
   // set (the display then tells). Another value throws SettingsError, saying where to set it.
   std::optional<int> uiScale() const;
@@ -67,6 +76,9 @@ class Settings {
   static std::string environmentName(const std::string& key);
 
  private:
+  // "on" or "off" in any case, off when not set; another value throws SettingsError.
+  bool onOff(const std::string& key) const;
+
   std::map<std::string, std::string> fileValues_;
   std::filesystem::path source_;
 };

@@ -8,12 +8,14 @@
 #include "base/time.h"
 #include "controls/message_box.h"
 #include "media/channel_engine.h"
+#include "net/socket_error.h"
 #include "protocol/password_key.h"
 #include "protocol/recorder_port.h"
 #include "protocol/session_controller.h"
 #include "resources/resource_table.h"
 #include "shell/shell.h"
 #include "store/settings.h"
+#include "windowing/ui_trace.h"
 #include "windowing/wait_cursor.h"
 
 namespace pocketeye {
@@ -91,8 +93,13 @@ CLoginDlg::CLoginDlg(CSessionController& session, CChannelEngine& engine, const 
   setKeyNavigation(true);
 }
 
+// A dialog that did not end by its own hand (the program was asked to quit) stores the list
+// here, where no window is left to tell of a failure.
 CLoginDlg::~CLoginDlg() {
-  if (listLoaded_) servers_.saveServerList();
+  if (listLoaded_ && !listStored_) {
+    if (const Failure failure = servers_.saveServerList(); !failure.empty())
+      logWarning("ui", "cannot ", failure.describe());
+  }
   destroyWindow();
 }
 
@@ -105,6 +112,8 @@ bool CLoginDlg::onInitDialog() {
   fillFormFromList();
   loadSkin();
   loadNavigationTable(kNavigation);
+  caption_ = windowText();
+  if (loggingInAgain_) scheduleLogInAgain(kFirstLogInAgainMs);
   return focusFirst;
 }
 
@@ -177,10 +186,12 @@ bool CLoginDlg::onCommand(WParam wParam, LParam lParam) {
         buttons_[2].setChecked(!buttons_[2].checked());
         return true;
       case kConnectId:
+        stopLoggingInAgain();
         connect();
         return true;
       case kExitId:
-        endDialog(IDCANCEL);
+        stopLoggingInAgain();
+        endWithList(IDCANCEL);
         return true;
       default:
         break;
@@ -199,8 +210,23 @@ void CLoginDlg::onOK() {
 
 intptr_t CLoginDlg::windowProc(MessageId message, WParam wParam, LParam lParam) {
   if (message != WM_CLOSE) return CSizeAwareDlg::windowProc(message, wParam, lParam);
-  endDialog(IDCANCEL);
+  endWithList(IDCANCEL);
   return 0;
+}
+
+void CLoginDlg::endWithList(int result) {
+  storeServerList();
+  endDialog(result);
+}
+
+void CLoginDlg::storeServerList() {
+  if (!listLoaded_) return;
+  listStored_ = true;
+  const Failure failure = servers_.saveServerList();
+  if (failure.empty()) return;
+  logWarning("ui", "cannot ", failure.describe());
+  MessageBox(handle(), "Cannot " + failure.describe() + ".", resourceString(kErrorCaption),
+             MB_ICONERROR);
 }
 
 void CLoginDlg::connect() {
@@ -224,28 +250,73 @@ void CLoginDlg::connect() {
   session_.prepare(entry.address, static_cast<uint16_t>(entry.port), entry.userName, entry.password,
                    PasswordKey::fromText(settings_.passwordKey()));
   logInfo("ui", "login to ", entry.address, ":", entry.port, " as ", entry.userName);
+  bool connected = false;
   {
     CWaitCursor wait;
-    if (session_.connect() == 0) {
-      handSnapshotsToEngine();
-      endDialog(IDOK);
-      return;
-    }
+    connected = session_.connect() == 0;
+    if (connected) handSnapshotsToEngine();
   }
-  // The message is the same whatever went wrong; the log tells a user at a terminal why.
+  if (connected) return endWithList(IDOK);
   logWarning("ui", "login to ", entry.address, ":", entry.port,
              " failed: ", session_.lastFailure().describe());
   showConnectFailure(session_.missingPasswordKey());
 }
 
+void CLoginDlg::onTimer(uintptr_t id) {
+  if (id == kLogInAgainTimer && loggingInAgain_) return logInAgain();
+  CSizeAwareDlg::onTimer(id);
+}
+
+void CLoginDlg::scheduleLogInAgain(uint32_t delayMs) {
+  logInAgainDelayMs_ = delayMs;
+  setTimer(kLogInAgainTimer, delayMs);
+  setWindowText("Connecting again in " + durationText(delayMs));
+  CUiTrace::state("logInAgain", true);
+}
+
+// A recorder that is still away is tried again, each time waiting twice as long; one that
+// answers and refuses needs the user.
+void CLoginDlg::logInAgain() {
+  killTimer(kLogInAgainTimer);
+  setWindowText(caption_);
+  logInfo("ui", "logging in again to ", session_.address(), ":", session_.port(), " as ",
+          session_.userName());
+  bool connected = false;
+  {
+    CWaitCursor wait;
+    connected = session_.connect() == 0;
+    if (connected) handSnapshotsToEngine();
+  }
+  if (connected) {
+    loggingInAgain_ = false;
+    return endWithList(IDOK);
+  }
+  const Failure& failure = session_.lastFailure();
+  logWarning("ui", "logging in again failed: ", failure.describe());
+  if (failure.unanswered) {
+    return scheduleLogInAgain(std::min(2 * logInAgainDelayMs_, kLongestLogInAgainMs));
+  }
+  stopLoggingInAgain();
+  showConnectFailure(session_.missingPasswordKey());
+}
+
+void CLoginDlg::stopLoggingInAgain() {
+  if (!loggingInAgain_) return;
+  loggingInAgain_ = false;
+  killTimer(kLogInAgainTimer);
+  setWindowText(caption_);
+  CUiTrace::state("logInAgain", false);
+}
+
+// Each camera shows its status picture until its snapshot comes: the snapshots are fetched off
+// this thread, and the camera list page shows them as they come, so that the main screen comes
+// at once whatever the recorder does with them.
 void CLoginDlg::handSnapshotsToEngine() {
   const std::size_t count = session_.cameraCount();
-  for (std::size_t index = 0; index < count; ++index) {
-    CCamera& camera = *session_.camera(index);
-    camera.fetchSnapshot();
-    engine_.showSnapshot(camera.snapshot(), static_cast<int32_t>(index));
-  }
+  for (std::size_t index = 0; index < count; ++index)
+    engine_.showSnapshot(session_.camera(index)->snapshot(), static_cast<int32_t>(index));
   engine_.videoWall().setChannelCount(static_cast<int>(count));
+  session_.fetchSnapshots();
 }
 
 // Without a password key the client cannot encipher any password, so every login would fail
@@ -258,8 +329,16 @@ void CLoginDlg::showConnectFailure(bool passwordKeyMissing) {
                resourceString(kErrorCaption), MB_ICONERROR);
     return;
   }
-  MessageBox(handle(), resourceString(kLoginDeniedText), resourceString(kErrorCaption),
+  MessageBox(handle(), loginDeniedText(session_.lastFailure()), resourceString(kErrorCaption),
              MB_ICONERROR);
+}
+
+// The one message of every failed login, and, when the recorder did not answer the login
+// itself, why on a line of its own: the user's name and password were never the trouble.
+std::string CLoginDlg::loginDeniedText(const Failure& failure) {
+  std::string text = resourceString(kLoginDeniedText);
+  if (failure.unanswered && !failure.text.empty()) text += "\n" + failure.text;
+  return text;
 }
 
 }  // namespace pocketeye

@@ -23,6 +23,7 @@
 #include "media/status_pictures.h"
 #include "media/still_picture_decoder.h"
 #include "store/settings.h"
+#include "support/case_name.h"
 #include "support/temporary_folder.h"
 #include "windowing/message_queue.h"
 #include "windowing/program_messages.h"
@@ -156,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         QueueCase{"other channels are left alone", {{true, 3}, {false, 4}}, {"open 3", "close 4"}},
         QueueCase{"a close nobody waits for cancels the open and still closes",
                   {{true, 3}, {false, 3, true}},
-                  {"close 3"}}));
+                  {"close 3"}}),
+    [](const auto& row) { return caseName(row.param.what); });
 
 // Only an open asks the recorder for something: what follows a close runs at once, where four
 // paced requests would take 1.5 s.
@@ -274,7 +276,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, FittingSizeTest,
                                            FitCase{{352, 288}, 153600, {306, 250}},
                                            FitCase{{704, 576}, 153600, {306, 250}},
                                            FitCase{{1280, 720}, 315104, {529, 297}},
-                                           FitCase{{100, 100}, 1, {0, 0}}));
+                                           FitCase{{100, 100}, 1, {0, 0}}),
+                         [](const auto& row) {
+                           return caseName(
+                               caseName(Size{row.param.picture.width, row.param.picture.height}) +
+                               " into " + std::to_string(row.param.capacityBytes));
+                         });
 
 TEST(StillPictureDecoderTest, ALargePictureIsScaledToItsBuffer) {
   CStillPictureDecoder decoder;
@@ -411,7 +418,10 @@ TEST_P(ChannelNumberTest, OutOfRangeOrFreeHasNoStatus) {
   EXPECT_EQ(engine_->channelStatus(GetParam()), CChannelEngine::kStatusNone);
 }
 
-INSTANTIATE_TEST_SUITE_P(Channels, ChannelNumberTest, ::testing::Values(-1, 5, 63, 64, 1000));
+INSTANTIATE_TEST_SUITE_P(Channels, ChannelNumberTest, ::testing::Values(-1, 5, 63, 64, 1000),
+                         [](const auto& row) {
+                           return caseName("channel " + std::to_string(row.param));
+                         });
 
 TEST_F(ChannelEngineTest, OpeningChannel64IsRefused) {
   engine_->startEngine();
@@ -437,7 +447,10 @@ TEST_P(AnimationTest, ThePhaseAdvancesOncePerConnectingChannelEveryFifthTick) {
   EXPECT_EQ(engine_->animationPhase(), before + static_cast<uint32_t>(connecting));
 }
 
-INSTANTIATE_TEST_SUITE_P(ConnectingChannels, AnimationTest, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(ConnectingChannels, AnimationTest, ::testing::Values(1, 2),
+                         [](const auto& row) {
+                           return caseName(std::to_string(row.param) + " connecting");
+                         });
 
 TEST_F(ChannelEngineTest, SwitchingAudioToAnotherChannelSwitchesTheFirstOffBeforeTheSecondOn) {
   engine_->startEngine();
@@ -525,6 +538,42 @@ TEST_F(ChannelEngineTest, AStreamPictureWaitsForTheFirstPaintAtOrAfterItsTimeUnl
   EXPECT_EQ(engine_->pictureWidth(1), 320)
       << "the still (the Disconnect picture, as it is) took the waiting picture's place";
   setTimeGetTimeOffsetForTesting(0);
+}
+
+// Four stream pictures wait per channel, for as long as the ticks do not come (the ticks are
+// paused under the live view's preset menu and its snapshot dialog); a fifth takes the place of
+// the oldest, and once the ticks come the four are shown oldest first.
+TEST_F(ChannelEngineTest, FourPicturesWaitPerChannelAndAFifthDropsTheOldest) {
+  engine_->attachVideoWindow(testing::EnginePresenter::kVideoWindow, false);
+  engine_->startEngine();
+  std::mutex shownMutex;
+  std::vector<uint32_t> shownDue;  // guarded by shownMutex; the tick thread adds to it
+  const auto shown = [&] {
+    std::lock_guard lock(shownMutex);
+    return shownDue;
+  };
+  engine_->setPictureObserver(
+      [&](int32_t channel, CChannelEngine::PictureSource source, uint32_t due) {
+        std::lock_guard lock(shownMutex);
+        if (channel == 2 && source == CChannelEngine::PictureSource::kStream)
+          shownDue.push_back(due);
+      });
+  engine_->pauseTicks();
+  const uint32_t ticksWhilePaused = engine_->tickCount();
+  const PictureWriter anyPicture = [](std::span<uint8_t>, std::size_t, Size) { return true; };
+  const uint32_t now = timeGetTime();
+  for (uint32_t picture = 1; picture <= 5; ++picture)
+    engine_->onPicture(2, anyPicture, 8, 8, now + picture);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(engine_->tickCount(), ticksWhilePaused) << "no tick while paused";
+  EXPECT_TRUE(shown().empty()) << "the pictures wait";
+  engine_->resumeTicks();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (shown().size() < 4 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  engine_->pauseTicks();
+  engine_->setPictureObserver({});
+  EXPECT_EQ(shown(), (std::vector<uint32_t>{now + 2, now + 3, now + 4, now + 5}));
 }
 
 TEST_F(ChannelEngineTest, AnUnchangedWallIsNotComposedOnEveryTick) {

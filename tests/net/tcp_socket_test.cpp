@@ -58,7 +58,7 @@ TEST(TcpSocketTest, BothConnectsReachAListener) {
 TEST(TcpSocketTest, RefusedConnectsLeaveNoHandleAndSayWhy) {
   const uint16_t port = closedLoopbackPort();
   const Failure refused{"connect to 127.0.0.1:" + std::to_string(port), 0, ECONNREFUSED,
-                        "connection refused"};
+                        "connection refused", true};
   CTcpSocket blocking;
   blocking.connectBlocking("127.0.0.1", port);
   EXPECT_FALSE(blocking.isOpen());
@@ -75,6 +75,7 @@ TEST(TcpSocketTest, NameThatDoesNotResolveIsTheFailedStep) {
   EXPECT_FALSE(socket.isOpen());
   EXPECT_EQ(socket.connectFailure().step, "resolve no-such-host.invalid");
   EXPECT_FALSE(socket.connectFailure().text.empty());
+  EXPECT_TRUE(socket.connectFailure().unanswered);
 }
 
 // A listener that never accepts and has no room in its queue drops further handshakes, so a
@@ -173,6 +174,34 @@ TEST(TcpSocketTest, StopInTheThreadsCancelScopeEndsAConnectWithoutTimeOut) {
     EXPECT_EQ(socket.connectFailure().text, "stopped");
     return false;
   }));
+}
+
+// More than any socket buffer takes, for a peer that reads nothing.
+const std::vector<uint8_t> kMoreThanBuffered(16 * 1024 * 1024, 'x');
+
+int sendErrorOf(CTcpSocket& socket, uint32_t timeoutMs) {
+  try {
+    socket.sendAll(kMoreThanBuffered, timeoutMs);
+  } catch (const SocketError& error) {
+    return error.error();
+  }
+  return 0;
+}
+
+TEST(TcpSocketTest, ASendThatThePeerDoesNotTakeFailsAtItsDeadline) {
+  SocketPair pair;
+  CTcpSocket socket;
+  socket.attach(pair.releaseOurs());
+  EXPECT_EQ(sendErrorOf(socket, 100), ETIMEDOUT);
+}
+
+TEST(TcpSocketTest, StopInTheThreadsCancelScopeEndsASendThatWaitsForRoom) {
+  SocketPair pair;
+  CTcpSocket socket;
+  socket.attach(pair.releaseOurs());
+  DelayedStop stop;
+  const CCancelScope scope(stop.handle());
+  EXPECT_EQ(sendErrorOf(socket, 600000), ECANCELED);
 }
 
 TEST(TcpSocketTest, ReceiveExactOfNothingReturnsAtOnce) {

@@ -8,6 +8,7 @@
 #include "gfx/png_image.h"
 #include "resources/resource_table.h"
 #include "shell/shell_bar_painter.h"
+#include "support/case_name.h"
 #include "support/headless_screen.h"
 #include "windowing/window.h"
 
@@ -97,6 +98,9 @@ TEST_P(ShellBarTest, SizedDialogLiesBetweenTheTaskBarAndItsMenuBar) {
   EXPECT_EQ(dialog.style() & WS_CAPTION, 0u);
   EXPECT_EQ(dialog.clientRect(), (Rect{0, 0, size.cx, size.cy - height}));
   EXPECT_EQ(shell_->taskBar().title(), "LOGIN");
+  // And follows it as it changes, while the dialog is in front.
+  dialog.setWindowText("Connecting again in 2 s");
+  EXPECT_EQ(shell_->taskBar().title(), "Connecting again in 2 s");
 
   const WindowHandle bar = addMenuBar(dialog);
   ASSERT_TRUE(bar);
@@ -107,7 +111,8 @@ TEST_P(ShellBarTest, SizedDialogLiesBetweenTheTaskBarAndItsMenuBar) {
 INSTANTIATE_TEST_SUITE_P(Screens, ShellBarTest,
                          ::testing::Values(BarCase{{240, 320}, 26}, BarCase{{320, 240}, 26},
                                            BarCase{{480, 640}, 52}, BarCase{{640, 480}, 52},
-                                           BarCase{{480, 320}, 26}));
+                                           BarCase{{480, 320}, 26}),
+                         [](const auto& row) { return caseName(row.param.screen); });
 
 TEST_F(ShellTest, FullScreenHidesAndShowsTheStripsOverTheDialog) {
   start({240, 320});
@@ -298,7 +303,8 @@ TEST_P(ShellTurnTest, TurningTheDisplaySwapsTheScreenAndMovesTheBars) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ShellTurnTest,
-                         ::testing::Values(BarCase{{240, 320}, 26}, BarCase{{480, 640}, 52}));
+                         ::testing::Values(BarCase{{240, 320}, 26}, BarCase{{480, 640}, 52}),
+                         [](const auto& row) { return caseName(row.param.screen); });
 
 TEST_F(ShellTest, FullScreenDialogStaysFullScreenWhenTheUserTurnsTheDevice) {
   start({480, 640});

@@ -1,9 +1,13 @@
 #include "store/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "support/temporary_folder.h"
@@ -43,15 +47,31 @@ TEST(SettingsTest, MalformedLineAndMissingGivenFileAreErrors) {
   EXPECT_THROW(Settings::load(std::filesystem::path("/nonexistent/pocketeye.conf")), SettingsError);
 }
 
-TEST(SettingsTest, TheLiveGridIsOnOrOffAndOffByDefault) {
-  EXPECT_FALSE(Settings::fromText("").liveGrid());
-  EXPECT_TRUE(Settings::fromText("liveGrid = On\n").liveGrid());
-  EXPECT_FALSE(Settings::fromText("liveGrid = off\n").liveGrid());
-  ::setenv("POCKETEYE_LIVE_GRID", "on", 1);
-  EXPECT_TRUE(Settings::fromText("liveGrid = off\n").liveGrid());
-  ::setenv("POCKETEYE_LIVE_GRID", "yes", 1);
-  EXPECT_THROW(Settings::fromText("").liveGrid(), SettingsError);
-  ::unsetenv("POCKETEYE_LIVE_GRID");
+TEST(SettingsTest, TheSwitchesAreOnOrOffAndOffByDefault) {
+  struct Switch {
+    const char* key;
+    const char* variable;
+    bool (Settings::*read)() const;
+  };
+  for (const Switch& each : {Switch{"liveGrid", "POCKETEYE_LIVE_GRID", &Settings::liveGrid},
+                             Switch{"relogin", "POCKETEYE_RELOGIN", &Settings::relogin}}) {
+    const std::string key = each.key;
+    EXPECT_FALSE((Settings::fromText("").*each.read)()) << key;
+    EXPECT_TRUE((Settings::fromText(key + " = On\n").*each.read)()) << key;
+    EXPECT_FALSE((Settings::fromText(key + " = off\n").*each.read)()) << key;
+    ::setenv(each.variable, "on", 1);
+    EXPECT_TRUE((Settings::fromText(key + " = off\n").*each.read)()) << key;
+    ::setenv(each.variable, "yes", 1);
+    try {
+      (Settings::fromText("").*each.read)();
+      ADD_FAILURE() << key << ": yes is taken";
+    } catch (const SettingsError& error) {
+      EXPECT_NE(std::string(error.what()).find(key + " is on or off, not \"yes\""),
+                std::string::npos)
+          << error.what();
+    }
+    ::unsetenv(each.variable);
+  }
 }
 
 TEST(SettingsTest, TheUiScaleIsOneToThreeAndUnsetByDefault) {
@@ -91,6 +111,50 @@ TEST(SettingsTest, SnapshotsGoToTheSettingElseThePicturesFoldersZavo) {
   ::unsetenv("XDG_PICTURES_DIR");
   ::unsetenv("XDG_CONFIG_HOME");
   ::setenv("HOME", previousHome.c_str(), 1);
+}
+
+// Given or found by default, a file that is no settings file stops the start with its reason at
+// once, and stays as it was.
+TEST(SettingsTest, OnlyARegularFileOfReasonableSizeIsRead) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& file)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"fifo", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+       "not a regular file"},
+      {"link to /dev/zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+       "not a regular file"},
+      {"300 MB",
+       [](const fs::path& file) {
+         std::ofstream{file};
+         fs::resize_file(file, 300 << 20);
+       },
+       "larger than 1 MiB"},
+  };
+  for (const Case& c : cases) {
+    testing::TemporaryFolder config;
+    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    const fs::path file = Settings::configFolder() / "pocketeye.conf";
+    fs::create_directories(file.parent_path());
+    c.make(file);
+    const auto type = fs::symlink_status(file).type();
+    for (const std::optional<fs::path>& given :
+         {std::optional<fs::path>(file), std::optional<fs::path>()}) {
+      try {
+        Settings::load(given);
+        ADD_FAILURE() << c.what << " was read";
+      } catch (const SettingsError& error) {
+        EXPECT_NE(std::string(error.what()).find(file.string() + ": " + c.reason),
+                  std::string::npos)
+            << error.what();
+      }
+    }
+    EXPECT_EQ(fs::symlink_status(file).type(), type) << c.what;
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
 }
 
 TEST(SettingsTest, WhereToSetNamesTheFileAndTheVariable) {
