@@ -44,7 +44,7 @@ std::vector<nlohmann::json> logins(const RecorderSimProcess& recorder, std::size
 }
 
 bool hasFullScreenState(GuiClient& client) {
-  return client.windowStates().find(kFullScreenState) != std::string::npos;
+  return client.windowProperty("_NET_WM_STATE").find(kFullScreenState) != std::string::npos;
 }
 
 // Fills the form the desktop's way: Tab from field to field (each reached with its text
@@ -196,12 +196,12 @@ class FullScreenTest : public DesktopWindowTest {
   // The window covers the monitor, and the window manager says so.
   static void expectFullScreen(GuiClient& client) {
     EXPECT_TRUE(client.waitForSize(kMonitor)) << client.geometry()->width();
-    EXPECT_TRUE(hasFullScreenState(client)) << client.windowStates();
+    EXPECT_TRUE(hasFullScreenState(client)) << client.windowProperty("_NET_WM_STATE");
   }
 
   static void expectWindowed(GuiClient& client) {
     EXPECT_TRUE(client.waitForSize(kPortraitWindow)) << client.geometry()->width();
-    EXPECT_FALSE(hasFullScreenState(client)) << client.windowStates();
+    EXPECT_FALSE(hasFullScreenState(client)) << client.windowProperty("_NET_WM_STATE");
   }
 
   WindowManager windowManager_{display_};
@@ -211,6 +211,8 @@ TEST_F(FullScreenTest, F11PutsTheWindowOnTheWholeMonitorAndBackAndTheDialogsFoll
   RecorderSimProcess recorder(tenCameras());
   GuiHome home(display_, kSimPasswordKey);
   auto client = startAtLogin(home);
+  EXPECT_NE(client->windowProperty("_NET_WM_ICON").find("Icon (64 x 64)"), std::string::npos)
+      << "the program's icon for the window manager";
   client->keys({"F11"});
   ASSERT_TRUE(client->trace().next(stateIs("windowFullScreen", true)));
   expectFullScreen(*client);

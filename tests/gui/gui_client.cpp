@@ -336,9 +336,8 @@ bool GuiClient::waitForSize(Size size, std::chrono::milliseconds timeout) {
   }
 }
 
-std::string GuiClient::windowStates() {
-  return runCommand({kXprop, "-id", window_, "_NET_WM_STATE"}, {{"DISPLAY", home_.displayName()}})
-      .out;
+std::string GuiClient::windowProperty(const std::string& name) {
+  return runCommand({kXprop, "-id", window_, name}, {{"DISPLAY", home_.displayName()}}).out;
 }
 
 std::unique_ptr<CDibSection> GuiClient::captureWindow() {

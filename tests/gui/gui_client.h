@@ -134,8 +134,8 @@ class GuiClient {
   std::optional<Rect> geometry();
   // Waits until the window has that size; false when it has not within the time.
   bool waitForSize(Size size, std::chrono::milliseconds timeout = 10s);
-  // The window manager's states of the window (_NET_WM_STATE), as xprop names them.
-  std::string windowStates();
+  // A property of the window as xprop prints it (_NET_WM_STATE, _NET_WM_ICON, ...).
+  std::string windowProperty(const std::string& name);
   // The window's part of the screen, read from the X server.
   std::unique_ptr<CDibSection> captureWindow();
 
