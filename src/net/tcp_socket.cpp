@@ -241,8 +241,22 @@ bool CTcpSocket::waitReadableOrWoken(const WakeSignal& wake) {
 }
 
 void CTcpSocket::receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs) {
-  while (!buffer.empty()) {
+  while (!buffer.empty())
+    buffer = buffer.subspan(receiveSome(buffer, timeoutMs));
+}
+
+std::size_t CTcpSocket::receiveSome(std::span<uint8_t> buffer, uint32_t timeoutMs) {
+  for (;;) {
     if (handle_ == kNoHandle) throw SocketError(EBADF, "not connected");
+    // Bytes already there are taken at once, without a wait that would cost a call for nothing.
+    // Under a cancel scope every read waits, so that a peer that never stops sending cannot
+    // keep a stop from being seen.
+    if (CCancelScope::currentHandle() < 0) {
+      const ssize_t ready = ::recv(handle_, buffer.data(), buffer.size(), MSG_DONTWAIT);
+      if (ready > 0) return static_cast<std::size_t>(ready);
+      if (ready == 0) throw SocketError::closedByPeer();
+      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) throw SocketError(errno);
+    }
     switch (waitFor(handle_, POLLIN, timeoutOf(timeoutMs))) {
       case WaitOutcome::kCancelled:
         throw SocketError::cancelled();
@@ -257,7 +271,7 @@ void CTcpSocket::receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs) {
     if (received < 0 && errno == EINTR) continue;
     if (received == 0) throw SocketError::closedByPeer();
     if (received < 0) throw SocketError(errno);
-    buffer = buffer.subspan(static_cast<std::size_t>(received));
+    return static_cast<std::size_t>(received);
   }
 }
 
