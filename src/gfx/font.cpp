@@ -57,11 +57,12 @@ CFont::Shaping::~Shaping() {
 }
 
 CFont::CFont(std::shared_ptr<CFontLibraries> library, TTF_Font* font, FontRequest request,
-             int pixelHeight, const FontFace& face)
+             int pixelHeight, const FontFace& face, int scale)
     : library_(std::move(library)),
       font_(font),
       request_(std::move(request)),
       pixelHeight_(pixelHeight),
+      scale_(std::max(scale, 1)),
       file_(face.file),
       synthesisedBold_(request_.bold && !face.bold),
       synthesisedItalic_(request_.italic && !face.italic) {
@@ -77,6 +78,7 @@ CFont::CFont(CFont&& other) noexcept
       font_(std::exchange(other.font_, nullptr)),
       request_(std::move(other.request_)),
       pixelHeight_(other.pixelHeight_),
+      scale_(other.scale_),
       file_(std::move(other.file_)),
       synthesisedBold_(other.synthesisedBold_),
       synthesisedItalic_(other.synthesisedItalic_),
@@ -90,6 +92,7 @@ CFont& CFont::operator=(CFont&& other) noexcept {
     font_ = std::exchange(other.font_, nullptr);
     request_ = std::move(other.request_);
     pixelHeight_ = other.pixelHeight_;
+    scale_ = other.scale_;
     file_ = std::move(other.file_);
     synthesisedBold_ = other.synthesisedBold_;
     synthesisedItalic_ = other.synthesisedItalic_;
@@ -99,7 +102,7 @@ CFont& CFont::operator=(CFont&& other) noexcept {
   return *this;
 }
 
-std::optional<int> CFont::textWidth(const std::string& text) const {
+std::optional<int> CFont::renderedTextWidth(const std::string& text) const {
   int width = 0;
   for (const TextRun& run : runs(text)) {
     const std::optional<int> part = runWidth(run);
@@ -151,7 +154,8 @@ TTF_Font* CFont::fontFor(char32_t character, TTF_Font* current) const {
 TTF_Font* CFont::openFallback(char32_t character) const {
   if (fallbacks_.size() == kMaxFallbacks || unheld_.contains(character)) return nullptr;
   const std::optional<FontFace> face = CFontService::fallbackFace(request_, character);
-  TTF_Font* opened = face ? library_->openFont(face->file, face->index, pixelHeight_) : nullptr;
+  TTF_Font* opened =
+      face ? library_->openFont(face->file, face->index, pixelHeight_ * scale_) : nullptr;
   if (opened == nullptr || !provides(opened, character)) {
     if (opened != nullptr) library_->closeFont(opened);
     unheld_.insert(character);
@@ -160,6 +164,33 @@ TTF_Font* CFont::openFallback(char32_t character) const {
   TTF_SetFontStyle(opened, styleFor(request_, *face));
   fallbacks_.push_back(opened);
   return opened;
+}
+
+int CFont::renderedLineHeight() const {
+  return TTF_FontHeight(font_);
+}
+
+int CFont::renderedAscent() const {
+  return TTF_FontAscent(font_);
+}
+
+std::optional<int> CFont::textWidth(const std::string& text) const {
+  const std::optional<int> rendered = renderedTextWidth(text);
+  if (!rendered) return std::nullopt;
+  return toUnits(*rendered);
+}
+
+int CFont::lineHeight() const {
+  return toUnits(renderedLineHeight());
+}
+
+int CFont::ascent() const {
+  return toUnits(renderedAscent());
+}
+
+// Rounded to the nearest unit, so that text measured at any scale lays out alike.
+int CFont::toUnits(int rendered) const {
+  return (rendered + scale_ / 2) / scale_;
 }
 
 void CFont::release() {

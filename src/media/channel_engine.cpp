@@ -285,14 +285,14 @@ void CChannelEngine::onPicture(int32_t channel, const PictureWriter& write, int3
   if (!isChannel(channel)) return;
   lastStreamPictureMs(channel) = timeGetTime();
   ++frameCount(channel);
-  std::unique_ptr<CDibSection> surface;
+  PictureSurface surface;
   {
     MutexLock display(displayMutex_);
     surface = wall_.takeSurface(channel, width, height);
   }
-  // The picture is converted straight into its surface without the display lock, so that the
-  // channels and the tick do not wait for each other's work.
-  if (!surface || !write(surface->bits(), surface->stride())) return;
+  // The picture is converted (and scaled to its cell) straight into its surface without the
+  // display lock, so that the channels and the tick do not wait for each other's work.
+  if (!surface || !write(surface.pixels->bits(), surface.pixels->stride(), surface.size())) return;
   MutexLock display(displayMutex_);
   std::deque<PendingPicture>& pending = pendingPictures_[static_cast<std::size_t>(channel)];
   if (pending.size() == kMaxPendingPictures) pending.pop_front();

@@ -165,7 +165,7 @@ class CChannelEngine : public CWorkerThread {
 
   // A stream picture written into its surface, waiting for its presentation time.
   struct PendingPicture {
-    std::unique_ptr<CDibSection> surface;
+    PictureSurface surface;
     uint32_t presentationTime = 0;
   };
 

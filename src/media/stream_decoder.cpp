@@ -150,9 +150,11 @@ CStreamDecoder::PictureOutcome CStreamDecoder::decodePicture(const FrameChunk& c
   }
   setCurrentSize(size);
   const bool turned = turnsPicture(chunk.frameType);
-  const PictureWriter write = [this, size, turned](std::span<uint8_t> rows, std::size_t stride) {
-    if (!adapter_->writePicture(rows, stride)) return false;
-    if (turned) turnRows(rows, stride, size.width, size.height);
+  // Turning the picture after it was scaled is turning it before.
+  const PictureWriter write = [this, turned](std::span<uint8_t> rows, std::size_t stride,
+                                             Size written) {
+    if (!adapter_->writePicture(rows, stride, written)) return false;
+    if (turned) turnRows(rows, stride, written.cx, written.cy);
     return true;
   };
   DecodedFrameInfo info;

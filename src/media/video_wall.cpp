@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/mutex_lock.h"
+#include "media/picture_size.h"
 
 namespace pocketeye {
 namespace {
@@ -314,16 +315,29 @@ bool CVideoWall::setPicture(int channel, std::span<const uint8_t> pixels, int wi
   return renderer_.putPicture(channel, pixels, width, height);
 }
 
-std::unique_ptr<CDibSection> CVideoWall::takeSurface(int channel, int width, int height) {
+PictureSurface CVideoWall::takeSurface(int channel, int width, int height) {
   const Lock lock(mutex_);
-  return renderer_.takeSurface(channel, width, height);
+  return renderer_.takeSurface(channel, {width, height}, writtenSize(channel, {width, height}));
 }
 
-bool CVideoWall::putSurface(int channel, std::unique_ptr<CDibSection> surface) {
+bool CVideoWall::putSurface(int channel, PictureSurface surface) {
   if (!isChannel(channel) || !surface) return false;
   const Lock lock(mutex_);
-  view(channel).picture = {surface->width(), surface->height()};
+  view(channel).picture = surface.picture;
   return renderer_.putSurface(channel, std::move(surface));
+}
+
+Size CVideoWall::writtenSize(int channel, Size picture) const {
+  const Lock lock(mutex_);
+  const int cell = cellOfChannel(channel);
+  if (!isChannel(channel) || cell == kNoCell || view(channel).zoom != 1.0F) return picture;
+  if (mode_ == 0 && !renderer_.fullScreen()) return picture;
+  // In full screen every cell covers the whole window.
+  const Rect& rect = grids_[static_cast<std::size_t>(mode_)].rects[static_cast<std::size_t>(cell)];
+  const Size shownIn = renderer_.fullScreen() ? client_ : Size{rect.width(), rect.height()};
+  const int scale = presenter_.pixelScale();
+  const Size cellPixels{shownIn.cx * scale, shownIn.cy * scale};
+  return isPlausiblePictureSize(cellPixels.cx, cellPixels.cy) ? cellPixels : picture;
 }
 
 void CVideoWall::setLive(int channel, bool live) {
@@ -382,6 +396,25 @@ void CVideoWall::panBy(int channel, int dx, int dy) {
   if (!(scaleX > 0.0F) || !(scaleY > 0.0F) || std::isinf(scaleX) || std::isinf(scaleY)) return;
   shown.pan.x = shown.savedPan.x + halfUp(static_cast<float>(dx) / scaleX);
   shown.pan.y = shown.savedPan.y + halfUp(static_cast<float>(dy) / scaleY);
+  clampPan(shown);
+}
+
+void CVideoWall::zoomAround(int channel, float factor, Point at) {
+  if (!isChannel(channel) || !(factor > 0.0F) || std::isinf(factor)) return;
+  const Lock lock(mutex_);
+  const int cell = cellOfChannel(channel);
+  ChannelView& shown = view(channel);
+  if (cell == kNoCell || shown.picture.cx < 1 || shown.picture.cy < 1) return;
+  const Rect& rect = grids_[static_cast<std::size_t>(mode_)].rects[static_cast<std::size_t>(cell)];
+  if (rect.empty()) return;
+  const double across = std::clamp(static_cast<double>(at.x - rect.left) / rect.width(), 0.0, 1.0);
+  const double down = std::clamp(static_cast<double>(at.y - rect.top) / rect.height(), 0.0, 1.0);
+  const Size before = visibleSize(shown);
+  const double pointX = shown.pan.x + across * before.cx;
+  const double pointY = shown.pan.y + down * before.cy;
+  shown.zoom = std::clamp(shown.zoom * factor, 1.0F, kMaxZoom);
+  const Size after = visibleSize(shown);
+  shown.pan = {halfUp(pointX - across * after.cx), halfUp(pointY - down * after.cy)};
   clampPan(shown);
 }
 

@@ -70,9 +70,15 @@ class CVideoWall {
   // Pictures, zoom and pan.
   bool setPicture(int channel, std::span<const uint8_t> pixels, int width, int height);
   // The renderer's surface for a picture written without the display lock, and its return; see
-  // CVideoRenderer::takeSurface.
-  std::unique_ptr<CDibSection> takeSurface(int channel, int width, int height);
-  bool putSurface(int channel, std::unique_ptr<CDibSection> surface);
+  // CVideoRenderer::takeSurface. The surface is of the size the picture is to be written at.
+  PictureSurface takeSurface(int channel, int width, int height);
+  bool putSurface(int channel, PictureSurface surface);
+  // Written at the size of the cell that shows it (in the back buffer's pixels), a picture needs
+  // no second stretch: so the whole picture is written in full screen and in a grid of several
+  // cells. One cell outside full screen (the live view's page, whose snapshot takes the picture
+  // as it came), a magnified picture (whose shown part the paint stretches) and a channel off the
+  // page keep the picture's own size.
+  Size writtenSize(int channel, Size picture) const;
   void setLive(int channel, bool live);
   void zoomIn(int channel, float factor);
   void zoomOut(int channel, float factor);
@@ -80,6 +86,9 @@ class CVideoWall {
   // A drag of (dx, dy) screen pixels since savePan; shown from the next paint on.
   void panBy(int channel, int dx, int dy);
   void resetZoom(int channel);
+  // Zooms by the factor (within 1x to 8x) so that the picture's point at the window's point (in
+  // client coordinates) stays where it is, as a wheel zooms around the pointer.
+  void zoomAround(int channel, float factor, Point at);
   void releaseAll();
   float zoom(int channel) const;
   Point pan(int channel) const;

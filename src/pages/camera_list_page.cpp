@@ -224,6 +224,15 @@ void CCameraListPage::onTimer(uintptr_t id) {
   if (!liveCells_.onTimer(id)) CTabPage::onTimer(id);
 }
 
+bool CCameraListPage::preTranslateMessage(Msg& message) {
+  static constexpr std::array<ButtonKey, 5> kKeys{{{VK_PRIOR, kPreviousPageId},
+                                                   {VK_NEXT, kNextPageId},
+                                                   {'2', kGrid2x2Id},
+                                                   {'3', kGrid3x3Id},
+                                                   {'4', kGrid4x4Id}}};
+  return clickButtonForKey(message, kKeys) || CTabPage::preTranslateMessage(message);
+}
+
 intptr_t CCameraListPage::windowProc(MessageId message, WParam wParam, LParam lParam) {
   if (message != UM_SNAPSHOTS_FETCHED) return CTabPage::windowProc(message, wParam, lParam);
   showFetchedSnapshots();

@@ -145,9 +145,12 @@ TEST_F(ChannelEngineAgainstSimTest, ChannelsPlayBreakWithTheirMediaConnectionAnd
   for (int32_t channel = 0; channel < kChannels; ++channel)
     ASSERT_EQ(open(channel), 0) << "channel " << channel;
   ASSERT_TRUE(pumpUntil([&] { return allHaveStatus(CChannelEngine::kStatusLive); }));
+  CVideoWall& wall = engine_->videoWall();
   for (int32_t channel = 0; channel < kChannels; ++channel) {
-    EXPECT_EQ(engine_->pictureWidth(channel), 176);
-    EXPECT_EQ(engine_->pictureHeight(channel), 144);
+    // The 176 x 144 pictures are written at the size of their cells of the 4 x 4 wall.
+    const Rect cell = wall.cellRect(wall.mode(), wall.cellOfChannel(channel));
+    EXPECT_EQ(engine_->pictureWidth(channel), cell.width());
+    EXPECT_EQ(engine_->pictureHeight(channel), cell.height());
     EXPECT_TRUE(cellChangesWithin(channel, kPatience))
         << "channel " << channel << " shows live video";
   }

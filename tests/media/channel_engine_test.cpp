@@ -517,8 +517,9 @@ TEST_F(ChannelEngineTest, AStreamPictureWaitsForTheFirstPaintAtOrAfterItsTimeUnl
   engine_->attachVideoWindow(testing::EnginePresenter::kVideoWindow, false);
   engine_->startEngine();
   engine_->pauseTicks();
-  const PictureWriter eightByEight = [](std::span<uint8_t> rows, std::size_t stride) {
-    std::fill(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(stride * 8), uint8_t{0x1F});
+  const PictureWriter eightByEight = [](std::span<uint8_t> rows, std::size_t stride, Size size) {
+    std::fill(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(stride) * size.cy,
+              uint8_t{0x1F});
     return true;
   };
   constexpr uint32_t kAMinute = 60000;
@@ -527,13 +528,15 @@ TEST_F(ChannelEngineTest, AStreamPictureWaitsForTheFirstPaintAtOrAfterItsTimeUnl
   EXPECT_EQ(engine_->pictureWidth(0), -1) << "not due yet";
   setTimeGetTimeOffsetForTesting(kAMinute - 1);
   engine_->tick();
-  EXPECT_EQ(engine_->pictureWidth(0), 8) << "due within the millisecond the paint takes";
+  EXPECT_EQ(engine_->pictureWidth(0), 80)
+      << "due within the millisecond the paint takes, written at its cell's size (4 x 4 of 320)";
 
   engine_->onPicture(1, eightByEight, 8, 8, timeGetTime() + kAMinute);
   engine_->showSnapshot({}, 1);
   setTimeGetTimeOffsetForTesting(2 * kAMinute);
   engine_->tick();
-  EXPECT_NE(engine_->pictureWidth(1), 8) << "the still took the waiting picture's place";
+  EXPECT_EQ(engine_->pictureWidth(1), 320)
+      << "the still (the Disconnect picture, as it is) took the waiting picture's place";
   setTimeGetTimeOffsetForTesting(0);
 }
 
@@ -557,7 +560,7 @@ TEST_F(ChannelEngineTest, FourPicturesWaitPerChannelAndAFifthDropsTheOldest) {
       });
   engine_->pauseTicks();
   const uint32_t ticksWhilePaused = engine_->tickCount();
-  const PictureWriter anyPicture = [](std::span<uint8_t>, std::size_t) { return true; };
+  const PictureWriter anyPicture = [](std::span<uint8_t>, std::size_t, Size) { return true; };
   const uint32_t now = timeGetTime();
   for (uint32_t picture = 1; picture <= 5; ++picture)
     engine_->onPicture(2, anyPicture, 8, 8, now + picture);
