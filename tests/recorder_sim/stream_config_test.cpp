@@ -125,7 +125,8 @@ TEST(StreamConfigTest, EveryStreamKeyIsRead) {
       "sizeChangeAfterMs": 3000, "sizeChangeTo": "176x144",
       "faults": {"closeAfterPackets": 0, "stall": {"afterPackets": 3, "ms": 7000},
                  "bigHeader": {"afterPackets": 1, "length": 8191999},
-                 "chunkOverrun": {"afterPackets": 5, "bytes": 16}, "setupStatus": 403}})")
+                 "chunkOverrun": {"afterPackets": 5, "bytes": 16}, "setupStatus": 403,
+                 "setupRefusals": 2}})")
                                     .stream;
   EXPECT_EQ(stream.codec, "MXPG");
   EXPECT_EQ(stream.size, (PictureSize{640, 480}));
@@ -147,6 +148,10 @@ TEST(StreamConfigTest, EveryStreamKeyIsRead) {
   EXPECT_EQ(fault(stream.faults.bigHeader), std::make_pair(1u, 8191999u));
   EXPECT_EQ(fault(stream.faults.chunkOverrun), std::make_pair(5u, 16u));
   EXPECT_EQ(stream.faults.setupStatus, 403);
+  EXPECT_EQ(stream.faults.setupRefusals, 2u);
+  EXPECT_EQ(cameraOf(R"("stream": {"faults": {"setupRefusals": 1}})").stream.faults.setupStatus,
+            503)
+      << "refusals say 503 unless told";
 }
 
 TEST(StreamConfigTest, RecorderKeysForStreams) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <limits>
 
 #include "config_reading.h"
 
@@ -60,8 +61,9 @@ PacketFault packetFaultValue(const json& value, const std::string& path, std::st
 
 StreamFaults faultsValue(const json& value, const std::string& path, StreamFaults faults) {
   requireObject(value, path);
-  requireKnownKeys(value, path,
-                   {"closeAfterPackets", "stall", "bigHeader", "chunkOverrun", "setupStatus"});
+  requireKnownKeys(
+      value, path,
+      {"closeAfterPackets", "stall", "bigHeader", "chunkOverrun", "setupStatus", "setupRefusals"});
   optionalMember(value, path, "closeAfterPackets", [&](const json& v, const std::string& p) {
     faults.closeAfterPackets = integerValue<uint32_t>(v, p);
   });
@@ -76,6 +78,11 @@ StreamFaults faultsValue(const json& value, const std::string& path, StreamFault
     faults.chunkOverrun = packetFaultValue(v, p, "bytes", 1, 1, 1000000);
   });
   assignIfPresent(value, path, "setupStatus", faults.setupStatus, statusValue);
+  optionalMember(value, path, "setupRefusals", [&](const json& v, const std::string& p) {
+    faults.setupRefusals = integerValue<uint32_t>(v, p, 1, std::numeric_limits<uint32_t>::max());
+    if (faults.setupStatus == StreamFaults::kSetUp)
+      faults.setupStatus = StreamFaults::kDefaultRefusal;
+  });
   return faults;
 }
 
@@ -125,6 +132,11 @@ std::string streamCodecValue(const json& value, const std::string& path) {
 
 PictureSize streamSizeValue(const json& value, const std::string& path) {
   return pictureSizeValue(value, path, kMinSide, kMaxSide, Sides::kEven);
+}
+
+std::optional<int32_t> StreamFaults::setupRefusal(uint32_t setupNumber) const {
+  if (setupStatus == kSetUp || (setupRefusals && setupNumber > *setupRefusals)) return std::nullopt;
+  return setupStatus;
 }
 
 bool StreamSettings::isStreamSize(PictureSize size) {
