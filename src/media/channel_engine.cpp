@@ -6,6 +6,7 @@
 #include "media/multimedia_timer.h"
 #include "media/presentation_clock.h"
 #include "platform/event.h"
+#include "platform/log.h"
 #include "platform/message_queue.h"
 #include "platform/mutex_lock.h"
 #include "platform/thread_name.h"
@@ -118,6 +119,8 @@ ConnectRequest CChannelEngine::openRequest(uint32_t userSessionNumber, int32_t c
 
 int32_t CChannelEngine::requestCloseChannel(int32_t channel) {
   if (channel < 0) return CConnectWorker::kOpenSkipped;
+  // A close that cancels a queued open never runs: the channel is let go here already.
+  forgetFailedOpen(channel);
   ConnectRequest request;
   request.open = false;
   request.channel = channel;
@@ -126,6 +129,7 @@ int32_t CChannelEngine::requestCloseChannel(int32_t channel) {
 
 void CChannelEngine::queueCloseChannel(int32_t channel) {
   if (!isChannel(channel)) return;
+  forgetFailedOpen(channel);
   ConnectRequest request;
   request.open = false;
   request.channel = channel;
@@ -330,6 +334,29 @@ void CChannelEngine::onAudio(int32_t channel, const uint8_t* samples, std::size_
 int32_t CChannelEngine::openChannel(const ConnectRequest& request) {
   const int32_t channel = request.channel;
   if (!isChannel(channel)) return kNoDecoder;
+  const int32_t result = openStreamFor(request);
+  MutexLock channels(channelMutex_);
+  if (result == kResultOk) {
+    failedOpens_.erase(channel);
+  } else {
+    failedOpens_.insert(channel);
+  }
+  return result;
+}
+
+int32_t CChannelEngine::openStreamFor(const ConnectRequest& request) {
+  try {
+    return startSession(request);
+  } catch (const std::exception& error) {
+    logInfo("media", "channel ", request.channel, " not opened: ", error.what());
+    MutexLock channels(channelMutex_);
+    record(request.channel).reset();
+    return kResultNoConnection;
+  }
+}
+
+int32_t CChannelEngine::startSession(const ConnectRequest& request) {
+  const int32_t channel = request.channel;
   {
     MutexLock channels(channelMutex_);
     if (!makeRoomFor(request)) return kResultOk;
@@ -364,6 +391,11 @@ int32_t CChannelEngine::openChannel(const ConnectRequest& request) {
   }
   if (!request.noWait) placeOnWall(channel);
   return kResultOk;
+}
+
+void CChannelEngine::forgetFailedOpen(int32_t channel) {
+  MutexLock channels(channelMutex_);
+  failedOpens_.erase(channel);
 }
 
 bool CChannelEngine::makeRoomFor(const ConnectRequest& request) {
@@ -404,6 +436,7 @@ void CChannelEngine::placeOnWall(int32_t channel) {
 int32_t CChannelEngine::closeChannel(int32_t channel, bool removeFromWall) {
   if (!isChannel(channel)) return CConnectWorker::kCloseSkipped;
   MutexLock channels(channelMutex_);
+  failedOpens_.erase(channel);
   ChannelRecord& slot = record(channel);
   if (!slot.inUse || !slot.session) return CConnectWorker::kCloseSkipped;
   // The session goes before the display lock is taken: its decoder may be waiting for it.
@@ -419,6 +452,7 @@ int32_t CChannelEngine::closeChannel(int32_t channel, bool removeFromWall) {
 
 void CChannelEngine::closeAllChannels() {
   MutexLock channels(channelMutex_);
+  failedOpens_.clear();
   for (int32_t channel = 0; channel < kChannelCount; ++channel) {
     ChannelRecord& slot = record(channel);
     if (!slot.inUse) continue;
@@ -468,6 +502,8 @@ void CChannelEngine::tick() {
     for (int32_t channel = 0; channel < kChannelCount; ++channel) {
       if (record(channel).inUse) tickChannel(channel);
     }
+    for (const int32_t channel : failedOpens_)
+      reportLost(channel);
   }
   presentDuePictures();
   paintWall();
@@ -479,8 +515,7 @@ void CChannelEngine::tickChannel(int32_t channel) {
   const bool broken = slot.session->isBroken();
   updateStale(slot, !broken && slot.session->hasMedia());
   if (broken) {
-    setLive(channel, false);
-    PostMessage(notifyWindow_, WM_CHANNEL_LOST, static_cast<WParam>(channel), 0);
+    reportLost(channel);
     showStatusPicture(channel, CStatusPictures::kDisconnect);
     slot.frameCountAtLastStatus = slot.frameCount;
   } else if (!slot.session->hasMedia()) {
@@ -511,6 +546,11 @@ void CChannelEngine::showStatusPicture(int32_t channel, int32_t index) {
   if (picture == nullptr) return;
   handOver(channel, bytesOf(picture->pixels).data(), picture->size.width, picture->size.height,
            PictureSource::kStill);
+}
+
+void CChannelEngine::reportLost(int32_t channel) {
+  setLive(channel, false);
+  PostMessage(notifyWindow_, WM_CHANNEL_LOST, static_cast<WParam>(channel), 0);
 }
 
 void CChannelEngine::setLive(int32_t channel, bool live) {

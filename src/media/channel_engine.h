@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,8 +27,8 @@
 
 namespace pocketeye {
 
-// Posted to the notify window on every tick while a channel's media connection is broken;
-// wParam: the channel, lParam: 0.
+// Posted to the notify window on every tick while a channel's media connection is broken, or
+// while its last open failed and no close let it go since; wParam: the channel, lParam: 0.
 inline constexpr MessageId WM_CHANNEL_LOST = WM_USER + 201;
 
 // Turns the cameras' streams into the picture the user sees: 64 channel slots, each with at
@@ -189,6 +190,10 @@ class CChannelEngine : public CWorkerThread {
 
   // Connect worker thread.
   int32_t openChannel(const ConnectRequest& request);
+  // The open itself; a thread or memory the stream cannot have fails it like a broken answer.
+  int32_t openStreamFor(const ConnectRequest& request);
+  int32_t startSession(const ConnectRequest& request);
+  void forgetFailedOpen(int32_t channel);
   int32_t closeChannel(int32_t channel, bool removeFromWall);
   std::unique_ptr<CStreamSession> makeSession(const ConnectRequest& request);
   // False when the channel is open and healthy.
@@ -198,6 +203,7 @@ class CChannelEngine : public CWorkerThread {
 
   // Tick thread.
   void tickChannel(int32_t channel) REQUIRES(channelMutex_);
+  void reportLost(int32_t channel) REQUIRES(channelMutex_);
   void updateStale(ChannelRecord& slot, bool mediaFlows) REQUIRES(channelMutex_);
   void showStatusPicture(int32_t channel, int32_t index) REQUIRES(channelMutex_);
   void handOver(int32_t channel, const uint8_t* pixels, int32_t width, int32_t height,
@@ -223,6 +229,9 @@ class CChannelEngine : public CWorkerThread {
   WindowHandle notifyWindow_ GUARDED_BY(channelMutex_);
   std::string clientGuid_ GUARDED_BY(channelMutex_);
   CStatusPictures statusPictures_ GUARDED_BY(channelMutex_);
+  // Channels whose last open failed and that no close let go since: the tick reports them lost
+  // as it does broken ones, so that whoever wants them playing opens them again.
+  std::set<int32_t> failedOpens_ GUARDED_BY(channelMutex_);
 
   // The display lock; recursive, so that an overlay hook may ask for picture sizes.
   RecursiveMutex displayMutex_;

@@ -403,6 +403,34 @@ TEST_F(ChannelEngineTest, AFailedOpenLeavesTheChannelFree) {
   EXPECT_EQ(engine_->channelStatus(4), CChannelEngine::kStatusNone);
 }
 
+// Ticks by hand and dispatches what they posted; the channels told lost.
+std::vector<int32_t> lostAfterTicks(CChannelEngine& engine, CMessageQueue& queue,
+                                    LostChannelWindow& window, int ticks) {
+  window.lost.clear();
+  for (int i = 0; i < ticks; ++i)
+    engine.tick();
+  while (queue.pumpMessage(0) == CMessageQueue::PumpResult::kDispatched) {
+  }
+  return window.lost;
+}
+
+TEST_F(ChannelEngineTest, AFailedOpenIsToldLostOnEveryTickUntilAnOpenSucceedsOrACloseLetsItGo) {
+  CMessageQueue queue;
+  LostChannelWindow window;
+  engine_->setNotifyWindow(queue.createWindow(window));
+  engine_->startEngine();
+  engine_->pauseTicks();
+  recorder_.setAnswer("SETUP", "ZASP/2.0 503 Service Unavailable\r\n\r\n");
+  ASSERT_EQ(open(4), 503);
+  ASSERT_EQ(open(6), 503);
+  EXPECT_EQ(lostAfterTicks(*engine_, queue, window, 2), (std::vector<int32_t>{4, 6, 4, 6}));
+
+  recorder_.setAnswer("SETUP", "ZASP/2.0 200 OK\r\nSession: 9\r\n\r\n");
+  ASSERT_EQ(open(4), 0);
+  EXPECT_EQ(engine_->requestCloseChannel(6), 1);
+  EXPECT_EQ(lostAfterTicks(*engine_, queue, window, 2), std::vector<int32_t>{});
+}
+
 class ChannelNumberTest : public ChannelEngineTest,
                           public ::testing::WithParamInterface<int32_t> {};
 
