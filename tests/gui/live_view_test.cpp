@@ -178,6 +178,25 @@ TEST_F(LiveViewGuiTest, APlayedCameraIsSteeredByKeysAndPenAndSentToAPreset) {
   EXPECT_EQ(requestsOf(recorder, "PTZCONTROL").size(), 5U);
 }
 
+// The main screen opens the refused stream again a reopening period (15 s) later.
+TEST_F(LiveViewGuiTest, ACameraThatRefusedItsFirstSetUpPlaysAfterTheNextReopening) {
+  nlohmann::json config = liveRecorder();
+  config["cameras"][0]["stream"]["faults"] = {{"setupRefusals", 1}};
+  RecorderSimProcess recorder(config);
+  GuiHome home(display_, kKey);
+  auto client = startClient(home);
+  logInByKeys(*client, recorder.port(), kPassword);
+  ASSERT_TRUE(client->trace().next(tabSet("list")));
+  ASSERT_TRUE(client->trace().next(focusOn(kCameraList, kListWindow)));
+  client->keys({"Return"});
+  ASSERT_TRUE(client->trace().next(tabSet("live")));
+  ASSERT_TRUE(client->trace().next(stateIs("playControls", true), 40s)) << traceOf(*client);
+  const auto setUps = requestsOf(recorder, "SETUP", 2);
+  ASSERT_EQ(setUps.size(), 2U);
+  EXPECT_EQ(setUps[0]["result"], 503);
+  EXPECT_EQ(setUps[1]["result"], 200);
+}
+
 TEST_F(LiveViewGuiTest, AudioOnAsksForItAndIsHeard) {
   RecorderSimProcess recorder(liveRecorder());
   GuiHome home(display_, kKey);
