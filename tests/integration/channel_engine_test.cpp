@@ -90,10 +90,11 @@ class ChannelEngineAgainstSimTest : public ::testing::Test {
 
   void TearDown() override { engine_->stopEngine(); }
 
-  int32_t open(int32_t channel) {
-    return engine_->requestOpenChannel(userSession_, channel, urlOf(channel), sim_.port(), false,
+  int32_t open(int32_t channel, int32_t camera) {
+    return engine_->requestOpenChannel(userSession_, channel, urlOf(camera), sim_.port(), false,
                                        false, true);
   }
+  int32_t open(int32_t channel) { return open(channel, channel); }
 
   // Runs the user-interface thread's loop until the condition holds.
   template <typename Condition>
@@ -112,6 +113,18 @@ class ChannelEngineAgainstSimTest : public ::testing::Test {
   std::vector<Argb> cellPixels(int32_t channel) {
     const Rect cell =
         engine_->videoWall().cellRect(kGrid2x2, engine_->videoWall().cellOfChannel(channel));
+    const CDibSection& pixels = screen_.system().screenPixels();
+    std::vector<Argb> inside;
+    for (int y = cell.top; y < cell.bottom; ++y) {
+      for (int x = cell.left; x < cell.right; ++x)
+        inside.push_back(pixels.pixel(x, y));
+    }
+    return inside;
+  }
+
+  // The pixels of the one cell of grid mode 0.
+  std::vector<Argb> screenCell() {
+    const Rect cell = engine_->videoWall().cellRect(0, 0);
     const CDibSection& pixels = screen_.system().screenPixels();
     std::vector<Argb> inside;
     for (int y = cell.top; y < cell.bottom; ++y) {
@@ -167,6 +180,18 @@ TEST_F(ChannelEngineAgainstSimTest, ChannelsPlayBreakWithTheirMediaConnectionAnd
   ASSERT_TRUE(pumpUntil([&] { return engine_->channelStatus(0) == CChannelEngine::kStatusLive; }));
   EXPECT_TRUE(cellChangesWithin(0, kPatience)) << "the reopened channel plays again";
   EXPECT_EQ(engine_->channelStatus(1), CChannelEngine::kStatusNone) << "not reopened yet";
+}
+
+// As the live view plays camera 301 of a recorder with 400: its one cell shows channel 300.
+TEST_F(ChannelEngineAgainstSimTest, AChannelPastTheSixtyFourthPlaysInItsCell) {
+  engine_->setGridMode(0);
+  engine_->videoWall().setPage(300);
+  ASSERT_EQ(open(300, 1), 0);
+  ASSERT_TRUE(
+      pumpUntil([&] { return engine_->channelStatus(300) == CChannelEngine::kStatusLive; }));
+  EXPECT_TRUE(pumpUntil([&] { return engine_->pictureWidth(300) == 176; }));
+  const std::vector<Argb> before = screenCell();
+  EXPECT_TRUE(pumpUntil([&] { return screenCell() != before; })) << "live video moves";
 }
 
 }  // namespace

@@ -438,11 +438,26 @@ TEST_P(ChannelNumberTest, OutOfRangeOrFreeHasNoStatus) {
   EXPECT_EQ(engine_->channelStatus(GetParam()), CChannelEngine::kStatusNone);
 }
 
-INSTANTIATE_TEST_SUITE_P(Channels, ChannelNumberTest, ::testing::Values(-1, 5, 63, 64, 1000));
+INSTANTIATE_TEST_SUITE_P(Channels, ChannelNumberTest,
+                         ::testing::Values(-1, 5, 63, 64, 1000, kMaxChannelNumber + 1));
 
-TEST_F(ChannelEngineTest, OpeningChannel64IsRefused) {
+// A channel is a camera's index, however many the recorder has: a record is found for it.
+TEST_F(ChannelEngineTest, ChannelsPastTheSixtyFourthOpenAndCloseOnTheirOwn) {
+  engine_->attachVideoWindow(testing::EnginePresenter::kVideoWindow, false);
   engine_->startEngine();
-  EXPECT_EQ(open(64), CChannelEngine::kNoDecoder);
+  ASSERT_EQ(open(70), 0);
+  ASSERT_EQ(open(6), 0);
+  EXPECT_EQ(engine_->channelStatus(70), CChannelEngine::kStatusConnecting);
+  EXPECT_EQ(engine_->channelStatus(6), CChannelEngine::kStatusConnecting);
+  EXPECT_EQ(engine_->pictureWidth(70), 320) << "the Disconnect picture of its open";
+  EXPECT_EQ(engine_->requestCloseChannel(70), 1);
+  EXPECT_EQ(engine_->channelStatus(70), CChannelEngine::kStatusNone);
+  EXPECT_EQ(engine_->channelStatus(6), CChannelEngine::kStatusConnecting);
+}
+
+TEST_F(ChannelEngineTest, ChannelNumbersOutsideTheCameraRangeAreRefusedWithoutTraffic) {
+  engine_->startEngine();
+  EXPECT_EQ(open(kMaxChannelNumber + 1), CChannelEngine::kNoDecoder);
   EXPECT_EQ(open(-1), 0);
   EXPECT_EQ(recorder_.connections(), 0);
 }
