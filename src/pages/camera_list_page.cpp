@@ -270,7 +270,9 @@ void CCameraListPage::turnPage(bool forward) {
 
 void CCameraListPage::pageChanged() {
   updatePageIndicator();
-  if (liveGrid_ && ownsWall_) liveCells_.follow(shownCameras());
+  if (!ownsWall_) return;
+  showMissingSnapshots();
+  if (liveGrid_) liveCells_.follow(shownCameras());
 }
 
 void CCameraListPage::updatePageIndicator() {
@@ -337,6 +339,15 @@ void CCameraListPage::showStoredSnapshots() {
   for (std::size_t index = 0; index < session_.cameraCount(); ++index)
     engine_.showSnapshot(session_.camera(index)->snapshot(), static_cast<int32_t>(index));
   engine_.videoWall().setChannelCount(static_cast<int>(session_.cameraCount()));
+}
+
+// The wall keeps the pictures of so many channels only: paging through more cameras brings
+// cells whose snapshot it let go.
+void CCameraListPage::showMissingSnapshots() {
+  for (const int32_t channel : shownCameras()) {
+    if (engine_.pictureWidth(channel) < 0)
+      engine_.showSnapshot(session_.camera(static_cast<std::size_t>(channel))->snapshot(), channel);
+  }
 }
 
 // The main dialog (the tab bar's parent) takes the request and frees it.

@@ -99,6 +99,7 @@ class CCameraListPage : public CTabPage {
   void updatePagingButtons();
   void refreshSnapshots();
   void showStoredSnapshots();
+  void showMissingSnapshots();
   std::vector<int32_t> shownCameras() const;
   void setText(int id, const std::string& text);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gui_client.h"
+#include "integration/sim_configs.h"
 #include "platform/png_image.h"
 #include "support/jpeg_reader.h"
 #include "support/recorder_sim_process.h"
@@ -195,6 +196,18 @@ TEST_F(LiveViewGuiTest, ACameraThatRefusedItsFirstSetUpPlaysAfterTheNextReopenin
   ASSERT_EQ(setUps.size(), 2U);
   EXPECT_EQ(setUps[0]["result"], 503);
   EXPECT_EQ(setUps[1]["result"], 200);
+}
+
+// 400 cameras: more than a profile answer was once taken to hold, and more than the engine
+// plays at once.
+TEST_F(LiveViewGuiTest, TheSeventyFirstOfFourHundredCamerasPlays) {
+  RecorderSimProcess recorder(numberedCameras(400, 1000));
+  GuiHome home(display_, kSimPasswordKey);
+  auto client = startClient(home);
+  ASSERT_NO_FATAL_FAILURE(playByKeys(*client, recorder.port(), 70, "Camera 71"));
+  const auto setUps = requestsOf(recorder, "SETUP");
+  ASSERT_EQ(setUps.size(), 1U);
+  EXPECT_EQ(setUps[0]["url"], "zasp://127.0.0.1/live#1070_Minimum");
 }
 
 TEST_F(LiveViewGuiTest, AudioOnAsksForItAndIsHeard) {
