@@ -1,5 +1,7 @@
 #include "media_streamer.h"
 
+#include "claimed_size.h"
+
 namespace pocketeye::recorder_sim {
 
 namespace {
@@ -126,7 +128,7 @@ bool MediaStreamer::sendPicture(PacketWriter& writer, Clock::time_point now) {
   if (!picture) return true;
   std::vector<uint8_t> payload;
   media::appendFrameChunk(payload, frameType(picture->key), pictureIntervalMs(settings_),
-                          picture->data);
+                          claimedPicture(picture->data));
   if (settings_.audioWithPicture && tone_ && switches_.audio) {
     while (nextAudio_ <= now)
       appendAudio(payload);
@@ -154,6 +156,13 @@ void MediaStreamer::changeSize() {
   size_ = *settings_.sizeChangeTo;
   video_ = std::make_unique<VideoEncoder>(videoFormat(settings_, size_, cameraId_));
   nextPicture_ = Clock::now();
+}
+
+std::vector<uint8_t> MediaStreamer::claimedPicture(std::vector<uint8_t> coded) const {
+  if (!settings_.claimedSize) return coded;
+  if (videoCodecOf(settings_.codec) == VideoCodec::kH264)
+    return withClaimedH264Size(coded, *settings_.claimedSize);
+  return withClaimedJpegSize(coded, *settings_.claimedSize);
 }
 
 media::FrameType MediaStreamer::frameType(bool key) const {

@@ -21,6 +21,9 @@ constexpr uint32_t kHourMs = 3600 * 1000;
 constexpr uint32_t kMinSide = 16;
 constexpr uint32_t kMaxSide = 4096;
 constexpr uint32_t kStallMs = 6000;
+// Past the client's largest picture side (8192), as far as four digits go.
+constexpr uint32_t kMaxClaimedSide = 9999;
+constexpr uint32_t kMacroblockSide = 16;
 // The first header length the client refuses.
 constexpr uint32_t kRefusedHeaderLength = 8192000;
 // Room for lengths on either side of the client's bound.
@@ -116,9 +119,24 @@ void readPackets(const json& value, const std::string& path, StreamSettings& str
   optionalMember(value, path, "sizeChangeTo", [&](const json& v, const std::string& p) {
     stream.sizeChangeTo = streamSizeValue(v, p);
   });
+  optionalMember(value, path, "claimedSize", [&](const json& v, const std::string& p) {
+    stream.claimedSize = pictureSizeValue(v, p, kMinSide, kMaxClaimedSide);
+  });
   optionalMember(value, path, "faults", [&](const json& v, const std::string& p) {
     stream.faults = faultsValue(v, p, stream.faults);
   });
+}
+
+// An H.264 sequence parameter set counts whole macroblocks; MPEG-4 headers are not rewritten.
+void checkClaimedSize(const StreamSettings& stream, const std::string& path) {
+  if (!stream.claimedSize) return;
+  if (stream.codec == "H264") {
+    if (stream.claimedSize->width % kMacroblockSide != 0 ||
+        stream.claimedSize->height % kMacroblockSide != 0)
+      fail(path + ".claimedSize", "expected sides that are multiples of 16 for H264");
+  } else if (stream.codec != "ZAMJ") {
+    fail(path + ".claimedSize", "only H264 and ZAMJ pictures claim another size");
+  }
 }
 
 }  // namespace
@@ -158,18 +176,20 @@ StreamSettings readStreamSettings(const json& value, const std::string& path, St
         value, path,
         {"codec", "size", "frameRate", "x264Preset", "keyIntervalMs", "turned", "audio",
          "audioWithPicture", "headerLength", "descriptionLength", "codecTag", "descriptionFirst",
-         "descriptionRepeatMs", "sizeChangeAfterMs", "sizeChangeTo", "faults"});
+         "descriptionRepeatMs", "sizeChangeAfterMs", "sizeChangeTo", "claimedSize", "faults"});
     readFormat(value, path, base);
   } else {
-    requireKnownKeys(value, path,
-                     {"x264Preset", "keyIntervalMs", "turned", "audio", "audioWithPicture",
-                      "headerLength", "descriptionLength", "codecTag", "descriptionFirst",
-                      "descriptionRepeatMs", "sizeChangeAfterMs", "sizeChangeTo", "faults"});
+    requireKnownKeys(
+        value, path,
+        {"x264Preset", "keyIntervalMs", "turned", "audio", "audioWithPicture", "headerLength",
+         "descriptionLength", "codecTag", "descriptionFirst", "descriptionRepeatMs",
+         "sizeChangeAfterMs", "sizeChangeTo", "claimedSize", "faults"});
   }
   readPictures(value, path, base);
   readPackets(value, path, base);
   if (base.sizeChangeAfterMs.has_value() != base.sizeChangeTo.has_value())
     fail(path, "sizeChangeAfterMs and sizeChangeTo go together");
+  checkClaimedSize(base, path);
   return base;
 }
 

@@ -66,6 +66,8 @@ struct StreamSettings {
   // Both or neither: after this long the camera sends pictures of the other size.
   std::optional<uint32_t> sizeChangeAfterMs;
   std::optional<PictureSize> sizeChangeTo;
+  // The size the pictures' headers claim instead of their own (H.264 and Motion JPEG only).
+  std::optional<PictureSize> claimedSize;
   StreamFaults faults;
 
   // The tag DESCRIBE and the description packets carry.
