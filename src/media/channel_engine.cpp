@@ -155,6 +155,12 @@ int32_t CChannelEngine::channelStatus(int32_t channel) {
   return slot->session->hasMedia() ? kStatusLive : kStatusConnecting;
 }
 
+bool CChannelEngine::isOverBudget(int32_t channel) {
+  MutexLock channels(channelMutex_);
+  const ChannelRecord* slot = recordOf(channel);
+  return slot != nullptr && slot->session && slot->session->isOverBudget();
+}
+
 bool CChannelEngine::isStale(int32_t channel) const {
   const ChannelRecord* slot = atomicsOf(channel);
   return slot != nullptr && slot->stale;
@@ -439,6 +445,7 @@ bool CChannelEngine::makeRoomFor(const ConnectRequest& request) {
 
 std::unique_ptr<CStreamSession> CChannelEngine::makeSession(const ConnectRequest& request) {
   auto session = std::make_unique<CStreamSession>();
+  session->setPictureBudget(&pictureBudget_);
   session->setChannel(request.channel);
   session->setUserSessionNumber(request.userSessionNumber);
   session->setPort(request.port);
@@ -556,9 +563,21 @@ void CChannelEngine::tickChannel(ChannelRecord& slot) {
     if (tickCount_ % kAnimationTicks == kAnimationTicks - 1) ++animationPhase_;
     showStatusPicture(channel, picture);
     slot.frameCountAtLastStatus = slot.frameCount;
-  } else if (slot.frameCount > slot.frameCountAtLastStatus) {
-    setLive(channel, true);
+  } else if (slot.session->isOverBudget()) {
+    showOverBudget(slot);
+  } else {
+    slot.overBudgetShown = false;
+    if (slot.frameCount > slot.frameCountAtLastStatus) setLive(channel, true);
   }
+}
+
+// Once: the picture stays until the stream's pictures fit again.
+void CChannelEngine::showOverBudget(ChannelRecord& slot) {
+  if (slot.overBudgetShown) return;
+  slot.overBudgetShown = true;
+  setLive(slot.channel, false);
+  showStatusPicture(slot.channel, CStatusPictures::kDisconnect);
+  slot.frameCountAtLastStatus = slot.frameCount;
 }
 
 // Until media flows the clock of the last picture stands at the tick, so that a stream is

@@ -16,6 +16,7 @@
 #include "media/channel_number.h"
 #include "media/channel_record.h"
 #include "media/connect_worker.h"
+#include "media/picture_budget.h"
 #include "media/picture_writer.h"
 #include "media/play_sound.h"
 #include "media/status_pictures.h"
@@ -140,6 +141,14 @@ class CChannelEngine : public CWorkerThread {
       std::function<void(int32_t channel, PictureSource source, uint32_t dueMs)>;
   void setPictureObserver(PictureObserver observer);
 
+  // The memory the channels' pictures may take together (CPictureBudget::kDefaultBytes); a
+  // channel whose pictures do not fit shows its status picture.
+  void setPictureBudget(std::size_t bytes) { pictureBudget_.setBytes(bytes); }
+  const CPictureBudget& pictureBudget() const { return pictureBudget_; }
+  // Whether the channel's pictures are not decoded for want of room in the budget; takes the
+  // channel lock, as channelStatus does.
+  bool isOverBudget(int32_t channel);
+
   // The stream sessions' callbacks, on receiver threads. A picture is written into a surface at
   // once and handed to the wall by the first tick whose paint reaches the screen at or after its
   // presentation time (kPaintLeadMs after the tick starts).
@@ -204,6 +213,7 @@ class CChannelEngine : public CWorkerThread {
   // Tick thread.
   void tickChannel(ChannelRecord& slot) REQUIRES(channelMutex_);
   void reportLost(int32_t channel) REQUIRES(channelMutex_);
+  void showOverBudget(ChannelRecord& slot) REQUIRES(channelMutex_);
   void updateStale(ChannelRecord& slot, bool mediaFlows) REQUIRES(channelMutex_);
   void showStatusPicture(int32_t channel, int32_t index) REQUIRES(channelMutex_);
   void handOver(int32_t channel, const uint8_t* pixels, int32_t width, int32_t height,
@@ -226,6 +236,8 @@ class CChannelEngine : public CWorkerThread {
 
   // The channel lock; recursive, as reopening closes inside it.
   RecursiveMutex channelMutex_;
+  // Before the records: their sessions give their shares back to it.
+  CPictureBudget pictureBudget_;
   mutable std::array<ChannelRecord, kChannelCount> records_ GUARDED_BY(channelMutex_){};
   WindowHandle notifyWindow_ GUARDED_BY(channelMutex_);
   std::string clientGuid_ GUARDED_BY(channelMutex_);

@@ -32,6 +32,8 @@ struct ChannelRecord {
   std::atomic<uint32_t> lastStreamPictureMs{0};
   // Media flows but its pictures stopped coming: the last one is frozen on the screen.
   std::atomic<bool> stale{false};
+  // Its pictures do not fit the budget, and the status picture was shown for that.
+  bool overBudgetShown = false;
   std::unique_ptr<CStreamSession> session;
 
   // Ends the session (its media connection and decoder) and restores every field.
@@ -48,6 +50,7 @@ struct ChannelRecord {
     frameCountAtLastStatus = 0;
     lastStreamPictureMs = 0;
     stale = false;
+    overBudgetShown = false;
   }
 };
 

@@ -44,10 +44,12 @@ class CCodecAdapter {
   // picture is held for writePicture until the next decode or close. In JPEG mode the codec is
   // first reopened when the image's frame header gives a new size.
   DecodeResult decodePicture(std::span<const uint8_t> data, PictureSize& size);
-  // Converts the held picture to RGB565 into rows stride bytes apart (see PictureWriter); false
+  // Converts the held picture to RGB565 at its shown size (shownPictureSize: pictures too large
+  // for any screen are scaled down) into rows stride bytes apart (see PictureWriter); false
   // without a held picture or when the rows cannot take it.
   bool writePicture(std::span<uint8_t> rows, std::size_t stride);
-  // Both, into pixels (rows top to bottom, without gaps; grown to fit, never shrunk).
+  // Both, into pixels (rows top to bottom, without gaps; grown to fit, never shrunk); size is
+  // the shown size.
   DecodeResult decodePicture(std::span<const uint8_t> data, std::vector<uint16_t>& pixels,
                              PictureSize& size);
 
@@ -75,6 +77,7 @@ class CCodecAdapter {
     int32_t height = 0;
     int32_t format = -1;
     bool fullRange = false;
+    PictureSize output;
     bool operator==(const ScalerInput&) const = default;
   };
 

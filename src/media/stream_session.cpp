@@ -69,6 +69,10 @@ void CStreamSession::setCallbacks(PictureCallback picture, AudioCallback audio) 
   audioCallback_ = std::move(audio);
 }
 
+void CStreamSession::setPictureBudget(CPictureBudget* budget) {
+  budget_ = budget;
+}
+
 bool CStreamSession::describe(const std::string& url) {
   url_ = url;
   hostFromUrl(url_, host_);
@@ -119,7 +123,7 @@ bool CStreamSession::play() {
   if (!connectToRecorder(socket) || !receiver_) return false;
   // The thread reads before PLAY goes out, so no packet waits for it.
   receiver_->setHeaderFraming();
-  receiver_->start();
+  if (!receiver_->startReading()) return false;
   return sendExpectingOk(socket, requests::kPlay, {receiver_->sessionNumber()});
 }
 
@@ -293,6 +297,9 @@ void CStreamSession::replaceDecoder() {
                                    int32_t sampleRate) {
     onDecodedFrame(channel, data, byteCount, info, channels, sampleRate);
   });
+  overBudget_ = false;
+  if (budget_ != nullptr)
+    decoder->setPictureBudget(*budget_, [this](bool overBudget) { overBudget_ = overBudget; });
   decoder_ = std::move(decoder);
 }
 

@@ -66,7 +66,8 @@ class MainWindow : public CWnd {
 
 class ChannelEngineAgainstSimTest : public ::testing::Test {
  protected:
-  ChannelEngineAgainstSimTest() {
+  explicit ChannelEngineAgainstSimTest(const nlohmann::json& recorder = fourCameraRecorder())
+      : sim_(recorder) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     engine_ = std::make_unique<CChannelEngine>(
         screen_.system(), CStatusPictures::defaultFolders(Settings::fromText("")));
@@ -147,7 +148,7 @@ class ChannelEngineAgainstSimTest : public ::testing::Test {
   void switchSim(const std::string& header) { testing::switchRecorderSim(sim_.port(), header); }
 
   testing::HeadlessScreen screen_{kScreen};
-  testing::RecorderSimProcess sim_{fourCameraRecorder()};
+  testing::RecorderSimProcess sim_;
   MainWindow window_;
   std::unique_ptr<CChannelEngine> engine_;
   uint32_t userSession_ = 0;
@@ -192,6 +193,40 @@ TEST_F(ChannelEngineAgainstSimTest, AChannelPastTheSixtyFourthPlaysInItsCell) {
   EXPECT_TRUE(pumpUntil([&] { return engine_->pictureWidth(300) == 176; }));
   const std::vector<Argb> before = screenCell();
   EXPECT_TRUE(pumpUntil([&] { return screenCell() != before; })) << "live video moves";
+}
+
+// Camera 3's key pictures claim 1024 x 1024; the budget has room for the other three's pictures.
+class PictureBudgetAgainstSimTest : public ChannelEngineAgainstSimTest {
+ protected:
+  static nlohmann::json withAClaimingCamera() {
+    nlohmann::json config = fourCameraRecorder();
+    config["cameras"][3]["stream"]["claimedSize"] = "1024x1024";
+    config["cameras"][3]["stream"]["keyIntervalMs"] = 200;
+    return config;
+  }
+  PictureBudgetAgainstSimTest() : ChannelEngineAgainstSimTest(withAClaimingCamera()) {
+    engine_->setPictureBudget(4 * CPictureBudget::bytesFor({176, 144}));
+  }
+};
+
+TEST_F(PictureBudgetAgainstSimTest, AChannelPastTheBudgetShowsItsStatusPictureUntilItFits) {
+  for (int32_t channel = 0; channel < kChannels; ++channel)
+    ASSERT_EQ(open(channel), 0) << "channel " << channel;
+  ASSERT_TRUE(pumpUntil([&] { return engine_->isOverBudget(3); }));
+  ASSERT_TRUE(pumpUntil([&] {
+    for (int32_t channel = 0; channel < 3; ++channel) {
+      if (engine_->pictureWidth(channel) != 176) return false;
+    }
+    return engine_->pictureWidth(3) == 320;
+  })) << "three play, the fourth shows the Disconnect picture";
+  EXPECT_TRUE(cellChangesWithin(0, kPatience));
+  EXPECT_FALSE(cellChangesWithin(3, kStillTime));
+  EXPECT_EQ(engine_->channelStatus(3), CChannelEngine::kStatusLive) << "its stream still flows";
+
+  // Its next key picture fits once the budget has room for it.
+  engine_->setPictureBudget(CPictureBudget::kDefaultBytes);
+  ASSERT_TRUE(pumpUntil([&] { return engine_->pictureWidth(3) == 1024; }));
+  EXPECT_FALSE(engine_->isOverBudget(3));
 }
 
 }  // namespace

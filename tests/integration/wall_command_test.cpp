@@ -50,6 +50,29 @@ TEST(WallCommandTest, EveryCameraPlaysInTheWall) {
   EXPECT_GT(std::filesystem::file_size(screenshot), 0U);
 }
 
+// Four cameras whose JPEG headers claim 8192 x 8192: the budget for pictures has room for three.
+TEST(WallCommandTest, AChannelPastTheBudgetForPicturesSaysSoAtVerbose) {
+  nlohmann::json config = threeCameraConfig();
+  config["cameras"].push_back(config["cameras"][2]);
+  for (int channel = 0; channel < 4; ++channel) {
+    auto& camera = config["cameras"][static_cast<std::size_t>(channel)];
+    camera["id"] = 30 + channel;
+    camera["channel"] = channel;
+    camera["stream"] = {
+        {"codec", "ZAMJ"}, {"size", "176x144"}, {"frameRate", 5}, {"claimedSize", "8192x8192"}};
+  }
+  CliAgainstSim cli(config);
+  const CommandResult result = cli.run({"-v", "wall", "--seconds", "4"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("channel 3: pictures of 8192x8192 would take"), std::string::npos)
+      << result.err;
+  for (int channel = 0; channel < 3; ++channel) {
+    EXPECT_EQ(result.err.find("channel " + std::to_string(channel) + ": pictures of"),
+              std::string::npos)
+        << result.err;
+  }
+}
+
 TEST(WallCommandTest, AScreenshotThatCannotBeWrittenFailsTheCommandAndIsNotReported) {
   nlohmann::json config = threeCameraConfig();
   // An explicit array: clang takes a braced single element for a copy of it.
