@@ -110,22 +110,10 @@ class ChannelEngineAgainstSimTest : public ::testing::Test {
     return true;
   }
 
-  // The screen's pixels inside the channel's cell of the 2 x 2 grid.
+  // The screen's pixels inside the channel's cell of the grid shown.
   std::vector<Argb> cellPixels(int32_t channel) {
-    const Rect cell =
-        engine_->videoWall().cellRect(kGrid2x2, engine_->videoWall().cellOfChannel(channel));
-    const CDibSection& pixels = screen_.system().screenPixels();
-    std::vector<Argb> inside;
-    for (int y = cell.top; y < cell.bottom; ++y) {
-      for (int x = cell.left; x < cell.right; ++x)
-        inside.push_back(pixels.pixel(x, y));
-    }
-    return inside;
-  }
-
-  // The pixels of the one cell of grid mode 0.
-  std::vector<Argb> screenCell() {
-    const Rect cell = engine_->videoWall().cellRect(0, 0);
+    const CVideoWall& wall = engine_->videoWall();
+    const Rect cell = wall.cellRect(wall.mode(), wall.cellOfChannel(channel));
     const CDibSection& pixels = screen_.system().screenPixels();
     std::vector<Argb> inside;
     for (int y = cell.top; y < cell.bottom; ++y) {
@@ -191,8 +179,7 @@ TEST_F(ChannelEngineAgainstSimTest, AChannelPastTheSixtyFourthPlaysInItsCell) {
   ASSERT_TRUE(
       pumpUntil([&] { return engine_->channelStatus(300) == CChannelEngine::kStatusLive; }));
   EXPECT_TRUE(pumpUntil([&] { return engine_->pictureWidth(300) == 176; }));
-  const std::vector<Argb> before = screenCell();
-  EXPECT_TRUE(pumpUntil([&] { return screenCell() != before; })) << "live video moves";
+  EXPECT_TRUE(cellChangesWithin(300, kPatience)) << "live video moves";
 }
 
 // Camera 3's key pictures claim 1024 x 1024; the budget has room for the other three's pictures.
