@@ -312,7 +312,8 @@ std::optional<int> CVideoWall::slotOf(int channel) const {
 // A channel that a cell of the mode shows keeps its picture; of the others, the one whose
 // picture came longest ago gives its place up.
 std::optional<int> CVideoWall::takeSlot(int channel) {
-  const auto taken = slots_.take(channel, [this](int holder) { return !isShown(holder); });
+  const auto taken =
+      slots_.take(channel, [this](int holder) REQUIRES(mutex_) { return !isShown(holder); });
   if (!taken) return std::nullopt;
   if (taken->evicted != CChannelSlots::kNoChannel) {
     renderer_.releaseChannel(taken->slot);
