@@ -39,13 +39,13 @@
 #include "media/channel_engine.h"
 #include "media/decoder_log.h"
 #include "media/video_wall.h"
-#include "platform/headless_back_end.h"
-#include "platform/settings.h"
-#include "platform/window.h"
-#include "platform/window_system.h"
 #include "sim_process.h"
+#include "store/settings.h"
 #include "timed_presenter.h"
 #include "video_encoder.h"
+#include "windowing/headless_back_end.h"
+#include "windowing/window.h"
+#include "windowing/window_system.h"
 
 namespace {
 

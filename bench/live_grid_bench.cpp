@@ -26,22 +26,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/guid.h"
+#include "controls/builtin_controls.h"
 #include "engine_channels.h"
 #include "ffmpeg_reference.h"
 #include "media/channel_engine.h"
 #include "media/decoder_log.h"
 #include "pages/camera_list_page.h"
-#include "platform/guid.h"
-#include "platform/headless_back_end.h"
-#include "platform/screen_option.h"
-#include "platform/settings.h"
-#include "platform/shell.h"
-#include "platform/window.h"
-#include "platform/window_system.h"
 #include "protocol/password_key.h"
 #include "protocol/session_controller.h"
+#include "shell/shell.h"
 #include "sim_process.h"
+#include "store/settings.h"
 #include "timed_presenter.h"
+#include "windowing/headless_back_end.h"
+#include "windowing/screen_option.h"
+#include "windowing/window.h"
+#include "windowing/window_system.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ struct GridMeasurement {
 // main dialog shows it; the user-interface thread runs the window system's loop meanwhile.
 GridMeasurement measureGrid(const Options& options, uint16_t port) {
   CWindowSystem windows(std::make_unique<CHeadlessBackEnd>(), options.screen);
+  installBuiltinControls(windows);
   CShell shell(windows);
   TimedPresenter presenter(windows);
   CChannelEngine engine(presenter, CStatusPictures::defaultFolders(Settings::fromText("")));

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "ffmpeg_reference.h"
+#include "gfx/dib_section.h"
 #include "h264_test_stream.h"
 #include "media/media_packet.h"
 #include "media/stream_session.h"
-#include "platform/dib_section.h"
 
 namespace {
 

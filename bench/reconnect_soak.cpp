@@ -23,17 +23,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/guid.h"
 #include "engine_channels.h"
 #include "media/channel_engine.h"
 #include "media/channel_supervisor.h"
-#include "platform/guid.h"
-#include "platform/headless_back_end.h"
-#include "platform/settings.h"
-#include "platform/window.h"
-#include "platform/window_system.h"
 #include "protocol/password_key.h"
 #include "protocol/session_controller.h"
 #include "sim_process.h"
+#include "store/settings.h"
+#include "windowing/headless_back_end.h"
+#include "windowing/window.h"
+#include "windowing/window_system.h"
 
 namespace {
 

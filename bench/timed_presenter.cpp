@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/time.h"
+#include "base/time.h"
 
 namespace pocketeye::bench {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/video_presenter.h"
+#include "windowing/video_presenter.h"
 
 namespace pocketeye::bench {
 

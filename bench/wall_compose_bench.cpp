@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "gfx/device_context.h"
 #include "media/video_renderer.h"
-#include "platform/device_context.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/code_page.h"
 #include "fuzz_bytes.h"
-#include "platform/code_page.h"
 #include "protocol/camera_list.h"
 #include "protocol/login.h"
 #include "protocol/session_controller.h"

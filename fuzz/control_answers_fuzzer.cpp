@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
+#include "base/code_page.h"
 #include "fuzz_bytes.h"
-#include "platform/code_page.h"
 #include "protocol/control_client.h"
 #include "protocol/io_device.h"
 #include "protocol/preset_info.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/code_page.h"
 #include "fuzz_bytes.h"
-#include "platform/code_page.h"
 #include "protocol/framing.h"
 #include "protocol/request_failure.h"
 #include "protocol/server_version.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/code_page.h"
+#include "base/code_page.h"
 #include "protocol/io_device.h"
 #include "protocol/preset_info.h"
 #include "protocol/stream_profile.h"

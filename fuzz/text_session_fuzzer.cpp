@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/font_service.h"
+#include "gfx/font_service.h"
 #include "textsession/text_message.h"
 #include "textsession/text_session.h"
 #include "textsession/transaction_update.h"

@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "app/mobile_dlg.h"
-#include "platform/guid.h"
-#include "platform/png_image.h"
-#include "platform/settings.h"
-#include "platform/window_system.h"
+#include "base/guid.h"
+#include "gfx/png_image.h"
+#include "store/settings.h"
 #include "textsession/text_session.h"
 #include "ui/login_dlg.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 namespace {

@@ -10,17 +10,18 @@
 #include <string_view>
 
 #include "app/client_app.h"
+#include "base/code_page.h"
+#include "base/local_time.h"
+#include "base/log.h"
+#include "base/single_instance.h"
+#include "controls/builtin_controls.h"
 #include "media/decoder_log.h"
-#include "platform/code_page.h"
-#include "platform/local_time.h"
-#include "platform/log.h"
-#include "platform/screen_back_ends.h"
-#include "platform/screen_option.h"
-#include "platform/settings.h"
-#include "platform/shell.h"
-#include "platform/single_instance.h"
-#include "platform/ui_trace.h"
-#include "platform/window_system.h"
+#include "shell/shell.h"
+#include "store/settings.h"
+#include "windowing/screen_back_ends.h"
+#include "windowing/screen_option.h"
+#include "windowing/ui_trace.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 namespace {
@@ -96,6 +97,7 @@ int runClient(const Options& options, const Settings& settings, CSingleInstance&
     return kExitUsage;
   }
   CWindowSystem windows(std::move(start.backEnd), screen);
+  installBuiltinControls(windows);
   CShell shell(windows);
   windows.setKeyHook([&windows](const InputEvent& event) {
     if (event.key != VK_F12) return false;

@@ -2,15 +2,15 @@
 
 #include <memory>
 
+#include "controls/message_box.h"
 #include "media/channel_engine.h"
 #include "pages/play_request.h"
-#include "platform/message_box.h"
-#include "platform/settings.h"
-#include "platform/ui_trace.h"
-#include "platform/window_system.h"
 #include "protocol/session_controller.h"
+#include "store/settings.h"
 #include "textsession/kick_notice.h"
 #include "textsession/text_session.h"
+#include "windowing/ui_trace.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 namespace {

@@ -3,7 +3,7 @@
 #include <iosfwd>
 
 #include "cli/cli_options.h"
-#include "platform/settings.h"
+#include "store/settings.h"
 
 namespace pocketeye {
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "base/log.h"
 #include "net/socket_error.h"
-#include "platform/log.h"
 #include "protocol/framing.h"
 
 namespace pocketeye {

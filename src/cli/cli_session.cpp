@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/guid.h"
 #include "cli/signal_stop.h"
 #include "net/cancel_scope.h"
-#include "platform/guid.h"
 #include "protocol/login.h"
 #include "protocol/result_codes.h"
 

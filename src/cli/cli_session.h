@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "cli/cli_context.h"
-#include "platform/font_service.h"
+#include "gfx/font_service.h"
 #include "protocol/session_controller.h"
 #include "textsession/text_session.h"
 

@@ -9,8 +9,9 @@
 #include "cli/cli_session.h"
 #include "cli/signal_stop.h"
 #include "net/cancel_scope.h"
-#include "platform/message_queue.h"
 #include "textsession/kick_notice.h"
+#include "windowing/message_queue.h"
+#include "windowing/program_messages.h"
 
 namespace pocketeye {
 
@@ -24,14 +25,14 @@ class NoticePrinter : public MessageHandler {
   explicit NoticePrinter(std::ostream& out) : out_(out) {}
 
   intptr_t onMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-    if (message == CTextSession::kKickedMessage) {
+    if (message == UM_KICKED) {
       const auto code = static_cast<int32_t>(lParam);
       out_ << nlohmann::json{{"message", "UM_KICKED"},
                              {"code", code},
                              {"text", kickNoticeText(code)}}
            << std::endl;
       sessionEnded_ = true;
-    } else if (message == CTextSession::kShowPagesMessage) {
+    } else if (message == UM_SHOW_PAGES) {
       out_ << nlohmann::json{{"message", "UM_SHOW_PAGES"}, {"eventType", wParam}} << std::endl;
     }
     return 0;

@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/code_page.h"
+#include "base/log.h"
 #include "cli/camera_commands.h"
 #include "cli/cli_context.h"
 #include "cli/cli_options.h"
@@ -13,9 +15,7 @@
 #include "cli/wall_command.h"
 #include "cli/watch_command.h"
 #include "media/decoder_log.h"
-#include "platform/code_page.h"
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "store/settings.h"
 
 using namespace pocketeye;
 

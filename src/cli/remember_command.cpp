@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "platform/local_time.h"
-#include "platform/time.h"
+#include "base/local_time.h"
+#include "base/time.h"
 #include "settings/server_list.h"
 
 namespace pocketeye {

@@ -22,9 +22,10 @@
 #include "cli/watch_command.h"
 #include "media/channel_engine.h"
 #include "media/channel_supervisor.h"
-#include "platform/screen_back_ends.h"
-#include "platform/window.h"
-#include "platform/window_system.h"
+#include "windowing/program_messages.h"
+#include "windowing/screen_back_ends.h"
+#include "windowing/window.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 

@@ -12,10 +12,10 @@
 #include "cli/signal_stop.h"
 #include "cli/stream_watcher.h"
 #include "cli/wav_file.h"
+#include "gfx/dib_section.h"
 #include "media/decoder_log.h"
 #include "media/stream_session.h"
 #include "net/cancel_scope.h"
-#include "platform/dib_section.h"
 
 namespace pocketeye {
 

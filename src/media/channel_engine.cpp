@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/event.h"
+#include "base/log.h"
+#include "base/mutex_lock.h"
+#include "base/thread_name.h"
+#include "base/time.h"
 #include "media/multimedia_timer.h"
 #include "media/presentation_clock.h"
-#include "platform/event.h"
-#include "platform/log.h"
-#include "platform/message_queue.h"
-#include "platform/mutex_lock.h"
-#include "platform/thread_name.h"
-#include "platform/time.h"
+#include "windowing/message_queue.h"
+#include "windowing/program_messages.h"
 
 namespace pocketeye {
 

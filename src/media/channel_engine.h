@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "base/recursive_mutex.h"
+#include "base/worker_thread.h"
 #include "media/channel_number.h"
 #include "media/channel_record.h"
 #include "media/connect_worker.h"
@@ -22,17 +24,11 @@
 #include "media/status_pictures.h"
 #include "media/still_picture_decoder.h"
 #include "media/video_wall.h"
-#include "platform/recursive_mutex.h"
-#include "platform/video_presenter.h"
-#include "platform/window_handle.h"
-#include "platform/window_messages.h"
-#include "platform/worker_thread.h"
+#include "windowing/video_presenter.h"
+#include "windowing/window_handle.h"
+#include "windowing/window_messages.h"
 
 namespace pocketeye {
-
-// Posted to the notify window on every tick while a channel's media connection is broken, or
-// while its last open failed and no close let it go since; wParam: the channel, lParam: 0.
-inline constexpr MessageId WM_CHANNEL_LOST = WM_USER + 201;
 
 // Turns the cameras' streams into the picture the user sees: 64 channel records, each given to
 // one open channel (any camera's number) with its stream session, opened and closed one at a

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "media/channel_number.h"
-#include "platform/window.h"
+#include "windowing/window.h"
 
 namespace pocketeye {
 

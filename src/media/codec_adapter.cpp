@@ -12,9 +12,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "base/mutex_lock.h"
 #include "media/jpeg_size_probe.h"
 #include "media/picture_writer.h"
-#include "platform/mutex_lock.h"
 
 namespace pocketeye {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/mutex.h"
 #include "media/picture_size.h"
-#include "platform/mutex.h"
 
 struct AVCodecContext;
 struct AVFrame;

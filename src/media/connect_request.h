@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/event.h"
+#include "base/event.h"
 #include "protocol/recorder_port.h"
 
 namespace pocketeye {

@@ -1,6 +1,6 @@
 #include "media/connect_worker.h"
-#include "platform/mutex_lock.h"
-#include "platform/thread_name.h"
+#include "base/mutex_lock.h"
+#include "base/thread_name.h"
 
 #include <algorithm>
 #include <utility>

@@ -5,9 +5,9 @@
 #include <deque>
 #include <functional>
 
+#include "base/mutex.h"
+#include "base/worker_thread.h"
 #include "media/connect_request.h"
-#include "platform/mutex.h"
-#include "platform/worker_thread.h"
 
 namespace pocketeye {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/mutex.h"
-#include "platform/mutex_lock.h"
+#include "base/mutex.h"
+#include "base/mutex_lock.h"
 
 namespace pocketeye {
 

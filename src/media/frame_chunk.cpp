@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/little_endian.h"
+#include "base/little_endian.h"
 
 namespace pocketeye {
 

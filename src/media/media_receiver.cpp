@@ -6,8 +6,8 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/log.h"
-#include "platform/thread_name.h"
+#include "base/log.h"
+#include "base/thread_name.h"
 
 namespace pocketeye {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "base/event.h"
+#include "base/worker_thread.h"
 #include "media/media_packet.h"
 #include "media/media_packet_reader.h"
 #include "net/tcp_socket.h"
 #include "net/wake_signal.h"
-#include "platform/event.h"
-#include "platform/worker_thread.h"
 
 namespace pocketeye {
 

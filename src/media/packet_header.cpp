@@ -1,6 +1,6 @@
 #include "media/packet_header.h"
 
-#include "platform/little_endian.h"
+#include "base/little_endian.h"
 
 namespace pocketeye {
 

@@ -1,6 +1,6 @@
 #include "media/picture_budget.h"
 
-#include "platform/mutex_lock.h"
+#include "base/mutex_lock.h"
 
 namespace pocketeye {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/mutex.h"
 #include "media/picture_size.h"
-#include "platform/mutex.h"
 
 namespace pocketeye {
 

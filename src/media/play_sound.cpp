@@ -1,6 +1,6 @@
 #include "media/play_sound.h"
-#include "platform/mutex_lock.h"
-#include "platform/thread_name.h"
+#include "base/mutex_lock.h"
+#include "base/thread_name.h"
 
 #include <limits>
 #include <utility>
@@ -42,7 +42,7 @@ void CPlaySound::playBlock(const uint8_t* samples, std::size_t byteCount, int32_
   if (!sameFormat && !setFormat(channels, bitsPerSample, sampleRate)) return;
   auto header = std::make_unique<WaveHeader>();
   header->data.assign(samples, samples + byteCount);
-  if (postMessage(kPlayMessage, lParamOf(header.get()))) {
+  if (postMessage(UM_SOUND_PLAY, lParamOf(header.get()))) {
     header.release();  // the player's now
   } else {
     release(std::move(header));
@@ -68,21 +68,21 @@ bool CPlaySound::setFormat(int32_t channels, int32_t bitsPerSample, int32_t samp
     format_.blockAlign = static_cast<uint16_t>(blockAlign);
     format_.avgBytesPerSec = static_cast<uint32_t>(avgBytesPerSec);
   }
-  postMessage(kCloseMessage);
-  postMessage(kOpenMessage);
+  postMessage(UM_SOUND_CLOSE);
+  postMessage(UM_SOUND_OPEN);
   return true;
 }
 
 void CPlaySound::startAudio() {
-  postMessage(kOpenMessage);
+  postMessage(UM_SOUND_OPEN);
 }
 
 void CPlaySound::stopAudio() {
-  postMessage(kResetMessage);
+  postMessage(UM_SOUND_RESET);
 }
 
 void CPlaySound::pauseAudio() {
-  postMessage(kPauseMessage);
+  postMessage(UM_SOUND_PAUSE);
 }
 
 bool CPlaySound::postMessage(uint32_t message, intptr_t lParam) {
@@ -110,22 +110,22 @@ void CPlaySound::run() {
 
 void CPlaySound::handle(const ThreadMessage& message) {
   switch (message.message) {
-    case kOpenMessage:
+    case UM_SOUND_OPEN:
       openDevice();
       break;
-    case kCloseMessage:
+    case UM_SOUND_CLOSE:
       device_.reset();
       break;
-    case kPlayMessage:
+    case UM_SOUND_PLAY:
       playHeader(std::unique_ptr<WaveHeader>(headerOf(message.lParam)));
       break;
-    case kPauseMessage:
+    case UM_SOUND_PAUSE:
       if (device_) device_->pause();
       break;
-    case kResetMessage:
+    case UM_SOUND_RESET:
       if (device_) device_->clear();
       break;
-    case kDoneMessage:
+    case MM_WOM_DONE:
       release(std::unique_ptr<WaveHeader>(headerOf(message.lParam)));
       break;
     default:
@@ -155,7 +155,7 @@ void CPlaySound::playHeader(std::unique_ptr<WaveHeader> header) {
 // The device's done callback, on SDL's audio thread or on the player's: the buffer comes back
 // through the queue as MM_WOM_DONE does.
 void CPlaySound::handBack(std::unique_ptr<WaveHeader> header) {
-  if (postMessage(kDoneMessage, lParamOf(header.get()))) {
+  if (postMessage(MM_WOM_DONE, lParamOf(header.get()))) {
     header.release();  // the done message carries it now
   } else {
     release(std::move(header));
@@ -170,7 +170,7 @@ void CPlaySound::release(std::unique_ptr<WaveHeader> header) {
 
 void CPlaySound::releaseLeftovers() {
   for (const ThreadMessage& message : queue_.close()) {
-    if (message.message == kPlayMessage || message.message == kDoneMessage) {
+    if (message.message == UM_SOUND_PLAY || message.message == MM_WOM_DONE) {
       release(std::unique_ptr<WaveHeader>(headerOf(message.lParam)));
     }
   }

@@ -6,9 +6,10 @@
 #include <memory>
 #include <thread>
 
-#include "platform/audio_device.h"
-#include "platform/mutex.h"
-#include "platform/thread_message_queue.h"
+#include "audio/audio_device.h"
+#include "base/mutex.h"
+#include "base/thread_message_queue.h"
+#include "windowing/program_messages.h"
 
 namespace pocketeye {
 
@@ -18,14 +19,6 @@ namespace pocketeye {
 // it, when no device is open to take it, or when the player ends.
 class CPlaySound {
  public:
-  // Thread messages, wParam 0.
-  static constexpr uint32_t kOpenMessage = 1624;   // lParam 0: open the device, or restart it
-  static constexpr uint32_t kCloseMessage = 1625;  // lParam 0: reset and close the device
-  static constexpr uint32_t kPlayMessage = 1626;   // lParam: a WaveHeader* the sender allocated
-  static constexpr uint32_t kPauseMessage = 1627;  // lParam 0
-  static constexpr uint32_t kResetMessage = 1628;  // lParam 0: drop everything queued
-  static constexpr uint32_t kDoneMessage = 0x3BD;  // MM_WOM_DONE; lParam: the finished WaveHeader*
-
   // Called with the byte count of every buffer as it is released, on the thread that releases
   // it (the player's, or a caller whose post was refused).
   using ReleaseObserver = std::function<void(std::size_t byteCount)>;

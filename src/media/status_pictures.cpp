@@ -5,7 +5,7 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/settings.h"
+#include "store/settings.h"
 
 namespace pocketeye {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/mutex_lock.h"
+#include "base/mutex_lock.h"
 
 namespace pocketeye {
 

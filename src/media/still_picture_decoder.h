@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
+#include "base/mutex.h"
 #include "media/codec_adapter.h"
 #include "media/picture_size.h"
-#include "platform/mutex.h"
 
 namespace pocketeye {
 

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/little_endian.h"
+#include "base/log.h"
+#include "base/mutex_lock.h"
+#include "base/time.h"
 #include "media/codec_adapter.h"
 #include "media/decoder_log.h"
 #include "media/g726_decoder.h"
 #include "media/mjpeg_decoder.h"
 #include "media/picture_writer.h"
 #include "media/video_decoder.h"
-#include "platform/little_endian.h"
-#include "platform/log.h"
-#include "platform/mutex_lock.h"
-#include "platform/time.h"
 
 namespace pocketeye {
 

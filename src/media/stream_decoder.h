@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/mutex.h"
 #include "media/decoded_frame_info.h"
 #include "media/frame_chunk.h"
 #include "media/picture_budget.h"
 #include "media/picture_size.h"
-#include "platform/mutex.h"
 
 namespace pocketeye {
 

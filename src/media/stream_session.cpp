@@ -7,12 +7,12 @@
 #include <string_view>
 #include <utility>
 
+#include "base/log.h"
+#include "base/mutex_lock.h"
+#include "base/time.h"
 #include "media/stream_answers.h"
 #include "media/stream_requests.h"
 #include "net/tcp_socket.h"
-#include "platform/log.h"
-#include "platform/mutex_lock.h"
-#include "platform/time.h"
 #include "protocol/framing.h"
 #include "protocol/request_failure.h"
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
+#include "base/mutex.h"
 #include "media/media_packet.h"
 #include "media/media_receiver.h"
 #include "media/picture_writer.h"
 #include "media/stream_decoder.h"
 #include "media/stream_description.h"
-#include "platform/failure.h"
-#include "platform/mutex.h"
 #include "protocol/recorder_port.h"
 #include "protocol/request_format.h"
 #include "protocol/result_codes.h"

@@ -7,12 +7,12 @@
 #include <span>
 #include <vector>
 
-#include "platform/damage_region.h"
-#include "platform/device_context.h"
-#include "platform/dib_section.h"
-#include "platform/drawing_rect.h"
-#include "platform/video_presenter.h"
-#include "platform/window_handle.h"
+#include "gfx/damage_region.h"
+#include "gfx/device_context.h"
+#include "gfx/dib_section.h"
+#include "gfx/drawing_rect.h"
+#include "windowing/video_presenter.h"
+#include "windowing/window_handle.h"
 
 namespace pocketeye {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-#include "platform/mutex_lock.h"
+#include "base/mutex_lock.h"
 
 namespace pocketeye {
 namespace {

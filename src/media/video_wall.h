@@ -5,13 +5,13 @@
 #include <optional>
 #include <span>
 
+#include "base/recursive_mutex.h"
+#include "gfx/drawing_rect.h"
 #include "media/channel_number.h"
 #include "media/channel_slots.h"
 #include "media/video_renderer.h"
-#include "platform/drawing_rect.h"
-#include "platform/recursive_mutex.h"
-#include "platform/video_presenter.h"
-#include "platform/window_handle.h"
+#include "windowing/video_presenter.h"
+#include "windowing/window_handle.h"
 
 namespace pocketeye {
 

@@ -11,10 +11,10 @@
 #include <cerrno>
 #include <span>
 
+#include "base/code_page.h"
+#include "base/log.h"
 #include "net/cancel_scope.h"
 #include "net/socket_error.h"
-#include "platform/code_page.h"
-#include "platform/log.h"
 
 namespace pocketeye {
 

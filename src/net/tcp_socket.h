@@ -9,9 +9,9 @@
 
 #include <netinet/in.h>
 
+#include "base/failure.h"
 #include "net/byte_source.h"
 #include "net/wake_signal.h"
-#include "platform/failure.h"
 
 namespace pocketeye {
 

@@ -3,14 +3,14 @@
 #include <memory>
 #include <string>
 
+#include "controls/message_box.h"
 #include "media/channel_engine.h"
 #include "pages/play_request.h"
-#include "platform/message_box.h"
-#include "platform/resource_table.h"
-#include "platform/shell.h"
-#include "platform/wait_cursor.h"
-#include "platform/window_system.h"
 #include "protocol/session_controller.h"
+#include "resources/resource_table.h"
+#include "shell/shell.h"
+#include "windowing/wait_cursor.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 namespace {

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "gfx/device_context.h"
 #include "media/channel_engine.h"
 #include "pages/camera_list_page.h"
-#include "platform/device_context.h"
 
 namespace pocketeye {
 namespace {

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <memory>
 
-#include "platform/dib_section.h"
-#include "platform/drawing_color.h"
-#include "platform/window.h"
+#include "gfx/dib_section.h"
+#include "gfx/drawing_color.h"
+#include "windowing/window.h"
 
 namespace pocketeye {
 

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/device_context.h"
-#include "platform/mutex_lock.h"
-#include "platform/window_class.h"
-#include "platform/window_system.h"
+#include "base/mutex_lock.h"
+#include "gfx/device_context.h"
+#include "windowing/program_messages.h"
+#include "windowing/window_class.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 namespace {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "base/mutex.h"
 #include "pages/overlay_key.h"
-#include "platform/mutex.h"
-#include "platform/window.h"
+#include "windowing/window.h"
 
 namespace pocketeye {
 
@@ -36,7 +36,6 @@ class FullScreenOwner {
 class CFullScreenWnd : public CWnd {
  public:
   static constexpr const char* kClassName = "FullScreenWnd";
-  static constexpr MessageId UM_LEAVE_FULLSCREEN = 2028;
   static constexpr uintptr_t kHideTimer = 1;
   static constexpr uint32_t kHideAfterMs = 3000;
   static constexpr int kBackKeyId = 1070;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/device_context.h"
+#include "gfx/device_context.h"
 #include "protocol/io_device.h"
 #include "protocol/session_controller.h"
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "controls/combo_box.h"
 #include "pages/pin_row.h"
 #include "pages/pin_state_poller.h"
 #include "pages/tab_page.h"
-#include "platform/combo_box.h"
 #include "ui/image_button.h"
 #include "ui/image_static.h"
 #include "ui/mode_image_button.h"

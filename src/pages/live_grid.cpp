@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "media/channel_engine.h"
-#include "platform/window.h"
 #include "protocol/session_controller.h"
+#include "windowing/window.h"
 
 namespace pocketeye {
 

@@ -9,13 +9,13 @@
 #include "media/channel_engine.h"
 #include "pages/camera_list_page.h"
 #include "pages/play_request.h"
-#include "platform/shell.h"
-#include "platform/ui_trace.h"
-#include "platform/window_system.h"
 #include "protocol/session_controller.h"
+#include "shell/shell.h"
 #include "textsession/text_session.h"
 #include "ui/safe_file_name.h"
 #include "ui/snapshot_dlg.h"
+#include "windowing/ui_trace.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 namespace {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "controls/popup_menu.h"
 #include "pages/digital_ptz.h"
 #include "pages/full_screen_wnd.h"
 #include "pages/live_view_wnd.h"
@@ -15,7 +16,6 @@
 #include "pages/ptz_button.h"
 #include "pages/tab_page.h"
 #include "pages/transaction_overlay.h"
-#include "platform/popup_menu.h"
 #include "ui/image_button.h"
 
 namespace pocketeye {
@@ -38,7 +38,6 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   static constexpr int kBackgroundBitmap = 481;
   static constexpr uint32_t kSnapshotFullScreenFlags = 13;
   static constexpr int kPresetMenuId = 139;
-  static constexpr MessageId UM_ATTACH_FULLSCREEN = 32777;
   static constexpr uintptr_t kStreamTimer = 7;
   static constexpr uintptr_t kDigitalTimer = 6;
   static constexpr uint32_t kTimerPeriodMs = 50;

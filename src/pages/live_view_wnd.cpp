@@ -1,6 +1,6 @@
 #include "pages/live_view_wnd.h"
 
-#include "platform/device_context.h"
+#include "gfx/device_context.h"
 
 namespace pocketeye {
 

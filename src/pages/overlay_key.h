@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/drawing_rect.h"
+#include "gfx/drawing_rect.h"
 #include "ui/skin_image.h"
 
 namespace pocketeye {

@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "gfx/device_context.h"
 #include "pages/tab_page.h"
-#include "platform/device_context.h"
-#include "platform/ui_trace.h"
-#include "platform/window_system.h"
+#include "windowing/ui_trace.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 
@@ -14,8 +14,7 @@ CPageTabCtrl::~CPageTabCtrl() {
 }
 
 int CPageTabCtrl::addPage(const std::string& text, TabPageRecord record) {
-  return static_cast<int>(sendMessage(TAB_ADD_PAGE, reinterpret_cast<WParam>(text.c_str()),
-                                      reinterpret_cast<LParam>(&record)));
+  return static_cast<int>(sendMessage(TAB_ADD_PAGE, toWParam(text.c_str()), toLParam(&record)));
 }
 
 bool CPageTabCtrl::removePage(int index, bool destroyPage) {
@@ -65,32 +64,25 @@ bool CPageTabCtrl::preTranslateMessage(Msg& message) {
   return onKey(static_cast<int>(message.wParam));
 }
 
-intptr_t CPageTabCtrl::defaultProc(MessageId message, WParam wParam, LParam lParam) {
+intptr_t CPageTabCtrl::controlMessage(MessageId message, WParam wParam, LParam lParam) {
   switch (message) {
     case TAB_ADD_PAGE:
       return onAddPage(wParam, lParam);
     case TAB_REMOVE_PAGE:
       return onRemovePage(wParam, lParam);
-    case WM_LBUTTONDOWN:
-      onTap({pointX(lParam), pointY(lParam)});
-      return 0;
-    case WM_KEYDOWN:
-      return 0;  // the keys were taken before (preTranslateMessage)
-    case WM_SIZE:
-      CTabCtrl::defaultProc(message, wParam, lParam);
-      onResize();
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;  // the paint covers every pixel
-    case WM_PAINT:
-      if (paintMode_ != kSkinnedPaint) return CTabCtrl::defaultProc(message, wParam, lParam);
-      paintSkinned(*reinterpret_cast<CDeviceContext*>(wParam));
-      return 0;
     case WM_DESTROY:
       destroyPages();
-      return CTabCtrl::defaultProc(message, wParam, lParam);
+      return CTabCtrl::controlMessage(message, wParam, lParam);
     default:
-      return CTabCtrl::defaultProc(message, wParam, lParam);
+      return CTabCtrl::controlMessage(message, wParam, lParam);
+  }
+}
+
+void CPageTabCtrl::paint(CDeviceContext& dc) {
+  if (paintMode_ == kSkinnedPaint) {
+    paintSkinned(dc);
+  } else {
+    CTabCtrl::paint(dc);
   }
 }
 
@@ -118,9 +110,9 @@ bool CPageTabCtrl::onReflectedNotify(NotifyHeader& header, LParam& result) {
 }
 
 intptr_t CPageTabCtrl::onAddPage(WParam text, LParam record) {
-  auto* added = reinterpret_cast<TabPageRecord*>(record);
+  auto* added = fromLParam<TabPageRecord*>(record);
   TabItem item;
-  item.text = text != 0 ? reinterpret_cast<const char*>(text) : "";
+  item.text = text != 0 ? fromWParam<const char*>(text) : "";
   const int index = insertItem(tabCount(), item);
   if (index < 0) return -1;
   if (added == nullptr || added->info.page == nullptr || !added->info.page->handle()) {
@@ -157,7 +149,7 @@ intptr_t CPageTabCtrl::onRemovePage(WParam index, LParam destroyPage) {
   return 1;
 }
 
-void CPageTabCtrl::onTap(Point point) {
+void CPageTabCtrl::stylusDown(Point point) {
   int hit = kNoTab;
   for (int index = 0; index < tabCount() && hit == kNoTab; ++index) {
     if (tab(index).info.rect.contains(point.x, point.y)) hit = index;
@@ -168,13 +160,10 @@ void CPageTabCtrl::onTap(Point point) {
     return;
   }
   NotifyHeader changing{handle(), dlgCtrlId(), TCN_SELCHANGING};
-  if (sendMessage(WM_NOTIFY, static_cast<WParam>(dlgCtrlId()),
-                  reinterpret_cast<LParam>(&changing)) != 0) {
-    return;
-  }
+  if (sendMessage(WM_NOTIFY, static_cast<WParam>(dlgCtrlId()), toLParam(&changing)) != 0) return;
   selectTab(hit);
   NotifyHeader changed{handle(), dlgCtrlId(), TCN_SELCHANGE};
-  sendMessage(WM_NOTIFY, static_cast<WParam>(dlgCtrlId()), reinterpret_cast<LParam>(&changed));
+  sendMessage(WM_NOTIFY, static_cast<WParam>(dlgCtrlId()), toLParam(&changed));
   if (CWnd* remembered = isTab(hit) ? fromHandle(tab(hit).remembered) : nullptr) {
     remembered->setFocus();
   }
@@ -211,7 +200,8 @@ bool CPageTabCtrl::onKey(int key) {
   }
 }
 
-void CPageTabCtrl::onResize() {
+void CPageTabCtrl::sized() {
+  CTabCtrl::sized();
   for (int index = 0; index < tabCount(); ++index) {
     placePage(index);
     CTabPage& page = *tab(index).info.page;

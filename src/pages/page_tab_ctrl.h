@@ -6,21 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/tab_ctrl.h"
+#include "controls/tab_ctrl.h"
 #include "ui/backdrop.h"
 #include "ui/skin_image.h"
 #include "ui/transparent_control.h"
+#include "windowing/program_messages.h"
 
 namespace pocketeye {
 
 class CTabPage;
-
-// The tab bar's messages: wParam the tab index, lParam non-zero to destroy the page too;
-// answers 1, or 0 for an index past the last tab.
-inline constexpr MessageId TAB_REMOVE_PAGE = WM_USER + 1;
-// wParam: the item text (const char*); lParam: TabPageRecord*. Answers the new tab's index, or
-// -1 when the record has no page.
-inline constexpr MessageId TAB_ADD_PAGE = WM_USER + 2;
 
 // One tab: its page, whether the tab bar deletes the page object when it ends, its pictures
 // (normal, focus, pressed, disabled) and its rectangle in the tab bar's client coordinates.
@@ -69,11 +63,18 @@ class CPageTabCtrl : public CTabCtrl, public TransparentControl {
 
   void captureBackground(const CDeviceContext& surface) override;
   bool preTranslateMessage(Msg& message) override;
-  intptr_t defaultProc(MessageId message, WParam wParam, LParam lParam) override;
 
  protected:
   intptr_t windowProc(MessageId message, WParam wParam, LParam lParam) override;
   bool onReflectedNotify(NotifyHeader& header, LParam& result) override;
+  void paint(CDeviceContext& dc) override;
+  // The paint covers every pixel.
+  bool eraseBackground(CDeviceContext&) override { return true; }
+  void stylusDown(Point point) override;
+  // The keys were taken before (preTranslateMessage).
+  void keyDown(int) override {}
+  void sized() override;
+  intptr_t controlMessage(MessageId message, WParam wParam, LParam lParam) override;
 
  private:
   struct Tab {
@@ -86,9 +87,7 @@ class CPageTabCtrl : public CTabCtrl, public TransparentControl {
 
   intptr_t onAddPage(WParam text, LParam record);
   intptr_t onRemovePage(WParam index, LParam destroyPage);
-  void onTap(Point point);
   bool onKey(int key);
-  void onResize();
   void paintSkinned(CDeviceContext& dc);
   void destroyPages();
 

@@ -3,8 +3,8 @@
 #include <thread>
 #include <utility>
 
+#include "base/thread_name.h"
 #include "net/cancel_scope.h"
-#include "platform/thread_name.h"
 #include "protocol/session_controller.h"
 
 namespace pocketeye {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/worker_thread.h"
 #include "net/wake_signal.h"
-#include "platform/worker_thread.h"
 
 namespace pocketeye {
 

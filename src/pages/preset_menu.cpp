@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/window_messages.h"
+#include "windowing/window_messages.h"
 
 namespace pocketeye {
 namespace {

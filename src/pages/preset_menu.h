@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "platform/popup_menu.h"
+#include "controls/popup_menu.h"
 #include "protocol/preset_info.h"
 
 namespace pocketeye {

@@ -1,7 +1,7 @@
 #include "pages/server_info_page.h"
 
-#include "platform/window_system.h"
 #include "protocol/session_controller.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/device_context.h"
-#include "platform/mutex_lock.h"
+#include "base/mutex_lock.h"
+#include "gfx/device_context.h"
 
 namespace pocketeye {
 namespace {

@@ -4,12 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/dib_section.h"
-#include "platform/drawing_rect.h"
-#include "platform/font.h"
-#include "platform/font_request.h"
-#include "platform/font_service.h"
-#include "platform/mutex.h"
+#include "base/mutex.h"
+#include "gfx/dib_section.h"
+#include "gfx/drawing_rect.h"
+#include "gfx/font.h"
+#include "gfx/font_request.h"
+#include "gfx/font_service.h"
 #include "textsession/osd_style_settings.h"
 #include "textsession/transaction_text.h"
 

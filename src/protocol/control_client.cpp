@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/log.h"
+#include "base/mutex_lock.h"
 #include "net/byte_source.h"
 #include "net/socket_error.h"
 #include "net/tcp_socket.h"
-#include "platform/log.h"
-#include "platform/mutex_lock.h"
 #include "protocol/framing.h"
 #include "protocol/request_failure.h"
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/failure.h"
-#include "platform/mutex.h"
+#include "base/failure.h"
+#include "base/mutex.h"
 #include "protocol/recorder_port.h"
 #include "protocol/request_format.h"
 

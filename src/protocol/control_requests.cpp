@@ -1,6 +1,6 @@
 #include "protocol/control_requests.h"
 
-#include "platform/code_page.h"
+#include "base/code_page.h"
 #include "protocol/framing.h"
 
 namespace pocketeye {

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <chrono>
 
+#include "base/code_page.h"
 #include "net/byte_source.h"
 #include "net/socket_error.h"
-#include "platform/code_page.h"
 
 namespace pocketeye {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/code_page.h"
+#include "base/log.h"
+#include "base/utf8.h"
 #include "net/byte_source.h"
 #include "net/socket_error.h"
 #include "net/tcp_socket.h"
-#include "platform/code_page.h"
-#include "platform/log.h"
-#include "platform/utf8.h"
 #include "protocol/framing.h"
 #include "protocol/rc4.h"
 #include "protocol/request_failure.h"

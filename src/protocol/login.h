@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/failure.h"
+#include "base/failure.h"
 #include "protocol/control_client.h"
 #include "protocol/framing.h"
 #include "protocol/password_key.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/code_page.h"
-#include "platform/utf8.h"
+#include "base/code_page.h"
+#include "base/utf8.h"
 #include "protocol/framing.h"
 
 namespace pocketeye {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/time_zone_record.h"
+#include "base/time_zone_record.h"
 
 namespace pocketeye {
 

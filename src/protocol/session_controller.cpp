@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/mutex_lock.h"
-#include "platform/thread_name.h"
+#include "base/mutex_lock.h"
+#include "base/thread_name.h"
 #include "protocol/control_requests.h"
 #include "protocol/login.h"
 #include "protocol/result_codes.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/failure.h"
-#include "platform/mutex.h"
-#include "platform/time_zone_record.h"
-#include "platform/worker_thread.h"
+#include "base/failure.h"
+#include "base/mutex.h"
+#include "base/time_zone_record.h"
+#include "base/worker_thread.h"
 #include "protocol/camera.h"
 #include "protocol/camera_list.h"
 #include "protocol/control_client.h"

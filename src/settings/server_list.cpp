@@ -7,9 +7,9 @@
 #include <string_view>
 #include <tuple>
 
-#include "platform/data_protection.h"
-#include "platform/registry.h"
-#include "platform/utf8.h"
+#include "base/utf8.h"
+#include "store/data_protection.h"
+#include "store/registry.h"
 
 namespace pocketeye {
 

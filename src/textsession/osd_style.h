@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/font.h"
-#include "platform/font_service.h"
+#include "gfx/font.h"
+#include "gfx/font_service.h"
 #include "textsession/osd_style_settings.h"
 
 namespace pocketeye {

@@ -7,13 +7,14 @@
 #include <string>
 #include <utility>
 
-#include "platform/code_page.h"
-#include "platform/log.h"
-#include "platform/message_queue.h"
-#include "platform/mutex_lock.h"
-#include "platform/thread_name.h"
+#include "base/code_page.h"
+#include "base/log.h"
+#include "base/mutex_lock.h"
+#include "base/thread_name.h"
 #include "protocol/framing.h"
 #include "textsession/transaction_update.h"
+#include "windowing/message_queue.h"
+#include "windowing/program_messages.h"
 
 namespace pocketeye {
 
@@ -223,7 +224,7 @@ void CTextSession::onEventActionInfo(const TextMessage& message) {
   headerInt(message.headers, "EventType:", eventType);
   headerUInt(message.headers, "EventEnable:", enabled);
   if (eventType >= kFirstPageEvent && eventType <= kLastPageEvent && enabled != 0) {
-    post(kShowPagesMessage, eventType, serverSlot_);
+    post(UM_SHOW_PAGES, eventType, serverSlot_);
   }
 }
 
@@ -294,7 +295,7 @@ void CTextSession::post(uint32_t message, intptr_t wParam, intptr_t lParam) {
 }
 
 void CTextSession::postNotice(int32_t code) {
-  post(kKickedMessage, serverSlot_, code);
+  post(UM_KICKED, serverSlot_, code);
 }
 
 }  // namespace pocketeye

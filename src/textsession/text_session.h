@@ -7,11 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/mutex.h"
+#include "base/worker_thread.h"
+#include "gfx/font_service.h"
 #include "net/tcp_socket.h"
-#include "platform/font_service.h"
-#include "platform/mutex.h"
-#include "platform/window_handle.h"
-#include "platform/worker_thread.h"
 #include "protocol/text_session_link.h"
 #include "textsession/osd_style.h"
 #include "textsession/osd_style_settings.h"
@@ -19,6 +18,7 @@
 #include "textsession/text_message.h"
 #include "textsession/transaction_text.h"
 #include "textsession/transaction_texts.h"
+#include "windowing/window_handle.h"
 
 namespace pocketeye {
 
@@ -29,10 +29,7 @@ class CTextSession : public CTcpSocket, public CWorkerThread, public TextSession
  public:
   static constexpr std::string_view kProtocolToken = "ZATEXTSESSION/1.0";
 
-  // Posted to the notification window. kKickedMessage: wParam server slot, lParam notice code.
-  // kShowPagesMessage: wParam event type, lParam server slot.
-  static constexpr uint32_t kKickedMessage = 2026;
-  static constexpr uint32_t kShowPagesMessage = 2025;
+  // Posted to the notification window: UM_KICKED and UM_SHOW_PAGES (program_messages.h).
   static constexpr int32_t kNoticeNoKeepAliveAnswer = 3;
   static constexpr int32_t kNoticeConnectionLost = 5;
   static constexpr int32_t kFirstPageEvent = 100;

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/mutex_lock.h"
+#include "base/mutex_lock.h"
 
 namespace pocketeye {
 

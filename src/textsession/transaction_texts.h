@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/mutex.h"
+#include "base/mutex.h"
 #include "textsession/transaction_text.h"
 #include "textsession/transaction_update.h"
 

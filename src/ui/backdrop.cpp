@@ -1,6 +1,6 @@
 #include "ui/backdrop.h"
 
-#include "platform/window.h"
+#include "windowing/window.h"
 
 namespace pocketeye {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "platform/device_context.h"
-#include "platform/resource_bitmap.h"
+#include "gfx/device_context.h"
+#include "resources/resource_bitmap.h"
 #include "ui/image_button.h"
 #include "ui/memory_dc.h"
 #include "ui/transparent_control.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dialog.h"
-#include "platform/dib_section.h"
+#include "controls/dialog.h"
+#include "gfx/dib_section.h"
 
 namespace pocketeye {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/dialog_template.h"
-#include "platform/window.h"
-#include "platform/window_class.h"
+#include "resources/dialog_template.h"
+#include "windowing/window.h"
+#include "windowing/window_class.h"
 
 namespace pocketeye {
 namespace {

@@ -1,7 +1,8 @@
 #include "ui/full_screen_dlg.h"
 
-#include "platform/shell.h"
-#include "platform/window_system.h"
+#include "shell/shell.h"
+#include "windowing/program_messages.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 namespace {
@@ -19,7 +20,7 @@ int CFullScreenDlg::taskBarOffset(Size screen) {
 
 bool CFullScreenDlg::onInitDialog() {
   const bool focusFirst = CBackgroundDlg::onInitDialog();
-  postMessage(kApplyFullScreenMessage);
+  postMessage(UM_APPLY_FULLSCREEN);
   SHInitDialog(ShInitDlgInfo{SHIDIM_FLAGS, handle(), kInitDialogFlags});
   return focusFirst;
 }
@@ -30,8 +31,7 @@ void CFullScreenDlg::onActivate(WParam state, WindowHandle other) {
 }
 
 intptr_t CFullScreenDlg::windowProc(MessageId message, WParam wParam, LParam lParam) {
-  if (message != kApplyFullScreenMessage)
-    return CBackgroundDlg::windowProc(message, wParam, lParam);
+  if (message != UM_APPLY_FULLSCREEN) return CBackgroundDlg::windowProc(message, wParam, lParam);
   applyFullScreen();
   return 0;
 }

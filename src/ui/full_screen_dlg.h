@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/window_messages.h"
 #include "ui/background_dlg.h"
+#include "windowing/window_messages.h"
 
 namespace pocketeye {
 
@@ -12,8 +12,6 @@ namespace pocketeye {
 // again on every activation.
 class CFullScreenDlg : public CBackgroundDlg {
  public:
-  // Posted to itself by the initialisation, so the placement follows the shell's own sizing.
-  static constexpr MessageId kApplyFullScreenMessage = 0x8004;
   // SHInitDialog's flags: SHIDIF_SIZEDLG with SHIDIF_CANCELBUTTON.
   static constexpr uint32_t kInitDialogFlags = 0x82;
 

@@ -1,8 +1,8 @@
 #include "ui/image_button.h"
 
-#include "platform/window_class.h"
 #include "ui/memory_dc.h"
 #include "ui/transparent_static.h"
+#include "windowing/window_class.h"
 
 namespace pocketeye {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/button.h"
+#include "controls/button.h"
 #include "ui/backdrop.h"
 #include "ui/skin_image.h"
 #include "ui/transparent_control.h"

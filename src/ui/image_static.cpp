@@ -1,6 +1,6 @@
 #include "ui/image_static.h"
 
-#include "platform/device_context.h"
+#include "gfx/device_context.h"
 
 namespace pocketeye {
 

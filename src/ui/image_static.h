@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/static.h"
+#include "controls/static.h"
 #include "ui/skin_image.h"
 
 namespace pocketeye {

@@ -6,9 +6,9 @@
 
 #include <jpeglib.h>
 
-#include "platform/message_box.h"
-#include "platform/window_messages.h"
-#include "platform/window_system.h"
+#include "controls/message_box.h"
+#include "windowing/window_messages.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 namespace {

@@ -4,17 +4,17 @@
 #include <climits>
 #include <cstdint>
 
+#include "base/log.h"
+#include "base/time.h"
+#include "controls/message_box.h"
 #include "media/channel_engine.h"
-#include "platform/log.h"
-#include "platform/message_box.h"
-#include "platform/resource_table.h"
-#include "platform/settings.h"
-#include "platform/shell.h"
-#include "platform/time.h"
-#include "platform/wait_cursor.h"
 #include "protocol/password_key.h"
 #include "protocol/recorder_port.h"
 #include "protocol/session_controller.h"
+#include "resources/resource_table.h"
+#include "shell/shell.h"
+#include "store/settings.h"
+#include "windowing/wait_cursor.h"
 
 namespace pocketeye {
 namespace {

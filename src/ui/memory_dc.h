@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/device_context.h"
-#include "platform/dib_section.h"
-#include "platform/drawing_rect.h"
+#include "gfx/device_context.h"
+#include "gfx/dib_section.h"
+#include "gfx/drawing_rect.h"
 
 namespace pocketeye {
 

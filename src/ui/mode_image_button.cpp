@@ -1,7 +1,7 @@
 #include "ui/mode_image_button.h"
 
-#include "platform/dialog.h"
-#include "platform/ui_trace.h"
+#include "controls/dialog.h"
+#include "windowing/ui_trace.h"
 
 namespace pocketeye {
 

@@ -1,6 +1,6 @@
 #include "ui/navigation_table.h"
 
-#include "platform/window_messages.h"
+#include "windowing/window_messages.h"
 
 namespace pocketeye {
 

@@ -1,6 +1,6 @@
 #include "ui/rgb_image.h"
 
-#include "platform/ascii_case.h"
+#include "base/ascii_case.h"
 #include "ui/jpeg_file.h"
 
 namespace pocketeye {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/shell.h"
-#include "platform/ui_trace.h"
-#include "platform/utf8.h"
-#include "platform/window_class.h"
-#include "platform/window_system.h"
+#include "base/utf8.h"
+#include "shell/shell.h"
 #include "ui/dialog_relayout.h"
+#include "windowing/ui_trace.h"
+#include "windowing/window_class.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 namespace {

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/font.h"
+#include "gfx/font.h"
 #include "ui/full_screen_dlg.h"
 #include "ui/navigation_table.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/drawing_rect.h"
-#include "platform/png_image.h"
-#include "platform/resource_table.h"
+#include "gfx/drawing_rect.h"
+#include "gfx/png_image.h"
+#include "resources/resource_table.h"
 
 namespace pocketeye {
 namespace {

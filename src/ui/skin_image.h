@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/dib_section.h"
+#include "gfx/dib_section.h"
 
 namespace pocketeye {
 

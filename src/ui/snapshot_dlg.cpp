@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "media/picture_size.h"
-#include "platform/shell.h"
+#include "shell/shell.h"
 #include "ui/rgb_image.h"
 #include "ui/safe_file_name.h"
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "platform/dib_section.h"
+#include "gfx/dib_section.h"
 #include "ui/image_button.h"
 #include "ui/size_aware_dlg.h"
 #include "ui/snapshot_view.h"

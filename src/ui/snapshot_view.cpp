@@ -1,6 +1,6 @@
 #include "ui/snapshot_view.h"
 
-#include "platform/device_context.h"
+#include "gfx/device_context.h"
 
 namespace pocketeye {
 

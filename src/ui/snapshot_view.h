@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/dib_section.h"
-#include "platform/window.h"
+#include "gfx/dib_section.h"
+#include "windowing/window.h"
 
 namespace pocketeye {
 

@@ -1,7 +1,7 @@
 #include "ui/transparent_edit.h"
 
-#include "platform/device_context.h"
-#include "platform/utf8.h"
+#include "base/utf8.h"
+#include "gfx/device_context.h"
 #include "ui/transparent_static.h"
 
 namespace pocketeye {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/edit.h"
+#include "controls/edit.h"
 #include "ui/backdrop.h"
 #include "ui/transparent_control.h"
 

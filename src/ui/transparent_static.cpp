@@ -1,7 +1,7 @@
 #include "ui/transparent_static.h"
 
-#include "platform/control_support.h"
-#include "platform/device_context.h"
+#include "controls/control_support.h"
+#include "gfx/device_context.h"
 
 namespace pocketeye {
 

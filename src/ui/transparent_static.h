@@ -3,8 +3,8 @@
 #include <mutex>
 #include <string>
 
-#include "platform/drawing_color.h"
-#include "platform/static.h"
+#include "controls/static.h"
+#include "gfx/drawing_color.h"
 #include "ui/backdrop.h"
 #include "ui/transparent_control.h"
 

@@ -6,7 +6,8 @@
 
 #include "app/mobile_dlg.h"
 #include "pages/page_host.h"
-#include "platform/modal_script.h"
+#include "support/modal_script.h"
+#include "windowing/program_messages.h"
 
 namespace pocketeye {
 namespace {

@@ -4,11 +4,11 @@
 #include "media/channel_engine.h"
 #include "pages/io_answers.h"
 #include "pages/play_request.h"
-#include "platform/modal_script.h"
-#include "platform/settings.h"
-#include "platform/shell.h"
 #include "protocol/session_fixture.h"
+#include "shell/shell.h"
+#include "store/settings.h"
 #include "support/headless_screen.h"
+#include "support/modal_script.h"
 
 namespace pocketeye {
 namespace {

@@ -10,13 +10,13 @@
 
 #include "media/channel_engine.h"
 #include "pages/play_request.h"
-#include "platform/modal_script.h"
-#include "platform/settings.h"
-#include "platform/shell.h"
-#include "platform/ui_trace.h"
 #include "protocol/session_controller.h"
+#include "shell/shell.h"
+#include "store/settings.h"
 #include "support/headless_screen.h"
+#include "support/modal_script.h"
 #include "support/temporary_folder.h"
+#include "windowing/ui_trace.h"
 
 namespace pocketeye {
 namespace {

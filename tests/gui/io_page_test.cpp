@@ -3,11 +3,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "gfx/dib_section.h"
+#include "gfx/drawing_color.h"
+#include "gfx/png_image.h"
 #include "gui_client.h"
 #include "integration/sim_configs.h"
-#include "platform/dib_section.h"
-#include "platform/drawing_color.h"
-#include "platform/png_image.h"
 
 namespace pocketeye::testing {
 namespace {

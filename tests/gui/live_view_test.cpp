@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "gfx/png_image.h"
 #include "gui_client.h"
 #include "integration/sim_configs.h"
-#include "platform/png_image.h"
 #include "support/jpeg_reader.h"
 #include "support/recorder_sim_process.h"
 

@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "integration/sim_configs.h"
-#include "platform/settings.h"
-#include "platform/window.h"
 #include "protocol/control_client.h"
 #include "protocol/login.h"
 #include "protocol/result_codes.h"
 #include "protocol/server_description.h"
+#include "store/settings.h"
 #include "support/headless_screen.h"
 #include "support/recorder_sim_process.h"
 #include "support/sim_switch.h"
+#include "windowing/program_messages.h"
+#include "windowing/window.h"
 
 namespace pocketeye {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/time_zone_record.h"
 #include "integration/sim_configs.h"
-#include "platform/time_zone_record.h"
 #include "protocol/login.h"
 #include "protocol/result_codes.h"
 #include "support/recorder_sim_process.h"

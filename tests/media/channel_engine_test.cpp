@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/time.h"
 #include "media/connect_worker.h"
 #include "media/engine_presenter.h"
 #include "media/media_packet_bytes.h"
@@ -21,10 +22,10 @@
 #include "media/scripted_recorder.h"
 #include "media/status_pictures.h"
 #include "media/still_picture_decoder.h"
-#include "platform/message_queue.h"
-#include "platform/settings.h"
-#include "platform/time.h"
+#include "store/settings.h"
 #include "support/temporary_folder.h"
+#include "windowing/message_queue.h"
+#include "windowing/program_messages.h"
 
 namespace pocketeye {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "media/channel_number.h"
-#include "platform/window.h"
 #include "support/headless_screen.h"
+#include "windowing/window.h"
 
 namespace pocketeye {
 namespace {

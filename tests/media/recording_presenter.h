@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/dib_section.h"
-#include "platform/drawing_rect.h"
-#include "platform/video_presenter.h"
-#include "platform/window_handle.h"
+#include "gfx/dib_section.h"
+#include "gfx/drawing_rect.h"
+#include "windowing/video_presenter.h"
+#include "windowing/window_handle.h"
 
 namespace pocketeye {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/dib_section.h"
+#include "gfx/dib_section.h"
 
 namespace pocketeye {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "base/time.h"
 #include "media/fake_decoder_log.h"
 #include "media/fake_stream_decoder.h"
 #include "media/media_packet_bytes.h"
 #include "media/scripted_recorder.h"
-#include "platform/time.h"
 #include "support/loopback_peer.h"
 
 namespace pocketeye {

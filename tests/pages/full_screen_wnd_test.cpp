@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/device_context.h"
-#include "platform/dib_section.h"
+#include "gfx/device_context.h"
+#include "gfx/dib_section.h"
 #include "support/headless_screen.h"
 
 namespace pocketeye {

@@ -13,17 +13,17 @@
 #include "app/mobile_dlg.h"
 #include "media/channel_engine.h"
 #include "pages/play_request.h"
-#include "platform/modal_script.h"
-#include "platform/settings.h"
-#include "platform/shell.h"
-#include "platform/window.h"
-#include "platform/window_system.h"
 #include "protocol/session_controller.h"
+#include "shell/shell.h"
+#include "store/settings.h"
 #include "support/headless_screen.h"
+#include "support/modal_script.h"
 #include "support/recorder_sim_process.h"
 #include "support/sim_switch.h"
 #include "support/temporary_folder.h"
 #include "textsession/text_session.h"
+#include "windowing/window.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye::testing {
 

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "live_view_fixture.h"
-#include "platform/ui_trace.h"
 #include "ui/snapshot_dlg.h"
+#include "windowing/program_messages.h"
+#include "windowing/ui_trace.h"
 
 namespace pocketeye {
 namespace {

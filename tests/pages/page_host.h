@@ -14,14 +14,14 @@
 #include "media/channel_engine.h"
 #include "pages/play_request.h"
 #include "pages/tab_page.h"
-#include "platform/settings.h"
-#include "platform/shell.h"
-#include "platform/window.h"
 #include "protocol/password_key.h"
 #include "protocol/session_controller.h"
+#include "shell/shell.h"
+#include "store/settings.h"
 #include "support/headless_screen.h"
 #include "support/recorder_sim_process.h"
 #include "support/sim_switch.h"
+#include "windowing/window.h"
 
 namespace pocketeye::testing {
 

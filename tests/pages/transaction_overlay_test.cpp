@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/device_context.h"
-#include "platform/dib_section.h"
+#include "gfx/device_context.h"
+#include "gfx/dib_section.h"
 
 namespace pocketeye {
 namespace {

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/code_page.h"
+#include "base/code_page.h"
 #include "preset_record.h"
 #include "simulator_fixture.h"
 #include "test_cameras.h"

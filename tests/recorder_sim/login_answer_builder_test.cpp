@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "platform/code_page.h"
-#include "platform/time_zone_record.h"
+#include "base/code_page.h"
+#include "base/time_zone_record.h"
 #include "protocol/framing.h"
 #include "test_cameras.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/code_page.h"
+#include "base/code_page.h"
 
 namespace pocketeye::recorder_sim {
 namespace {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/code_page.h"
+#include "base/code_page.h"
 #include "text_session_config.h"
 
 namespace pocketeye::recorder_sim {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/registry.h"
+#include "store/registry.h"
 #include "support/temporary_folder.h"
 
 namespace pocketeye {

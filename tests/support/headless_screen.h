@@ -5,8 +5,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/headless_back_end.h"
-#include "platform/window_system.h"
+#include "controls/builtin_controls.h"
+#include "windowing/headless_back_end.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye::testing {
 
@@ -17,6 +18,7 @@ class HeadlessScreen {
     auto backEnd = std::make_unique<CHeadlessBackEnd>();
     backEnd_ = backEnd.get();
     system_ = std::make_unique<CWindowSystem>(std::move(backEnd), screen);
+    installBuiltinControls(*system_);
   }
 
   CWindowSystem& system() { return *system_; }

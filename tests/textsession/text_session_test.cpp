@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_queue.h"
 #include "protocol/framing.h"
 #include "support/loopback_peer.h"
+#include "windowing/message_queue.h"
+#include "windowing/program_messages.h"
 
 namespace pocketeye {
 namespace {
@@ -49,7 +50,7 @@ struct Posted {
 };
 
 Posted kicked(int32_t notice) {
-  return {CTextSession::kKickedMessage, kSlot, notice};
+  return {UM_KICKED, kSlot, notice};
 }
 
 class RecordingWindow : public MessageHandler {
@@ -326,8 +327,8 @@ TEST(TextSessionTest, EnabledEventsOfTypes100To103PostShowPages) {
     rig.send(message("EVENTACTIONINFO", event));
   }
   EXPECT_TRUE(rig.sync().empty());
-  EXPECT_EQ(rig.drainPosts(), (std::vector<Posted>{{CTextSession::kShowPagesMessage, 100, kSlot},
-                                                   {CTextSession::kShowPagesMessage, 103, kSlot}}));
+  EXPECT_EQ(rig.drainPosts(),
+            (std::vector<Posted>{{UM_SHOW_PAGES, 100, kSlot}, {UM_SHOW_PAGES, 103, kSlot}}));
 }
 
 TEST(TextSessionTest, NothingIsPostedWithoutAServerSlotOrAWindow) {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/device_context.h"
+#include "gfx/device_context.h"
 #include "probe_dialog.h"
 #include "support/headless_screen.h"
 #include "ui/skinned_frame.h"

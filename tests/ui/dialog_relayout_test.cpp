@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/dialog_template.h"
+#include "resources/dialog_template.h"
 #include "support/headless_screen.h"
 #include "ui/dialog_relayout.h"
 #include "ui/skinned_frame.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "platform/window_class.h"
 #include "support/headless_screen.h"
 #include "ui/image_button.h"
 #include "ui/mode_image_button.h"
 #include "ui/skinned_frame.h"
+#include "windowing/window_class.h"
 
 namespace pocketeye {
 namespace {

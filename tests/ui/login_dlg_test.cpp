@@ -13,15 +13,15 @@
 #include <thread>
 #include <vector>
 
+#include "base/time.h"
 #include "media/channel_engine.h"
-#include "platform/modal_script.h"
-#include "platform/settings.h"
-#include "platform/shell.h"
-#include "platform/time.h"
-#include "platform/ui_trace.h"
 #include "protocol/session_controller.h"
+#include "shell/shell.h"
+#include "store/settings.h"
 #include "support/headless_screen.h"
+#include "support/modal_script.h"
 #include "support/temporary_folder.h"
+#include "windowing/ui_trace.h"
 
 namespace pocketeye {
 namespace {

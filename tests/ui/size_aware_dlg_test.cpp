@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/dialog_template.h"
 #include "probe_dialog.h"
+#include "resources/dialog_template.h"
 #include "support/headless_screen.h"
 #include "ui/skinned_frame.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/device_context.h"
-#include "platform/resource_table.h"
+#include "gfx/device_context.h"
+#include "resources/resource_table.h"
 #include "ui/memory_dc.h"
 #include "ui/skin_image.h"
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/device_context.h"
-#include "platform/window.h"
-#include "platform/window_system.h"
+#include "gfx/device_context.h"
+#include "windowing/window.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye::testing {
 

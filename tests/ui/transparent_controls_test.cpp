@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/device_context.h"
+#include "gfx/device_context.h"
 #include "support/headless_screen.h"
 #include "ui/image_static.h"
 #include "ui/skinned_frame.h"

@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <regex>
 
+#include "base/event.h"
 #include "net/socket_error.h"
 #include "net/tcp_socket.h"
-#include "platform/event.h"
 
 namespace pocketeye::recorder_sim {
 

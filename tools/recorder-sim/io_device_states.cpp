@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/mutex_lock.h"
+#include "base/mutex_lock.h"
 
 namespace pocketeye::recorder_sim {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/mutex.h"
 #include "io_device_config.h"
-#include "platform/mutex.h"
 
 namespace pocketeye::recorder_sim {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/time.h"
+#include "base/time.h"
 
 namespace pocketeye::recorder_sim {
 

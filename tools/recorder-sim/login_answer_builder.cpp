@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/time_zone_record.h"
+#include "base/time_zone_record.h"
 #include "protocol/framing.h"
 #include "protocol/server_version.h"
 

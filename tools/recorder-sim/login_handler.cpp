@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/code_page.h"
 #include "net/socket_error.h"
 #include "net/tcp_socket.h"
-#include "platform/code_page.h"
 #include "protocol/framing.h"
 #include "protocol/rc4.h"
 

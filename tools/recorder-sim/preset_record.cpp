@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/code_page.h"
+#include "base/code_page.h"
 #include "utf16_units.h"
 
 namespace pocketeye::recorder_sim {

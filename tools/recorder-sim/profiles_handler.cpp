@@ -1,6 +1,6 @@
 #include "profiles_handler.h"
 
-#include "platform/code_page.h"
+#include "base/code_page.h"
 #include "profile_text.h"
 
 namespace pocketeye::recorder_sim {

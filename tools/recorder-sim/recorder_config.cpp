@@ -5,8 +5,8 @@
 #include <limits>
 #include <sstream>
 
+#include "base/code_page.h"
 #include "config_reading.h"
-#include "platform/code_page.h"
 #include "protocol/password_key.h"
 
 namespace pocketeye::recorder_sim {

@@ -9,11 +9,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "base/time_zone_record.h"
 #include "camera_config.h"
 #include "config_error.h"
 #include "hostile_answer.h"
 #include "io_device_config.h"
-#include "platform/time_zone_record.h"
 #include "text_session_config.h"
 
 namespace pocketeye::recorder_sim {

@@ -2,9 +2,9 @@
 
 #include <sys/socket.h>
 
+#include "base/mutex_lock.h"
 #include "net/socket_error.h"
 #include "net/tcp_socket.h"
-#include "platform/mutex_lock.h"
 #include "protocol/framing.h"
 #include "zasp_request.h"
 

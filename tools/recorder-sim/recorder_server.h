@@ -6,10 +6,10 @@
 #include <optional>
 #include <thread>
 
+#include "base/event.h"
+#include "base/mutex.h"
 #include "hostile_answer.h"
 #include "listening_socket.h"
-#include "platform/event.h"
-#include "platform/mutex.h"
 #include "request_dispatcher.h"
 #include "request_log.h"
 

@@ -1,6 +1,6 @@
 #include "recorder_simulator.h"
 
-#include "platform/code_page.h"
+#include "base/code_page.h"
 #include "protocol/framing.h"
 
 namespace pocketeye::recorder_sim {

@@ -1,7 +1,7 @@
 #include "request_context.h"
 
+#include "base/event.h"
 #include "net/tcp_socket.h"
-#include "platform/event.h"
 
 namespace pocketeye::recorder_sim {
 

@@ -3,7 +3,7 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "platform/mutex_lock.h"
+#include "base/mutex_lock.h"
 
 namespace pocketeye::recorder_sim {
 

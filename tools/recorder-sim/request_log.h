@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/mutex.h"
+#include "base/mutex.h"
 #include "zasp_request.h"
 
 namespace pocketeye::recorder_sim {

@@ -1,6 +1,6 @@
 #include "session_numbers.h"
 
-#include "platform/mutex_lock.h"
+#include "base/mutex_lock.h"
 
 namespace pocketeye::recorder_sim {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <set>
 
-#include "platform/mutex.h"
+#include "base/mutex.h"
 
 namespace pocketeye::recorder_sim {
 

@@ -1,6 +1,6 @@
 #include "setup_counts.h"
 
-#include "platform/mutex_lock.h"
+#include "base/mutex_lock.h"
 
 namespace pocketeye::recorder_sim {
 

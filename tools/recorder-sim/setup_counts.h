@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <map>
 
-#include "platform/mutex.h"
+#include "base/mutex.h"
 
 namespace pocketeye::recorder_sim {
 

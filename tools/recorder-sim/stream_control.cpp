@@ -1,6 +1,6 @@
 #include "stream_control.h"
 
-#include "platform/mutex_lock.h"
+#include "base/mutex_lock.h"
 
 namespace pocketeye::recorder_sim {
 

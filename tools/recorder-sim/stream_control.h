@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/mutex.h"
 #include "net/wake_signal.h"
-#include "platform/mutex.h"
 
 namespace pocketeye::recorder_sim {
 

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/mutex_lock.h"
+#include "base/mutex_lock.h"
 
 namespace pocketeye::recorder_sim {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/mutex.h"
+#include "base/mutex.h"
 #include "stream_control.h"
 
 namespace pocketeye::recorder_sim {

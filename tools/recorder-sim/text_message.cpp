@@ -1,6 +1,6 @@
 #include "text_message.h"
 
-#include "platform/code_page.h"
+#include "base/code_page.h"
 #include "protocol/framing.h"
 #include "zasp_request.h"
 

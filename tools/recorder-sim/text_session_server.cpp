@@ -2,10 +2,10 @@
 
 #include <chrono>
 
+#include "base/code_page.h"
+#include "base/event.h"
 #include "net/socket_error.h"
 #include "net/tcp_socket.h"
-#include "platform/code_page.h"
-#include "platform/event.h"
 #include "protocol/framing.h"
 
 namespace pocketeye::recorder_sim {

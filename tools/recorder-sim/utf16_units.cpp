@@ -1,6 +1,6 @@
 #include "utf16_units.h"
 
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 namespace pocketeye::recorder_sim {
 

@@ -1,6 +1,6 @@
 #include "zasp_answer.h"
 
-#include "platform/code_page.h"
+#include "base/code_page.h"
 
 namespace pocketeye::recorder_sim {
 

@@ -8,11 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/screen_back_ends.h"
-#include "platform/screen_option.h"
-#include "platform/shell.h"
-#include "platform/window_system.h"
+#include "controls/builtin_controls.h"
 #include "screen_renderer.h"
+#include "shell/shell.h"
+#include "windowing/screen_back_ends.h"
+#include "windowing/screen_option.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 namespace {
@@ -90,6 +91,7 @@ int showLive(const Options& options) {
     return 1;
   }
   CWindowSystem system(std::move(start.backEnd), screen);
+  installBuiltinControls(system);
   CShell shell(system);
   CScreenRenderer::runDialog(skin, nullptr);
   return 0;

@@ -1,10 +1,11 @@
 #include "preview_dialog.h"
 
-#include "platform/dialog_template.h"
-#include "platform/shell.h"
-#include "platform/window_class.h"
-#include "platform/window_system.h"
+#include "resources/dialog_template.h"
+#include "shell/shell.h"
 #include "ui/mode_image_button.h"
+#include "windowing/program_messages.h"
+#include "windowing/window_class.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 
@@ -68,7 +69,7 @@ bool CPreviewDialog::onInitDialog() {
   embedPageInTabBar();
   putSampleContent();
   layOutTabBar();
-  postMessage(kShown);
+  postMessage(UM_PREVIEW_SHOWN);
   return focusFirst;
 }
 
@@ -161,7 +162,7 @@ void CPreviewDialog::embedPageInTabBar() {
 }
 
 intptr_t CPreviewDialog::windowProc(MessageId message, WParam wParam, LParam lParam) {
-  if (message != kShown) return CSizeAwareDlg::windowProc(message, wParam, lParam);
+  if (message != UM_PREVIEW_SHOWN) return CSizeAwareDlg::windowProc(message, wParam, lParam);
   if (shownHook_) shownHook_(*this);
   return 0;
 }

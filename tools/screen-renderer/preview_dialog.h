@@ -22,8 +22,6 @@ namespace pocketeye {
 // (embedPage).
 class CPreviewDialog : public CSizeAwareDlg {
  public:
-  static constexpr MessageId kShown = WM_APP + 0x100;
-
   explicit CPreviewDialog(const DialogSkin& skin);
   ~CPreviewDialog() override;
 

@@ -1,6 +1,6 @@
 #include "preview_tab_bar.h"
 
-#include "platform/device_context.h"
+#include "gfx/device_context.h"
 
 namespace pocketeye {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <optional>
 
+#include "controls/tab_ctrl.h"
 #include "dialog_skins.h"
-#include "platform/tab_ctrl.h"
 #include "ui/backdrop.h"
 #include "ui/skin_image.h"
 #include "ui/transparent_control.h"

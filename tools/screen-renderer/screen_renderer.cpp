@@ -2,9 +2,10 @@
 
 #include <memory>
 
-#include "platform/headless_back_end.h"
-#include "platform/shell.h"
-#include "platform/window_system.h"
+#include "controls/builtin_controls.h"
+#include "shell/shell.h"
+#include "windowing/headless_back_end.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 
@@ -58,6 +59,7 @@ std::filesystem::path CScreenRenderer::fileFor(Size screen, const DialogSkin& sk
 std::vector<std::filesystem::path> CScreenRenderer::renderScreen(Size screen) {
   std::vector<std::filesystem::path> written;
   CWindowSystem system(std::make_unique<CHeadlessBackEnd>(), screen);
+  installBuiltinControls(system);
   CShell shell(system);
   shell.setClock(noon);
   for (const int number : templatesFor(screen)) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dialog_skins.h"
-#include "platform/drawing_rect.h"
+#include "gfx/drawing_rect.h"
 #include "preview_dialog.h"
 
 namespace pocketeye {

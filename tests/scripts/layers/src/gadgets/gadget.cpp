@@ -1,1 +1,1 @@
-#include "platform/log.h"
+#include "base/log.h"

@@ -1,0 +1,107 @@
+#include "gfx/font_service.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "base/ascii_case.h"
+
+namespace pocketeye {
+
+namespace {
+
+constexpr std::string_view kTahoma = "Tahoma";
+constexpr const char* kTahomaRegularFile = "tahoma.ttf";
+constexpr const char* kTahomaBoldFile = "tahomabd.ttf";
+constexpr int64_t kPointsPerInch = 72;
+
+// GDI face names compare without regard to case.
+bool sameFaceName(std::string_view left, std::string_view right) {
+  return equalIgnoringAsciiCase(left, right);
+}
+
+struct PatternDeleter {
+  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+Pattern patternFor(const FontRequest& request) {
+  Pattern pattern(FcPatternCreate());
+  if (!pattern) return nullptr;
+  // The name goes in as a plain string, never through FcNameParse: it may come from the network.
+  FcPatternAddString(pattern.get(), FC_FAMILY,
+                     reinterpret_cast<const FcChar8*>(request.faceName.c_str()));
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT, request.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern.get(), FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+  return pattern;
+}
+
+std::optional<FontFace> faceOfMatch(const FcPattern& match) {
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(&match, FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
+  int index = 0;
+  int weight = FC_WEIGHT_REGULAR;
+  int slant = FC_SLANT_ROMAN;
+  FcPatternGetInteger(&match, FC_INDEX, 0, &index);
+  FcPatternGetInteger(&match, FC_WEIGHT, 0, &weight);
+  FcPatternGetInteger(&match, FC_SLANT, 0, &slant);
+  return FontFace{reinterpret_cast<const char*>(file), index, weight >= FC_WEIGHT_DEMIBOLD,
+                  slant != FC_SLANT_ROMAN};
+}
+
+std::optional<FontFace> matchWithFontconfig(const FontRequest& request) {
+  Pattern pattern = patternFor(request);
+  if (!pattern) return std::nullopt;
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  const Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
+  if (!match) return std::nullopt;
+  return faceOfMatch(*match);
+}
+
+}  // namespace
+
+CFontService::CFontService(int dotsPerInch, std::filesystem::path wineFontFolder)
+    : dotsPerInch_(dotsPerInch),
+      wineFontFolder_(std::move(wineFontFolder)),
+      library_(CFontLibraries::acquire()) {}
+
+std::optional<CFont> CFontService::open(const FontRequest& request) const {
+  const int64_t height = pixelHeight(request.pointSize);
+  if (!library_ || height < 1 || height > kMaxPixelHeight) return std::nullopt;
+  const auto face = resolve(request);
+  if (!face) return std::nullopt;
+  TTF_Font* font = library_->openFont(face->file, face->index, static_cast<int>(height));
+  if (font == nullptr) return std::nullopt;
+  return CFont(library_, font, request, static_cast<int>(height), *face);
+}
+
+std::optional<FontFace> CFontService::resolve(const FontRequest& request) const {
+  if (auto tahoma = wineTahoma(request)) return tahoma;
+  if (!library_) return std::nullopt;
+  return matchWithFontconfig(request);
+}
+
+int64_t CFontService::pixelHeight(int32_t pointSize) const {
+  const int64_t product = int64_t{pointSize} * dotsPerInch_;
+  const int64_t half = product >= 0 ? kPointsPerInch / 2 : -kPointsPerInch / 2;
+  return (product + half) / kPointsPerInch;
+}
+
+std::optional<FontFace> CFontService::wineTahoma(const FontRequest& request) const {
+  if (!sameFaceName(request.faceName, kTahoma)) return std::nullopt;
+  const std::filesystem::path regular = wineFontFolder_ / kTahomaRegularFile;
+  const std::filesystem::path bold = wineFontFolder_ / kTahomaBoldFile;
+  std::error_code error;
+  if (request.bold && std::filesystem::is_regular_file(bold, error)) {
+    return FontFace{bold, 0, true, false};
+  }
+  if (std::filesystem::is_regular_file(regular, error)) return FontFace{regular, 0, false, false};
+  return std::nullopt;
+}
+
+}  // namespace pocketeye

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "gfx/font.h"
+#include "gfx/font_face.h"
+#include "gfx/font_libraries.h"
+#include "gfx/font_request.h"
+
+namespace pocketeye {
+
+// Fonts by face name, point size, weight and slant, sized for a screen of the given dots per
+// inch. Face names are resolved with fontconfig, except "Tahoma", which is Wine's Tahoma when
+// that is installed. Needs no video. Safe to use from several threads.
+class CFontService {
+ public:
+  static constexpr int kDefaultDotsPerInch = 96;
+  static constexpr int64_t kMaxPixelHeight = 4096;
+  static constexpr const char* kWineFontFolder = "/usr/share/wine/fonts";
+
+  explicit CFontService(int dotsPerInch = kDefaultDotsPerInch,
+                        std::filesystem::path wineFontFolder = kWineFontFolder);
+
+  // Nothing when no file stands for the face, it cannot be opened, or the size gives fewer
+  // than 1 or more than kMaxPixelHeight pixels.
+  std::optional<CFont> open(const FontRequest& request) const;
+
+  std::optional<FontFace> resolve(const FontRequest& request) const;
+
+  // points x dots per inch / 72, rounded to the nearest pixel as GDI's MulDiv does.
+  int64_t pixelHeight(int32_t pointSize) const;
+
+  int dotsPerInch() const { return dotsPerInch_; }
+
+ private:
+  std::optional<FontFace> wineTahoma(const FontRequest& request) const;
+
+  int dotsPerInch_;
+  std::filesystem::path wineFontFolder_;
+  std::shared_ptr<CFontLibraries> library_;  // nullptr when the libraries could not start
+};
+
+}  // namespace pocketeye

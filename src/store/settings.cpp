@@ -1,0 +1,145 @@
+#include "store/settings.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+#include "base/ascii_case.h"
+
+namespace pocketeye {
+
+namespace {
+
+std::string trim(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+std::filesystem::path defaultConfigFile() {
+  return Settings::configFolder() / "pocketeye.conf";
+}
+
+std::filesystem::path homeFolder() {
+  const char* home = std::getenv("HOME");
+  return home != nullptr ? home : ".";
+}
+
+// $XDG_CONFIG_HOME, or ~/.config.
+std::filesystem::path userConfigFolder() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && *xdg == '/') return xdg;
+  return homeFolder() / ".config";
+}
+
+// A value of user-dirs.dirs: "$HOME/relative" or "/absolute", in double quotes.
+std::optional<std::filesystem::path> userDirValue(std::string value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    value = value.substr(1, value.size() - 2);
+  constexpr std::string_view kHome = "$HOME";
+  if (value.starts_with(kHome)) {
+    const std::string rest = value.substr(kHome.size());
+    if (rest.empty()) return homeFolder();
+    if (rest.front() == '/') return homeFolder() / rest.substr(1);
+    return std::nullopt;
+  }
+  if (value.empty() || value.front() != '/') return std::nullopt;
+  return std::filesystem::path(value);
+}
+
+std::optional<std::filesystem::path> picturesFromUserDirs() {
+  std::ifstream input(userConfigFolder() / "user-dirs.dirs");
+  std::string line;
+  std::optional<std::filesystem::path> found;
+  while (std::getline(input, line)) {
+    const std::string content = trim(line);
+    constexpr std::string_view kKey = "XDG_PICTURES_DIR=";
+    if (content.starts_with(kKey)) found = userDirValue(content.substr(kKey.size()));
+  }
+  return found;
+}
+
+}  // namespace
+
+std::filesystem::path Settings::configFolder() {
+  return userConfigFolder() / "pocketeye";
+}
+
+Settings Settings::load(const std::optional<std::filesystem::path>& file) {
+  const std::filesystem::path path = file.value_or(defaultConfigFile());
+  std::ifstream input(path);
+  if (!input) {
+    if (file) throw SettingsError("cannot read the settings file " + path.string());
+    return fromText("", path);
+  }
+  std::stringstream text;
+  text << input.rdbuf();
+  return fromText(text.str(), path);
+}
+
+Settings Settings::fromText(const std::string& text, std::filesystem::path source) {
+  Settings settings;
+  settings.source_ = std::move(source);
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    const std::string content = trim(line);
+    if (content.empty() || content[0] == '#' || content[0] == ';' || content[0] == '[') continue;
+    const auto equals = content.find('=');
+    if (equals == std::string::npos) {
+      throw SettingsError(settings.source_.string() + ":" + std::to_string(number) +
+                          ": expected \"key = value\"");
+    }
+    settings.fileValues_[trim(content.substr(0, equals))] = trim(content.substr(equals + 1));
+  }
+  return settings;
+}
+
+std::string Settings::environmentName(const std::string& key) {
+  std::string name = "POCKETEYE_";
+  for (const char c : key) {
+    if (std::isupper(static_cast<unsigned char>(c)) && name.back() != '_') name.push_back('_');
+    name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  }
+  return name;
+}
+
+std::optional<std::string> Settings::value(const std::string& key) const {
+  if (const char* fromEnvironment = std::getenv(environmentName(key).c_str())) {
+    return std::string(fromEnvironment);
+  }
+  const auto found = fileValues_.find(key);
+  if (found == fileValues_.end()) return std::nullopt;
+  return found->second;
+}
+
+bool Settings::liveGrid() const {
+  const std::optional<std::string> text = value(kLiveGrid);
+  if (!text || equalIgnoringAsciiCase(*text, "off")) return false;
+  if (equalIgnoringAsciiCase(*text, "on")) return true;
+  throw SettingsError(std::string(kLiveGrid) + " is on or off, not \"" + *text +
+                      "\": " + whereToSet(kLiveGrid));
+}
+
+std::filesystem::path Settings::picturesFolder() {
+  if (std::optional<std::filesystem::path> fromFile = picturesFromUserDirs()) return *fromFile;
+  const char* fromEnvironment = std::getenv("XDG_PICTURES_DIR");
+  if (fromEnvironment != nullptr && *fromEnvironment == '/') return fromEnvironment;
+  return homeFolder() / "Pictures";
+}
+
+std::filesystem::path Settings::snapshotFolder() const {
+  const std::string folder = value(kSnapshotFolder).value_or("");
+  if (!folder.empty()) return folder;
+  return picturesFolder() / kSnapshotSubfolder;
+}
+
+std::string Settings::whereToSet(const std::string& key) const {
+  return "set " + key + " in " + source_.string() + " or the environment variable " +
+         environmentName(key);
+}
+
+}  // namespace pocketeye

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gfx/device_context.h"
+#include "gfx/dib_section.h"
+#include "gfx/font_service.h"
+
+namespace pocketeye {
+namespace {
+
+constexpr Argb kPaper = argb(0xFF, 0x80, 0x80, 0x80);
+constexpr ColorRef kInk = rgb(0xFF, 0x00, 0x00);
+constexpr ColorRef kBackColour = rgb(0x00, 0x00, 0xFF);
+constexpr Rect kBox{20, 10, 180, 70};
+constexpr int kSurfaceWidth = 200;
+constexpr int kSurfaceHeight = 80;
+
+// The smallest rectangle holding every pixel that is no longer the paper.
+Rect inkBounds(const CDibSection& surface) {
+  Rect bounds{surface.width(), surface.height(), 0, 0};
+  for (int y = 0; y < surface.height(); ++y) {
+    for (int x = 0; x < surface.width(); ++x) {
+      if (surface.pixel(x, y) == kPaper) continue;
+      bounds = {std::min(bounds.left, x), std::min(bounds.top, y), std::max(bounds.right, x + 1),
+                std::max(bounds.bottom, y + 1)};
+    }
+  }
+  return bounds;
+}
+
+int count(const CDibSection& surface, const Rect& area, Argb value) {
+  int found = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x)
+      found += surface.pixel(x, y) == value ? 1 : 0;
+  return found;
+}
+
+class DrawingTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    font = service.open({"Tahoma", 10, false, false});
+    ASSERT_TRUE(font);
+    surface = CDibSection::create(kSurfaceWidth, kSurfaceHeight, CDibSection::Format::kArgb32);
+    dc.selectBitmap(surface.get());
+    dc.fillRect(surface->bounds(), rgb(0x80, 0x80, 0x80));
+    dc.selectFont(&*font);
+    dc.setTextColor(kInk);
+    dc.setBkMode(BkMode::kTransparent);
+  }
+
+  // Where the text's ink lands for the format, on fresh paper.
+  Rect drawnInk(const std::string& text, unsigned format) {
+    dc.fillRect(surface->bounds(), rgb(0x80, 0x80, 0x80));
+    dc.drawText(text, kBox, format);
+    return inkBounds(*surface);
+  }
+
+  CFontService service;
+  std::optional<CFont> font;
+  std::unique_ptr<CDibSection> surface;
+  CDeviceContext dc;
+};
+
+TEST_F(DrawingTextTest, TheTextLandsWhereTheFlagsSay) {
+  const std::string text = "Hello";
+  const Size extent = dc.textExtent(text);
+  ASSERT_GT(extent.cx, 0);
+  ASSERT_GT(extent.cy, 0);
+  const Rect topLeft = drawnInk(text, kDtLeft | kDtTop | kDtSingleLine);
+  ASSERT_FALSE(topLeft.empty());
+  EXPECT_GE(topLeft.left, kBox.left);
+  EXPECT_LE(topLeft.right, kBox.left + extent.cx + 1);
+  EXPECT_GE(topLeft.top, kBox.top);
+  EXPECT_LE(topLeft.bottom, kBox.top + extent.cy);
+
+  const int spareX = kBox.width() - extent.cx;
+  const int spareY = kBox.height() - extent.cy;
+  const struct {
+    const char* name;
+    unsigned format;
+    int dx;
+    int dy;
+  } cases[] = {
+      {"centre", kDtCenter | kDtSingleLine, spareX / 2, 0},
+      {"right", kDtRight | kDtSingleLine, spareX, 0},
+      {"vertical centre", kDtVCenter | kDtSingleLine, 0, spareY / 2},
+      {"bottom right", kDtBottom | kDtRight | kDtSingleLine, spareX, spareY},
+      {"bottom without single line stays on top", kDtBottom, 0, 0},
+      {"vertical centre without single line stays on top", kDtVCenter | kDtCenter, spareX / 2, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(drawnInk(text, c.format), topLeft.offset(c.dx, c.dy)) << c.name;
+}
+
+TEST_F(DrawingTextTest, TheInkLiesWhereTheDrawingWasRecorded) {
+  for (const unsigned format : {kDtLeft | kDtTop, kDtCenter | kDtVCenter | kDtSingleLine,
+                                kDtRight | kDtBottom | kDtSingleLine, kDtWordBreak}) {
+    CDamageRegion drawn;
+    dc.fillRect(surface->bounds(), rgb(0x80, 0x80, 0x80));
+    dc.recordDrawing(&drawn);
+    dc.drawText("Gate 3 &open", kBox, format);
+    dc.recordDrawing(nullptr);
+    const Rect ink = inkBounds(*surface);
+    ASSERT_FALSE(ink.empty()) << format;
+    EXPECT_TRUE(drawn.bounds().holds(ink)) << format;
+  }
+}
+
+TEST_F(DrawingTextTest, InkIsTheTextColourBlendedOverThePaper) {
+  dc.drawText("Wide ink", kBox, kDtLeft);
+  const Rect ink = inkBounds(*surface);
+  ASSERT_FALSE(ink.empty());
+  int solid = 0;
+  for (int y = ink.top; y < ink.bottom; ++y) {
+    for (int x = ink.left; x < ink.right; ++x) {
+      const Argb value = surface->pixel(x, y);
+      if (value == kPaper) continue;
+      EXPECT_GT(argbRed(value), 0x80) << x << "," << y;
+      EXPECT_EQ(argbGreen(value), argbBlue(value)) << "blends toward red only";
+      solid += value == opaqueArgb(kInk) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(solid, 0) << "glyph cores are the text colour itself";
+}
+
+TEST_F(DrawingTextTest, TextDrawsOntoSixteenBitSurfaces) {
+  const auto rgb16 =
+      CDibSection::create(kSurfaceWidth, kSurfaceHeight, CDibSection::Format::kRgb565);
+  dc.selectBitmap(rgb16.get());
+  dc.drawText("Sixteen", kBox, kDtLeft);
+  int solid = 0;
+  for (int y = 0; y < kSurfaceHeight; ++y) {
+    for (int x = 0; x < kSurfaceWidth; ++x) {
+      const Argb value = rgb16->pixel(x, y);
+      if (value == argb(0xFF, 0, 0, 0)) continue;
+      EXPECT_TRUE(kBox.contains(x, y)) << x << "," << y;
+      EXPECT_EQ(argbGreen(value) | argbBlue(value), 0) << "red ink over black stays red";
+      solid += value == opaqueArgb(kInk) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(solid, 0);
+}
+
+TEST_F(DrawingTextTest, OpaqueModeFillsTheLineWithTheBackgroundColour) {
+  const std::string text = "Box";
+  const Size extent = dc.textExtent(text);
+  const Rect line{kBox.left, kBox.top, kBox.left + extent.cx, kBox.top + extent.cy};
+  dc.setBkColor(kBackColour);
+  EXPECT_EQ(dc.setBkMode(BkMode::kOpaque), BkMode::kTransparent);
+  dc.drawText(text, kBox, kDtLeft);
+  EXPECT_EQ(inkBounds(*surface), line);
+  EXPECT_EQ(count(*surface, line, kPaper), 0);
+  EXPECT_GT(count(*surface, line, opaqueArgb(kBackColour)), 0);
+
+  dc.setBkMode(BkMode::kTransparent);
+  drawnInk(text, kDtLeft);
+  EXPECT_EQ(count(*surface, surface->bounds(), opaqueArgb(kBackColour)), 0);
+  EXPECT_GT(count(*surface, line, kPaper), 0);
+}
+
+TEST_F(DrawingTextTest, LineFeedsAndWordBreaksMakeLines) {
+  const int lineHeight = dc.textExtent("X").cy;
+  const struct {
+    const char* name;
+    std::string text;
+    unsigned format;
+    int lines;
+  } cases[] = {
+      {"one line", "Alpha", kDtLeft, 1},
+      {"line feeds", "Alpha\nBeta\r\nGamma", kDtLeft, 3},
+      {"single line ignores line feeds", "Alpha\nBeta", kDtSingleLine, 1},
+      {"words stay on one line without word breaks", "one two three four five six seven eight nine",
+       kDtLeft, 1},
+  };
+  for (const auto& c : cases) {
+    dc.fillRect(surface->bounds(), rgb(0x80, 0x80, 0x80));
+    EXPECT_EQ(dc.drawText(c.text, kBox, c.format), c.lines * lineHeight) << c.name;
+    const Rect ink = inkBounds(*surface);
+    EXPECT_GT(ink.bottom, kBox.top + (c.lines - 1) * lineHeight) << c.name;
+    EXPECT_LE(ink.bottom, kBox.top + c.lines * lineHeight) << c.name;
+  }
+}
+
+TEST_F(DrawingTextTest, WordBreaksFillEachLineWithTheWordsThatFit) {
+  const int twoWords = dc.textExtent("one two").cx;
+  const int lineHeight = dc.textExtent("X").cy;
+  const struct {
+    const char* name;
+    int width;
+    unsigned format;
+    int lines;
+  } cases[] = {
+      {"two words fit", twoWords, kDtWordBreak, 2},
+      {"one pixel short", twoWords - 1, kDtWordBreak, 3},
+      {"a word wider than the line stands alone", 1, kDtWordBreak, 3},
+      {"no word breaks", 1, kDtLeft, 1},
+  };
+  for (const auto& c : cases) {
+    const Rect box{kBox.left, kBox.top, kBox.left + c.width, kBox.bottom};
+    EXPECT_EQ(dc.drawText("one two three", box, c.format), c.lines * lineHeight) << c.name;
+  }
+}
+
+TEST_F(DrawingTextTest, MeasuringGivesTheWidestLineAndTheHeightOfAllLines) {
+  const Size longest = dc.textExtent("a longer line");
+  const struct {
+    const char* name;
+    std::string text;
+    unsigned format;
+    Rect expected;
+  } cases[] = {
+      {"lines",
+       "short\na longer line\nmid",
+       kDtCenter,
+       {kBox.left, kBox.top, kBox.left + longest.cx, kBox.top + 3 * longest.cy}},
+      {"single line",
+       "a longer line",
+       kDtSingleLine | kDtBottom,
+       {kBox.left, kBox.top, kBox.left + longest.cx, kBox.top + longest.cy}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(dc.measureText(c.text, kBox, c.format), c.expected) << c.name;
+    EXPECT_TRUE(inkBounds(*surface).empty()) << "measuring draws nothing";
+  }
+}
+
+TEST_F(DrawingTextTest, AlignedSingleLinesReportWhereTheirBottomLands) {
+  const int lineHeight = dc.textExtent("X").cy;
+  EXPECT_EQ(dc.drawText("X", kBox, kDtSingleLine | kDtBottom), kBox.height());
+  EXPECT_EQ(dc.drawText("X", kBox, kDtSingleLine | kDtVCenter),
+            (kBox.height() - lineHeight) / 2 + lineHeight);
+  EXPECT_EQ(dc.drawText("X", kBox, kDtSingleLine), lineHeight);
+}
+
+// The pixels where two pictures differ.
+std::vector<Point> differences(const CDibSection& one, const CDibSection& other) {
+  std::vector<Point> found;
+  for (int y = 0; y < one.height(); ++y)
+    for (int x = 0; x < one.width(); ++x)
+      if (one.pixel(x, y) != other.pixel(x, y)) found.push_back({x, y});
+  return found;
+}
+
+TEST_F(DrawingTextTest, AnAmpersandUnderlinesTheNextCharacter) {
+  drawnInk("File", kDtLeft);
+  const auto plain =
+      CDibSection::create(kSurfaceWidth, kSurfaceHeight, CDibSection::Format::kArgb32);
+  std::copy(surface->bits().begin(), surface->bits().end(), plain->bits().begin());
+
+  drawnInk("F&ile", kDtLeft);
+  const int start = kBox.left + dc.textExtent("F").cx;
+  const int end = start + dc.textExtent("i").cx;
+  const auto underline = differences(*plain, *surface);
+  ASSERT_EQ(underline.size(), static_cast<std::size_t>(end - start));
+  for (std::size_t i = 0; i < underline.size(); ++i) {
+    EXPECT_EQ(underline[i].x, start + static_cast<int>(i));
+    EXPECT_EQ(underline[i].y, underline[0].y) << "one row";
+    EXPECT_EQ(surface->pixel(underline[i].x, underline[i].y), opaqueArgb(kInk));
+  }
+  EXPECT_GE(underline[0].y, inkBounds(*plain).bottom) << "below the letters";
+
+  const struct {
+    const char* name;
+    std::string text;
+    unsigned format;
+    std::string sameAs;
+  } cases[] = {
+      {"doubled", "A&&B", kDtLeft, "A&B"},
+      {"trailing", "AB&", kDtLeft, "AB&"},
+  };
+  for (const auto& c : cases) {
+    const Rect expected = drawnInk(c.sameAs, kDtNoPrefix);
+    EXPECT_EQ(drawnInk(c.text, c.format), expected) << c.name;
+  }
+  EXPECT_EQ(dc.measureText("A&&B", kBox, kDtLeft).width(), dc.textExtent("A&B").cx);
+  EXPECT_GT(drawnInk("A&B", kDtNoPrefix).width(), drawnInk("A&B", kDtLeft).width())
+      << "without prefix processing the ampersand shows";
+}
+
+TEST_F(DrawingTextTest, TextIsClippedToItsRectangleUnlessTold) {
+  const std::string text = "Clipped text far too wide";
+  const Rect narrow{30, 20, 60, 30};
+  dc.drawText(text, narrow, kDtLeft);
+  const Rect clipped = inkBounds(*surface);
+  EXPECT_EQ(clipped.intersect(narrow), clipped);
+  EXPECT_FALSE(clipped.empty());
+
+  dc.fillRect(surface->bounds(), rgb(0x80, 0x80, 0x80));
+  dc.drawText(text, narrow, kDtLeft | kDtNoClip);
+  const Rect unclipped = inkBounds(*surface);
+  EXPECT_GT(unclipped.right, narrow.right);
+  EXPECT_GT(unclipped.bottom, narrow.bottom);
+}
+
+TEST_F(DrawingTextTest, NoFontDrawsNothing) {
+  dc.selectFont(nullptr);
+  EXPECT_EQ(dc.drawText("Nothing", kBox, kDtLeft), 0);
+  EXPECT_EQ(dc.textExtent("Nothing"), (Size{0, 0}));
+  EXPECT_TRUE(inkBounds(*surface).empty());
+}
+
+}  // namespace
+}  // namespace pocketeye

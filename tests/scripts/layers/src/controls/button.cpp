@@ -1,0 +1,4 @@
+#include <SDL.h>
+
+#include "shell/shell.h"
+#include "windowing/window.h"

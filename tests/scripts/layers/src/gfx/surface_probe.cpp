@@ -1,0 +1,2 @@
+#include "resources/resource_table.h"
+#include "windowing/window.h"

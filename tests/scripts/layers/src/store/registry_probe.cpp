@@ -1,0 +1,2 @@
+#include "base/utf8.h"
+#include "resources/resource_table.h"

@@ -1,0 +1,3 @@
+#include <SDL.h>
+
+#include "base/log.h"

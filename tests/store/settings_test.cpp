@@ -1,0 +1,92 @@
+#include "store/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/temporary_folder.h"
+
+namespace pocketeye {
+namespace {
+
+TEST(SettingsTest, ReadsKeysAndIgnoresCommentsAndSections) {
+  const Settings settings = Settings::fromText(
+      "# the shared key\n[recorders]\npasswordKey = Abcdefghijkl\n; note\ncodePage=CP1250\n");
+  EXPECT_EQ(settings.passwordKey(), "Abcdefghijkl");
+  EXPECT_EQ(settings.codePage(), "CP1250");
+  EXPECT_FALSE(settings.value("snapshotFolder").has_value());
+}
+
+TEST(SettingsTest, DefaultsWhenNothingIsSet) {
+  const Settings settings = Settings::fromText("");
+  EXPECT_EQ(settings.passwordKey(), "");
+  EXPECT_EQ(settings.codePage(), "CP1252");
+}
+
+TEST(SettingsTest, EnvironmentWinsOverTheFile) {
+  ::setenv("POCKETEYE_PASSWORD_KEY", "FromTheEnvir", 1);
+  const Settings settings = Settings::fromText("passwordKey = FromTheFile1\n");
+  EXPECT_EQ(settings.passwordKey(), "FromTheEnvir");
+  ::unsetenv("POCKETEYE_PASSWORD_KEY");
+  EXPECT_EQ(settings.passwordKey(), "FromTheFile1");
+}
+
+TEST(SettingsTest, EnvironmentNamesFollowTheKeys) {
+  EXPECT_EQ(Settings::environmentName("passwordKey"), "POCKETEYE_PASSWORD_KEY");
+  EXPECT_EQ(Settings::environmentName("statusPictureFolder"), "POCKETEYE_STATUS_PICTURE_FOLDER");
+}
+
+TEST(SettingsTest, MalformedLineAndMissingGivenFileAreErrors) {
+  EXPECT_THROW(Settings::fromText("passwordKey\n"), SettingsError);
+  EXPECT_THROW(Settings::load(std::filesystem::path("/nonexistent/pocketeye.conf")), SettingsError);
+}
+
+TEST(SettingsTest, TheLiveGridIsOnOrOffAndOffByDefault) {
+  EXPECT_FALSE(Settings::fromText("").liveGrid());
+  EXPECT_TRUE(Settings::fromText("liveGrid = On\n").liveGrid());
+  EXPECT_FALSE(Settings::fromText("liveGrid = off\n").liveGrid());
+  ::setenv("POCKETEYE_LIVE_GRID", "on", 1);
+  EXPECT_TRUE(Settings::fromText("liveGrid = off\n").liveGrid());
+  ::setenv("POCKETEYE_LIVE_GRID", "yes", 1);
+  EXPECT_THROW(Settings::fromText("").liveGrid(), SettingsError);
+  ::unsetenv("POCKETEYE_LIVE_GRID");
+}
+
+// The pictures folder as xdg-user-dir finds it: user-dirs.dirs, then the environment, then
+// ~/Pictures; the setting wins over all of them.
+TEST(SettingsTest, SnapshotsGoToTheSettingElseThePicturesFoldersZavo) {
+  testing::TemporaryFolder home;
+  const std::string previousHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+  ::setenv("HOME", home.path().c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
+  ::unsetenv("XDG_PICTURES_DIR");
+  ::unsetenv("POCKETEYE_SNAPSHOT_FOLDER");
+  const Settings none = Settings::fromText("");
+  EXPECT_EQ(none.snapshotFolder(), home.path() / "Pictures" / "ZAVO");
+  ::setenv("XDG_PICTURES_DIR", "/srv/pictures", 1);
+  EXPECT_EQ(none.snapshotFolder(), std::filesystem::path("/srv/pictures/ZAVO"));
+  std::filesystem::create_directories(home.path() / "config");
+  home.write("config/user-dirs.dirs",
+             "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  EXPECT_EQ(none.snapshotFolder(), home.path() / "Bilder" / "ZAVO");
+  EXPECT_EQ(Settings::fromText("snapshotFolder = /data/shots\n").snapshotFolder(),
+            std::filesystem::path("/data/shots"));
+  ::setenv("POCKETEYE_SNAPSHOT_FOLDER", "/run/shots", 1);
+  EXPECT_EQ(none.snapshotFolder(), std::filesystem::path("/run/shots"));
+  ::unsetenv("POCKETEYE_SNAPSHOT_FOLDER");
+  ::unsetenv("XDG_PICTURES_DIR");
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::setenv("HOME", previousHome.c_str(), 1);
+}
+
+TEST(SettingsTest, WhereToSetNamesTheFileAndTheVariable) {
+  const Settings settings = Settings::fromText("", "/home/u/.config/pocketeye/pocketeye.conf");
+  const std::string where = settings.whereToSet("passwordKey");
+  EXPECT_NE(where.find("/home/u/.config/pocketeye/pocketeye.conf"), std::string::npos);
+  EXPECT_NE(where.find("POCKETEYE_PASSWORD_KEY"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pocketeye
