@@ -335,9 +335,11 @@ void CCameraListPage::refreshSnapshots() {
   updatePageIndicator();
 }
 
+// The snapshots of the cameras the page shows; those of the other pages come with their page
+// (showMissingSnapshots), so that a recorder of hundreds of cameras costs a page's worth.
 void CCameraListPage::showStoredSnapshots() {
-  for (std::size_t index = 0; index < session_.cameraCount(); ++index)
-    engine_.showSnapshot(session_.camera(index)->snapshot(), static_cast<int32_t>(index));
+  for (const int32_t channel : shownCameras())
+    engine_.showSnapshot(session_.camera(static_cast<std::size_t>(channel))->snapshot(), channel);
   engine_.videoWall().setChannelCount(static_cast<int>(session_.cameraCount()));
 }
 
