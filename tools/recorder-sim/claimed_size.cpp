@@ -33,9 +33,7 @@ class RbspReader {
   uint32_t bit() {
     if (position_ >= bytes_.size() * 8)
       throw std::runtime_error("sequence parameter set too short");
-    const uint32_t value = (bytes_[position_ / 8] >> (7 - position_ % 8)) & 1U;
-    ++position_;
-    return value;
+    return bitAt(position_++);
   }
   uint32_t bits(int count) {
     uint32_t value = 0;
@@ -53,12 +51,16 @@ class RbspReader {
   // The bits left before the stop bit.
   std::size_t bitsBeforeStop() const {
     std::size_t end = bytes_.size() * 8;
-    while (end > position_ && ((bytes_[(end - 1) / 8] >> (7 - (end - 1) % 8)) & 1U) == 0)
+    while (end > position_ && bitAt(end - 1) == 0)
       --end;
     return end > position_ ? end - 1 - position_ : 0;
   }
 
  private:
+  uint32_t bitAt(std::size_t index) const {
+    return (uint32_t{bytes_[index / 8]} >> (7 - index % 8)) & 1U;
+  }
+
   std::vector<uint8_t> bytes_;
   std::size_t position_ = 0;
 };
