@@ -1,20 +1,26 @@
 #include "cli/camera_commands.h"
 
-#include <fstream>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 #include "cli/cli_json.h"
 #include "cli/cli_session.h"
+#include "store/atomic_file.h"
 
 namespace pocketeye {
 
 namespace {
 
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(file.flush());
+// The whole picture or nothing at the name; why not, when it fails.
+std::optional<std::string> writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  CAtomicFile file(path);
+  if (file.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) &&
+      file.commit()) {
+    return std::nullopt;
+  }
+  return file.errorText();
 }
 
 }  // namespace
@@ -38,8 +44,8 @@ int runSnapshot(const CliContext& context) {
                 << (fetched ? "" : session.requestFailure()) << "\n";
     return kExitRequestFailed;
   }
-  if (!writeFile(path, jpeg)) {
-    context.err << "pocketeye-cli: cannot write " << path << "\n";
+  if (const auto problem = writeFile(path, jpeg)) {
+    context.err << "pocketeye-cli: cannot write " << path << ": " << *problem << "\n";
     return kExitRequestFailed;
   }
   context.out << nlohmann::json{{"camera", index}, {"bytes", jpeg.size()}} << "\n";

@@ -28,8 +28,8 @@ int runRemember(const CliContext& context) {
   ServerList servers;
   servers.loadServerList();
   servers.recordServer(entry);
-  if (!servers.saveServerList()) {
-    context.err << "pocketeye-cli: cannot write the list of recent recorders\n";
+  if (const Failure failure = servers.saveServerList(); !failure.empty()) {
+    context.err << "pocketeye-cli: cannot " << failure.describe() << "\n";
     return kExitRequestFailed;
   }
   context.out << nlohmann::json{{"remembered",

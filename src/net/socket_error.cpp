@@ -25,6 +25,11 @@ SocketError SocketError::timedOut(uint32_t timeoutMs) {
   return SocketError(ETIMEDOUT, "no data for " + durationText(timeoutMs));
 }
 
+SocketError SocketError::sendTimedOut(uint32_t timeoutMs) {
+  return SocketError(ETIMEDOUT,
+                     "the recorder did not take what was sent within " + durationText(timeoutMs));
+}
+
 SocketError SocketError::cancelled() {
   return SocketError(ECANCELED, "stopped");
 }

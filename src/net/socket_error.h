@@ -17,6 +17,8 @@ class SocketError : public std::runtime_error {
 
   static SocketError closedByPeer();
   static SocketError timedOut(uint32_t timeoutMs);
+  // ETIMEDOUT: the peer did not take all the bytes within that time.
+  static SocketError sendTimedOut(uint32_t timeoutMs);
   // ECANCELED: a stop was asked for while the connection waited (CCancelScope).
   static SocketError cancelled();
 

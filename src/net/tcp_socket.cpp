@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <span>
 
 #include "base/code_page.h"
@@ -173,22 +174,44 @@ void CTcpSocket::connectUsing(const std::string& host, uint16_t port,
   adopt(handle);
 }
 
-void CTcpSocket::sendAll(std::span<const uint8_t> bytes) {
+// The send never blocks: only the wait for room does, and that one has the deadline.
+void CTcpSocket::sendAll(std::span<const uint8_t> bytes, uint32_t timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!bytes.empty()) {
-    const ssize_t sent = ::send(handle_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const ssize_t sent = ::send(handle_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      waitForRoom(deadline, timeoutMs);
+      continue;
+    }
     if (sent == 0) throw SocketError::closedByPeer();
     if (sent < 0) throw SocketError(errno);
     bytes = bytes.subspan(static_cast<std::size_t>(sent));
   }
 }
 
-void CTcpSocket::sendAll(std::string_view bytes) {
-  sendAll(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+void CTcpSocket::sendAll(std::string_view bytes, uint32_t timeoutMs) {
+  sendAll(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), timeoutMs);
 }
 
-void CTcpSocket::sendText(std::string_view text) {
-  sendAll(toDeviceText(text));
+void CTcpSocket::sendText(std::string_view text, uint32_t timeoutMs) {
+  sendAll(toDeviceText(text), timeoutMs);
+}
+
+void CTcpSocket::waitForRoom(std::chrono::steady_clock::time_point deadline, uint32_t timeoutMs) {
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  if (left.count() <= 0) throw SocketError::sendTimedOut(timeoutMs);
+  switch (waitFor(handle_, POLLOUT, static_cast<int>(left.count()))) {
+    case WaitOutcome::kCancelled:
+      throw SocketError::cancelled();
+    case WaitOutcome::kTimedOut:
+      throw SocketError::sendTimedOut(timeoutMs);
+    case WaitOutcome::kFailed:
+      throw SocketError(errno);
+    case WaitOutcome::kReady:
+      break;
+  }
 }
 
 bool CTcpSocket::waitReadable(uint32_t timeoutMs) {

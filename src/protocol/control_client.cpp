@@ -60,40 +60,76 @@ CControlClient::Request::Request(CControlClient& client)
 std::string CControlClient::Request::format(const RequestFormat& request,
                                             std::initializer_list<FormatArgument> rest) {
   held();
-  std::vector<FormatArgument> arguments{std::string_view(url()), client_->sequence_++};
-  arguments.insert(arguments.end(), rest.begin(), rest.end());
-  return formatRequest(request.text, arguments);
+  return client_->formatHeld(client_->url_, request, std::span(rest.begin(), rest.size()));
 }
 
 std::optional<ControlAnswer> CControlClient::Request::exchange(
     const RequestFormat& request, std::initializer_list<FormatArgument> rest,
     const ExchangeOptions& options) {
-  CTcpSocket socket;
-  socket.connectBlocking(host(), port());
-  if (!socket.isOpen() && options.withoutConnection == WithoutConnection::kEndAtOnce) {
-    fail(socket.connectFailure());
-    return std::nullopt;
+  ControlOutcome outcome = run(
+      host(), port(), [&] { return format(request, rest); }, request, options);
+  if (outcome.answer) {
+    logDebug(kLogTag, request.method, " ", url(), ": status 200");
+    succeed();
+  } else {
+    fail(std::move(outcome.failure));
   }
+  return std::move(outcome.answer);
+}
+
+ControlOutcome CControlClient::exchangeBesideOthers(const RequestFormat& request,
+                                                    std::vector<FormatArgument> rest,
+                                                    const ExchangeOptions& options) {
+  std::string host;
+  std::string url;
+  uint16_t port = kDefaultRecorderPort;
+  {
+    MutexLock lock(mutex_);
+    host = host_;
+    url = url_;
+    port = port_;
+  }
+  ControlOutcome outcome = run(
+      host, port,
+      [&] {
+        MutexLock lock(mutex_);
+        return formatHeld(url, request, rest);
+      },
+      request, options);
+  if (!outcome.answer) logInfo(kLogTag, url, ": ", outcome.failure.describe());
+  return outcome;
+}
+
+ControlOutcome CControlClient::run(const std::string& host, uint16_t port, const Formatter& format,
+                                   const RequestFormat& request, const ExchangeOptions& options) {
+  CTcpSocket socket;
+  socket.connectBlocking(host, port);
+  if (!socket.isOpen() && options.withoutConnection == WithoutConnection::kEndAtOnce)
+    return {std::nullopt, socket.connectFailure()};
   std::string step = requestStep(request.method);
   try {
-    socket.sendText(format(request, rest));
+    socket.sendText(format());
     step = answerStep(request.method);
     ControlAnswer answer;
     answer.headers = readHeaderBlock(socket, kHeaderTerminator, request.headerTimeoutMs);
     const auto status = answerStatus(answer.headers, request.versionToken);
     if (status != kStatusOk) {
-      fail(statusFailure(request.method, answer.headers, request.versionToken, status));
-      return std::nullopt;
+      return {std::nullopt,
+              statusFailure(request.method, answer.headers, request.versionToken, status)};
     }
     if (options.body) answer.body = readAnswerBody(socket, answer.headers, *options.body);
-    logDebug(kLogTag, request.method, " ", url(), ": status 200");
-    succeed();
-    return answer;
+    return {std::move(answer), {}};
   } catch (const std::exception& error) {
     // A request that went on without a connection failed for want of it.
-    fail(socket.isOpen() ? failureOf(step, error) : socket.connectFailure());
-    return std::nullopt;
+    return {std::nullopt, socket.isOpen() ? failureOf(step, error) : socket.connectFailure()};
   }
+}
+
+std::string CControlClient::formatHeld(const std::string& url, const RequestFormat& request,
+                                       std::span<const FormatArgument> rest) {
+  std::vector<FormatArgument> arguments{std::string_view(url), sequence_++};
+  arguments.insert(arguments.end(), rest.begin(), rest.end());
+  return formatRequest(request.text, arguments);
 }
 
 void CControlClient::Request::fail(Failure failure) {

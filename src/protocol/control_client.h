@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +54,12 @@ struct ExchangeOptions {
 struct ControlAnswer {
   std::string headers;
   std::vector<uint8_t> body;
+};
+
+// The answer of a request, or why there is none.
+struct ControlOutcome {
+  std::optional<ControlAnswer> answer;
+  Failure failure;
 };
 
 // The body an answer's header block announces, read from the source by the rule. Memory is
@@ -114,6 +122,14 @@ class CControlClient {
   // Holds the client with the URL and host of the previous request.
   Request beginWithStoredUrl();
 
+  // The exchange of Request, to the host, port and URL of the previous request, beside the
+  // other requests: the client is held only to read them and to take the sequence number, so
+  // that a request which waits for its answer keeps no other one waiting. The last failure is
+  // left to the held requests; this one's comes with its outcome.
+  ControlOutcome exchangeBesideOthers(const RequestFormat& request,
+                                      std::vector<FormatArgument> rest,
+                                      const ExchangeOptions& options = {});
+
   // Counter 0, host and URL empty, port 5150: a new connection's state.
   void reset();
   void setPort(uint16_t port);
@@ -123,6 +139,15 @@ class CControlClient {
   Failure lastFailure() const;
 
  private:
+  // Takes the next sequence number and formats the request text with the URL.
+  using Formatter = std::function<std::string()>;
+
+  // Connects, sends what the formatter gives once connected, reads the answer.
+  static ControlOutcome run(const std::string& host, uint16_t port, const Formatter& format,
+                            const RequestFormat& request, const ExchangeOptions& options);
+  std::string formatHeld(const std::string& url, const RequestFormat& request,
+                         std::span<const FormatArgument> rest) REQUIRES(mutex_);
+
   mutable Mutex mutex_;
   int32_t sequence_ GUARDED_BY(mutex_) = 0;
   std::string host_ GUARDED_BY(mutex_);

@@ -73,6 +73,13 @@ std::optional<std::vector<uint8_t>> getSnapshot(CControlClient& client, uint32_t
   return std::move(answer->body);
 }
 
+ControlOutcome getSnapshotBesideOthers(CControlClient& client, uint32_t cameraId,
+                                       int32_t resolution, uint32_t sessionNumber) {
+  return client.exchangeBesideOthers(
+      requests::kGetSnapshot, {static_cast<int32_t>(sessionNumber), cameraId, resolution},
+      {.body = kSnapshotBody, .withoutConnection = WithoutConnection::kFailAtSend});
+}
+
 std::optional<std::string> getProfiles(CControlClient& client, const RequestTarget& target) {
   const auto answer =
       client.begin(target.url)

@@ -41,6 +41,10 @@ bool forceOutput(CControlClient& client, const RequestTarget& target, const std:
 // GETSNAPSHOT to the host, port and URL the previous request stored: the JPEG bytes.
 std::optional<std::vector<uint8_t>> getSnapshot(CControlClient& client, uint32_t cameraId,
                                                 int32_t resolution, uint32_t sessionNumber);
+// The same beside the client's other requests (CControlClient::exchangeBesideOthers): the JPEG
+// is the answer's body.
+ControlOutcome getSnapshotBesideOthers(CControlClient& client, uint32_t cameraId,
+                                       int32_t resolution, uint32_t sessionNumber);
 
 // GETPROFILES: the profile text, decoded from the device code page.
 std::optional<std::string> getProfiles(CControlClient& client, const RequestTarget& target);

@@ -55,6 +55,8 @@ void CSessionController::prepare(const std::string& address, uint16_t port,
 }
 
 void CSessionController::resetConnectionState() {
+  // Before the client is reset: no snapshot of the old connection takes a number after it.
+  snapshots_.cancel();
   cameras_.clear();
   replaceIoDevices({}, {});
   textSession_.reset();
@@ -152,12 +154,33 @@ void CSessionController::fetchIoDevices() {
 
 bool CSessionController::logout() {
   if (!connected_) return false;
+  snapshots_.cancel();
   controlClient_.setPort(port_);
   const bool acknowledged =
       userLogout(controlClient_, {sessionUrl_, sessionNumber_}, textSession_.get());
   textSession_.reset();
   connected_ = false;
   return acknowledged;
+}
+
+void CSessionController::fetchSnapshots() {
+  if (!connected_ || !serverVersion_.usesVersion2Requests()) return;
+  std::vector<CSnapshotFetcher::Job> jobs;
+  for (std::size_t index = 0; index < cameras_.size(); ++index)
+    jobs.push_back({index, cameras_.at(index)->cameraId()});
+  snapshots_.fetch(std::move(jobs), sessionNumber_);
+}
+
+std::vector<std::size_t> CSessionController::takeFetchedSnapshots() {
+  std::vector<std::size_t> stored;
+  for (CSnapshotFetcher::Fetched& fetched : snapshots_.takeFetched()) {
+    CCamera* camera = cameras_.at(fetched.index);
+    // The list may have changed since the fetch began.
+    if (camera == nullptr || camera->cameraId() != fetched.cameraId) continue;
+    camera->setSnapshot(std::move(fetched.jpeg));
+    stored.push_back(fetched.index);
+  }
+  return stored;
 }
 
 void CSessionController::replaceIoDevices(std::vector<IoDevice> devices, RequestTarget target) {

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <string>
 #include <utility>
@@ -11,6 +12,8 @@
 #include "base/log.h"
 #include "base/mutex_lock.h"
 #include "base/thread_name.h"
+#include "net/cancel_scope.h"
+#include "net/socket_error.h"
 #include "protocol/framing.h"
 #include "textsession/transaction_update.h"
 #include "windowing/message_queue.h"
@@ -45,8 +48,8 @@ uint32_t colourOf(std::string_view text) {
 
 }  // namespace
 
-CTextSession::CTextSession(const CFontService& fonts, SecondsClock clock)
-    : clock_(std::move(clock)), style_(fonts) {}
+CTextSession::CTextSession(const CFontService& fonts, SecondsClock clock, uint32_t sendTimeoutMs)
+    : clock_(std::move(clock)), sendTimeoutMs_(sendTimeoutMs), style_(fonts) {}
 
 CTextSession::~CTextSession() {
   resetTextSession();
@@ -65,11 +68,16 @@ void CTextSession::resetTextSession() {
   stopThread(kStopTimeoutMs);
   close();
   threadState_ = ThreadState::kNeverRun;
+  logoutWake_.clear();
   stopping_ = false;
 }
 
 void CTextSession::takeOverConnection(int handle) {
   attach(handle);
+  {
+    MutexLock lock(sendMutex_);
+    broken_ = false;
+  }
   // Counted from the hand-over rather than from whenever the new thread first runs.
   lastKeepAliveSent_ = lastKeepAliveAnswered_ = clock_();
   threadState_ = ThreadState::kRunning;
@@ -81,7 +89,10 @@ void CTextSession::setServerSlot(int32_t slot) {
 }
 
 bool CTextSession::textLogout() {
-  const bool sent = sendMessage(logoutText());
+  // What the thread sees from here on is our own doing.
+  stopping_ = true;
+  logoutWake_.signal();
+  const bool sent = sendMessage(logoutText()) == SendOutcome::kSent;
   resetTextSession();
   return sent;
 }
@@ -108,13 +119,13 @@ uint32_t CTextSession::run() {
   while (!stopRequested()) {
     const int64_t now = clock_();
     transactions_.expire(now);
-    if (now - lastKeepAliveSent_ > kKeepAliveAfterSeconds) sendKeepAlive(now);
+    if (now - lastKeepAliveSent_ > kKeepAliveAfterSeconds && !sendKeepAlive(now)) break;
     if (now - lastKeepAliveAnswered_ >= kKeepAliveAnswerLimitSeconds) {
       logInfo(kLogTag, "no keep-alive answered for ", kKeepAliveAnswerLimitSeconds, " s");
       postNotice(kNoticeNoKeepAliveAnswer);
       break;
     }
-    if (!receiveMessage(now)) break;
+    if (!receiveMessage(now) || connectionBroken()) break;
   }
   threadState_ = ThreadState::kEnded;
   waitForStop();
@@ -263,29 +274,53 @@ bool CTextSession::applyOsdInfo(std::string_view headers) {
   return fontAccepted;
 }
 
-void CTextSession::sendKeepAlive(int64_t now) {
+// A keep-alive that fails goes on to the receive, which finds out what happened; one that the
+// recorder does not take has left the connection out of step.
+bool CTextSession::sendKeepAlive(int64_t now) {
   lastKeepAliveSent_ = now;
-  if (!sendMessage(keepAliveText())) {
+  const SendOutcome outcome = sendFromThread(keepAliveText());
+  if (outcome != SendOutcome::kSent) {
     logInfo(kLogTag, "the keep-alive could not be sent");
     postNotice(kNoticeNoKeepAliveAnswer);
   }
+  return outcome != SendOutcome::kStuck;
 }
 
+// Other send errors are ignored: the next receive sees a connection that broke.
 void CTextSession::sendAck(AckResult result, std::string_view body) {
   const std::string deviceBody = toDeviceText(body);
-  sendMessage(
+  const SendOutcome outcome = sendFromThread(
       "ACK " + std::string(kProtocolToken) + (result == AckResult::kOk ? " 200 OK" : " 606 FAIL") +
       "\r\nContent-Length:" + std::to_string(deviceBody.size()) + "\r\n\r\n" + std::string(body));
+  if (outcome == SendOutcome::kStuck) {
+    if (!stopping_) logInfo(kLogTag, "connection lost: the recorder stopped reading");
+    postNotice(kNoticeConnectionLost);
+  }
 }
 
-bool CTextSession::sendMessage(std::string_view text) {
+CTextSession::SendOutcome CTextSession::sendFromThread(std::string_view text) {
+  const CCancelScope endedByLogout(logoutWake_.handle());
+  return sendMessage(text);
+}
+
+CTextSession::SendOutcome CTextSession::sendMessage(std::string_view text) {
   MutexLock lock(sendMutex_);
+  if (broken_) return SendOutcome::kStuck;
   try {
-    sendText(text);
-    return true;
+    sendText(text, sendTimeoutMs_);
+    return SendOutcome::kSent;
+  } catch (const SocketError& error) {
+    if (error.error() != ETIMEDOUT && error.error() != ECANCELED) return SendOutcome::kFailed;
+    broken_ = true;
+    return SendOutcome::kStuck;
   } catch (const std::exception&) {
-    return false;
+    return SendOutcome::kFailed;
   }
+}
+
+bool CTextSession::connectionBroken() {
+  MutexLock lock(sendMutex_);
+  return broken_;
 }
 
 void CTextSession::post(uint32_t message, intptr_t wParam, intptr_t lParam) {

@@ -38,6 +38,22 @@ TEST(ProbeCommandTest, OtherRecorderTypesReadTheirVersionWithAPoint) {
   EXPECT_EQ(json["server"]["atLeast32"], true);
 }
 
+TEST(ProbeCommandTest, NamesThatAreNoUtf8ArriveWithReplacementCharacters) {
+  const std::string replacement = "\uFFFD";
+  auto config = testing::harrierConfig();
+  config["codePage"] = "UTF-8";
+  config["cameras"][0]["nameBytes"] = "446f6f72f4908080";  // "Door", then past U+10FFFF
+  config["cameras"][1]["nameBytes"] = "c0af";              // an overlong "/"
+  CliAgainstSim cli(config);
+  const CommandResult result = cli.run({"probe"}, "s3cret", testing::kSimPasswordKey, std::nullopt,
+                                       {{"POCKETEYE_CODE_PAGE", "UTF-8"}});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto cameras = nlohmann::json::parse(result.out).at("cameras");
+  ASSERT_EQ(cameras.size(), 2u) << result.out;
+  EXPECT_EQ(cameras[0].at("name"), "Door" + replacement + replacement + replacement + replacement);
+  EXPECT_EQ(cameras[1].at("name"), replacement + replacement);
+}
+
 TEST(ProbeCommandTest, RefusedUserExitsWith3) {
   CliAgainstSim cli(testing::harrierConfig());
   const CommandResult result = cli.run({"probe"}, "wrong");

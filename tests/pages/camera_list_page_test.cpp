@@ -320,11 +320,15 @@ TEST_F(CameraListPageTest, APagePastTheSixtyFourthCameraShowsItsSnapshotsAndPlay
   EXPECT_EQ(host_->mainDialog().played[0].cameraIndex, 70U);
 }
 
+// The fetches run beside the page, which stores each snapshot as it comes.
 TEST_F(CameraListPageTest, RefreshFetchesEverySnapshotAgain) {
   start(3);
   const std::size_t before = host_->requests("GETSNAPSHOT").size();
   ASSERT_EQ(before, 3U);
+  CCamera& camera = *host_->session().camera(1);
+  camera.setSnapshot({});
   click(Page::kRefreshId);
+  EXPECT_TRUE(host_->pumpUntil([&] { return !camera.snapshot().empty(); }));
   EXPECT_EQ(host_->requests("GETSNAPSHOT").size(), 6U);
 }
 

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -77,7 +78,7 @@ class LoginDlgTest : public ::testing::Test {
     ServerList list;
     for (const ServerEntry& entry : entries)
       list.recordServer(entry);
-    ASSERT_TRUE(list.saveServerList());
+    ASSERT_TRUE(list.saveServerList().empty());
   }
 
   // Runs a login dialog; the steps run one after the other once it is up (each is queued when
@@ -210,6 +211,44 @@ TEST_F(LoginDlgTest, ASixthServerDropsTheOldestAndAStoredOneMovesToTheFront) {
   EXPECT_THAT(storedAddresses(),
               ElementsAre("10.0.0.3", "10.0.0.6", "10.0.0.5", "10.0.0.4", "10.0.0.2"));
 }
+
+struct StoreFailureCase {
+  const char* name;
+  const char* blocked;  // made a folder, in the configuration folder
+  const char* told;
+};
+
+class LoginDlgStoreFailureTest : public LoginDlgTest,
+                                 public ::testing::WithParamInterface<StoreFailureCase> {};
+
+TEST_P(LoginDlgStoreFailureTest, WhatCannotBeStoredIsToldAsTheDialogEnds) {
+  std::filesystem::create_directories(Settings::configFolder() / GetParam().blocked);
+  std::size_t shown = 0;
+  EXPECT_EQ(run({[this](CLoginDlg&) {
+                   fill({"192.0.2.1", "5150", "admin", "secret", true});
+                   connectAndDismiss();
+                 },
+                 [this, &shown](CLoginDlg&) {
+                   shown = messageBoxes().size();
+                   // The box that Exit is about to show.
+                   script_.when([this, &shown] { return messageBoxes().size() > shown; },
+                                [this] { screen_.key(VK_RETURN); });
+                 }}),
+            IDCANCEL);
+  const auto boxes = messageBoxes();
+  ASSERT_EQ(boxes.size(), shown + 1) << GetParam().name;
+  const std::string text = boxes.back()["text"];
+  EXPECT_EQ(text.rfind(GetParam().told, 0), 0U) << text;
+  EXPECT_EQ(boxes.back()["icon"], "error");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, LoginDlgStoreFailureTest,
+    ::testing::Values(StoreFailureCase{"list", "registry.json",
+                                       "Cannot store the list of recent recorders in "},
+                      StoreFailureCase{"password", "secret.key",
+                                       "Cannot store the password of admin at 192.0.2.1: "}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(LoginDlgTest, ExitAndClosingTheWindowEndWithCancel) {
   EXPECT_EQ(run({}), IDCANCEL);
