@@ -3,8 +3,8 @@
 // screen opens them (CChannelSupervisor), while the recorder drops every media connection every
 // --drop-every seconds and refuses every set-up for --outage seconds after each drop, so that
 // the first reopenings fail. At each drop it checks that every channel played again since the
-// one before, and it compares the resident memory at the end with that after five minutes, the
-// reference of the same run.
+// one before, and it compares the resident memory of the last cycles with that of the cycles
+// after the first five minutes, the reference of the same run.
 //
 // reconnect_soak [--minutes M (60)] [--drop-every S (20)] [--outage S (3)] [--reopen-seconds S (2)]
 //
@@ -52,6 +52,9 @@ constexpr uintptr_t kRestoreTimer = 2;
 // their end (from the third cycle in a run too short for them).
 constexpr std::chrono::minutes kWarmUp{5};
 constexpr int kShortWarmUpCycles = 3;
+// The resident memory moves by a few per cent from cycle to cycle as threads and their arenas
+// come and go: the mean of this many cycles stands for each end of the run.
+constexpr std::size_t kAveragedCycles = 10;
 constexpr double kGrowthGoal = 0.02;
 
 struct Options {
@@ -121,6 +124,15 @@ std::size_t residentKiB() {
   return 0;
 }
 
+std::size_t meanOf(const std::vector<std::size_t>& values, std::size_t from, std::size_t count) {
+  if (from >= values.size()) return 0;
+  const std::size_t end = std::min(values.size(), from + count);
+  std::size_t sum = 0;
+  for (std::size_t index = from; index < end; ++index)
+    sum += values[index];
+  return sum / (end - from);
+}
+
 int64_t nowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
       .count();
@@ -130,10 +142,11 @@ int64_t nowMs() {
 struct Figures {
   int drops = 0;
   int cyclesAllBack = 0;
-  std::vector<std::string> missed;  // "cycle N: channels ..."
-  int64_t slowestBackMs = 0;        // from a drop to the last channel's first picture after it
-  std::size_t baselineKiB = 0;
-  std::size_t endKiB = 0;
+  std::vector<std::string> missed;       // "cycle N: channels ..."
+  int64_t slowestBackMs = 0;             // from a drop to the last channel's first picture after it
+  std::vector<std::size_t> residentKiB;  // at the end of each cycle
+  std::size_t baselineKiB = 0;           // the mean over the cycles after the warm-up
+  std::size_t endKiB = 0;                // the mean over the last cycles
   std::size_t peakKiB = 0;
 };
 
@@ -229,8 +242,7 @@ class CSoakWindow : public CWnd {
     const std::size_t resident = residentKiB();
     figures_.peakKiB = std::max(figures_.peakKiB, resident);
     ++cycles_;
-    if (cycles_ == warmUpCycles_) figures_.baselineKiB = resident;
-    figures_.endKiB = resident;
+    figures_.residentKiB.push_back(resident);
     std::string missing;
     int64_t lastBack = cycleStartMs_;
     for (int32_t channel = 0; channel < kChannels; ++channel) {
@@ -273,6 +285,15 @@ class CSoakWindow : public CWnd {
   Figures figures_;
 };
 
+// The baseline from the cycle that ends the warm-up (1-based), the end from the last cycles.
+void averageEnds(Figures& figures, std::size_t warmUpCycle) {
+  const std::vector<std::size_t>& resident = figures.residentKiB;
+  figures.baselineKiB = meanOf(resident, warmUpCycle - 1, kAveragedCycles);
+  const std::size_t last =
+      resident.size() > kAveragedCycles ? resident.size() - kAveragedCycles : 0;
+  figures.endKiB = meanOf(resident, std::max(last, warmUpCycle - 1), kAveragedCycles);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -310,7 +331,8 @@ int main(int argc, char** argv) {
     windows.run();
     engine.stopEngine();
 
-    const Figures& figures = window.figures();
+    Figures figures = window.figures();
+    averageEnds(figures, static_cast<std::size_t>(window.warmUpCycles()));
     const double growth =
         figures.baselineKiB == 0
             ? 0.0
@@ -323,10 +345,10 @@ int main(int argc, char** argv) {
     std::printf("slowest return of the last channel after a drop: %.1f s\n",
                 static_cast<double>(figures.slowestBackMs) / 1000.0);
     std::printf(
-        "resident: %zu KiB after cycle %d, %zu KiB at the end, peak %zu KiB; growth %.2f %% "
-        "(goal: below %.0f %%)\n",
-        figures.baselineKiB, window.warmUpCycles(), figures.endKiB, figures.peakKiB, 100 * growth,
-        100 * kGrowthGoal);
+        "resident: %zu KiB over the %zu cycles from cycle %d, %zu KiB over the last ones, peak %zu "
+        "KiB; growth %.2f %% (goal: below %.0f %%)\n",
+        figures.baselineKiB, kAveragedCycles, window.warmUpCycles(), figures.endKiB,
+        figures.peakKiB, 100 * growth, 100 * kGrowthGoal);
     std::filesystem::remove_all(folder);
     const bool enoughCycles = figures.drops + 1 > window.warmUpCycles();
     return figures.missed.empty() && enoughCycles && growth < kGrowthGoal ? 0 : 1;
