@@ -13,6 +13,7 @@
 #include "media/stream_answers.h"
 #include "media/stream_requests.h"
 #include "net/tcp_socket.h"
+#include "protocol/answer_wait_notice.h"
 #include "protocol/framing.h"
 #include "protocol/request_failure.h"
 
@@ -233,6 +234,7 @@ std::optional<std::string> CStreamSession::exchange(CTcpSocket& socket,
   try {
     socket.sendText(formatRequest(request.text, arguments));
     step = answerStep(request.method);
+    const CAnswerWaitNotice::AnswerWait wait(host_, port_, request.method);
     return readHeaderBlock(socket, kHeaderTerminator, request.headerTimeoutMs);
   } catch (const std::exception& error) {
     fail(failureOf(step, error));

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/system_error_text.h"
+
 namespace pocketeye {
 
 // A send, receive or wait failure of a connection, carrying errno at the moment it happened
@@ -27,10 +29,6 @@ class SocketError : public std::runtime_error {
  private:
   int error_;
 };
-
-// The system's text for errno, starting in lower case as it reads inside a sentence:
-// "connection refused".
-std::string systemErrorText(int error);
 
 // "5 s", "60 s", "250 ms".
 std::string durationText(uint32_t milliseconds);

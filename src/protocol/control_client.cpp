@@ -8,6 +8,7 @@
 #include "net/byte_source.h"
 #include "net/socket_error.h"
 #include "net/tcp_socket.h"
+#include "protocol/answer_wait_notice.h"
 #include "protocol/framing.h"
 #include "protocol/request_failure.h"
 
@@ -110,6 +111,7 @@ ControlOutcome CControlClient::run(const std::string& host, uint16_t port, const
   try {
     socket.sendText(format());
     step = answerStep(request.method);
+    const CAnswerWaitNotice::AnswerWait wait(host, port, request.method);
     ControlAnswer answer;
     answer.headers = readHeaderBlock(socket, kHeaderTerminator, request.headerTimeoutMs);
     const auto status = answerStatus(answer.headers, request.versionToken);

@@ -9,6 +9,7 @@
 #include "net/byte_source.h"
 #include "net/socket_error.h"
 #include "net/tcp_socket.h"
+#include "protocol/answer_wait_notice.h"
 #include "protocol/framing.h"
 #include "protocol/rc4.h"
 #include "protocol/request_failure.h"
@@ -195,6 +196,7 @@ int32_t userLogin(CControlClient& client, const LoginRequest& login, const Passw
                                                           std::string_view(request.clientGuid())}));
     socket.sendAll(cipher);
     step = answerStep(kMethod);
+    const CAnswerWaitNotice::AnswerWait wait(request.host(), request.port(), kMethod);
     const std::string headers =
         readHeaderBlock(socket, kHeaderTerminator, requests::kUserLogin.headerTimeoutMs);
     LoginAnswer answer = readLoginAnswer(socket, headers, description);

@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <random>
+
+#include "base/system_error_text.h"
 
 namespace pocketeye {
 
@@ -73,9 +73,7 @@ bool CAtomicFile::commit() {
 }
 
 std::string CAtomicFile::errorText() const {
-  std::string text = std::strerror(error_);
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return text;
+  return systemErrorText(error_);
 }
 
 bool CAtomicFile::fail() {

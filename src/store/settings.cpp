@@ -1,6 +1,7 @@
 #include "store/settings.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 #include <string_view>

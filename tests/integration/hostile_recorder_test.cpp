@@ -141,8 +141,26 @@ TEST(StopAfterLoginTest, CtrlCDuringASlowRequestLogsOutAndEnds) {
   EXPECT_EQ(methods[0], "USERLOGIN");
   EXPECT_EQ(methods[1], "GETPROFILES");
   EXPECT_EQ(methods.back(), "USERLOGOUT") << "the session that was opened is closed";
+  EXPECT_EQ(result.err.find("waiting for"), std::string::npos) << "a second is no wait to tell";
 }
 
+class SilentRecorderTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SilentRecorderTest, AWaitOfFiveSecondsIsToldWithTheRequest) {
+  auto config = testing::fullConfig();
+  config["hostile"] = {{"method", GetParam()}, {"mode", "silent"}};
+  CliAgainstSim cli(config);
+  const CommandResult result = cli.run({"events"}, "s3cret", testing::kSimPasswordKey, 6500ms);
+  EXPECT_EQ(result.exitCode, 130) << result.err;
+  EXPECT_NE(result.err.find("pocketeye-cli: waiting for 127.0.0.1:" + std::to_string(cli.port()) +
+                            " to answer " + GetParam() + " ...\n"),
+            std::string::npos)
+      << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, SilentRecorderTest,
+                         ::testing::Values("USERLOGIN", "GETPROFILES"),
+                         [](const auto& row) { return row.param; });
 // After the login the recorder reads nothing more on the text channel and pushes messages that
 // each want an acknowledgement, until the client's acknowledgements find no room.
 nlohmann::json recorderThatStopsReading() {

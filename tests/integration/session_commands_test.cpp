@@ -166,8 +166,11 @@ TEST(SessionCommandsTest, OutputSwitchGoesOutAndShowsInThePinStates) {
   const auto box = nlohmann::json::parse(io.out)["ioDevices"][0];
   EXPECT_EQ(box["outputStatus"], 1) << "the switch took on the recorder";
   EXPECT_EQ(box["inputStatus"], 2);
-  EXPECT_EQ(box["inputs"][1]["state"], 2);
+  // A pin is on or off, whichever bit of its device's mask it is.
+  EXPECT_EQ(box["inputs"][0]["state"], 0);
+  EXPECT_EQ(box["inputs"][1]["state"], 1);
   EXPECT_EQ(box["outputs"][0]["state"], 1);
+  EXPECT_EQ(box["outputs"][1]["state"], 0);
 
   std::vector<nlohmann::json> forces;
   for (const auto& request : cli.requests(1)) {

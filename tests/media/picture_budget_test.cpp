@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "support/case_name.h"
+
 namespace pocketeye {
 namespace {
 
@@ -58,7 +60,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShownSizeTest,
                                            ShownCase{{1920, 1080}, {1920, 1080}},
                                            ShownCase{{3840, 2160}, {1920, 1080}},
                                            ShownCase{{8192, 8192}, {1440, 1440}},
-                                           ShownCase{{8192, 16}, {8192, 16}}));
+                                           ShownCase{{8192, 16}, {8192, 16}}),
+                         [](const auto& row) {
+                           const PictureSize decoded = row.param.decoded;
+                           return caseName(Size{decoded.width, decoded.height});
+                         });
 
 }  // namespace
 }  // namespace pocketeye

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "protocol/session_controller.h"
 #include "shell/shell.h"
 #include "store/settings.h"
+#include "support/case_name.h"
 #include "support/headless_screen.h"
 #include "support/modal_script.h"
 #include "support/temporary_folder.h"
@@ -290,6 +292,18 @@ TEST_P(LoginNavigationTest, DirectionKeysFollowTheTable) {
 constexpr Size kPortrait{480, 640};
 constexpr Size kLandscape{640, 480};
 
+// "portrait_address_down": the screen, the control and the key.
+std::string navigationName(const std::pair<Size, NavigationCase>& row) {
+  const std::map<int, const char*> controls = {
+      {CLoginDlg::kAddressId, "address"},   {CLoginDlg::kPortId, "port"},
+      {CLoginDlg::kPasswordId, "password"}, {CLoginDlg::kRememberId, "remember"},
+      {CLoginDlg::kConnectId, "connect"},   {CLoginDlg::kExitId, "exit"}};
+  const std::map<int, const char*> keys = {
+      {VK_LEFT, "left"}, {VK_RIGHT, "right"}, {VK_UP, "up"}, {VK_DOWN, "down"}};
+  return caseName(std::string(row.first == kPortrait ? "portrait " : "landscape ") +
+                  controls.at(row.second.from) + " " + keys.at(row.second.key));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     BothOrientations, LoginNavigationTest,
     ::testing::Values(
@@ -313,7 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{kLandscape,
                   NavigationCase{CLoginDlg::kConnectId, VK_LEFT, CLoginDlg::kAddressId}},
         std::pair{kLandscape, NavigationCase{CLoginDlg::kExitId, VK_UP, CLoginDlg::kConnectId}},
-        std::pair{kLandscape, NavigationCase{CLoginDlg::kExitId, VK_DOWN, CLoginDlg::kExitId}}));
+        std::pair{kLandscape, NavigationCase{CLoginDlg::kExitId, VK_DOWN, CLoginDlg::kExitId}}),
+    [](const auto& row) { return navigationName(row.param); });
 
 }  // namespace
 }  // namespace pocketeye
