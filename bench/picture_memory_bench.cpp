@@ -167,7 +167,8 @@ class PageRun {
 
 void playLiveView(uint16_t port, int seconds) {
   PageRun run(port);
-  CLiveViewPage page(run.session(), run.engine(), std::filesystem::temp_directory_path());
+  CLiveViewPage page(run.session(), run.engine(), std::filesystem::temp_directory_path(),
+                     std::filesystem::temp_directory_path());
   run.show(page);
   page.startCamera(0, CLiveViewPage::kPageProfile, false);
   run.runFor(seconds);

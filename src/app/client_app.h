@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "app/session_place.h"
 #include "media/channel_engine.h"
 #include "protocol/session_controller.h"
 
@@ -12,7 +14,9 @@ class Settings;
 
 // The program on its screen: it owns the channel engine and the session controller for the
 // whole run and loops between the login screen and the main screen. Logging out returns to the
-// login screen; Exit, or closing either screen, ends the loop.
+// login screen; Exit, or closing either screen, ends the loop. A session lost with the setting
+// relogin on returns to a login screen that logs in again by itself, and the main screen then
+// comes back to the place the session was lost at.
 class CClientApp {
  public:
   static constexpr int kExitOk = 0;
@@ -43,6 +47,7 @@ class CClientApp {
   const std::string clientGuid_;
   CChannelEngine engine_;
   CSessionController session_;
+  std::optional<SessionPlace> resumeAt_;  // the place of a session lost the round before
 };
 
 }  // namespace pocketeye

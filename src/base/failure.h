@@ -15,6 +15,8 @@ struct Failure {
   int32_t status = 0;   // the recorder's status; 0 when it gave none
   int systemError = 0;  // errno; 0 when the system reported none
   std::string text;
+  // The peer never answered: it was not reached, or not a byte came back.
+  bool unanswered = false;
 
   bool empty() const { return step.empty() && text.empty(); }
   // "step: text", or whichever of the two there is.

@@ -82,7 +82,7 @@ uint32_t CMediaReceiver::run() {
   if (headerFraming_) reader_.renewPayloadBuffer();
   ackPending_ = true;
   while (!stopRequested()) {
-    if (broken_.isSet() || !socket_.waitReadableOrWoken(stopping_)) {
+    if (broken_.isSet() || (!readAhead_.holdsBytes() && !socket_.waitReadableOrWoken(stopping_))) {
       // Nothing more to read, or a stop is on its way.
       waitCommand();
     } else {
@@ -113,7 +113,7 @@ void CMediaReceiver::receiveOrBreak() {
 }
 
 void CMediaReceiver::receivePacket() {
-  handOn(reader_.read(socket_, headerFraming_));
+  handOn(reader_.read(readAhead_, headerFraming_));
   acknowledgeFirstPacket();
 }
 

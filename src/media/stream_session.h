@@ -13,6 +13,7 @@
 
 #include "base/failure.h"
 #include "base/mutex.h"
+#include "media/coded_frame_sink.h"
 #include "media/media_packet.h"
 #include "media/media_receiver.h"
 #include "media/picture_writer.h"
@@ -67,6 +68,10 @@ class CStreamSession {
   void setCallbacks(PictureCallback picture, AudioCallback audio);
   // The budget the stream's pictures take their share of; set before the stream opens.
   void setPictureBudget(CPictureBudget* budget);
+  // Hands every chunk on as it came as well, before any decoding; with a sink and no decoder the
+  // stream is carried, never decoded. Set it before the stream plays; it must outlive the
+  // stream's receiver.
+  void setCodedFrameSink(CodedFrameSink* sink);
 
   // The stream requests, each on a connection of its own. A failed one leaves lastFailure().
   bool describe(const std::string& url);
@@ -120,6 +125,7 @@ class CStreamSession {
   bool isSetUp() const;
   void acceptDescription(std::span<const uint8_t> payload);
   void feed(std::span<const uint8_t> payload);
+  void handOnCoded(std::span<const uint8_t> payload, uint32_t now);
   void replaceDecoder() REQUIRES(feedMutex_);
   static void destroyDecoder(std::unique_ptr<CStreamDecoder> decoder);
   // The decoded-frame bridge, on the receiver's thread.
@@ -158,6 +164,7 @@ class CStreamSession {
   Mutex callbackMutex_;
   PictureCallback pictureCallback_ GUARDED_BY(callbackMutex_);
   AudioCallback audioCallback_ GUARDED_BY(callbackMutex_);
+  CodedFrameSink* codedSink_ GUARDED_BY(callbackMutex_) = nullptr;
 };
 
 }  // namespace pocketeye

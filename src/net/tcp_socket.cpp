@@ -98,6 +98,19 @@ ConnectOutcome connectWithin(int handle, const sockaddr_in& target,
   return {};
 }
 
+// In the words of the other failures; a name the resolver does not know is "no such host".
+std::string resolveFailureText(int result) {
+  switch (result) {
+    case EAI_NONAME:
+    case EAI_NODATA:
+      return "no such host";
+    case EAI_SYSTEM:
+      return systemErrorText(errno);
+    default:
+      return ::gai_strerror(result);
+  }
+}
+
 // The address, or why there is none.
 std::optional<in_addr> resolveOrSay(const std::string& host, std::string& why) {
   const std::string deviceHost = toDeviceText(host);
@@ -114,7 +127,7 @@ std::optional<in_addr> resolveOrSay(const std::string& host, std::string& why) {
   addrinfo* found = nullptr;
   const int result = ::getaddrinfo(deviceHost.c_str(), nullptr, &hints, &found);
   if (result != 0 || found == nullptr) {
-    why = result == EAI_SYSTEM ? systemErrorText(errno) : ::gai_strerror(result);
+    why = resolveFailureText(result);
     return std::nullopt;
   }
   address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
@@ -147,14 +160,14 @@ void CTcpSocket::connectUsing(const std::string& host, uint16_t port,
   std::string why;
   const auto address = resolveOrSay(host, why);
   if (!address) {
-    connectFailure_ = {"resolve " + host, 0, 0, why};
+    connectFailure_ = {"resolve " + host, 0, 0, why, true};
     logDebug(kLogTag, connectFailure_.describe());
     return;
   }
   const std::string step = "connect to " + host + ":" + std::to_string(port);
   const int handle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
   if (handle < 0) {
-    connectFailure_ = {step, 0, errno, systemErrorText(errno)};
+    connectFailure_ = {step, 0, errno, systemErrorText(errno), true};
     logDebug(kLogTag, connectFailure_.describe());
     return;
   }
@@ -166,7 +179,7 @@ void CTcpSocket::connectUsing(const std::string& host, uint16_t port,
   if (outcome.error != 0) {
     // A failed connect never leaves a half-open socket behind.
     ::close(handle);
-    connectFailure_ = {step, 0, outcome.error, outcome.text};
+    connectFailure_ = {step, 0, outcome.error, outcome.text, true};
     logDebug(kLogTag, connectFailure_.describe());
     return;
   }
@@ -228,8 +241,22 @@ bool CTcpSocket::waitReadableOrWoken(const WakeSignal& wake) {
 }
 
 void CTcpSocket::receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs) {
-  while (!buffer.empty()) {
+  while (!buffer.empty())
+    buffer = buffer.subspan(receiveSome(buffer, timeoutMs));
+}
+
+std::size_t CTcpSocket::receiveSome(std::span<uint8_t> buffer, uint32_t timeoutMs) {
+  for (;;) {
     if (handle_ == kNoHandle) throw SocketError(EBADF, "not connected");
+    // Bytes already there are taken at once, without a wait that would cost a call for nothing.
+    // Under a cancel scope every read waits, so that a peer that never stops sending cannot
+    // keep a stop from being seen.
+    if (CCancelScope::currentHandle() < 0) {
+      const ssize_t ready = ::recv(handle_, buffer.data(), buffer.size(), MSG_DONTWAIT);
+      if (ready > 0) return static_cast<std::size_t>(ready);
+      if (ready == 0) throw SocketError::closedByPeer();
+      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) throw SocketError(errno);
+    }
     switch (waitFor(handle_, POLLIN, timeoutOf(timeoutMs))) {
       case WaitOutcome::kCancelled:
         throw SocketError::cancelled();
@@ -244,7 +271,7 @@ void CTcpSocket::receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs) {
     if (received < 0 && errno == EINTR) continue;
     if (received == 0) throw SocketError::closedByPeer();
     if (received < 0) throw SocketError(errno);
-    buffer = buffer.subspan(static_cast<std::size_t>(received));
+    return static_cast<std::size_t>(received);
   }
 }
 

@@ -1,6 +1,9 @@
 #include "protocol/login.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "base/code_page.h"
@@ -13,6 +16,7 @@
 #include "protocol/framing.h"
 #include "protocol/rc4.h"
 #include "protocol/request_failure.h"
+#include "protocol/request_format.h"
 #include "protocol/server_version.h"
 
 namespace pocketeye {
@@ -96,6 +100,37 @@ int32_t ioControlFrom(std::string_view headers) {
   headerToken(headers, "IO-Control:", token);
   if (token.empty()) return 1;
   return parseDecimalInt(token).value_or(0);
+}
+
+// The answer's bytes as they come from the connection, counted: a failure before the first of
+// them is a recorder that did not answer the login at all.
+class CountedSource : public ByteSource {
+ public:
+  explicit CountedSource(ByteSource& source) : source_(source) {}
+  void receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs) override {
+    source_.receiveExact(buffer, timeoutMs);
+    received_ += buffer.size();
+  }
+  bool anyReceived() const { return received_ > 0; }
+
+ private:
+  ByteSource& source_;
+  std::size_t received_ = 0;
+};
+
+// Why the login failed, told as the recorder not answering when not a byte of its answer came:
+// the wait for it, however it ended, was one for an answer.
+Failure loginFailure(const std::string& step, const std::exception& error, bool answerBegun) {
+  Failure failure = failureOf(step, error);
+  if (answerBegun) return failure;
+  failure.unanswered = true;
+  const auto* socketError = dynamic_cast<const SocketError*>(&error);
+  const bool closed = socketError != nullptr && socketError->error() != ETIMEDOUT;
+  if (!closed && step == answerStep(kMethod)) {
+    failure.systemError = ETIMEDOUT;
+    failure.text = "no answer within " + durationText(requests::kUserLogin.headerTimeoutMs);
+  }
+  return failure;
 }
 
 void handOverConnection(CTcpSocket& socket, TextSessionHandOver& textSession) {
@@ -188,6 +223,7 @@ int32_t userLogin(CControlClient& client, const LoginRequest& login, const Passw
   std::vector<uint8_t> cipher(password.begin(), password.end());
   rc4Transform(key.bytes(), cipher);
   std::string step = requestStep(kMethod);
+  CountedSource counted(socket);
   try {
     // The password goes out enciphered after the block, which names only its length.
     logDebug(kLogTag, kMethod, " ", request.url(), " as ", login.userName);
@@ -198,7 +234,7 @@ int32_t userLogin(CControlClient& client, const LoginRequest& login, const Passw
     step = answerStep(kMethod);
     const CAnswerWaitNotice::AnswerWait wait(request.host(), request.port(), kMethod);
     const std::string headers =
-        readHeaderBlock(socket, kHeaderTerminator, requests::kUserLogin.headerTimeoutMs);
+        readHeaderBlock(counted, kHeaderTerminator, requests::kUserLogin.headerTimeoutMs);
     LoginAnswer answer = readLoginAnswer(socket, headers, description);
     if (answer.described && description.hasTextSession == 1 && textSession != nullptr) {
       handOverConnection(socket, *textSession);
@@ -212,7 +248,7 @@ int32_t userLogin(CControlClient& client, const LoginRequest& login, const Passw
     }
     return answer.result;
   } catch (const std::exception& error) {
-    request.fail(failureOf(step, error));
+    request.fail(loginFailure(step, error, counted.anyReceived()));
     return kResultNoConnection;
   }
 }

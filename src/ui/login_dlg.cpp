@@ -8,12 +8,14 @@
 #include "base/time.h"
 #include "controls/message_box.h"
 #include "media/channel_engine.h"
+#include "net/socket_error.h"
 #include "protocol/password_key.h"
 #include "protocol/recorder_port.h"
 #include "protocol/session_controller.h"
 #include "resources/resource_table.h"
 #include "shell/shell.h"
 #include "store/settings.h"
+#include "windowing/ui_trace.h"
 #include "windowing/wait_cursor.h"
 
 namespace pocketeye {
@@ -110,6 +112,8 @@ bool CLoginDlg::onInitDialog() {
   fillFormFromList();
   loadSkin();
   loadNavigationTable(kNavigation);
+  caption_ = windowText();
+  if (loggingInAgain_) scheduleLogInAgain(kFirstLogInAgainMs);
   return focusFirst;
 }
 
@@ -182,9 +186,11 @@ bool CLoginDlg::onCommand(WParam wParam, LParam lParam) {
         buttons_[2].setChecked(!buttons_[2].checked());
         return true;
       case kConnectId:
+        stopLoggingInAgain();
         connect();
         return true;
       case kExitId:
+        stopLoggingInAgain();
         endWithList(IDCANCEL);
         return true;
       default:
@@ -243,10 +249,55 @@ void CLoginDlg::connect() {
     if (connected) handSnapshotsToEngine();
   }
   if (connected) return endWithList(IDOK);
-  // The message is the same whatever went wrong; the log tells a user at a terminal why.
   logWarning("ui", "login to ", entry.address, ":", entry.port,
              " failed: ", session_.lastFailure().describe());
   showConnectFailure(session_.missingPasswordKey());
+}
+
+void CLoginDlg::onTimer(uintptr_t id) {
+  if (id == kLogInAgainTimer && loggingInAgain_) return logInAgain();
+  CSizeAwareDlg::onTimer(id);
+}
+
+void CLoginDlg::scheduleLogInAgain(uint32_t delayMs) {
+  logInAgainDelayMs_ = delayMs;
+  setTimer(kLogInAgainTimer, delayMs);
+  setWindowText("Connecting again in " + durationText(delayMs));
+  CUiTrace::state("logInAgain", true);
+}
+
+// A recorder that is still away is tried again, each time waiting twice as long; one that
+// answers and refuses needs the user.
+void CLoginDlg::logInAgain() {
+  killTimer(kLogInAgainTimer);
+  setWindowText(caption_);
+  logInfo("ui", "logging in again to ", session_.address(), ":", session_.port(), " as ",
+          session_.userName());
+  bool connected = false;
+  {
+    CWaitCursor wait;
+    connected = session_.connect() == 0;
+    if (connected) handSnapshotsToEngine();
+  }
+  if (connected) {
+    loggingInAgain_ = false;
+    return endWithList(IDOK);
+  }
+  const Failure& failure = session_.lastFailure();
+  logWarning("ui", "logging in again failed: ", failure.describe());
+  if (failure.unanswered) {
+    return scheduleLogInAgain(std::min(2 * logInAgainDelayMs_, kLongestLogInAgainMs));
+  }
+  stopLoggingInAgain();
+  showConnectFailure(session_.missingPasswordKey());
+}
+
+void CLoginDlg::stopLoggingInAgain() {
+  if (!loggingInAgain_) return;
+  loggingInAgain_ = false;
+  killTimer(kLogInAgainTimer);
+  setWindowText(caption_);
+  CUiTrace::state("logInAgain", false);
 }
 
 // Each camera shows its status picture until its snapshot comes: the snapshots are fetched off
@@ -270,8 +321,16 @@ void CLoginDlg::showConnectFailure(bool passwordKeyMissing) {
                resourceString(kErrorCaption), MB_ICONERROR);
     return;
   }
-  MessageBox(handle(), resourceString(kLoginDeniedText), resourceString(kErrorCaption),
+  MessageBox(handle(), loginDeniedText(session_.lastFailure()), resourceString(kErrorCaption),
              MB_ICONERROR);
+}
+
+// The one message of every failed login, and, when the recorder did not answer the login
+// itself, why on a line of its own: the user's name and password were never the trouble.
+std::string CLoginDlg::loginDeniedText(const Failure& failure) {
+  std::string text = resourceString(kLoginDeniedText);
+  if (failure.unanswered && !failure.text.empty()) text += "\n" + failure.text;
+  return text;
 }
 
 }  // namespace pocketeye

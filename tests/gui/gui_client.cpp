@@ -164,6 +164,7 @@ std::map<std::string, std::string> GuiHome::environment() const {
           {"XDG_STATE_HOME", (folder_.path() / "state").string()},
           {"XDG_RUNTIME_DIR", (folder_.path() / "runtime").string()},
           {"POCKETEYE_SNAPSHOT_FOLDER", (folder_.path() / "pictures").string()},
+          {"POCKETEYE_RECORDING_FOLDER", (folder_.path() / "videos").string()},
           {"POCKETEYE_PASSWORD_KEY", passwordKey_},
           {"POCKETEYE_UI_TRACE", tracePath().string()}};
 }
@@ -205,6 +206,14 @@ void GuiClient::keys(const std::vector<std::string>& names) {
   std::vector<std::string> arguments{"key", "--delay", kKeyDelayMs};
   arguments.insert(arguments.end(), names.begin(), names.end());
   xdotool(arguments);
+}
+
+void GuiClient::keyDown(const std::string& name) {
+  xdotool({"keydown", name});
+}
+
+void GuiClient::keyUp(const std::string& name) {
+  xdotool({"keyup", name});
 }
 
 void GuiClient::type(const std::string& text) {

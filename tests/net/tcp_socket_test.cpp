@@ -58,7 +58,7 @@ TEST(TcpSocketTest, BothConnectsReachAListener) {
 TEST(TcpSocketTest, RefusedConnectsLeaveNoHandleAndSayWhy) {
   const uint16_t port = closedLoopbackPort();
   const Failure refused{"connect to 127.0.0.1:" + std::to_string(port), 0, ECONNREFUSED,
-                        "connection refused"};
+                        "connection refused", true};
   CTcpSocket blocking;
   blocking.connectBlocking("127.0.0.1", port);
   EXPECT_FALSE(blocking.isOpen());
@@ -75,6 +75,7 @@ TEST(TcpSocketTest, NameThatDoesNotResolveIsTheFailedStep) {
   EXPECT_FALSE(socket.isOpen());
   EXPECT_EQ(socket.connectFailure().step, "resolve no-such-host.invalid");
   EXPECT_FALSE(socket.connectFailure().text.empty());
+  EXPECT_TRUE(socket.connectFailure().unanswered);
 }
 
 // A listener that never accepts and has no room in its queue drops further handshakes, so a

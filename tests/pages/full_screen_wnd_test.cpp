@@ -33,6 +33,7 @@ class FakePage : public FullScreenOwner {
   bool digitalPtzOn() const override { return digital; }
   bool cameraHasPtz() const override { return ptz; }
   void displaySettingChanged(WParam) override {}
+  void toggleRecording() override { calls.push_back("record"); }
 };
 
 class FullScreenWndTest : public ::testing::Test {
@@ -101,6 +102,18 @@ TEST_F(FullScreenWndTest, AKeyReleaseWhileHiddenOnlyShowsThePadInTheCorner) {
   EXPECT_TRUE(page_.calls.empty());
 }
 
+// The record key works in full screen as on the page, with the pad shown or not, and brings no
+// pad up.
+TEST_F(FullScreenWndTest, TheRecordKeyGoesToThePageAndLeavesThePadAsItIs) {
+  screen_.key(FullScreenOwner::kRecordKey);
+  EXPECT_FALSE(window_.overlayVisible());
+  screen_.key(VK_RETURN);
+  ASSERT_TRUE(window_.overlayVisible());
+  screen_.key(FullScreenOwner::kRecordKey);
+  EXPECT_TRUE(window_.overlayVisible());
+  EXPECT_EQ(page_.calls, (std::vector<std::string>{"record", "record"}));
+}
+
 TEST_F(FullScreenWndTest, HoldingUpWithThePenSendsItsWordsEvenWhenThePenLeavesTheKey) {
   screen_.tap({300, 300});
   const Rect up = rectOf(kUp);
@@ -161,14 +174,17 @@ TEST_F(FullScreenWndTest, WithDigitalPtzHomeIsDisabledAndTheFocusPassesOverIt) {
   // Off the pad nothing changes.
   screen_.key(VK_DOWN);
   EXPECT_EQ(window_.focusPosition(), (Point{2, 3}));
+  // The key's auto-repeat presses again, as the page's keys do; the release comes once.
   screen_.keyDown(VK_RETURN);
-  screen_.keyDown(VK_RETURN);  // the key's auto-repeat
+  screen_.keyDown(VK_RETURN);
+  screen_.keyDown(VK_RETURN);
   screen_.keyUp(VK_RETURN);
-  EXPECT_EQ(page_.calls, (std::vector<std::string>{"press 1039", "release 1039"}));
+  EXPECT_EQ(page_.calls,
+            (std::vector<std::string>{"press 1039", "press 1039", "press 1039", "release 1039"}));
   // A tap on the disabled Home key presses nothing but takes the focus place.
   const Rect home = rectOf(kHome);
   screen_.tap({home.left + 3, home.top + 3});
-  EXPECT_EQ(page_.calls.size(), 2U);
+  EXPECT_EQ(page_.calls.size(), 4U);
 }
 
 TEST_F(FullScreenWndTest, ThePadIsDrawnOverThePictureOnlyWhileShown) {

@@ -47,15 +47,31 @@ TEST(SettingsTest, MalformedLineAndMissingGivenFileAreErrors) {
   EXPECT_THROW(Settings::load(std::filesystem::path("/nonexistent/pocketeye.conf")), SettingsError);
 }
 
-TEST(SettingsTest, TheLiveGridIsOnOrOffAndOffByDefault) {
-  EXPECT_FALSE(Settings::fromText("").liveGrid());
-  EXPECT_TRUE(Settings::fromText("liveGrid = On\n").liveGrid());
-  EXPECT_FALSE(Settings::fromText("liveGrid = off\n").liveGrid());
-  ::setenv("POCKETEYE_LIVE_GRID", "on", 1);
-  EXPECT_TRUE(Settings::fromText("liveGrid = off\n").liveGrid());
-  ::setenv("POCKETEYE_LIVE_GRID", "yes", 1);
-  EXPECT_THROW(Settings::fromText("").liveGrid(), SettingsError);
-  ::unsetenv("POCKETEYE_LIVE_GRID");
+TEST(SettingsTest, TheSwitchesAreOnOrOffAndOffByDefault) {
+  struct Switch {
+    const char* key;
+    const char* variable;
+    bool (Settings::*read)() const;
+  };
+  for (const Switch& each : {Switch{"liveGrid", "POCKETEYE_LIVE_GRID", &Settings::liveGrid},
+                             Switch{"relogin", "POCKETEYE_RELOGIN", &Settings::relogin}}) {
+    const std::string key = each.key;
+    EXPECT_FALSE((Settings::fromText("").*each.read)()) << key;
+    EXPECT_TRUE((Settings::fromText(key + " = On\n").*each.read)()) << key;
+    EXPECT_FALSE((Settings::fromText(key + " = off\n").*each.read)()) << key;
+    ::setenv(each.variable, "on", 1);
+    EXPECT_TRUE((Settings::fromText(key + " = off\n").*each.read)()) << key;
+    ::setenv(each.variable, "yes", 1);
+    try {
+      (Settings::fromText("").*each.read)();
+      ADD_FAILURE() << key << ": yes is taken";
+    } catch (const SettingsError& error) {
+      EXPECT_NE(std::string(error.what()).find(key + " is on or off, not \"yes\""),
+                std::string::npos)
+          << error.what();
+    }
+    ::unsetenv(each.variable);
+  }
 }
 
 // The pictures folder as xdg-user-dir finds it: user-dirs.dirs, then the environment, then
@@ -81,6 +97,30 @@ TEST(SettingsTest, SnapshotsGoToTheSettingElseThePicturesFoldersZavo) {
   EXPECT_EQ(none.snapshotFolder(), std::filesystem::path("/run/shots"));
   ::unsetenv("POCKETEYE_SNAPSHOT_FOLDER");
   ::unsetenv("XDG_PICTURES_DIR");
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::setenv("HOME", previousHome.c_str(), 1);
+}
+
+// Recordings find the videos folder the same way, apart from the pictures folder.
+TEST(SettingsTest, RecordingsGoToTheSettingElseTheVideosFoldersZavo) {
+  testing::TemporaryFolder home;
+  const std::string previousHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+  ::setenv("HOME", home.path().c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
+  ::unsetenv("XDG_VIDEOS_DIR");
+  ::unsetenv("POCKETEYE_RECORDING_FOLDER");
+  const Settings none = Settings::fromText("");
+  EXPECT_EQ(none.recordingFolder(), home.path() / "Videos" / "ZAVO");
+  std::filesystem::create_directories(home.path() / "config");
+  home.write("config/user-dirs.dirs",
+             "XDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_VIDEOS_DIR=\"$HOME/Filme\"\n");
+  EXPECT_EQ(none.recordingFolder(), home.path() / "Filme" / "ZAVO");
+  EXPECT_EQ(none.snapshotFolder(), home.path() / "Bilder" / "ZAVO");
+  EXPECT_EQ(Settings::fromText("recordingFolder = /data/clips\n").recordingFolder(),
+            std::filesystem::path("/data/clips"));
+  ::setenv("POCKETEYE_RECORDING_FOLDER", "/run/clips", 1);
+  EXPECT_EQ(none.recordingFolder(), std::filesystem::path("/run/clips"));
+  ::unsetenv("POCKETEYE_RECORDING_FOLDER");
   ::unsetenv("XDG_CONFIG_HOME");
   ::setenv("HOME", previousHome.c_str(), 1);
 }

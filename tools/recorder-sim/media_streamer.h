@@ -49,6 +49,8 @@ class MediaStreamer {
   // The coded picture as its headers claim it, when the stream claims another size.
   std::vector<uint8_t> claimedPicture(std::vector<uint8_t> coded) const;
   uint32_t millisecondsPlayed() const;
+  // Microseconds of the steady clock, as every process of the machine reads it.
+  static int64_t sinceBoot(Clock::time_point time);
 
   const StreamSettings& settings_;
   uint32_t cameraId_;

@@ -101,6 +101,7 @@ void readPictures(const json& value, const std::string& path, StreamSettings& st
   assignIfPresent(value, path, "turned", stream.turned, flagValue);
   assignIfPresent(value, path, "audio", stream.audio, flagValue);
   assignIfPresent(value, path, "audioWithPicture", stream.audioWithPicture, flagValue);
+  assignIfPresent(value, path, "sendTimes", stream.sendTimes, flagValue);
 }
 
 void readPackets(const json& value, const std::string& path, StreamSettings& stream) {
@@ -172,17 +173,17 @@ StreamSettings readStreamSettings(const json& value, const std::string& path, St
                                   StreamKeys keys) {
   requireObject(value, path);
   if (keys == StreamKeys::kWithFormat) {
-    requireKnownKeys(
-        value, path,
-        {"codec", "size", "frameRate", "x264Preset", "keyIntervalMs", "turned", "audio",
-         "audioWithPicture", "headerLength", "descriptionLength", "codecTag", "descriptionFirst",
-         "descriptionRepeatMs", "sizeChangeAfterMs", "sizeChangeTo", "claimedSize", "faults"});
+    requireKnownKeys(value, path,
+                     {"codec", "size", "frameRate", "x264Preset", "keyIntervalMs", "turned",
+                      "audio", "audioWithPicture", "sendTimes", "headerLength", "descriptionLength",
+                      "codecTag", "descriptionFirst", "descriptionRepeatMs", "sizeChangeAfterMs",
+                      "sizeChangeTo", "claimedSize", "faults"});
     readFormat(value, path, base);
   } else {
     requireKnownKeys(
         value, path,
-        {"x264Preset", "keyIntervalMs", "turned", "audio", "audioWithPicture", "headerLength",
-         "descriptionLength", "codecTag", "descriptionFirst", "descriptionRepeatMs",
+        {"x264Preset", "keyIntervalMs", "turned", "audio", "audioWithPicture", "sendTimes",
+         "headerLength", "descriptionLength", "codecTag", "descriptionFirst", "descriptionRepeatMs",
          "sizeChangeAfterMs", "sizeChangeTo", "claimedSize", "faults"});
   }
   readPictures(value, path, base);
