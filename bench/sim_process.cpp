@@ -56,6 +56,8 @@ SimProcess::~SimProcess() {
 void SimProcess::control(const std::string& header) const {
   CTcpSocket socket;
   socket.connectBlocking("127.0.0.1", port_);
+  if (!socket.isOpen())
+    throw std::runtime_error("SIMCONTROL: " + socket.connectFailure().describe());
   socket.sendAll("SIMCONTROL * ZASP/1.0\r\n" + header + "\r\n\r\n");
   const std::string answer = readHeaderBlock(socket, "\r\n\r\n", kAnswerTimeoutMs);
   if (!answer.starts_with("ZASP/1.0 200")) throw std::runtime_error("SIMCONTROL: " + answer);

@@ -25,7 +25,8 @@ class CDibSection {
 
   static constexpr int kMaxSide = 16384;
 
-  // Nothing when a side is not between 1 and kMaxSide. Pixels start as zero. The row alignment is
+  // Nothing when a side is not between 1 and kMaxSide, or without the memory. Pixels start as
+  // zero. The row alignment is
   // in bytes, a power of two.
   static std::unique_ptr<CDibSection> create(int width, int height, Format format,
                                              std::size_t rowAlignment = 1);

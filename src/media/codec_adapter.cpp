@@ -140,6 +140,8 @@ CCodecAdapter::OpenResult CCodecAdapter::openLocked(int32_t width, int32_t heigh
   context_->flags |= AV_CODEC_FLAG_LOW_DELAY;
   context_->thread_count = 1;  // channels decode in parallel on their own threads
   context_->bit_rate = 0;
+  // A header claiming more is refused before the codec takes memory for the picture.
+  context_->max_pixels = int64_t{kMaxPictureSide} * kMaxPictureSide;
   if (isPlausiblePictureSize(width, height)) {
     context_->width = width;
     context_->height = height;
@@ -176,18 +178,18 @@ CCodecAdapter::DecodeResult CCodecAdapter::decodePicture(std::span<const uint8_t
   PictureSize decoded;
   const DecodeResult result = decodeLocked(data, decoded);
   if (result != DecodeResult::kPicture) return result;
+  const PictureSize shown = shownPictureSize(decoded);
   const std::size_t stride =
-      (static_cast<std::size_t>(decoded.width) * kBytesPerPixel + kPictureRowAlignment - 1) /
+      (static_cast<std::size_t>(shown.width) * kBytesPerPixel + kPictureRowAlignment - 1) /
       kPictureRowAlignment * kPictureRowAlignment;
-  const auto rows = static_cast<std::size_t>(decoded.height);
+  const auto rows = static_cast<std::size_t>(shown.height);
   if (converted_.size() < stride * rows) converted_.resize(stride * rows);
-  if (!writeLocked(converted_, stride, {decoded.width, decoded.height}))
-    return DecodeResult::kFailed;
-  const std::size_t packed = static_cast<std::size_t>(decoded.width) * rows;
+  if (!writeLocked(converted_, stride, {shown.width, shown.height})) return DecodeResult::kFailed;
+  const std::size_t packed = static_cast<std::size_t>(shown.width) * rows;
   if (pixels.size() < packed) pixels.resize(packed);
-  copyRowsIntoPacked(converted_, stride, decoded.width, decoded.height,
+  copyRowsIntoPacked(converted_, stride, shown.width, shown.height,
                      {reinterpret_cast<uint8_t*>(pixels.data()), packed * sizeof(uint16_t)});
-  size = decoded;
+  size = shown;
   return DecodeResult::kPicture;
 }
 

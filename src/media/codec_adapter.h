@@ -49,7 +49,9 @@ class CCodecAdapter {
   // PictureWriter); false without a held picture, for a size that is no plausible picture size or
   // when the rows cannot take it.
   bool writePicture(std::span<uint8_t> rows, std::size_t stride, Size size);
-  // Both, into pixels (rows top to bottom, without gaps; grown to fit, never shrunk).
+  // Both, into pixels (rows top to bottom, without gaps; grown to fit, never shrunk), at the
+  // picture's shown size (shownPictureSize: pictures too large for any screen are scaled down),
+  // which size is.
   DecodeResult decodePicture(std::span<const uint8_t> data, std::vector<uint16_t>& pixels,
                              PictureSize& size);
 

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 
 #include <exception>
+#include <system_error>
 #include <utility>
 
 #include "base/log.h"
@@ -48,6 +49,16 @@ void CMediaReceiver::stop() {
   sendCommand(kStopCommand);
   stopThread(kStopTimeoutMs);
   stopping_.clear();  // a thread started later waits for packets again
+}
+
+bool CMediaReceiver::startReading() {
+  try {
+    start();
+    return true;
+  } catch (const std::system_error& error) {
+    markBroken(error);
+    return false;
+  }
 }
 
 bool CMediaReceiver::isBroken() {

@@ -47,6 +47,9 @@ class CMediaReceiver : public CWorkerThread {
 
   // The stop command, then a wait of up to kStopTimeoutMs for the thread.
   void stop();
+  // Starts the thread; a thread the system cannot give (no memory for its stack, say) breaks the
+  // stream as a failed read does, and false says so.
+  bool startReading();
 
   // From any thread.
   bool isBroken();

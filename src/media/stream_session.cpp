@@ -70,6 +70,10 @@ void CStreamSession::setCallbacks(PictureCallback picture, AudioCallback audio) 
   audioCallback_ = std::move(audio);
 }
 
+void CStreamSession::setPictureBudget(CPictureBudget* budget) {
+  budget_ = budget;
+}
+
 void CStreamSession::setCodedFrameSink(CodedFrameSink* sink) {
   MutexLock lock(callbackMutex_);
   codedSink_ = sink;
@@ -125,7 +129,7 @@ bool CStreamSession::play() {
   if (!connectToRecorder(socket) || !receiver_) return false;
   // The thread reads before PLAY goes out, so no packet waits for it.
   receiver_->setHeaderFraming();
-  receiver_->start();
+  if (!receiver_->startReading()) return false;
   return sendExpectingOk(socket, requests::kPlay, {receiver_->sessionNumber()});
 }
 
@@ -322,6 +326,9 @@ void CStreamSession::replaceDecoder() {
                                    int32_t sampleRate) {
     onDecodedFrame(channel, data, byteCount, info, channels, sampleRate);
   });
+  overBudget_ = false;
+  if (budget_ != nullptr)
+    decoder->setPictureBudget(*budget_, [this](bool overBudget) { overBudget_ = overBudget; });
   decoder_ = std::move(decoder);
 }
 

@@ -243,7 +243,7 @@ void CVideoWall::removeChannel(int channel) {
   for (int mode = 0; mode < kModeCount; ++mode)
     replaceFirst(mode, channel, kNoChannel);
   placedCount_ = std::max(placedCount_ - 1, 0);
-  renderer_.releaseChannel(channel);
+  releaseSlot(channel);
 }
 
 void CVideoWall::replaceFirst(int mode, int from, int to) {
@@ -306,31 +306,84 @@ int CVideoWall::hitCell(int x, int y) const {
   return kNoCell;
 }
 
+std::optional<int> CVideoWall::slotOf(int channel) const {
+  return slots_.find(channel);
+}
+
+// A channel that a cell of the mode shows keeps its picture; of the others, the one whose
+// picture came longest ago gives its place up.
+std::optional<int> CVideoWall::takeSlot(int channel) {
+  const auto taken =
+      slots_.take(channel, [this](int holder) REQUIRES(mutex_) { return !isShown(holder); });
+  if (!taken) return std::nullopt;
+  if (taken->evicted != CChannelSlots::kNoChannel) {
+    renderer_.releaseChannel(taken->slot);
+    views_[static_cast<std::size_t>(taken->slot)] = ChannelView{};
+  }
+  return taken->slot;
+}
+
+bool CVideoWall::isShown(int channel) const {
+  const Grid& grid = grids_[static_cast<std::size_t>(mode_)];
+  const auto cells = grid.channels.begin() + cellCount(mode_);
+  return std::find(grid.channels.begin(), cells, channel) != cells;
+}
+
+void CVideoWall::releaseSlot(int channel) {
+  const std::optional<int> slot = slotOf(channel);
+  if (!slot) return;
+  renderer_.releaseChannel(*slot);
+  views_[static_cast<std::size_t>(*slot)] = ChannelView{};
+  slots_.release(channel);
+}
+
+CVideoWall::ChannelView* CVideoWall::view(int channel) {
+  const std::optional<int> slot = slotOf(channel);
+  return slot ? &views_[static_cast<std::size_t>(*slot)] : nullptr;
+}
+
+const CVideoWall::ChannelView* CVideoWall::view(int channel) const {
+  const std::optional<int> slot = slotOf(channel);
+  return slot ? &views_[static_cast<std::size_t>(*slot)] : nullptr;
+}
+
 bool CVideoWall::setPicture(int channel, std::span<const uint8_t> pixels, int width, int height) {
   // A refused picture leaves the size alone, so zoom and pan keep working on the last good one.
   if (!isChannel(channel) || !CVideoRenderer::isAcceptablePicture(pixels, width, height))
     return false;
   const Lock lock(mutex_);
-  view(channel).picture = {width, height};
-  return renderer_.putPicture(channel, pixels, width, height);
+  const std::optional<int> slot = takeSlot(channel);
+  if (!slot) return false;
+  views_[static_cast<std::size_t>(*slot)].picture = {width, height};
+  slots_.touch(*slot);
+  return renderer_.putPicture(*slot, pixels, width, height);
 }
 
 PictureSurface CVideoWall::takeSurface(int channel, int width, int height) {
+  if (!isChannel(channel)) return {};
   const Lock lock(mutex_);
-  return renderer_.takeSurface(channel, {width, height}, writtenSize(channel, {width, height}));
+  const std::optional<int> slot = takeSlot(channel);
+  if (!slot) return {};
+  const Size picture{width, height};
+  return renderer_.takeSurface(*slot, picture, writtenSize(channel, picture));
 }
 
 bool CVideoWall::putSurface(int channel, PictureSurface surface) {
   if (!isChannel(channel) || !surface) return false;
   const Lock lock(mutex_);
-  view(channel).picture = surface.picture;
-  return renderer_.putSurface(channel, std::move(surface));
+  const std::optional<int> slot = takeSlot(channel);
+  if (!slot) return false;
+  views_[static_cast<std::size_t>(*slot)].picture = surface.picture;
+  slots_.touch(*slot);
+  return renderer_.putSurface(*slot, std::move(surface));
 }
 
 Size CVideoWall::writtenSize(int channel, Size picture) const {
   const Lock lock(mutex_);
   const int cell = cellOfChannel(channel);
-  if (!isChannel(channel) || cell == kNoCell || view(channel).zoom != 1.0F) return picture;
+  const ChannelView* shown = view(channel);
+  if (!isChannel(channel) || cell == kNoCell || (shown != nullptr && shown->zoom != 1.0F))
+    return picture;
   if (mode_ == 0 && !renderer_.fullScreen()) return picture;
   // In full screen every cell covers the whole window.
   const Rect& rect = grids_[static_cast<std::size_t>(mode_)].rects[static_cast<std::size_t>(cell)];
@@ -341,30 +394,29 @@ Size CVideoWall::writtenSize(int channel, Size picture) const {
 }
 
 void CVideoWall::setLive(int channel, bool live) {
-  if (!isChannel(channel)) return;
   const Lock lock(mutex_);
-  view(channel).live = live;
+  if (ChannelView* shown = view(channel)) shown->live = live;
 }
 
 void CVideoWall::zoomIn(int channel, float factor) {
-  if (!isChannel(channel) || !(factor > 1.0F)) return;
+  if (!(factor > 1.0F)) return;
   const Lock lock(mutex_);
-  const float zoom = view(channel).zoom;
-  if (zoom >= kMaxZoom) return;
-  rezoom(channel, std::min(zoom * factor, kMaxZoom));
+  const ChannelView* shown = view(channel);
+  if (shown == nullptr || shown->zoom >= kMaxZoom) return;
+  rezoom(channel, std::min(shown->zoom * factor, kMaxZoom));
 }
 
 void CVideoWall::zoomOut(int channel, float factor) {
-  if (!isChannel(channel) || !(factor > 1.0F)) return;
+  if (!(factor > 1.0F)) return;
   const Lock lock(mutex_);
-  const float zoom = view(channel).zoom;
-  if (zoom <= 1.0F) return;
-  rezoom(channel, std::max(zoom / factor, 1.0F));
+  const ChannelView* shown = view(channel);
+  if (shown == nullptr || shown->zoom <= 1.0F) return;
+  rezoom(channel, std::max(shown->zoom / factor, 1.0F));
 }
 
 // Keeps the centre of the shown part where it was.
 void CVideoWall::rezoom(int channel, float newZoom) {
-  ChannelView& shown = view(channel);
+  ChannelView& shown = *view(channel);
   const auto width = static_cast<float>(shown.picture.cx);
   const auto height = static_cast<float>(shown.picture.cy);
   const float widthChange = width / shown.zoom - width / newZoom;
@@ -377,16 +429,16 @@ void CVideoWall::rezoom(int channel, float newZoom) {
 }
 
 void CVideoWall::savePan(int channel) {
-  if (!isChannel(channel)) return;
   const Lock lock(mutex_);
-  view(channel).savedPan = view(channel).pan;
+  if (ChannelView* shown = view(channel)) shown->savedPan = shown->pan;
 }
 
 void CVideoWall::panBy(int channel, int dx, int dy) {
   const Lock lock(mutex_);
   const int cell = cellOfChannel(channel);
-  if (cell == kNoCell || !isChannel(channel)) return;
-  ChannelView& shown = view(channel);
+  ChannelView* viewed = view(channel);
+  if (cell == kNoCell || viewed == nullptr) return;
+  ChannelView& shown = *viewed;
   const Rect& rect = grids_[static_cast<std::size_t>(mode_)].rects[static_cast<std::size_t>(cell)];
   const float scaleX =
       static_cast<float>(rect.width()) / static_cast<float>(shown.picture.cx) * shown.zoom;
@@ -403,8 +455,10 @@ void CVideoWall::zoomAround(int channel, float factor, Point at) {
   if (!isChannel(channel) || !(factor > 0.0F) || std::isinf(factor)) return;
   const Lock lock(mutex_);
   const int cell = cellOfChannel(channel);
-  ChannelView& shown = view(channel);
-  if (cell == kNoCell || shown.picture.cx < 1 || shown.picture.cy < 1) return;
+  ChannelView* viewed = view(channel);
+  if (cell == kNoCell || viewed == nullptr) return;
+  ChannelView& shown = *viewed;
+  if (shown.picture.cx < 1 || shown.picture.cy < 1) return;
   const Rect& rect = grids_[static_cast<std::size_t>(mode_)].rects[static_cast<std::size_t>(cell)];
   if (rect.empty()) return;
   const double across = std::clamp(static_cast<double>(at.x - rect.left) / rect.width(), 0.0, 1.0);
@@ -419,37 +473,38 @@ void CVideoWall::zoomAround(int channel, float factor, Point at) {
 }
 
 void CVideoWall::resetZoom(int channel) {
-  if (!isChannel(channel)) return;
   const Lock lock(mutex_);
-  ChannelView& shown = view(channel);
-  shown.zoom = 1.0F;
-  shown.pan = {};
-  shown.savedPan = {};
+  ChannelView* shown = view(channel);
+  if (shown == nullptr) return;
+  shown->zoom = 1.0F;
+  shown->pan = {};
+  shown->savedPan = {};
 }
 
 void CVideoWall::releaseAll() {
   const Lock lock(mutex_);
   renderer_.releaseAll();
-  for (int channel = 0; channel < kChannelCount; ++channel)
-    resetZoom(channel);
+  views_.fill(ChannelView{});
+  slots_.releaseAll();
 }
 
 float CVideoWall::zoom(int channel) const {
-  if (!isChannel(channel)) return 1.0F;
   const Lock lock(mutex_);
-  return view(channel).zoom;
+  const ChannelView* shown = view(channel);
+  return shown != nullptr ? shown->zoom : 1.0F;
 }
 
 Point CVideoWall::pan(int channel) const {
-  if (!isChannel(channel)) return {};
   const Lock lock(mutex_);
-  return view(channel).pan;
+  const ChannelView* shown = view(channel);
+  return shown != nullptr ? shown->pan : Point{};
 }
 
 Rect CVideoWall::shownPart(int channel) const {
-  if (!isChannel(channel)) return {};
   const Lock lock(mutex_);
-  const ChannelView& shown = view(channel);
+  const ChannelView* viewed = view(channel);
+  if (viewed == nullptr) return {};
+  const ChannelView& shown = *viewed;
   if (!shown.live) return {0, 0, shown.picture.cx, shown.picture.cy};
   const Size visible = visibleSize(shown);
   return {shown.pan.x, shown.pan.y, shown.pan.x + visible.cx, shown.pan.y + visible.cy};
@@ -484,11 +539,14 @@ void CVideoWall::paint() {
   const Grid& grid = grids_[static_cast<std::size_t>(mode_)];
   std::array<int, kMaxCells> channels{};
   std::array<Rect, kMaxCells> sources{};
+  // The renderer knows the channels by their slots.
   for (std::size_t cell = 0; cell < static_cast<std::size_t>(cells); ++cell) {
     const int channel = grid.channels[cell];
-    channels[cell] = isChannel(channel) ? channel : kNoChannel;
-    if (channels[cell] == kNoChannel) continue;
-    if (view(channel).live) followPictureSize(view(channel));
+    const std::optional<int> slot = slotOf(channel);
+    channels[cell] = slot.value_or(kNoChannel);
+    if (!slot) continue;
+    ChannelView& shown = views_[static_cast<std::size_t>(*slot)];
+    if (shown.live) followPictureSize(shown);
     sources[cell] = shownPart(channel);
   }
   const auto count = static_cast<std::size_t>(cells);
@@ -510,17 +568,20 @@ void CVideoWall::setOverlayHooks(CVideoRenderer::DrawHook draw,
 
 int CVideoWall::pictureWidth(int channel) const {
   const Lock lock(mutex_);
-  return renderer_.pictureWidth(channel);
+  const std::optional<int> slot = slotOf(channel);
+  return slot ? renderer_.pictureWidth(*slot) : -1;
 }
 
 int CVideoWall::pictureHeight(int channel) const {
   const Lock lock(mutex_);
-  return renderer_.pictureHeight(channel);
+  const std::optional<int> slot = slotOf(channel);
+  return slot ? renderer_.pictureHeight(*slot) : -1;
 }
 
 bool CVideoWall::readPicture(int channel, std::span<uint8_t> destination) const {
   const Lock lock(mutex_);
-  return renderer_.readPicture(channel, destination);
+  const std::optional<int> slot = slotOf(channel);
+  return slot && renderer_.readPicture(*slot, destination);
 }
 
 bool CVideoWall::isReady() const {

@@ -2,10 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "base/recursive_mutex.h"
 #include "gfx/drawing_rect.h"
+#include "media/channel_number.h"
+#include "media/channel_slots.h"
 #include "media/video_renderer.h"
 #include "windowing/video_presenter.h"
 #include "windowing/window_handle.h"
@@ -16,12 +19,15 @@ namespace pocketeye {
 // through the cameras, one selected cell drawn enlarged on top of its neighbours, and per channel
 // a digital zoom (1x to 8x) with a pan position. Owns the renderer that draws the cells.
 //
+// Cells hold channel numbers, as many as the recorder has cameras. The pictures, zoom and pan
+// are kept for at most 64 channels at once: a channel whose picture comes takes the place of the
+// one whose picture came longest ago among those no cell of the mode shows.
+//
 // Reached from the user-interface thread (layout, paging, selection, zoom, pan), the frame tick
 // (paint, setLive, setPicture, putSurface) and receiver threads (takeSurface), the latter two
 // under the channel engine's display lock, which is always taken before the wall's own lock.
 class CVideoWall {
  public:
-  static constexpr int kChannelCount = CVideoRenderer::kChannelCount;
   static constexpr int kModeCount = 4;  // 0: 1 x 1, 1: 2 x 2, 2: 3 x 3, 3: 4 x 4
   static constexpr int kMaxCells = 16;
   static constexpr int kNoChannel = -1;
@@ -70,7 +76,8 @@ class CVideoWall {
   // Pictures, zoom and pan.
   bool setPicture(int channel, std::span<const uint8_t> pixels, int width, int height);
   // The renderer's surface for a picture written without the display lock, and its return; see
-  // CVideoRenderer::takeSurface. The surface is of the size the picture is to be written at.
+  // CVideoRenderer::takeSurface. The surface is of the size the picture is to be written at; a
+  // channel whose place went meanwhile takes another.
   PictureSurface takeSurface(int channel, int width, int height);
   bool putSurface(int channel, PictureSurface surface);
   // Written at the size of the cell that shows it (in the back buffer's pixels), a picture needs
@@ -132,17 +139,20 @@ class CVideoWall {
   void replaceFirst(int mode, int from, int to) REQUIRES(mutex_);
   bool showsSelectableChannel(int cell) const REQUIRES(mutex_);
   int hitCell(int x, int y) const REQUIRES(mutex_);
-  ChannelView& view(int channel) REQUIRES(mutex_) {
-    return views_[static_cast<std::size_t>(channel)];
-  }
-  const ChannelView& view(int channel) const REQUIRES(mutex_) {
-    return views_[static_cast<std::size_t>(channel)];
-  }
+  // The renderer's channel (the slot) of a channel that has a picture; nothing without.
+  std::optional<int> slotOf(int channel) const REQUIRES(mutex_);
+  // The slot, taking one for a channel without; nothing when every slot is shown.
+  std::optional<int> takeSlot(int channel) REQUIRES(mutex_);
+  bool isShown(int channel) const REQUIRES(mutex_);
+  void releaseSlot(int channel) REQUIRES(mutex_);
+  // The channel's zoom, pan and picture size; nullptr for one without a picture.
+  ChannelView* view(int channel) REQUIRES(mutex_);
+  const ChannelView* view(int channel) const REQUIRES(mutex_);
   void rezoom(int channel, float newZoom) REQUIRES(mutex_);
   static Size visibleSize(const ChannelView& shown);
   static void clampPan(ChannelView& shown);
   static void followPictureSize(ChannelView& shown);
-  static bool isChannel(int channel) { return channel >= 0 && channel < kChannelCount; }
+  static bool isChannel(int channel) { return isChannelNumber(channel); }
 
   VideoPresenter& presenter_;
   // The wall lock; recursive as a critical section is, so that the overlay hook may ask the wall
@@ -157,7 +167,8 @@ class CVideoWall {
   int channelCount_ GUARDED_BY(mutex_) = 0;
   int placedCount_ GUARDED_BY(mutex_) = 0;
   Size client_ GUARDED_BY(mutex_);
-  std::array<ChannelView, kChannelCount> views_ GUARDED_BY(mutex_){};
+  CChannelSlots slots_ GUARDED_BY(mutex_);
+  std::array<ChannelView, CChannelSlots::kSlotCount> views_ GUARDED_BY(mutex_){};
 };
 
 }  // namespace pocketeye

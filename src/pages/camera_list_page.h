@@ -106,6 +106,7 @@ class CCameraListPage : public CTabPage {
   void refreshSnapshots();
   void showStoredSnapshots();
   void showFetchedSnapshots();
+  void showMissingSnapshots();
   std::vector<int32_t> shownCameras() const;
   void setText(int id, const std::string& text);
 

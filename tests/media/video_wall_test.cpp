@@ -248,6 +248,28 @@ TEST_F(VideoWallTest, RemovingAChannelReleasesItsPicture) {
   EXPECT_EQ(wall.pictureWidth(4), -1);
 }
 
+// 400 cameras in 2 x 2: page 17 shows channels 68 to 71.
+TEST_F(VideoWallTest, PicturesOfMoreChannelsThanItKeepsGiveWayOldestFirstButNotOnesShown) {
+  attach(240, 320);
+  wall.setChannelCount(400);
+  wall.setMode(kMode2x2);
+  put(68, 16, 16, kBlue565);
+  for (const int channel : {69, 70, 71, 100})
+    put(channel, 16, 16);
+  wall.setPage(17);
+  for (int channel = 200; channel < 300; ++channel)
+    put(channel, 8, 8);
+  for (const int channel : {68, 69, 70, 71})
+    EXPECT_EQ(wall.pictureWidth(channel), 16) << "shown: kept, channel " << channel;
+  EXPECT_EQ(wall.pictureWidth(100), -1) << "the oldest of those not shown went first";
+  EXPECT_EQ(wall.pictureWidth(239), -1);
+  EXPECT_EQ(wall.pictureWidth(240), 8) << "the newest 60 are kept beside the 4 shown";
+  EXPECT_EQ(wall.pictureWidth(299), 8);
+  wall.paint();
+  ASSERT_TRUE(presenter.shown);
+  EXPECT_EQ(pixel565(*presenter.shown, 10, 10), kBlue565) << "channel 68 in the first cell";
+}
+
 TEST_F(VideoWallTest, ClearCellsEmptiesTheCellsAndForgetsTheChannelCount) {
   tenCamerasIn2x2();
   wall.clearCells();
@@ -454,7 +476,7 @@ TEST_F(PanTest, ThePanStaysInsideThePicture) {
 }
 
 TEST_F(PanTest, AChannelWithoutCellIsNotPanned) {
-  wall.removeChannel(0);
+  wall.setPage(1);
   wall.panBy(0, 40, 20);
   EXPECT_EQ(wall.pan(0), (Point{88, 72}));
 }
