@@ -15,7 +15,7 @@ constexpr std::size_t kPngBytesPerPixel = 3;
 
 std::unique_ptr<CDibSection> CDibSection::create(int width, int height, Format format,
                                                  std::size_t rowAlignment) {
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
+  if (!isSide(width) || !isSide(height)) return nullptr;
   if (rowAlignment == 0 || (rowAlignment & (rowAlignment - 1)) != 0) return nullptr;
   try {
     return std::unique_ptr<CDibSection>(new CDibSection(width, height, format, rowAlignment));
@@ -30,7 +30,44 @@ CDibSection::CDibSection(int width, int height, Format format, std::size_t rowAl
       format_(format),
       stride_((static_cast<std::size_t>(width) * bytesPerPixel() + rowAlignment - 1) &
               ~(rowAlignment - 1)),
-      bits_(stride_ * static_cast<std::size_t>(height)) {}
+      owned_(stride_ * static_cast<std::size_t>(height)),
+      bits_(owned_) {}
+
+std::unique_ptr<CDibSection> CDibSection::over(std::span<uint8_t> memory, int width, int height,
+                                               std::size_t stride, Format format) {
+  if (!isSide(width) || !isSide(height)) return nullptr;
+  const std::size_t rowBytes =
+      static_cast<std::size_t>(width) * (format == Format::kArgb32 ? kArgbBytes : kRgb565Bytes);
+  const std::size_t rows = static_cast<std::size_t>(height);
+  if (stride < rowBytes || memory.size() / stride < rows) return nullptr;
+  return std::unique_ptr<CDibSection>(
+      new CDibSection(memory.first(stride * rows), width, height, stride, format));
+}
+
+CDibSection::CDibSection(std::span<uint8_t> memory, int width, int height, std::size_t stride,
+                         Format format)
+    : width_(width), height_(height), format_(format), stride_(stride), bits_(memory) {}
+
+CDibSection::CDibSection(const CDibSection& other)
+    : width_(other.width_),
+      height_(other.height_),
+      format_(other.format_),
+      scale_(other.scale_),
+      stride_(other.stride_),
+      owned_(other.bits_.begin(), other.bits_.end()),
+      bits_(owned_) {}
+
+CDibSection& CDibSection::operator=(const CDibSection& other) {
+  if (this == &other) return *this;
+  width_ = other.width_;
+  height_ = other.height_;
+  format_ = other.format_;
+  scale_ = other.scale_;
+  stride_ = other.stride_;
+  owned_.assign(other.bits_.begin(), other.bits_.end());
+  bits_ = owned_;
+  return *this;
+}
 
 int CDibSection::bitsPerPixel() const {
   return static_cast<int>(bytesPerPixel()) * kBitsPerByte;

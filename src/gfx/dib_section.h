@@ -30,6 +30,13 @@ class CDibSection {
   // in bytes, a power of two.
   static std::unique_ptr<CDibSection> create(int width, int height, Format format,
                                              std::size_t rowAlignment = 1);
+  // A surface over pixels someone else owns (a window's own), rows stride bytes apart; the memory
+  // must outlive it. Nothing when a side is out of range, or the stride or the memory too small.
+  static std::unique_ptr<CDibSection> over(std::span<uint8_t> memory, int width, int height,
+                                           std::size_t stride, Format format);
+  // A copy owns its pixels, whoever owned the original's.
+  CDibSection(const CDibSection& other);
+  CDibSection& operator=(const CDibSection& other);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -64,6 +71,8 @@ class CDibSection {
 
  private:
   CDibSection(int width, int height, Format format, std::size_t rowAlignment);
+  CDibSection(std::span<uint8_t> memory, int width, int height, std::size_t stride, Format format);
+  static bool isSide(int side) { return side >= 1 && side <= kMaxSide; }
 
   static constexpr std::size_t kArgbBytes = 4;
   static constexpr std::size_t kRgb565Bytes = 2;
@@ -73,7 +82,8 @@ class CDibSection {
   Format format_;
   int scale_ = 1;
   std::size_t stride_;
-  std::vector<uint8_t> bits_;
+  std::vector<uint8_t> owned_;  // empty over another's memory
+  std::span<uint8_t> bits_;
 };
 
 // Inline: the drawing layer reaches every pixel through these.

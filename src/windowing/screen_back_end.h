@@ -47,6 +47,16 @@ class ScreenBackEnd {
   // Shows the composed screen, of which only the changed part (in its pixels) differs from the one
   // shown last.
   virtual void present(const CDibSection& screen, const Rect& changed) = 0;
+  // Pixels of the back end's own that a screen of this many pixels may be composed in, so that
+  // present shows them without copying them (a window's own surface); none where it has none of
+  // that size and the screen's format. They stay valid until the next call. Fresh says they were
+  // made anew since they were last handed out: what they hold is unknown, the screen is to be
+  // drawn whole.
+  struct Canvas {
+    CDibSection* pixels = nullptr;
+    bool fresh = false;
+  };
+  virtual Canvas canvas(Size /*pixels*/) { return {}; }
   // The screen changed size (a turn of the device or a --screen choice).
   virtual void resizeScreen(Size size) = 0;
   // The stylus cursor: the hand over a button, the hourglass while waiting.

@@ -16,13 +16,11 @@ constexpr ColorRef kBorderColour = 0;
 
 }  // namespace
 
-CScreenPainter::CScreenPainter(CWindowSystem& system, const CVideoSlots& video, Size screen,
-                               int pixelScale)
-    : system_(system),
-      video_(video),
-      pixelScale_(pixelScale),
-      pixels_(makePixels(screen)),
-      desktopInvalid_(Rect{0, 0, screen.cx, screen.cy}) {}
+CScreenPainter::CScreenPainter(CWindowSystem& system, const CVideoSlots& video,
+                               ScreenBackEnd& backEnd, Size screen, int pixelScale)
+    : system_(system), video_(video), backEnd_(backEnd), pixelScale_(pixelScale), screen_(screen) {
+  followCanvas();
+}
 
 std::unique_ptr<CDibSection> CScreenPainter::makePixels(Size size) const {
   auto pixels = CDibSection::create(size.cx * pixelScale_, size.cy * pixelScale_,
@@ -32,9 +30,28 @@ std::unique_ptr<CDibSection> CScreenPainter::makePixels(Size size) const {
 }
 
 bool CScreenPainter::resize(Size size) {
-  auto pixels = makePixels(size);
-  if (!pixels) return false;
-  pixels_ = std::move(pixels);
+  return placeOn(size, backEnd_.canvas(pixelSize(size)));
+}
+
+bool CScreenPainter::followCanvas() {
+  const ScreenBackEnd::Canvas canvas = backEnd_.canvas(pixelSize(screen_));
+  const bool stays =
+      canvas.pixels != nullptr ? canvas.pixels == pixels_ && !canvas.fresh : own_ != nullptr;
+  return !stays && placeOn(screen_, canvas);
+}
+
+bool CScreenPainter::placeOn(Size size, const ScreenBackEnd::Canvas& canvas) {
+  if (canvas.pixels != nullptr) {
+    canvas.pixels->setScale(pixelScale_);
+    own_.reset();
+    pixels_ = canvas.pixels;
+  } else {
+    auto pixels = makePixels(size);
+    if (!pixels) return false;
+    own_ = std::move(pixels);
+    pixels_ = own_.get();
+  }
+  screen_ = size;
   invalidateScreen({0, 0, size.cx, size.cy});
   return true;
 }
@@ -83,6 +100,7 @@ bool CScreenPainter::hasInvalid() const {
 }
 
 void CScreenPainter::paintInvalid() {
+  followCanvas();
   for (int pass = 0; pass < kMaxPaintPasses && hasInvalid(); ++pass) {
     if (desktopInvalid_) paintDesktop();
     system_.tree().forEachInDrawingOrder([this](WindowNode& node) {
@@ -98,7 +116,7 @@ std::optional<Rect> CScreenPainter::takePaintedArea() {
 }
 
 void CScreenPainter::paintDesktop() {
-  CDeviceContext desktop(pixels_.get());
+  CDeviceContext desktop(pixels_);
   desktop.setClipRect(*desktopInvalid_);
   const Rect whole = pixels_->logicalBounds();
   desktop.fillRect(
@@ -122,13 +140,13 @@ void CScreenPainter::paintWindow(WindowNode& node) {
   const WindowHandle window = node.handle;
   const CFont* font = node.font != nullptr ? node.font : system_.systemFont();
   if (erase) {
-    CDeviceContext dc(pixels_.get());
+    CDeviceContext dc(pixels_);
     dc.setViewportOrigin(origin);
     dc.setClipRect(clip);
     dc.selectFont(font);
     system_.send(window, WM_ERASEBKGND, reinterpret_cast<WParam>(&dc));
   }
-  CDeviceContext dc(pixels_.get());
+  CDeviceContext dc(pixels_);
   dc.setViewportOrigin(origin);
   dc.setClipRect(clip);
   dc.selectFont(font);
@@ -138,7 +156,7 @@ void CScreenPainter::paintWindow(WindowNode& node) {
 
 void CScreenPainter::paintNonClient(const WindowNode& node, const Rect& area) {
   const CWindowTree& tree = system_.tree();
-  CDeviceContext dc(pixels_.get());
+  CDeviceContext dc(pixels_);
   dc.setClipRect(area);
   for (const int bar : {SB_HORZ, SB_VERT}) {
     if (const std::optional<Rect> strip = tree.scrollBarRectOnScreen(node, bar)) {
@@ -152,7 +170,7 @@ void CScreenPainter::paintNonClient(const WindowNode& node, const Rect& area) {
 }
 
 void CScreenPainter::paintVideo(const WindowNode& node, const Rect& clip) {
-  CDeviceContext dc(pixels_.get());
+  CDeviceContext dc(pixels_);
   dc.setClipRect(clip);
   video_.paint(node.handle, dc, system_.tree().clientOriginOnScreen(node));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -103,6 +104,18 @@ void addXServerHints(DisplayHints& hints) {
 std::string_view currentVideoDriver() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver != nullptr ? driver : "";
+}
+
+// The window's surface as a screen of ours, where its pixels are laid out as ours are: 32 bits,
+// blue first, the top byte unused (X11's). Our screen is opaque, so its alpha byte changes nothing.
+std::unique_ptr<CDibSection> canvasOver(SDL_Surface& surface) {
+  if (surface.format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(&surface) ||
+      surface.pixels == nullptr || surface.pitch <= 0)
+    return nullptr;
+  const auto stride = static_cast<std::size_t>(surface.pitch);
+  const std::span<uint8_t> memory(static_cast<uint8_t*>(surface.pixels),
+                                  stride * static_cast<std::size_t>(surface.h));
+  return CDibSection::over(memory, surface.w, surface.h, stride, CDibSection::Format::kArgb32);
 }
 
 // Nothing, with the step that failed and SDL's word on it.
@@ -221,7 +234,40 @@ void CSdlBackEnd::setIcon() {
   }
 }
 
+// Asking SDL for the window's surface makes it anew after a resize and frees the old one, whose
+// pixels a canvas over it stood on: only here, and in present for a screen of its own. SDL makes
+// it anew exactly when the window's size changed, which a paint may come before the resize's
+// event: a canvas of another size than the window's is stale, whatever the surface is called.
+ScreenBackEnd::Canvas CSdlBackEnd::canvas(Size pixels) {
+  if (canvas_ && !canvasFitsWindow()) canvasStale_ = true;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (canvasStale_ || surface != canvasSurface_) {
+    canvas_ = surface != nullptr ? canvasOver(*surface) : nullptr;
+    canvasSurface_ = surface;
+    canvasStale_ = false;
+    canvasFresh_ = true;
+  }
+  if (!canvas_ || canvas_->width() != pixels.cx || canvas_->height() != pixels.cy) return {};
+  return {canvas_.get(), std::exchange(canvasFresh_, false)};
+}
+
+bool CSdlBackEnd::canvasFitsWindow() const {
+  const Size window = windowSize();
+  return canvas_->width() == window.cx && canvas_->height() == window.cy;
+}
+
+// The screen is the window's surface already: only the update is left. A canvas gone stale is
+// drawn anew before anything of it is shown.
+void CSdlBackEnd::showCanvas(const Rect& changed) {
+  const Rect area = changed.intersect(canvas_->bounds());
+  if (canvasStale_ || area.empty() || !canvasFitsWindow()) return;
+  const SDL_Rect shown{area.left, area.top, area.width(), area.height()};
+  surfaceBlank_ = false;
+  SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+}
+
 void CSdlBackEnd::present(const CDibSection& screen, const Rect& changed) {
+  if (&screen == canvas_.get()) return showCanvas(changed);
   if (screen.format() != CDibSection::Format::kArgb32) return;
   SDL_Surface* window = SDL_GetWindowSurface(window_);
   if (window == nullptr) return;
@@ -400,6 +446,7 @@ std::optional<InputEvent> CSdlBackEnd::translateWindowEvent(const SDL_WindowEven
   if (event.event != SDL_WINDOWEVENT_SIZE_CHANGED) return std::nullopt;
   // SDL makes the window's surface anew for the new size, blank.
   surfaceBlank_ = true;
+  canvasStale_ = true;
   const Size pixels = windowSize();
   const Size size{std::clamp(pixels.cx / scale_, kMinScreenSide, kMaxScreenSide),
                   std::clamp(pixels.cy / scale_, kMinScreenSide, kMaxScreenSide)};

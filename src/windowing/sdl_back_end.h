@@ -15,10 +15,11 @@ namespace pocketeye {
 // The screen as one SDL window: what changed of the composed screen (drawn at the window's
 // resolution, pixelScale pixels to each of the screen's) is copied onto the window's surface and
 // only that part of the window is updated (SDL puts it through shared memory, or through a
-// texture where the graphics driver is the faster way). The window carries the program's icon,
-// goes full screen on its monitor and back, and shares the desktop's clipboard. Keys, text, the
-// left mouse button, the wheel and touch come back as the device's input. Made and used on the
-// user-interface thread, except wake.
+// texture where the graphics driver is the faster way). Where the window's surface has the
+// screen's size and format, it is the screen's canvas: composed there, nothing is copied. The
+// window carries the program's icon, goes full screen on its monitor and back, and shares the
+// desktop's clipboard. Keys, text, the left mouse button, the wheel and touch come back as the
+// device's input. Made and used on the user-interface thread, except wake.
 class CSdlBackEnd : public ScreenBackEnd {
  public:
   // A window of pixelScale times the screen's size; none when SDL cannot make the window or its
@@ -34,6 +35,7 @@ class CSdlBackEnd : public ScreenBackEnd {
   std::optional<InputEvent> waitEvent(uint32_t timeoutMs) override;
   void wake() override;
   void present(const CDibSection& screen, const Rect& changed) override;
+  Canvas canvas(Size pixels) override;
   void resizeScreen(Size size) override;
   void setCursor(Cursor cursor) override;
   void minimize() override;
@@ -54,6 +56,8 @@ class CSdlBackEnd : public ScreenBackEnd {
  private:
   CSdlBackEnd() = default;
   void setIcon();
+  void showCanvas(const Rect& changed);
+  bool canvasFitsWindow() const;
   std::optional<InputEvent> translate(const SDL_Event& event);
   std::optional<InputEvent> translateWindowEvent(const SDL_WindowEvent& event);
   std::optional<InputEvent> stylusEvent(InputEvent::Kind kind, Point inWindow);
@@ -68,6 +72,12 @@ class CSdlBackEnd : public ScreenBackEnd {
   SDL_Cursor* cursors_[3] = {nullptr, nullptr, nullptr};
   Size screen_;
   bool surfaceBlank_ = true;  // the window's surface was made anew since the last present
+  // The window's surface as the screen's canvas; stale once a resize let SDL make the surface
+  // anew, until canvas is asked again.
+  std::unique_ptr<CDibSection> canvas_;
+  SDL_Surface* canvasSurface_ = nullptr;
+  bool canvasStale_ = true;
+  bool canvasFresh_ = false;  // made anew and not handed out since
   int scale_ = 1;
   int pixelsPerPoint_ = 1;  // more than 1 where the desktop scales windows (Wayland)
   bool fullScreen_ = false;

@@ -43,7 +43,7 @@ CWindowSystem::CWindowSystem(std::unique_ptr<ScreenBackEnd> backEnd, Size screen
       systemFont_(fonts_.open({"Tahoma", kSystemFontPoints, false, false})),
       tree_(kScrollBarWidthAt96 * dotsPerInch_ / kQvgaDotsPerInch),
       video_(screen),
-      painter_(*this, video_, screen, pixelScale_) {
+      painter_(*this, video_, *backEnd_, screen, pixelScale_) {
   currentSystem = this;
   queue_.setWakeHook([this] { backEnd_->wake(); });
   backEnd_->resizeScreen(screen);
@@ -543,7 +543,9 @@ void CWindowSystem::handleInput(const InputEvent& event) {
       focus_.programCameBack();
       break;
     case InputEvent::Kind::kExposed:
-      backEnd_->present(painter_.pixels(), painter_.pixels().bounds());
+      // A screen composed in the window's own pixels is drawn anew when they were made anew.
+      if (!painter_.followCanvas())
+        backEnd_->present(painter_.pixels(), painter_.pixels().bounds());
       break;
   }
 }

@@ -60,6 +60,41 @@ TEST(DibSectionTest, AlignedRowsStartAtMultiplesOfTheAlignment) {
   EXPECT_EQ(CDibSection::create(3, 2, Format::kRgb565, 48), nullptr) << "not a power of two";
 }
 
+// A surface over a window's own pixels: drawing lands in that memory, rows where its stride says,
+// and a copy of it owns pixels of its own.
+TEST(DibSectionTest, ASurfaceOverAnothersMemoryDrawsThereAndItsCopyOwnsItsPixels) {
+  std::vector<uint8_t> memory(2 * 16, 0);
+  const auto over = CDibSection::over(memory, 3, 2, 16, Format::kArgb32);
+  ASSERT_TRUE(over);
+  EXPECT_EQ(over->stride(), 16U);
+  over->setPixel(1, 1, argb(0x11, 0x22, 0x33, 0x44));
+  EXPECT_EQ(memory[16 + 4], 0x44) << "blue first, in the second row at its stride";
+  EXPECT_EQ(memory[16 + 7], 0x11);
+
+  CDibSection copy(*over);
+  copy.setPixel(0, 0, argb(0xFF, 0xFF, 0xFF, 0xFF));
+  EXPECT_EQ(memory[0], 0) << "the copy draws in pixels of its own";
+  EXPECT_EQ(copy.pixel(1, 1), argb(0x11, 0x22, 0x33, 0x44));
+  const auto owned = CDibSection::create(3, 2, Format::kArgb32);
+  ASSERT_TRUE(owned);
+  *owned = *over;
+  owned->setPixel(2, 0, argb(0xFF, 0xFF, 0xFF, 0xFF));
+  EXPECT_EQ(memory[8], 0) << "an assigned one too";
+  EXPECT_EQ(owned->pixel(1, 1), argb(0x11, 0x22, 0x33, 0x44));
+
+  const struct {
+    std::size_t memoryBytes;
+    int width;
+    int height;
+    std::size_t stride;
+  } refused[] = {{32, 3, 2, 8}, {31, 3, 2, 16}, {32, 0, 2, 16}, {32, 3, 0, 16}};
+  for (const auto& c : refused) {
+    std::vector<uint8_t> small(c.memoryBytes);
+    EXPECT_EQ(CDibSection::over(small, c.width, c.height, c.stride, Format::kArgb32), nullptr)
+        << c.memoryBytes << " bytes, " << c.width << " x " << c.height << ", stride " << c.stride;
+  }
+}
+
 TEST(DibSectionTest, SixteenBitPixelsPackAndWidenKnownColours) {
   const struct {
     Argb written;

@@ -250,5 +250,30 @@ TEST_F(SdlScaledWindowTest, OnlyWhatChangedReachesTheWindowPixelForPixelUntilIts
   EXPECT_EQ(windowPixel(200, 200), rgb(0, 0, 0xFF));
 }
 
+// A screen of the window's size is composed in the window's own pixels, so presenting it copies
+// nothing; once the window changed size, even before its event arrives, that canvas is new.
+TEST_F(SdlScaledWindowTest, AScreenOfTheWindowsSizeIsComposedInTheWindowsOwnPixels) {
+  EXPECT_EQ(backEnd_->canvas({240, 320}).pixels, nullptr) << "not the window's size";
+  const ScreenBackEnd::Canvas first = backEnd_->canvas({480, 640});
+  ASSERT_NE(first.pixels, nullptr);
+  EXPECT_TRUE(first.fresh);
+  const ScreenBackEnd::Canvas again = backEnd_->canvas({480, 640});
+  EXPECT_EQ(again.pixels, first.pixels);
+  EXPECT_FALSE(again.fresh);
+
+  paint(*first.pixels, {30, 40, 31, 41}, argb(0xFF, 0, 0xFF, 0));
+  EXPECT_EQ(windowPixel(30, 40), rgb(0, 0xFF, 0)) << "drawn straight into the window's surface";
+  backEnd_->present(*first.pixels, {30, 40, 31, 41});
+
+  backEnd_->resizeScreen({300, 400});
+  EXPECT_EQ(backEnd_->canvas({480, 640}).pixels, nullptr) << "the old size is gone";
+  const ScreenBackEnd::Canvas resized = backEnd_->canvas({600, 800});
+  ASSERT_NE(resized.pixels, nullptr);
+  EXPECT_TRUE(resized.fresh) << "what it holds is to be drawn anew";
+  EXPECT_EQ(resized.pixels->width(), 600);
+  paint(*resized.pixels, {599, 799, 600, 800}, argb(0xFF, 0, 0, 0xFF));
+  EXPECT_EQ(windowPixel(599, 799), rgb(0, 0, 0xFF));
+}
+
 }  // namespace
 }  // namespace pocketeye
