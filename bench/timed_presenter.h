@@ -38,6 +38,9 @@ class TimedPresenter : public VideoPresenter {
   bool present(WindowHandle window, const CDibSection& picture,
                std::span<const Rect> changed) override;
   bool presentWhole(WindowHandle window, std::unique_ptr<CDibSection>& picture) override;
+  bool copyPresented(WindowHandle window, CDibSection& into) const override {
+    return windowSystem_.copyPresented(window, into);
+  }
   void warn(const std::string& text, const std::string& caption) override;
 
   // A picture from a channel's stream reached its surface, due to be shown at dueMs

@@ -187,6 +187,7 @@ void CVideoRenderer::releaseSurfaces() {
     spares.clear();
   unpainted_ = {};
   waiting_ = {};
+  lent_ = {};
   backBuffer_.reset();
 }
 
@@ -207,7 +208,9 @@ PictureSurface CVideoRenderer::takeSurface(int channel, Size picture, Size writt
   while (!spares.empty()) {
     std::unique_ptr<CDibSection> surface = std::move(spares.back());
     spares.pop_back();
-    if (surface->width() == written.cx && surface->height() == written.cy)
+    // A surface the presenter gave back may have rows of another alignment.
+    if (surface->width() == written.cx && surface->height() == written.cy &&
+        surface->stride() % kPictureRowAlignment == 0)
       return {std::move(surface), picture};
   }
   return {CDibSection::create(written.cx, written.cy, CDibSection::Format::kRgb565,
@@ -229,6 +232,7 @@ bool CVideoRenderer::putSurface(int channel, PictureSurface surface) {
   } else {
     unpainted_[index] = true;
     waiting_[index] = false;
+    lent_[index] = false;
   }
   // The picture displaced (a waiting one replaced, or one already painted) takes a next one.
   auto& spares = spareSurfaces_[index];
@@ -244,6 +248,7 @@ void CVideoRenderer::releaseChannel(int channel) {
   spareSurfaces_[index].clear();
   unpainted_[index] = false;
   waiting_[index] = false;
+  lent_[index] = false;
   wholeStale_ = true;
 }
 
@@ -257,15 +262,24 @@ void CVideoRenderer::advancePictures() {
     if (!waiting_[index]) continue;
     std::swap(channelSurfaces_[index], waitingSurfaces_[index]);
     waiting_[index] = false;
+    lent_[index] = false;
   }
 }
 
 bool CVideoRenderer::readPicture(int channel, std::span<uint8_t> destination) const {
   const PictureSurface* surface = surfaceOf(channel);
   if (surface == nullptr) return false;
-  const CDibSection& pixels = *surface->pixels;
-  if (destination.size() < pictureBytes(pixels.width(), pixels.height())) return false;
-  copyRowsIntoPacked(pixels.bits(), pixels.stride(), pixels.width(), pixels.height(), destination);
+  const CDibSection* pixels = surface->pixels.get();
+  if (destination.size() < pictureBytes(pixels->width(), pixels->height())) return false;
+  // A lent surface's picture is with the presenter.
+  std::unique_ptr<CDibSection> lentPicture;
+  if (lent_[static_cast<std::size_t>(channel)]) {
+    lentPicture = CDibSection::create(pixels->width(), pixels->height(), pixels->format());
+    if (!lentPicture || !presenter_.copyPresented(window_, *lentPicture)) return false;
+    pixels = lentPicture.get();
+  }
+  copyRowsIntoPacked(pixels->bits(), pixels->stride(), pixels->width(), pixels->height(),
+                     destination);
   return true;
 }
 
@@ -303,6 +317,16 @@ void CVideoRenderer::paint(std::span<const int> channels, std::span<const Rect> 
         {rect.left * scale, rect.top * scale, rect.right * scale, rect.bottom * scale});
   const Cells cells{channels.first(count), cellPixels_, sourceRects.first(count),
                     hasSelected ? selectedCell : -1};
+  if (!presentSoleSurface(cells)) drawCellsAndOverlay(cells);
+  advancePictures();
+  painted_.channels.assign(cells.channels.begin(), cells.channels.end());
+  painted_.rects.assign(cells.rects.begin(), cells.rects.end());
+  painted_.sources.assign(cells.sources.begin(), cells.sources.end());
+  painted_.selected = cells.selected;
+}
+
+void CVideoRenderer::drawCellsAndOverlay(const Cells& cells) {
+  takeBackLent();
   CDamageRegion changed = changedSinceLastPaint(cells);
   const Rect whole = backBuffer_->bounds();
   // Handed over only when the wall changed all over by itself: a buffer given back holds an
@@ -322,11 +346,64 @@ void CVideoRenderer::paint(std::span<const int> channels, std::span<const Rect> 
   drawOverlay(changed);
   unpresented_.add(changed);
   present(handOver);
-  advancePictures();
-  painted_.channels.assign(cells.channels.begin(), cells.channels.end());
-  painted_.rects.assign(cells.rects.begin(), cells.rects.end());
-  painted_.sources.assign(cells.sources.begin(), cells.sources.end());
-  painted_.selected = cells.selected;
+}
+
+bool CVideoRenderer::presentSoleSurface(const Cells& cells) {
+  const std::optional<std::size_t> sole = soleCoveringSurface(cells);
+  // An overlay that drew at the last paint most likely draws again: it needs the back buffer.
+  if (!sole || !overlayDrawn_.empty() || !canPresent()) return false;
+  const std::size_t channel = *sole;
+  if (!unpainted_[channel] && !lent_[channel]) return false;
+  if (overlayDrawsOn()) return false;
+  // The presenter shows the lent picture already when no new one came.
+  if (unpainted_[channel]) lend(channel);
+  // The back buffer no longer holds what is shown.
+  wholeStale_ = true;
+  return true;
+}
+
+std::optional<std::size_t> CVideoRenderer::soleCoveringSurface(const Cells& cells) const {
+  std::optional<std::size_t> sole;
+  const Rect whole = backBuffer_->bounds();
+  for (std::size_t cell = 0; cell < cells.channels.size(); ++cell) {
+    const PictureSurface* picture = surfaceOf(cells.channels[cell]);
+    if (picture == nullptr) continue;
+    const Rect all{0, 0, picture->picture.cx, picture->picture.cy};
+    if (sole || placeOf(cells, cell) != whole ||
+        picture->size() != Size{whole.width(), whole.height()} || !cells.sources[cell].holds(all))
+      return std::nullopt;
+    sole = static_cast<std::size_t>(cells.channels[cell]);
+  }
+  return sole;
+}
+
+bool CVideoRenderer::overlayDrawsOn() {
+  if (!drawHook_) return false;
+  CDamageRegion drawn;
+  drawHookOn(drawn);
+  if (drawn.empty()) return false;
+  wholeStale_ = true;
+  return true;
+}
+
+void CVideoRenderer::lend(std::size_t channel) {
+  std::unique_ptr<CDibSection>& pixels = channelSurfaces_[channel].pixels;
+  pixels->setScale(backBuffer_->scale());
+  const CDibSection* handed = pixels.get();
+  if (!presenter_.presentWhole(window_, pixels)) return;
+  unpresented_.clear();
+  // A presenter that copied the picture left it with us.
+  lent_[channel] = pixels.get() != handed;
+}
+
+void CVideoRenderer::takeBackLent() {
+  for (std::size_t channel = 0; channel < lent_.size(); ++channel) {
+    if (!lent_[channel]) continue;
+    lent_[channel] = false;
+    wholeStale_ = true;
+    if (!presenter_.copyPresented(window_, *channelSurfaces_[channel].pixels))
+      channelSurfaces_[channel] = {};
+  }
 }
 
 CDamageRegion CVideoRenderer::changedSinceLastPaint(const Cells& cells) const {
@@ -409,18 +486,20 @@ void CVideoRenderer::drawCell(const PictureSurface& picture, const Rect& cellRec
 void CVideoRenderer::drawOverlay(CDamageRegion& changed) {
   overlayDrawn_.clear();
   if (!drawHook_) return;
-  CDeviceContext context(backBuffer_.get());
-  context.recordDrawing(&overlayDrawn_);
-  drawHook_(context);
+  drawHookOn(overlayDrawn_);
   changed.add(overlayDrawn_);
+}
+
+void CVideoRenderer::drawHookOn(CDamageRegion& drawn) {
+  CDeviceContext context(backBuffer_.get());
+  context.recordDrawing(&drawn);
+  drawHook_(context);
 }
 
 // What changed meanwhile is kept until a present succeeds. A back buffer to be handed over goes
 // to the presenter instead of being copied; the one given back for it holds other pixels.
 void CVideoRenderer::present(bool handOver) {
-  if (unpresented_.empty() || !presenter_.clientRectOnScreen(window_)) return;
-  // In full screen the picture waits until the display has been turned to landscape.
-  if (fullScreen_ && isPortrait(presenter_.screenSize())) return;
+  if (unpresented_.empty() || !canPresent()) return;
   if (!handOver) {
     if (presenter_.present(window_, *backBuffer_, unpresented_.rects())) unpresented_.clear();
     return;
@@ -428,6 +507,12 @@ void CVideoRenderer::present(bool handOver) {
   const CDibSection* handedOver = backBuffer_.get();
   if (presenter_.presentWhole(window_, backBuffer_)) unpresented_.clear();
   givenBack_ = backBuffer_.get() != handedOver;
+}
+
+// In full screen the picture waits until the display has been turned to landscape.
+bool CVideoRenderer::canPresent() const {
+  return presenter_.clientRectOnScreen(window_) &&
+         !(fullScreen_ && isPortrait(presenter_.screenSize()));
 }
 
 void CVideoRenderer::warn(const char* text) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -27,6 +28,12 @@ namespace pocketeye {
 // picture changed and the places the overlay drew on last time (the overlay draws afresh on every
 // paint, blending too, so what it left must be undone first); the presenter is told which parts
 // changed. A change of the cells' layout, sources or selection draws everything.
+//
+// A paint whose one picture covers the whole back buffer at the back buffer's size, with nothing
+// of the overlay on it (a full screen), hands the picture's own surface to the presenter instead
+// of copying it into the back buffer: the surface is lent, and holds the older picture the
+// presenter gave back for it until its own picture is wanted again (a snapshot, a paint that
+// draws the back buffer), which the presenter then copies back.
 //
 // A picture that arrives before the channel's previous one has been painted waits in a second
 // surface for the next paint instead of replacing it: pictures come at the cameras' rates and
@@ -115,6 +122,19 @@ class CVideoRenderer {
 
   bool createBackBuffer();
   void releaseSurfaces();
+  // The paint of a lone picture at the back buffer's size: true when it was handled so (shown by
+  // lending its surface, or already shown so), false when the cells are to be drawn.
+  bool presentSoleSurface(const Cells& cells);
+  // The channel of the one picture that covers the whole back buffer as it is, if there is one.
+  std::optional<std::size_t> soleCoveringSurface(const Cells& cells) const;
+  // Whether the overlay draws anything on this paint (tried on the back buffer, which is then to
+  // be drawn whole).
+  bool overlayDrawsOn();
+  void lend(std::size_t channel);
+  // Every lent surface gets its picture back from the presenter (or, where it kept none, goes).
+  void takeBackLent();
+  void drawCellsAndOverlay(const Cells& cells);
+  bool canPresent() const;
   CDamageRegion changedSinceLastPaint(const Cells& cells) const;
   void drawCells(const Cells& cells, const Rect& area);
   // Whether a picture will cover all of the area, which then needs no clearing.
@@ -127,6 +147,8 @@ class CVideoRenderer {
   void drawCell(const PictureSurface& picture, const Rect& cellRect, const Rect& sourceRect,
                 const Rect& area);
   void drawOverlay(CDamageRegion& changed);
+  // Calls the draw hook on the back buffer; drawn gets where it drew.
+  void drawHookOn(CDamageRegion& drawn);
   void present(bool handOver);
   void warn(const char* text) const;
   static bool isChannel(int channel) { return channel >= 0 && channel < kChannelCount; }
@@ -144,6 +166,7 @@ class CVideoRenderer {
   std::array<std::vector<std::unique_ptr<CDibSection>>, kChannelCount> spareSurfaces_;
   std::array<bool, kChannelCount> unpainted_{};  // the surface's picture was not painted yet
   std::array<bool, kChannelCount> waiting_{};    // a picture waits behind it
+  std::array<bool, kChannelCount> lent_{};       // the surface's picture is with the presenter
   PaintedLayout painted_;
   std::vector<Rect> cellPixels_;  // the cells of the paint under way, in back buffer pixels
   bool wholeStale_ = true;        // the back buffer is new, or a channel's surface went

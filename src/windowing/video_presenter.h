@@ -38,6 +38,10 @@ class VideoPresenter {
     const Rect all = picture->bounds();
     return present(window, *picture, std::span(&all, 1));
   }
+  // The picture the window's last present left with the presenter, copied into a surface of its
+  // size and format: a picture handed over whole is read back this way once it is wanted again.
+  // False when it keeps none of that size and format.
+  virtual bool copyPresented(WindowHandle /*window*/, CDibSection& /*into*/) const { return false; }
   // A warning message box without owner (MB_ICONWARNING); on the user-interface thread it
   // returns once the user closed it, from another thread it is queued for that thread.
   virtual void warn(const std::string& text, const std::string& caption) = 0;

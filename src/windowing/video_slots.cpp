@@ -65,6 +65,13 @@ bool CVideoSlots::exchange(WindowHandle window, std::unique_ptr<CDibSection>& pi
   return true;
 }
 
+bool CVideoSlots::copyLatest(WindowHandle window, CDibSection& into) const {
+  MutexLock lock(mutex_);
+  const auto slot = slots_.find(window.value);
+  return slot != slots_.end() && slot->second.picture &&
+         into.copyArea(*slot->second.picture, into.bounds());
+}
+
 void CVideoSlots::setScreenSize(Size size) {
   MutexLock lock(mutex_);
   screenSize_ = size;

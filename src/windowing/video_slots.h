@@ -35,6 +35,8 @@ class CVideoSlots {
   // back in its stead when it has the same size and format (else the picture is copied); false
   // unless the window is watched.
   bool exchange(WindowHandle window, std::unique_ptr<CDibSection>& picture);
+  // Copies the window's latest picture into one of the same size and format; false without one.
+  bool copyLatest(WindowHandle window, CDibSection& into) const;
 
   // The user-interface thread.
   void setScreenSize(Size size);

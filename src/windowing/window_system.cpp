@@ -442,6 +442,10 @@ bool CWindowSystem::presentWhole(WindowHandle window, std::unique_ptr<CDibSectio
   return true;
 }
 
+bool CWindowSystem::copyPresented(WindowHandle window, CDibSection& into) const {
+  return video_.copyLatest(window, into);
+}
+
 bool CWindowSystem::takeFreshVideo() {
   const std::vector<CVideoSlots::Fresh> fresh = video_.takeFresh();
   for (const CVideoSlots::Fresh& picture : fresh)

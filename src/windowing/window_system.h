@@ -171,6 +171,7 @@ class CWindowSystem : public VideoPresenter {
   bool present(WindowHandle window, const CDibSection& picture,
                std::span<const Rect> changed) override;
   bool presentWhole(WindowHandle window, std::unique_ptr<CDibSection>& picture) override;
+  bool copyPresented(WindowHandle window, CDibSection& into) const override;
   void warn(const std::string& text, const std::string& caption) override;
   // Any thread: as warn, but always from the loop, after what it is doing now (a dialog that
   // is starting or ending).

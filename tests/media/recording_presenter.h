@@ -63,10 +63,15 @@ class RecordingPresenter : public VideoPresenter {
     if (!takesWholePictures) return VideoPresenter::presentWhole(window, picture);
     const Rect all = picture->bounds();
     if (!present(window, *picture, std::span(&all, 1))) return false;
+    lastWholePicture = picture.get();
     auto stale = CDibSection::create(picture->width(), picture->height(), picture->format());
     std::ranges::fill(stale->bits(), kStalePixel);
     picture = std::move(stale);
     return true;
+  }
+  // What the screen shows, as a window system that kept the picture handed over gives it back.
+  bool copyPresented(WindowHandle window, CDibSection& into) const override {
+    return clientRectOnScreen(window) && shown && into.copyArea(*shown, into.bounds());
   }
   void warn(const std::string& text, const std::string& caption) override {
     warnings.push_back({text, caption});
@@ -74,6 +79,7 @@ class RecordingPresenter : public VideoPresenter {
 
   static constexpr uint8_t kStalePixel = 0x5A;
   bool takesWholePictures = false;
+  const CDibSection* lastWholePicture = nullptr;  // the last one kept, to tell it from a copy
   int scale = 1;
   std::vector<Presented> presented;
   std::optional<CDibSection> shown;  // the pictures presented, as far as they said they changed

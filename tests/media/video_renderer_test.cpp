@@ -462,6 +462,63 @@ TEST_F(VideoRendererTest, FullScreenStretchesEveryCellOverTheWholeBackBuffer) {
   EXPECT_EQ(pixel565(shown, 639, 479), kGreen565);
 }
 
+// A full-screen picture written at the back buffer's size is handed to the window system as its
+// surface holds it, not copied into the back buffer first; the surface then holds what the window
+// system gave back, so a snapshot, and an overlay that comes later, read the picture back from it.
+// The surfaces given back have rows of another alignment (650 pixels), which the writer must not
+// get.
+TEST_F(VideoRendererTest, AFullScreenPictureAtTheBackBuffersSizeIsHandedOverAsItIsAndReadBack) {
+  presenter.takesWholePictures = true;
+  setUpFullScreen({650, 480});
+  const std::vector<int> channels{0};
+  const std::vector<Rect> cells{{0, 0, 650, 480}};
+  const std::vector<Rect> sources{{0, 0, 352, 288}};
+  const auto putWritten = [&](uint16_t base) {
+    PictureSurface written = renderer.takeSurface(0, {352, 288}, {650, 480});
+    EXPECT_EQ(written.pixels->stride() % kPictureRowAlignment, 0U);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 650; ++x)
+        written.pixels->setPixel(x, y, fromRgb565(static_cast<uint16_t>(base + x * 31 + y * 7)));
+    const CDibSection* surface = written.pixels.get();
+    EXPECT_TRUE(renderer.putSurface(0, std::move(written)));
+    return surface;
+  };
+  const auto expected = [](uint16_t base, int x, int y) {
+    return static_cast<uint16_t>(base + x * 31 + y * 7);
+  };
+
+  const CDibSection* surface = putWritten(0);
+  renderer.paint(channels, cells, sources, -1);
+  EXPECT_EQ(presenter.lastWholePicture, surface) << "the surface itself";
+  ASSERT_TRUE(presenter.shown);
+  EXPECT_EQ(pixel565(*presenter.shown, 649, 479), expected(0, 649, 479));
+  const std::size_t presents = presenter.presented.size();
+  renderer.paint(channels, cells, sources, -1);
+  EXPECT_EQ(presenter.presented.size(), presents) << "nothing new, nothing presented";
+
+  std::vector<uint8_t> snapshot(650 * 480 * 2);
+  ASSERT_TRUE(renderer.readPicture(0, snapshot));
+  const auto snapshotPixel = [&snapshot](int x, int y) {
+    const std::size_t at = (static_cast<std::size_t>(y) * 650 + static_cast<std::size_t>(x)) * 2;
+    return static_cast<uint16_t>(snapshot[at] | (snapshot[at + 1] << 8));
+  };
+  EXPECT_EQ(snapshotPixel(300, 200), expected(0, 300, 200)) << "not the pixels given back";
+
+  renderer.setDrawHook([](CDeviceContext& dc) { dc.fillRect({0, 0, 10, 10}, kWhite); });
+  renderer.paint(channels, cells, sources, -1);
+  EXPECT_EQ(pixel565(*presenter.shown, 5, 5), kWhite565);
+  EXPECT_EQ(pixel565(*presenter.shown, 300, 200), expected(0, 300, 200));
+  renderer.setDrawHook({});
+  surface = putWritten(5);
+  renderer.paint(channels, cells, sources, -1);
+  EXPECT_EQ(pixel565(*presenter.shown, 5, 5), expected(5, 5, 5)) << "the overlay is gone";
+  surface = putWritten(9);
+  renderer.paint(channels, cells, sources, -1);
+  EXPECT_EQ(presenter.lastWholePicture, surface) << "without the overlay, handed over again";
+  EXPECT_EQ(pixel565(*presenter.shown, 640, 470), expected(9, 640, 470));
+  putWritten(11);
+}
+
 TEST_F(VideoRendererTest, FullScreenPresentsNothingUntilTheScreenIsTurnedToLandscape) {
   setUpFullScreen({480, 640});
   put(0, 8, 8, kRed565);
