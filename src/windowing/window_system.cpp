@@ -172,6 +172,24 @@ bool CWindowSystem::runModalLoop(const std::function<bool()>& finished) {
   return !quitCode_;
 }
 
+bool CWindowSystem::runModalWait(const std::function<bool()>& finished) {
+  const bool outerHeld = std::exchange(inputHeld_, true);
+  bool closed = false;
+  while (!closed && !finished()) {
+    takeFreshVideo();
+    if (painter_.hasInvalid()) {
+      paintInvalid();
+      continue;
+    }
+    if (const std::optional<InputEvent> event = backEnd_->waitEvent(kModalWaitCheckMs)) {
+      closed = event->kind == InputEvent::Kind::kQuit;
+      handleInput(*event);
+    }
+  }
+  inputHeld_ = outerHeld;
+  return !closed;
+}
+
 void CWindowSystem::postQuit(int exitCode) {
   queue_.postQuit(exitCode);
 }
@@ -501,15 +519,15 @@ void CWindowSystem::handleInput(const InputEvent& event) {
   switch (event.kind) {
     case InputEvent::Kind::kKeyDown:
     case InputEvent::Kind::kKeyUp:
-      input_.key(event);
+      if (!inputHeld_) input_.key(event);
       break;
     case InputEvent::Kind::kText:
-      input_.text(event.text);
+      if (!inputHeld_) input_.text(event.text);
       break;
     case InputEvent::Kind::kStylusDown:
     case InputEvent::Kind::kStylusMove:
     case InputEvent::Kind::kStylusUp:
-      input_.stylus(event);
+      if (!inputHeld_) input_.stylus(event);
       break;
     case InputEvent::Kind::kResize:
       setScreenSize(event.size);
