@@ -43,12 +43,13 @@ std::array<std::optional<CSkinImage>, 4> loadTabImages(const TabSkin& skin, bool
 }  // namespace
 
 CMobileDlg::CMobileDlg(CSessionController& session, CChannelEngine& engine,
-                       const Settings& settings)
+                       CTextSession& textSession, const Settings& settings)
     : CSizeAwareDlg(kPortraitTemplate),
       session_(session),
       engine_(engine),
+      textSession_(textSession),
       cameraList_(session, engine, settings.liveGrid()),
-      liveView_(session, engine, settings.snapshotFolder()),
+      liveView_(session, engine, textSession, settings.snapshotFolder()),
       io_(session),
       serverInfo_(session),
       supervisor_(*this, [this](int32_t channel) { return reopenChannel(channel); }) {
@@ -59,8 +60,7 @@ CMobileDlg::CMobileDlg(CSessionController& session, CChannelEngine& engine,
 }
 
 CMobileDlg::~CMobileDlg() {
-  if (auto* text = dynamic_cast<CTextSession*>(session_.textSession()))
-    text->setNotificationWindow({});
+  textSession_.setNotificationWindow({});
   destroyWindow();
 }
 
@@ -109,8 +109,7 @@ void CMobileDlg::loadLogOutImages() {
 }
 
 void CMobileDlg::listenToNotices() {
-  if (auto* text = dynamic_cast<CTextSession*>(session_.textSession()))
-    text->setNotificationWindow(handle());
+  textSession_.setNotificationWindow(handle());
   engine_.setNotifyWindow(handle());
 }
 
@@ -258,12 +257,12 @@ void CMobileDlg::onKicked(int32_t reason) {
   endSession();
 }
 
-// The poller goes first: a pin-state request the recorder holds back would keep the logout
-// waiting for the control client. The live view lets go of the text channel the logout closes.
+// The poller goes first, so that it asks nothing more of a session that ends. The live view lets
+// go of the text channel the logout closes. A refused logout ends the session all the same.
 void CMobileDlg::endSession() {
   io_.stopPolling();
   liveView_.endSession();
-  session_.logout();
+  static_cast<void>(session_.logout());
   CDialog::onOK();
 }
 

@@ -17,6 +17,7 @@ namespace pocketeye {
 
 class CChannelEngine;
 class CSessionController;
+class CTextSession;
 class Settings;
 struct PlayRequest;
 
@@ -40,7 +41,9 @@ class CMobileDlg : public CSizeAwareDlg {
 
   enum class TabSet { kNone, kList, kLive };
 
-  CMobileDlg(CSessionController& session, CChannelEngine& engine, const Settings& settings);
+  // The text session is the one the session controller was lent.
+  CMobileDlg(CSessionController& session, CChannelEngine& engine, CTextSession& textSession,
+             const Settings& settings);
   ~CMobileDlg() override;
 
   TabSet tabSet() const { return tabSet_; }
@@ -78,6 +81,7 @@ class CMobileDlg : public CSizeAwareDlg {
 
   CSessionController& session_;
   CChannelEngine& engine_;
+  CTextSession& textSession_;
   CCameraListPage cameraList_;
   CLiveViewPage liveView_;
   CIOPage2 io_;

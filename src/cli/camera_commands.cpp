@@ -31,11 +31,11 @@ int runSnapshot(const CliContext& context) {
                    "does)\n";
     return kExitRequestFailed;
   }
-  const bool fetched = camera->fetchSnapshot();
+  const Outcome<void> fetched = camera->fetchSnapshot();
   const std::vector<uint8_t>& jpeg = camera->snapshot();
   if (jpeg.empty()) {
     context.err << "pocketeye-cli: the recorder gave no snapshot of camera " << index
-                << (fetched ? "" : session.requestFailure()) << "\n";
+                << (fetched ? "" : becauseOf(fetched.failure())) << "\n";
     return kExitRequestFailed;
   }
   if (!writeFile(path, jpeg)) {
@@ -53,13 +53,13 @@ int runPtz(const CliContext& context) {
   if (const auto failure = session.connect()) return *failure;
   CCamera* camera = session.camera(index);
   if (camera == nullptr) return kExitRequestFailed;
-  const bool ok = camera->ptzCommand(word);
-  context.out << nlohmann::json{{"camera", index}, {"word", word}, {"ok", ok}} << "\n";
-  if (!ok) {
-    context.err << "pocketeye-cli: the recorder did not take " << word << session.requestFailure()
+  const Outcome<void> sent = camera->ptzCommand(word);
+  context.out << nlohmann::json{{"camera", index}, {"word", word}, {"ok", sent.ok()}} << "\n";
+  if (!sent) {
+    context.err << "pocketeye-cli: the recorder did not take " << word << becauseOf(sent.failure())
                 << "\n";
   }
-  return ok ? kExitOk : kExitRequestFailed;
+  return sent ? kExitOk : kExitRequestFailed;
 }
 
 int runPresets(const CliContext& context) {
@@ -68,9 +68,9 @@ int runPresets(const CliContext& context) {
   if (const auto failure = session.connect()) return *failure;
   CCamera* camera = session.camera(index);
   if (camera == nullptr) return kExitRequestFailed;
-  if (!camera->fetchPresets()) {
-    context.err << "pocketeye-cli: the recorder gave no preset record" << session.requestFailure()
-                << "\n";
+  if (const Outcome<void> fetched = camera->fetchPresets(); !fetched) {
+    context.err << "pocketeye-cli: the recorder gave no preset record"
+                << becauseOf(fetched.failure()) << "\n";
     return kExitRequestFailed;
   }
   context.out << presetsJson(camera->presets(), camera->patrolFlags()) << "\n";

@@ -26,7 +26,8 @@ std::optional<CCancelScope> cancelScopeOf(SignalStop* stop) {
 CliSession::CliSession(const CliContext& context, SignalStop* stop)
     : context_(context),
       stop_(stop),
-      controller_(newGuidText(), [this] { return std::make_unique<CTextSession>(fonts_); }) {}
+      textSession_(fonts_),
+      controller_(newGuidText(), &textSession_) {}
 
 std::optional<int> CliSession::connect() {
   const std::string password = context_.options.password();
@@ -35,11 +36,12 @@ std::optional<int> CliSession::connect() {
   }
   controller_.prepare(context_.options.host, context_.options.port, context_.options.userName,
                       password, PasswordKey::fromText(context_.settings.passwordKey()));
-  int32_t result = kResultNoConnection;
+  Outcome<void> connected = Failure();
   {
     const auto cancel = cancelScopeOf(stop_);
-    result = controller_.connect();
+    connected = controller_.connect();
   }
+  const int32_t result = loginResult(connected);
   if (stop_ != nullptr && stop_->requested()) {
     context_.out << nlohmann::json{{"login", result}, {"stopped", true}} << "\n";
     return stopped("the login");
@@ -48,29 +50,28 @@ std::optional<int> CliSession::connect() {
     return refuseLogin("no login without a passwordKey of 12 ASCII characters: " +
                        context_.settings.whereToSet(Settings::kPasswordKey));
   }
-  if (result == kResultOk) return std::nullopt;
+  if (connected) return std::nullopt;
   context_.out << nlohmann::json{{"login", result}} << "\n";
-  context_.err << "pocketeye-cli: " << loginFailureText(result) << "\n";
+  context_.err << "pocketeye-cli: " << loginFailureText(connected.failure()) << "\n";
   return result == kResultUserRefused ? kExitUserRefused : kExitLoginFailed;
 }
 
 int CliSession::stopped(const std::string& during) {
   {
     const auto cancel = cancelScopeOf(stop_);
-    controller_.logout();
+    static_cast<void>(controller_.logout());
   }
   context_.err << "pocketeye-cli: stopped during " << during << "\n";
   return kExitStopped;
 }
 
-std::string CliSession::requestFailure() {
-  const Failure failure = controller_.controlClient().lastFailure();
+std::string becauseOf(const Failure& failure) {
   return failure.empty() ? "" : ": " + failure.describe();
 }
 
-std::string CliSession::loginFailureText(int32_t result) const {
+std::string CliSession::loginFailureText(const Failure& failure) const {
   const std::string recorder = context_.options.host + ":" + std::to_string(context_.options.port);
-  const Failure& failure = controller_.lastFailure();
+  const int32_t result = loginResult(failure);
   if (result == kResultUserRefused) {
     return "the recorder at " + recorder + " refused the user name or password";
   }
@@ -87,11 +88,6 @@ int CliSession::refuseLogin(const std::string& why) {
   context_.out << nlohmann::json{{"login", nullptr}} << "\n";
   context_.err << "pocketeye-cli: " << why << "\n";
   return kExitLoginFailed;
-}
-
-CTextSession* CliSession::textSession() {
-  // Every text session of this controller comes from the factory above.
-  return dynamic_cast<CTextSession*>(controller_.textSession());
 }
 
 CCamera* CliSession::camera(std::size_t index) {

@@ -95,20 +95,20 @@ int runEvents(const CliContext& context) {
   CMessageQueue queue;
   NoticePrinter notices(context.out);
   ChangePrinter changes(context.out);
-  CTextSession* textSession = session.textSession();
-  if (textSession != nullptr) textSession->setNotificationWindow(queue.createWindow(notices));
+  CTextSession& textSession = session.textSession();
+  textSession.setNotificationWindow(queue.createWindow(notices));
 
   const auto deadline = seconds ? std::chrono::steady_clock::now() + *seconds
                                 : std::chrono::steady_clock::time_point::max();
   while (!notices.sessionEnded() && !stop.requested() &&
          std::chrono::steady_clock::now() < deadline) {
     queue.pumpMessage(kPollMs);
-    if (textSession != nullptr) changes.printChanges(*textSession);
+    changes.printChanges(textSession);
   }
   {
     // The stop that ended the loop has been taken: a second one ends a logout that hangs.
     const CCancelScope cancel(stop.handle());
-    session.controller().logout();
+    static_cast<void>(session.controller().logout());
   }
   return notices.sessionEnded() ? kExitSessionEnded : kExitOk;
 }

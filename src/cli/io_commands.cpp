@@ -27,9 +27,10 @@ int runIo(const CliContext& context) {
   std::string failure;
   const std::size_t deviceCount = controller.ioDevices().size();
   for (std::size_t device = 0; device < deviceCount; ++device) {
-    if (controller.queryPinState(device)) continue;
+    const Outcome<PinMasks> masks = controller.queryPinState(device);
+    if (masks) continue;
     allAnswered = false;
-    failure = session.requestFailure();
+    failure = becauseOf(masks.failure());
   }
   controller.buildPinLists();
   context.out << nlohmann::json{{"ioDevices", ioDevicesJson(controller.ioDevices(),
@@ -52,13 +53,13 @@ int runIoSet(const CliContext& context) {
     context.err << "pocketeye-cli: the recorder has no I/O device " << device << "\n";
     return kExitRequestFailed;
   }
-  const bool ok = controller.forceOutput(device, static_cast<int32_t>(pin), on);
-  context.out << nlohmann::json{{"ok", ok}} << "\n";
-  if (!ok) {
+  const Outcome<void> switched = controller.forceOutput(device, static_cast<int32_t>(pin), on);
+  context.out << nlohmann::json{{"ok", switched.ok()}} << "\n";
+  if (!switched) {
     context.err << "pocketeye-cli: the recorder did not switch the output"
-                << session.requestFailure() << "\n";
+                << becauseOf(switched.failure()) << "\n";
   }
-  return ok ? kExitOk : kExitRequestFailed;
+  return switched ? kExitOk : kExitRequestFailed;
 }
 
 }  // namespace pocketeye

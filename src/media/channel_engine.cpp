@@ -9,6 +9,7 @@
 #include "base/time.h"
 #include "media/multimedia_timer.h"
 #include "media/presentation_clock.h"
+#include "media/stream_answers.h"
 #include "windowing/message_queue.h"
 #include "windowing/program_messages.h"
 
@@ -341,11 +342,11 @@ int32_t CChannelEngine::openChannel(const ConnectRequest& request) {
     showStatusPicture(channel, CStatusPictures::kDisconnect);
   }
   // Network traffic: no lock held.
-  const int32_t opened = session->openStream(request.url);
-  if (opened != kResultOk) {
+  const Outcome<void> opened = session->openStream(request.url);
+  if (!opened) {
     MutexLock channels(channelMutex_);
     record(channel).reset();
-    return opened;
+    return streamResult(opened);
   }
   if (!session->createDecoder()) {
     MutexLock channels(channelMutex_);

@@ -2,7 +2,6 @@
 
 #include <sys/socket.h>
 
-#include <exception>
 #include <utility>
 
 #include "base/log.h"
@@ -94,16 +93,14 @@ bool CMediaReceiver::stopRequested() {
 }
 
 void CMediaReceiver::receiveOrBreak() {
-  try {
-    receivePacket();
-  } catch (const std::exception& error) {
-    markBroken(error);
-  }
+  if (const Outcome<void> received = receivePacket(); !received) markBroken(received.failure());
 }
 
-void CMediaReceiver::receivePacket() {
-  handOn(reader_.read(socket_, headerFraming_));
-  acknowledgeFirstPacket();
+Outcome<void> CMediaReceiver::receivePacket() {
+  Outcome<MediaPacket> packet = reader_.read(socket_, headerFraming_);
+  if (!packet) return std::move(packet).failure();
+  handOn(*packet);
+  return acknowledgeFirstPacket();
 }
 
 void CMediaReceiver::handOn(const MediaPacket& packet) {
@@ -111,15 +108,15 @@ void CMediaReceiver::handOn(const MediaPacket& packet) {
   if (handler_) handler_(packet);
 }
 
-void CMediaReceiver::acknowledgeFirstPacket() {
-  if (!ackPending_) return;
+Outcome<void> CMediaReceiver::acknowledgeFirstPacket() {
+  if (!ackPending_) return {};
   ackPending_ = false;
-  socket_.sendAll(kAckFirstPacket);
+  return socket_.sendAll(kAckFirstPacket);
 }
 
-void CMediaReceiver::markBroken(const std::exception& error) {
+void CMediaReceiver::markBroken(const Failure& failure) {
   logInfo("media", "media connection of stream session ", sessionNumber_.load(), " from ", host_,
-          " broke: ", error.what());
+          " broke: ", failure.describe());
   broken_.set();
   breakNotice_.set();
 }

@@ -61,10 +61,10 @@ class CMediaReceiver : public CWorkerThread {
  private:
   bool stopRequested();
   void receiveOrBreak();
-  void receivePacket();
+  Outcome<void> receivePacket();
   void handOn(const MediaPacket& packet);
-  void acknowledgeFirstPacket();
-  void markBroken(const std::exception& error);
+  Outcome<void> acknowledgeFirstPacket();
+  void markBroken(const Failure& failure);
 
   // Set up before the thread starts; from then on the thread's own. The destructor only shuts
   // the connection down, which touches no field.

@@ -1,30 +1,27 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
+
+#include "base/failure.h"
 
 namespace pocketeye {
 
-// A send, receive or wait failure of a connection, carrying errno at the moment it happened
-// (ETIMEDOUT for a receive time-out, ECONNRESET for a peer that closed) and a short text for
-// the user, such as "connection reset by peer" or "no data for 5 s".
-class SocketError : public std::runtime_error {
- public:
-  // The text is the system's for the error.
-  explicit SocketError(int error);
-  SocketError(int error, const std::string& text);
+// The failures of a connection's send, receive or wait, each carrying errno at the moment it
+// happened (ETIMEDOUT for a receive time-out, ECONNRESET for a peer that closed) and a short
+// text for the user, such as "connection reset by peer" or "no data for 5 s". Their step is
+// left to the request that was under way.
+namespace socket_failure {
 
-  static SocketError closedByPeer();
-  static SocketError timedOut(uint32_t timeoutMs);
-  // ECANCELED: a stop was asked for while the connection waited (CCancelScope).
-  static SocketError cancelled();
+// The system's text for the error.
+Failure ofError(int error);
+Failure ofError(int error, std::string text);
+Failure closedByPeer();
+Failure timedOut(uint32_t timeoutMs);
+// ECANCELED: a stop was asked for while the connection waited (CCancelScope).
+Failure cancelled();
 
-  int error() const { return error_; }
-
- private:
-  int error_;
-};
+}  // namespace socket_failure
 
 // The system's text for errno, starting in lower case as it reads inside a sentence:
 // "connection refused".

@@ -9,15 +9,15 @@
 
 #include <netinet/in.h>
 
-#include "base/failure.h"
+#include "base/outcome.h"
 #include "net/byte_source.h"
 #include "net/wake_signal.h"
 
 namespace pocketeye {
 
-// One TCP/IPv4 connection with an owning flag. Connect failures leave the object without a
-// handle and say why in connectFailure(); send and receive failures throw SocketError. Every
-// wait also ends when the thread's CCancelScope is signalled. Used by one thread at a time.
+// One TCP/IPv4 connection with an owning flag. Every operation that can fail says why in its
+// Outcome; a failed connect leaves the object without a handle. Every wait also ends when the
+// thread's CCancelScope is signalled. Used by one thread at a time.
 class CTcpSocket : public ByteSource {
  public:
   static constexpr int kNoHandle = -1;
@@ -30,17 +30,15 @@ class CTcpSocket : public ByteSource {
   // A dotted IPv4 address is used as it is; anything else goes to the resolver (IPv4 only).
   static std::optional<in_addr> resolve(const std::string& host);
 
-  // Without a time-out of its own: it ends when the system gives up on the connection.
-  void connectBlocking(const std::string& host, uint16_t port);
-  void connectTimed(const std::string& host, uint16_t port, uint32_t timeoutMs);
-  // Why the last connect left no handle ("connect to 192.0.2.10:5150: connection refused");
-  // empty after one that succeeded.
-  const Failure& connectFailure() const { return connectFailure_; }
+  // Without a time-out of its own: it ends when the system gives up on the connection. A
+  // failure names its step ("connect to 192.0.2.10:5150", "resolve recorder.example").
+  Outcome<void> connectBlocking(const std::string& host, uint16_t port);
+  Outcome<void> connectTimed(const std::string& host, uint16_t port, uint32_t timeoutMs);
 
-  void sendAll(std::span<const uint8_t> bytes);
-  void sendAll(std::string_view bytes);
+  Outcome<void> sendAll(std::span<const uint8_t> bytes);
+  Outcome<void> sendAll(std::string_view bytes);
   // Converts UTF-8 text to the device code page and sends it.
-  void sendText(std::string_view text);
+  Outcome<void> sendText(std::string_view text);
 
   // True when data, a close or an error is pending within timeoutMs.
   bool waitReadable(uint32_t timeoutMs);
@@ -48,7 +46,7 @@ class CTcpSocket : public ByteSource {
   // wake signal came first or there is no socket.
   bool waitReadableOrWoken(const WakeSignal& wake);
   // Fills the buffer; the time-out applies to each wait separately.
-  void receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs) override;
+  Outcome<void> receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs) override;
 
   // The handle stays in place but is no longer closed by this object.
   int detach();
@@ -61,12 +59,12 @@ class CTcpSocket : public ByteSource {
   bool isOwning() const { return owning_; }
 
  private:
-  void connectUsing(const std::string& host, uint16_t port, std::optional<uint32_t> timeoutMs);
+  Outcome<void> connectUsing(const std::string& host, uint16_t port,
+                             std::optional<uint32_t> timeoutMs);
   void adopt(int handle);
 
   int handle_ = kNoHandle;
   bool owning_ = false;
-  Failure connectFailure_;
 };
 
 }  // namespace pocketeye

@@ -325,7 +325,8 @@ void CCameraListPage::refreshSnapshots() {
     CWaitCursor wait;
     for (std::size_t index = 0; index < session_.cameraCount(); ++index) {
       CCamera& camera = *session_.camera(index);
-      camera.fetchSnapshot();
+      // A camera without a snapshot shows its status picture instead.
+      static_cast<void>(camera.fetchSnapshot());
       engine_.showSnapshot(camera.snapshot(), static_cast<int32_t>(index));
     }
     engine_.videoWall().setChannelCount(static_cast<int>(session_.cameraCount()));

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "base/outcome.h"
 #include "controls/popup_menu.h"
 #include "pages/digital_ptz.h"
 #include "pages/full_screen_wnd.h"
@@ -16,7 +17,9 @@
 #include "pages/ptz_button.h"
 #include "pages/tab_page.h"
 #include "pages/transaction_overlay.h"
+#include "protocol/ptz_requests.h"
 #include "ui/image_button.h"
+#include "ui/pending_answer.h"
 
 namespace pocketeye {
 
@@ -29,6 +32,10 @@ class CTextSession;
 // in and out, the camera's presets, audio on and off, a digital PTZ mode that magnifies and pans
 // the picture locally instead of moving the camera, a snapshot, full screen, and Back to the
 // camera list. The recorder's point-of-sale text for the camera is drawn over the picture.
+//
+// What the page asks of the recorder (the PTZ words, the presets, the audio switch) goes to the
+// session's request thread in the order of the user's keys, so that a recorder slow to answer
+// never holds the screen; the preset menu opens when the presets have come.
 class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScreenOwner {
  public:
   static constexpr int kPortraitTemplate = 165;
@@ -76,9 +83,10 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   // year, month, day, hours, minutes and seconds (20240301090507).
   static std::string snapshotName(const std::string& cameraName, std::time_t when);
 
-  // The folder is where snapshots are saved.
+  // The folder is where snapshots are saved; the text session has the point-of-sale texts and
+  // must outlive the page.
   CLiveViewPage(CSessionController& session, CChannelEngine& engine,
-                std::filesystem::path snapshotFolder);
+                const CTextSession& textSession, std::filesystem::path snapshotFolder);
   ~CLiveViewPage() override;
 
   // Plays camera n (its index in the session's list) with the stream profile; keepWindow leaves
@@ -135,11 +143,15 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   void back();
   void toggleAudio();
   void toggleDigitalPtz();
-  void showPresetMenu();
-  void buildPresetMenu();
+  void askForPresets();
+  void presetsArrived();
+  void showPresetMenu(const CPresetInfo& presets);
   void choosePreset(int command);
   void takeSnapshot();
   void sendPtzCommand(const std::string& word);
+  // To the played camera, on the session's request thread.
+  void sendToCamera(const std::string& word);
+  void switchAudio(int32_t channel);
   void stepDigitalPtz();
   void stopDigitalRepeat();
   void attachFullScreen();
@@ -167,12 +179,13 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   std::optional<TransactionText> shownPictureText_;  // as the last look found it
   std::optional<CMenu> presetMenuResource_;
   CPresetMenu presetMenu_;
+  CPendingAnswer<Outcome<PresetRecord>> presetAnswer_;
+  int presetCamera_ = -1;  // the camera whose presets were asked for
 
-  // What the engine's paint reads on its own thread: the channel played and its camera's ID,
-  // and the text session that has the camera's point-of-sale text.
+  // What the engine's paint reads on its own thread: the channel played and its camera's ID.
   std::atomic<int> paintedChannel_{-1};
   std::atomic<uint32_t> paintedCameraId_{0};
-  std::atomic<const CTextSession*> textSession_{nullptr};
+  const CTextSession& textSession_;                 // has its own locks
   std::optional<CTransactionOverlay> pictureText_;  // made at initialisation; used by the paint
 
   std::array<CPtzButton, 11> ptzButtons_;

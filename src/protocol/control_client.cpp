@@ -6,7 +6,6 @@
 #include "base/log.h"
 #include "base/mutex_lock.h"
 #include "net/byte_source.h"
-#include "net/socket_error.h"
 #include "net/tcp_socket.h"
 #include "protocol/framing.h"
 #include "protocol/request_failure.h"
@@ -30,13 +29,33 @@ int64_t contentLength(std::string_view headers, BodyRule::Length kind) {
   return length;
 }
 
+// The answer's header block and body, on a connection that is open.
+Outcome<ControlAnswer> readAnswer(CTcpSocket& socket, const RequestFormat& request,
+                                  const ExchangeOptions& options) {
+  Outcome<std::string> headers =
+      readHeaderBlock(socket, kHeaderTerminator, request.headerTimeoutMs);
+  if (!headers) {
+    return failedAt(answerStep(request.method), request.method, std::move(headers).failure());
+  }
+  const auto status = answerStatus(*headers, request.versionToken);
+  if (status != kStatusOk) {
+    return statusFailure(request.method, *headers, request.versionToken, status);
+  }
+  ControlAnswer answer{std::move(*headers), {}};
+  if (!options.body) return answer;
+  Outcome<std::vector<uint8_t>> body = readAnswerBody(socket, answer.headers, *options.body);
+  if (!body) return failedAt(answerStep(request.method), request.method, std::move(body).failure());
+  answer.body = std::move(*body);
+  return answer;
+}
+
 }  // namespace
 
-std::vector<uint8_t> readAnswerBody(ByteSource& source, std::string_view headers,
-                                    const BodyRule& rule) {
+Outcome<std::vector<uint8_t>> readAnswerBody(ByteSource& source, std::string_view headers,
+                                             const BodyRule& rule) {
   const int64_t length = contentLength(headers, rule.length);
   if (length < rule.minBytes || length > static_cast<int64_t>(rule.maxBytes)) {
-    throw ProtocolError("Content-Length " + std::to_string(length) + " outside " +
+    return brokenAnswer("Content-Length " + std::to_string(length) + " outside " +
                         std::to_string(rule.minBytes) + " to " + std::to_string(rule.maxBytes));
   }
   const auto total = static_cast<std::size_t>(length);
@@ -44,79 +63,65 @@ std::vector<uint8_t> readAnswerBody(ByteSource& source, std::string_view headers
   while (body.size() < total) {
     const std::size_t start = body.size();
     body.resize(start + std::min(kBodyStepBytes, total - start));
-    try {
-      source.receiveExact(std::span(body).subspan(start), kBodyReceiveTimeoutMs);
-    } catch (const SocketError& error) {
-      throw SocketError(error.error(), std::string(error.what()) + " in the body of " +
-                                           std::to_string(total) + " bytes");
+    Outcome<void> read = source.receiveExact(std::span(body).subspan(start), kBodyReceiveTimeoutMs);
+    if (!read) {
+      Failure failure = std::move(read).failure();
+      failure.text += " in the body of " + std::to_string(total) + " bytes";
+      return failure;
     }
   }
   return body;
 }
 
-CControlClient::Request::Request(CControlClient& client)
-    : lock_(client.mutex_.native()), client_(&client) {}
+CControlClient::Target CControlClient::begin(const std::string& url) {
+  MutexLock lock(mutex_);
+  url_ = url;
+  hostFromUrl(url_, host_);
+  return targetHeld();
+}
 
-std::string CControlClient::Request::format(const RequestFormat& request,
-                                            std::initializer_list<FormatArgument> rest) {
-  held();
-  std::vector<FormatArgument> arguments{std::string_view(url()), client_->sequence_++};
+CControlClient::Target CControlClient::storedTarget() const {
+  MutexLock lock(mutex_);
+  return targetHeld();
+}
+
+CControlClient::Target CControlClient::targetHeld() const {
+  return {url_, host_, port_, clientGuid_};
+}
+
+std::string CControlClient::format(const Target& target, const RequestFormat& request,
+                                   std::initializer_list<FormatArgument> rest) {
+  std::vector<FormatArgument> arguments{std::string_view(target.url)};
+  {
+    MutexLock lock(mutex_);
+    arguments.emplace_back(sequence_++);
+  }
   arguments.insert(arguments.end(), rest.begin(), rest.end());
   return formatRequest(request.text, arguments);
 }
 
-std::optional<ControlAnswer> CControlClient::Request::exchange(
-    const RequestFormat& request, std::initializer_list<FormatArgument> rest,
-    const ExchangeOptions& options) {
+Outcome<ControlAnswer> CControlClient::exchange(const Target& target, const RequestFormat& request,
+                                                std::initializer_list<FormatArgument> rest,
+                                                const ExchangeOptions& options) {
+  const auto failed = [&](Failure failure) {
+    logInfo(kLogTag, target.url, ": ", failure.describe());
+    return failure;
+  };
   CTcpSocket socket;
-  socket.connectBlocking(host(), port());
-  if (!socket.isOpen() && options.withoutConnection == WithoutConnection::kEndAtOnce) {
-    fail(socket.connectFailure());
-    return std::nullopt;
+  Outcome<void> connected = socket.connectBlocking(target.host, target.port);
+  if (!connected && options.withoutConnection == WithoutConnection::kEndAtOnce) {
+    return failed(inRequest(request.method, std::move(connected).failure()));
   }
-  std::string step = requestStep(request.method);
-  try {
-    socket.sendText(format(request, rest));
-    step = answerStep(request.method);
-    ControlAnswer answer;
-    answer.headers = readHeaderBlock(socket, kHeaderTerminator, request.headerTimeoutMs);
-    const auto status = answerStatus(answer.headers, request.versionToken);
-    if (status != kStatusOk) {
-      fail(statusFailure(request.method, answer.headers, request.versionToken, status));
-      return std::nullopt;
-    }
-    if (options.body) answer.body = readAnswerBody(socket, answer.headers, *options.body);
-    logDebug(kLogTag, request.method, " ", url(), ": status 200");
-    succeed();
-    return answer;
-  } catch (const std::exception& error) {
-    // A request that went on without a connection failed for want of it.
-    fail(socket.isOpen() ? failureOf(step, error) : socket.connectFailure());
-    return std::nullopt;
+  Outcome<void> sent = socket.sendText(format(target, request, rest));
+  // A request that went on without a connection failed for want of it.
+  if (!connected) return failed(inRequest(request.method, std::move(connected).failure()));
+  if (!sent) {
+    return failed(failedAt(requestStep(request.method), request.method, std::move(sent).failure()));
   }
-}
-
-void CControlClient::Request::fail(Failure failure) {
-  logInfo(kLogTag, url(), ": ", failure.describe());
-  held();
-  client_->lastFailure_ = std::move(failure);
-}
-
-void CControlClient::Request::succeed() {
-  held();
-  client_->lastFailure_ = {};
-}
-
-CControlClient::Request CControlClient::begin(const std::string& url) {
-  Request request(*this);
-  mutex_.assertHeld();  // by the request
-  url_ = url;
-  hostFromUrl(url_, host_);
-  return request;
-}
-
-CControlClient::Request CControlClient::beginWithStoredUrl() {
-  return Request(*this);
+  Outcome<ControlAnswer> answer = readAnswer(socket, request, options);
+  if (!answer) return failed(std::move(answer).failure());
+  logDebug(kLogTag, request.method, " ", target.url, ": status 200");
+  return answer;
 }
 
 void CControlClient::reset() {
@@ -140,11 +145,6 @@ void CControlClient::setClientGuid(const std::string& guid) {
 int32_t CControlClient::nextSequence() const {
   MutexLock lock(mutex_);
   return sequence_;
-}
-
-Failure CControlClient::lastFailure() const {
-  MutexLock lock(mutex_);
-  return lastFailure_;
 }
 
 }  // namespace pocketeye

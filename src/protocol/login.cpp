@@ -7,7 +7,6 @@
 #include "base/log.h"
 #include "base/utf8.h"
 #include "net/byte_source.h"
-#include "net/socket_error.h"
 #include "net/tcp_socket.h"
 #include "protocol/framing.h"
 #include "protocol/rc4.h"
@@ -44,11 +43,11 @@ T headerOr(std::string_view headers, const std::string& name, T fallback) {
 }
 
 // Missing indexed headers give a camera the values of a camera that was never set up.
-void readVersion2Cameras(std::string_view headers, ServerDescription& description) {
+Outcome<void> readVersion2Cameras(std::string_view headers, ServerDescription& description) {
   description.cameraCount = 0;
   headerInt(headers, "Camera-Count:", description.cameraCount);
   if (description.cameraCount > kMaxCameraCount) {
-    throw ProtocolError("Camera-Count " + std::to_string(description.cameraCount) + " over " +
+    return brokenAnswer("Camera-Count " + std::to_string(description.cameraCount) + " over " +
                         std::to_string(kMaxCameraCount));
   }
   for (int32_t i = 0; i < description.cameraCount; ++i) {
@@ -61,26 +60,28 @@ void readVersion2Cameras(std::string_view headers, ServerDescription& descriptio
         headerOr(headers, indexed("Camera-Models_", i), std::string()));
     description.cameraPtz.push_back(headerOr(headers, indexed("Camera-PTZs_", i), 0u) != 0);
   }
+  return {};
 }
 
-void readTimeZoneBlock(ByteSource& source, std::string_view headers,
-                       ServerDescription& description) {
+Outcome<void> readTimeZoneBlock(ByteSource& source, std::string_view headers,
+                                ServerDescription& description) {
   int32_t size = 0;
   headerInt(headers, "TimeZoneInfoSize:", size);
-  if (size <= 0) return;
+  if (size <= 0) return {};
   if (size > kMaxTimeZoneBlockBytes) {
-    throw ProtocolError("TimeZoneInfoSize " + std::to_string(size) + " over " +
+    return brokenAnswer("TimeZoneInfoSize " + std::to_string(size) + " over " +
                         sizeText(kMaxTimeZoneBlockBytes));
   }
   // A longer block is read whole, so that the connection stays in step; 172 bytes are kept.
   std::vector<uint8_t> block(static_cast<std::size_t>(size));
-  try {
-    source.receiveExact(block, kBodyReceiveTimeoutMs);
-  } catch (const SocketError& error) {
-    throw SocketError(error.error(), std::string(error.what()) + " in the time-zone block");
+  if (Outcome<void> read = source.receiveExact(block, kBodyReceiveTimeoutMs); !read) {
+    Failure failure = std::move(read).failure();
+    failure.text += " in the time-zone block";
+    return failure;
   }
   const std::size_t kept = std::min(block.size(), description.timeZone.size());
   std::copy_n(block.begin(), kept, description.timeZone.begin());
+  return {};
 }
 
 // The camera names of a Petrel arrive as UTF-8 bytes that were decoded in the device code page.
@@ -104,8 +105,8 @@ void handOverConnection(CTcpSocket& socket, TextSessionHandOver& textSession) {
   textSession.takeOverConnection(socket.detach());
 }
 
-void readAnswer(ByteSource& source, std::string_view headers, AnswerStyle style,
-                ServerDescription& description) {
+Outcome<void> readAnswer(ByteSource& source, std::string_view headers, AnswerStyle style,
+                         ServerDescription& description) {
   headerText(headers, "Server-Type:", description.serverType);
   headerInt(headers, "User-Valid:", description.userValid);
   headerUInt(headers, "User-Session-No:", description.sessionNumber);
@@ -116,8 +117,8 @@ void readAnswer(ByteSource& source, std::string_view headers, AnswerStyle style,
     headerText(headers, "Camera-PTZs:", description.cameraPtzText);
     headerText(headers, "Camera-ID:", description.cameraIdText);
   } else {
-    readVersion2Cameras(headers, description);
-    readTimeZoneBlock(source, headers, description);
+    if (Outcome<void> cameras = readVersion2Cameras(headers, description); !cameras) return cameras;
+    if (Outcome<void> zone = readTimeZoneBlock(source, headers, description); !zone) return zone;
   }
   headerUInt(headers, "HasTextSession:", description.hasTextSession);
   headerInt(headers, "Allow-Channels:", description.allowedChannels);
@@ -127,12 +128,17 @@ void readAnswer(ByteSource& source, std::string_view headers, AnswerStyle style,
     description.cameraNamesText = redecodePetrelNames(description.cameraNamesText);
   }
   description.ioControl = ioControlFrom(headers);
+  return {};
+}
+
+Failure answerFailure(Failure cause) {
+  return failedAt(answerStep(kMethod), kMethod, std::move(cause));
 }
 
 }  // namespace
 
-LoginAnswer readLoginAnswer(ByteSource& source, std::string_view headers,
-                            ServerDescription& description) {
+Outcome<void> readLoginAnswer(ByteSource& source, std::string_view headers,
+                              ServerDescription& description) {
   AnswerStyle style = AnswerStyle::kVersion1;
   std::string_view token = kVersion1Token;
   std::optional<int32_t> status = answerStatus(headers, token);
@@ -142,77 +148,67 @@ LoginAnswer readLoginAnswer(ByteSource& source, std::string_view headers,
     status = answerStatus(headers, token);
   }
   if (!status) {
-    return {
-        kResultNoConnection,
-        false,
-        {answerStep(kMethod), 0, 0,
-         "no " + std::string(kVersion1Token) + " or " + std::string(kVersion2Token) + " status"}};
+    return answerFailure(brokenAnswer("no " + std::string(kVersion1Token) + " or " +
+                                      std::string(kVersion2Token) + " status"));
   }
-  if (*status != kStatusOk) {
-    // Passed on as it stands, a status of 0 would read as a login without a description.
-    const int32_t result = *status != kResultOk ? *status : kResultNoConnection;
-    return {result, false, statusFailure(kMethod, headers, token, status)};
+  if (*status != kStatusOk) return statusFailure(kMethod, headers, token, status);
+  if (Outcome<void> read = readAnswer(source, headers, style, description); !read) {
+    return answerFailure(std::move(read).failure());
   }
-  readAnswer(source, headers, style, description);
   if (description.userValid != 1) {
-    return {kResultUserRefused,
-            true,
-            {answerStep(kMethod), 0, 0, "the recorder refused the user name or password"}};
+    return answerFailure(
+        Failure::of(Failure::Kind::kRefused, "", "the recorder refused the user name or password"));
   }
-  return {kResultOk, true, {}};
+  return {};
 }
 
 bool passwordTooLong(const std::string& password) {
   return toDeviceText(password).size() > kMaxPasswordBytes;
 }
 
-int32_t userLogin(CControlClient& client, const LoginRequest& login, const PasswordKey& key,
-                  ServerDescription& description, TextSessionHandOver* textSession) {
+Outcome<void> userLogin(CControlClient& client, const LoginRequest& login, const PasswordKey& key,
+                        ServerDescription& description, TextSessionHandOver* textSession) {
   if (passwordTooLong(login.password)) {
-    client.beginWithStoredUrl().fail({requestStep(kMethod), 0, 0,
-                                      "the password is longer than " +
-                                          std::to_string(kMaxPasswordBytes) +
-                                          " bytes in the device code page"});
-    return kResultNoConnection;
+    return failedAt(requestStep(kMethod), kMethod,
+                    Failure::of(Failure::Kind::kNotSent, "",
+                                "the password is longer than " + std::to_string(kMaxPasswordBytes) +
+                                    " bytes in the device code page"));
   }
-  CControlClient::Request request = client.begin(login.sessionUrl);
+  const CControlClient::Target target = client.begin(login.sessionUrl);
+  const auto failed = [&](Failure failure) {
+    logInfo(kLogTag, target.url, ": ", failure.describe());
+    return failure;
+  };
   CTcpSocket socket;
-  socket.connectTimed(request.host(), request.port(), kLoginConnectTimeoutMs);
-  if (!socket.isOpen()) {
-    request.fail(socket.connectFailure());
-    return kResultNoConnection;
+  if (Outcome<void> connected =
+          socket.connectTimed(target.host, target.port, kLoginConnectTimeoutMs);
+      !connected) {
+    return failed(inRequest(kMethod, std::move(connected).failure()));
   }
 
   const std::string password = toDeviceText(login.password);
   std::vector<uint8_t> cipher(password.begin(), password.end());
   rc4Transform(key.bytes(), cipher);
-  std::string step = requestStep(kMethod);
-  try {
-    // The password goes out enciphered after the block, which names only its length.
-    logDebug(kLogTag, kMethod, " ", request.url(), " as ", login.userName);
-    socket.sendText(request.format(requests::kUserLogin, {std::string_view(login.userName),
-                                                          static_cast<int32_t>(cipher.size()),
-                                                          std::string_view(request.clientGuid())}));
-    socket.sendAll(cipher);
-    step = answerStep(kMethod);
-    const std::string headers =
-        readHeaderBlock(socket, kHeaderTerminator, requests::kUserLogin.headerTimeoutMs);
-    LoginAnswer answer = readLoginAnswer(socket, headers, description);
-    if (answer.described && description.hasTextSession == 1 && textSession != nullptr) {
-      handOverConnection(socket, *textSession);
-    }
-    if (answer.result == kResultOk) {
-      logDebug(kLogTag, kMethod, " ", request.url(), ": logged in, session ",
-               description.sessionNumber);
-      request.succeed();
-    } else {
-      request.fail(std::move(answer.failure));
-    }
-    return answer.result;
-  } catch (const std::exception& error) {
-    request.fail(failureOf(step, error));
-    return kResultNoConnection;
+  // The password goes out enciphered after the block, which names only its length.
+  logDebug(kLogTag, kMethod, " ", target.url, " as ", login.userName);
+  const std::string text =
+      client.format(target, requests::kUserLogin,
+                    {std::string_view(login.userName), static_cast<int32_t>(cipher.size()),
+                     std::string_view(target.clientGuid)});
+  Outcome<void> sent = socket.sendText(text);
+  if (sent) sent = socket.sendAll(cipher);
+  if (!sent) return failed(failedAt(requestStep(kMethod), kMethod, std::move(sent).failure()));
+  Outcome<std::string> headers =
+      readHeaderBlock(socket, kHeaderTerminator, requests::kUserLogin.headerTimeoutMs);
+  if (!headers) return failed(answerFailure(std::move(headers).failure()));
+  Outcome<void> answer = readLoginAnswer(socket, *headers, description);
+  const bool described = answer || answer.failure().kind == Failure::Kind::kRefused;
+  if (described && description.hasTextSession == 1 && textSession != nullptr) {
+    handOverConnection(socket, *textSession);
   }
+  if (!answer) return failed(std::move(answer).failure());
+  logDebug(kLogTag, kMethod, " ", target.url, ": logged in, session ", description.sessionNumber);
+  return {};
 }
 
 }  // namespace pocketeye

@@ -14,7 +14,9 @@
 #include "resources/resource_table.h"
 #include "shell/shell.h"
 #include "store/settings.h"
+#include "ui/pending_answer.h"
 #include "windowing/wait_cursor.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 namespace {
@@ -216,25 +218,43 @@ void CLoginDlg::connect() {
   session_.prepare(entry.address, static_cast<uint16_t>(entry.port), entry.userName, entry.password,
                    PasswordKey::fromText(settings_.passwordKey()));
   logInfo("ui", "login to ", entry.address, ":", entry.port, " as ", entry.userName);
-  {
-    CWaitCursor wait;
-    if (session_.connect() == 0) {
-      handSnapshotsToEngine();
-      endDialog(IDOK);
-      return;
-    }
+  const std::optional<Outcome<void>> connected = connectWhilePainting();
+  // The program ends: the session, if it came about, is logged out as it goes.
+  if (!connected) return;
+  if (*connected) {
+    handSnapshotsToEngine();
+    endDialog(IDOK);
+    return;
   }
   // The message is the same whatever went wrong; the log tells a user at a terminal why.
   logWarning("ui", "login to ", entry.address, ":", entry.port,
-             " failed: ", session_.lastFailure().describe());
+             " failed: ", connected->failure().describe());
   showConnectFailure(session_.missingPasswordKey());
+}
+
+// The login runs on the session's thread while this one keeps the screen painted, so that the
+// window is never left blank; the user waits under the wait cursor with input held, as the
+// login has always made them wait. Nothing when the program ended meanwhile.
+std::optional<Outcome<void>> CLoginDlg::connectWhilePainting() {
+  CSessionController& session = session_;
+  CPendingAnswer<Outcome<void>> answer;
+  if (!answer.ask(
+          session_, [&session] { return session.connect(); }, handle())) {
+    return session_.connect();
+  }
+  CWaitCursor wait;
+  if (!CWindowSystem::current().runModalWait([&answer] { return answer.arrived(); })) {
+    return std::nullopt;
+  }
+  return answer.take();
 }
 
 void CLoginDlg::handSnapshotsToEngine() {
   const std::size_t count = session_.cameraCount();
   for (std::size_t index = 0; index < count; ++index) {
     CCamera& camera = *session_.camera(index);
-    camera.fetchSnapshot();
+    // A camera without a snapshot shows its status picture instead.
+    static_cast<void>(camera.fetchSnapshot());
     engine_.showSnapshot(camera.snapshot(), static_cast<int32_t>(index));
   }
   engine_.videoWall().setChannelCount(static_cast<int>(count));

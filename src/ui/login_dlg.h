@@ -2,9 +2,11 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/outcome.h"
 #include "settings/server_list.h"
 #include "ui/image_button.h"
 #include "ui/size_aware_dlg.h"
@@ -64,6 +66,7 @@ class CLoginDlg : public CSizeAwareDlg {
   Form readForm() const;
   void writeForm(const Form& form);
   void connect();
+  std::optional<Outcome<void>> connectWhilePainting();
   void showConnectFailure(bool passwordKeyMissing);
   void handSnapshotsToEngine();
 
