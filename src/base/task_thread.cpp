@@ -34,24 +34,17 @@ void CTaskThread::stop() {
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
-std::size_t CTaskThread::unfinished() const {
-  MutexLock lock(mutex_);
-  return tasks_.size() + (running_ ? 1 : 0);
-}
-
 void CTaskThread::run() {
   nameThisThread(name_);
   for (;;) {
     Task task;
     {
       MutexLock lock(mutex_);
-      running_ = false;
       changed_.wait(lock.native(),
                     [this]() REQUIRES(mutex_) { return stopping_ || !tasks_.empty(); });
       if (stopping_) return;
       task = std::move(tasks_.front());
       tasks_.pop_front();
-      running_ = true;
     }
     task();
   }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <condition_variable>
-#include <cstddef>
 #include <deque>
 #include <functional>
 #include <string>
@@ -30,8 +29,6 @@ class CTaskThread {
   // Drops the tasks still waiting, lets the one under way finish and waits for the thread.
   // Whoever made the running task wait on something ends that wait first.
   void stop();
-  // Tasks posted and not yet finished, the one under way included.
-  std::size_t unfinished() const;
 
  private:
   void run();
@@ -39,7 +36,6 @@ class CTaskThread {
   mutable Mutex mutex_;
   std::condition_variable changed_;
   std::deque<Task> tasks_ GUARDED_BY(mutex_);
-  bool running_ GUARDED_BY(mutex_) = false;
   bool stopping_ GUARDED_BY(mutex_) = false;
   const std::string name_;
   std::thread thread_;  // made last, so that it finds the rest made
