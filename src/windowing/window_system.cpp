@@ -173,20 +173,25 @@ bool CWindowSystem::runModalLoop(const std::function<bool()>& finished) {
 }
 
 bool CWindowSystem::runModalWait(const std::function<bool()>& finished) {
-  const bool outerHeld = std::exchange(inputHeld_, true);
+  const bool outerHeld = input_.holdInput(true);
   bool closed = false;
   while (!closed && !finished()) {
-    takeFreshVideo();
-    if (painter_.hasInvalid()) {
-      paintInvalid();
-      continue;
+    // Events first, as the loop takes them, so that painting never keeps them waiting.
+    std::optional<InputEvent> event = backEnd_->waitEvent(0);
+    if (!event) {
+      takeFreshVideo();
+      if (painter_.hasInvalid()) {
+        paintInvalid();
+        continue;
+      }
+      event = backEnd_->waitEvent(kModalWaitCheckMs);
     }
-    if (const std::optional<InputEvent> event = backEnd_->waitEvent(kModalWaitCheckMs)) {
+    if (event) {
       closed = event->kind == InputEvent::Kind::kQuit;
       handleInput(*event);
     }
   }
-  inputHeld_ = outerHeld;
+  input_.holdInput(outerHeld);
   return !closed;
 }
 
@@ -519,15 +524,15 @@ void CWindowSystem::handleInput(const InputEvent& event) {
   switch (event.kind) {
     case InputEvent::Kind::kKeyDown:
     case InputEvent::Kind::kKeyUp:
-      if (!inputHeld_) input_.key(event);
+      input_.key(event);
       break;
     case InputEvent::Kind::kText:
-      if (!inputHeld_) input_.text(event.text);
+      input_.text(event.text);
       break;
     case InputEvent::Kind::kStylusDown:
     case InputEvent::Kind::kStylusMove:
     case InputEvent::Kind::kStylusUp:
-      if (!inputHeld_) input_.stylus(event);
+      input_.stylus(event);
       break;
     case InputEvent::Kind::kResize:
       setScreenSize(event.size);

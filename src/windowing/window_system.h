@@ -85,8 +85,9 @@ class CWindowSystem : public VideoPresenter {
   bool runModalLoop(const std::function<bool()>& finished);
   // A wait as long as the user-interface thread's own work (the login, under the wait cursor)
   // that keeps the screen painted: presented video and invalid windows are painted and the
-  // window's own events (a resize, a turn) are handled, while keys, typed text and the stylus
-  // are dropped and posted messages and timers wait for the loop after it. Ends when
+  // window's own events (a resize, a turn) and the program's own keys (the key hook: a
+  // screenshot) are handled, while the keys, typed text and the stylus meant for windows are
+  // dropped and posted messages and timers wait for the loop after it. Ends when
   // finished() holds, asked again at least every kModalWaitCheckMs and after every post, or when
   // the user closes the window; false for the close, whose quit the loops outside then see.
   static constexpr uint32_t kModalWaitCheckMs = 100;
@@ -188,7 +189,6 @@ class CWindowSystem : public VideoPresenter {
   CWindowTree tree_;
   CWindowHandlers handlers_{*this, queue_};
   std::optional<int> quitCode_;
-  bool inputHeld_ = false;  // runModalWait drops the user's input
   CFocusTracker focus_{*this};
   CWindowTimers timers_;
   CInputRouter input_{*this};
