@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "app/client_app.h"
 #include "base/code_page.h"
+#include "base/command_line.h"
 #include "base/local_time.h"
 #include "base/log.h"
 #include "base/single_instance.h"
@@ -26,11 +26,15 @@
 namespace pocketeye {
 namespace {
 
-constexpr const char* kUsage = "usage: pocketeye [--config FILE] [--screen WxH] [-v | -vv]\n";
-constexpr int kExitUsage = 2;
+constexpr const char* kProgram = "pocketeye";
+constexpr int kExitUsage = CCommandLine::kExitUsage;
 constexpr const char* kWindowTitle = "ZAVO Pocketeye";
 constexpr const char* kTraceVariable = "POCKETEYE_UI_TRACE";
 constexpr int kSmallScreenSide = 320;
+constexpr const char* kDescription =
+    "pocketeye, the live-view client for ZAVO network video recorders, opens at its\n"
+    "login screen.";
+constexpr const char* kFooter = "The screens, the keys, the settings and the files: man pocketeye.";
 
 struct Options {
   std::optional<std::filesystem::path> config;
@@ -38,24 +42,23 @@ struct Options {
   int verbosity = 0;
 };
 
-std::optional<Options> parseOptions(int argc, char** argv) {
-  Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (argument == "--config" && hasValue) {
-      options.config = argv[++i];
-    } else if (argument == "--screen" && hasValue) {
-      const std::optional<Size> screen = parseScreenOption(argv[++i]);
-      if (!screen) return std::nullopt;
-      options.screen = *screen;
-    } else if (const std::optional<int> verbosity = verbosityOption(argument)) {
-      options.verbosity += *verbosity;
-    } else {
-      return std::nullopt;
-    }
-  }
-  return options;
+CLI::Validator screenSize() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (parseScreenOption(text)) return "";
+        return "\"" + text + "\" is not WIDTHxHEIGHT with sides from " +
+               std::to_string(kMinScreenSide) + " to " + std::to_string(kMaxScreenSide);
+      },
+      "", "screen size");
+}
+
+void declareOptions(CLI::App& program, Options& options, std::string& screen) {
+  program.add_option("--config", options.config, "settings file instead of the default one")
+      ->type_name("FILE");
+  program.add_option("--screen", screen, "the device's screen shown, 480x640 when not given")
+      ->type_name("WxH")
+      ->check(screenSize());
+  program.add_flag("-v,--verbose", options.verbosity, "log to stderr what happens; -vv: more");
 }
 
 std::filesystem::path executablePath(const char* argv0) {
@@ -114,15 +117,17 @@ int runClient(const Options& options, const Settings& settings, CSingleInstance&
 
 int main(int argc, char** argv) {
   using namespace pocketeye;
-  const std::optional<Options> options = parseOptions(argc, argv);
-  if (!options) {
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
-  }
-  configureLog("pocketeye", options->verbosity);
+  CCommandLine commandLine(kProgram, std::string(kProgram) + " " + POCKETEYE_VERSION, kDescription,
+                           kFooter);
+  Options options;
+  std::string screen;
+  declareOptions(commandLine.app(), options, screen);
+  if (const std::optional<int> exitStatus = commandLine.parse(argc, argv)) return *exitStatus;
+  if (!screen.empty()) options.screen = *parseScreenOption(screen);
+  configureLog(kProgram, options.verbosity);
   std::optional<Settings> settings;
   try {
-    settings = Settings::load(options->config);
+    settings = Settings::load(options.config);
     // A live grid neither on nor off stops the start here, not after the login.
     settings->liveGrid();
   } catch (const SettingsError& error) {
@@ -142,5 +147,5 @@ int main(int argc, char** argv) {
   }
   CSingleInstance instance(CSingleInstance::defaultRuntimeFolder(), executablePath(argv[0]));
   if (instance.claim() == CSingleInstance::Claim::kRaised) return 0;
-  return runClient(*options, *settings, instance);
+  return runClient(options, *settings, instance);
 }

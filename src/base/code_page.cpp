@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <cctype>
 #include <cerrno>
 #include <vector>
 
@@ -52,9 +53,24 @@ char32_t readUtf32(const std::string& bytes) {
   return value;
 }
 
+// "utf-8", "UTF8", "utf_8": the names iconv takes for UTF-8.
+bool namesUtf8(std::string_view name) {
+  std::string letters;
+  for (const char c : name) {
+    if (c != '-' && c != '_')
+      letters.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  }
+  return letters == "UTF8";
+}
+
+// Malformed sequences become U+FFFD.
+std::string wellFormed(std::string_view utf8) {
+  return encodeUtf8(decodeUtf8(utf8));
+}
+
 }  // namespace
 
-CodePage::CodePage(std::string name) : name_(std::move(name)) {}
+CodePage::CodePage(std::string name) : name_(std::move(name)), utf8_(namesUtf8(name_)) {}
 
 std::optional<CodePage> CodePage::open(const std::string& name) {
   IconvHandle decoder(kUtf32, name);
@@ -89,6 +105,7 @@ std::string CodePage::toDevice(std::string_view utf8) const {
 }
 
 std::string CodePage::fromDevice(std::string_view bytes) const {
+  if (utf8_) return wellFormed(bytes);
   if (!singleByte_) return fromDeviceWithIconv(bytes);
   std::string out;
   out.reserve(bytes.size());
@@ -122,7 +139,8 @@ std::string CodePage::fromDeviceWithIconv(std::string_view bytes) const {
     out.push_back(kDefaultCharacter);
     bytes.remove_prefix(1);
   }
-  return out;
+  // A converter that lets a malformed sequence through never hands it on.
+  return wellFormed(out);
 }
 
 namespace {

@@ -12,7 +12,9 @@ namespace pocketeye {
 // The device's ANSI code page: text inside the program is UTF-8, text on the wire is in this
 // code page. A character the code page lacks becomes its default character '?'; bytes that
 // decode to nothing become '?' too, except in single-byte code pages, whose undefined bytes
-// map to the code point of the same value so that a byte string survives the round trip.
+// map to the code point of the same value so that a byte string survives the round trip, and
+// in UTF-8, where each malformed sequence becomes U+FFFD. What fromDevice gives is always
+// well-formed UTF-8, whatever the peer sent.
 class CodePage {
  public:
   static constexpr char kDefaultCharacter = '?';
@@ -39,6 +41,8 @@ class CodePage {
 
   std::string name_;
   std::shared_ptr<const SingleByteTable> singleByte_;
+  // Decoded by our own decoder: iconv lets sequences past U+10FFFF through.
+  bool utf8_ = false;
 };
 
 // The process-wide device code page (CP1252 until start-up sets the configured one). Set it

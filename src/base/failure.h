@@ -12,18 +12,18 @@ namespace pocketeye {
 // peers and callers rely on are derived from its kind, status and request.
 struct Failure {
   enum class Kind : uint8_t {
+    kLocal,       // here, not at a recorder: a setting, a file, a check before anything went out
     kConnection,  // no connection, or it broke: resolving, connecting, sending, receiving, a stop
     kAnswer,      // an answer that breaks the protocol's rules or bounds
     kStatus,      // the recorder answered with another status than the request needs
     kRefused,     // the recorder refused the user name or password
-    kNotSent,     // turned down here, before anything went out
   };
 
   std::string step;
   int32_t status = 0;   // the recorder's status; 0 when it gave none
   int systemError = 0;  // errno; 0 when the system reported none
   std::string text;
-  Kind kind = Kind::kConnection;
+  Kind kind = Kind::kLocal;
   std::string request;  // the method of the request that failed ("DESCRIBE"); empty outside one
 
   // A failure of the kind at the step, in the text's words; the rest is the caller's to add.

@@ -88,12 +88,6 @@ std::optional<LogLevel> parseLogLevel(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<int> verbosityOption(std::string_view argument) {
-  if (argument == "-v" || argument == "--verbose") return 1;
-  if (argument == "-vv") return 2;
-  return std::nullopt;
-}
-
 void configureLog(std::string_view program, int verbosity) {
   setLogProgram(program);
   startTime();

@@ -28,14 +28,10 @@ void writeLog(LogLevel level, std::string_view tag, std::string_view text);
 // "error", "warning", "info", "debug", or their numbers 0 to 3; nothing for anything else.
 std::optional<LogLevel> parseLogLevel(std::string_view text);
 
-// How many levels a command-line argument asks for above the default: "-v" or "--verbose" 1,
-// "-vv" 2; nothing when the argument is not one of them.
-std::optional<int> verbosityOption(std::string_view argument);
-
 // Names the program in every line and sets the level: the one POCKETEYE_LOG_LEVEL names
 // (the default without it), or the one the command line's verbosity asks for when that is
 // more. A variable that names no level is said so at warning level and left aside. The
-// graphical client calls it with the verbosity its own -v and -vv gave (verbosityOption).
+// programs call it with the count of -v options on their command lines.
 void configureLog(std::string_view program, int verbosity);
 
 namespace log_detail {

@@ -24,8 +24,10 @@ nlohmann::json pinsJson(const std::vector<IoPin>& pins, std::size_t deviceIndex)
   nlohmann::json list = nlohmann::json::array();
   for (const IoPin& pin : pins) {
     if (pin.deviceIndex != static_cast<int32_t>(deviceIndex)) continue;
-    list.push_back(
-        {{"name", pin.name}, {"pinId", pin.pinId}, {"pin", pin.pinNumber}, {"state", pin.state}});
+    list.push_back({{"name", pin.name},
+                    {"pinId", pin.pinId},
+                    {"pin", pin.pinNumber},
+                    {"state", pin.state != 0 ? 1 : 0}});
   }
   return list;
 }

@@ -6,23 +6,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
-#include "base/log.h"
-#include "net/socket_error.h"
-#include "protocol/framing.h"
+#include "base/command_line.h"
+#include "base/system_error_text.h"
 
 namespace pocketeye {
 
 namespace {
-
-uint16_t parsePort(const std::string& text) {
-  std::size_t consumed = 0;
-  const auto number = parseDecimalInt(text, &consumed);
-  if (!number || consumed != text.size() || *number < 1 || *number > 65535) {
-    throw UsageError("--port needs a number from 1 to 65535, not \"" + text + "\"");
-  }
-  return static_cast<uint16_t>(*number);
-}
 
 UsageError unreadable(const std::filesystem::path& file, int error) {
   return UsageError("cannot read the password file " + file.string() + ": " +
@@ -61,64 +52,38 @@ std::string firstLineOf(const std::filesystem::path& file) {
 
 }  // namespace
 
-CliOptions CliOptions::parse(const std::vector<std::string>& arguments) {
-  CliOptions options;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    const auto nextValue = [&]() -> const std::string& {
-      if (i + 1 >= arguments.size()) throw UsageError(argument + " needs a value");
-      return arguments[++i];
-    };
-    if (const auto verbosity = verbosityOption(argument)) {
-      options.verbosity += *verbosity;
-    } else if (argument == "--config") {
-      options.configFile = nextValue();
-    } else if (argument == "--host") {
-      options.host = nextValue();
-    } else if (argument == "--port") {
-      options.port = parsePort(nextValue());
-    } else if (argument == "--user") {
-      options.userName = nextValue();
-    } else if (argument == "--password-file") {
-      options.passwordFile = nextValue();
-    } else if (argument == "--password") {
-      throw UsageError(
-          "passwords are not taken from the command line: use --password-file "
-          "or POCKETEYE_PASSWORD");
-    } else if (argument.starts_with("--")) {
-      throw UsageError("unknown option " + argument);
-    } else {
-      // The command word; what follows belongs to the command.
-      options.command = argument;
-      options.commandArguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                      arguments.end());
-      break;
-    }
-  }
-  if (options.command.empty()) throw UsageError("no command given");
-  if (options.host.empty()) throw UsageError("--host is required");
-  return options;
+void CliOptions::declare(CLI::App& program) {
+  program.add_flag("-v,--verbose", verbosity, "log to stderr what happens; -vv: each request");
+  program.add_option("--config", configFile, "settings file instead of the default one")
+      ->type_name("FILE");
+  program.add_option("--host", host, "the recorder: host name or dotted IPv4 address")
+      ->type_name("ADDRESS");
+  program
+      .add_option("--port", port,
+                  "its TCP port, " + std::to_string(kDefaultRecorderPort) + " when not given")
+      ->type_name("N")
+      ->check(CCommandLine::wholeNumber(kMaxPort, 1));
+  program.add_option("--user", userName, "the user name")->type_name("NAME");
+  program
+      .add_option("--password-file", passwordFile,
+                  std::string("password: its first line (or ") + kPasswordVariable + ")")
+      ->type_name("FILE");
 }
 
-std::string CliOptions::password() const {
+bool CliOptions::passwordArgument(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") return false;
+    if (argument == "--password" || argument.starts_with("--password=")) return true;
+  }
+  return false;
+}
+
+std::optional<std::string> CliOptions::password() const {
   if (passwordFile) return firstLineOf(*passwordFile);
-  const char* fromEnvironment = std::getenv("POCKETEYE_PASSWORD");
-  return fromEnvironment != nullptr ? fromEnvironment : "";
-}
-
-const std::string& CliOptions::textArgument(std::size_t position, const char* what) const {
-  if (position >= commandArguments.size()) throw UsageError(command + " needs " + what);
-  return commandArguments[position];
-}
-
-std::size_t CliOptions::indexArgument(std::size_t position, const char* what) const {
-  const std::string& text = textArgument(position, what);
-  constexpr std::size_t kMaxDigits = 6;
-  if (text.empty() || text.size() > kMaxDigits ||
-      text.find_first_not_of("0123456789") != std::string::npos) {
-    throw UsageError(std::string(what) + " must be a number, not \"" + text + "\"");
-  }
-  return std::stoul(text);
+  const char* fromEnvironment = std::getenv(kPasswordVariable);
+  if (fromEnvironment == nullptr) return std::nullopt;
+  return fromEnvironment;
 }
 
 }  // namespace pocketeye

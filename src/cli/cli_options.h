@@ -5,7 +5,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "protocol/recorder_port.h"
 
@@ -16,39 +17,35 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The command line of pocketeye-cli. Passwords never come from an argument: they are read
-// from --password-file (its first line) or POCKETEYE_PASSWORD.
+inline constexpr const char* kNoPasswordGiven =
+    "no password was given: --password-file FILE reads it from the file's first line, or set "
+    "POCKETEYE_PASSWORD (empty for an account without one)";
+
+// The options of pocketeye-cli that every command shares: the recorder and how to log in to it.
+// Passwords never come from an argument: they are read from --password-file (its first line)
+// or POCKETEYE_PASSWORD.
 struct CliOptions {
   // Bounds what is read of a password file: a password is one line of at most 255 bytes.
   static constexpr std::size_t kMaxPasswordFileBytes = 64 * 1024;
+  static constexpr const char* kPasswordVariable = "POCKETEYE_PASSWORD";
+  static constexpr int64_t kMaxPort = 65535;
 
   std::optional<std::filesystem::path> configFile;
   std::string host;
   uint16_t port = kDefaultRecorderPort;
   std::string userName;
   std::optional<std::filesystem::path> passwordFile;
-  std::string command;
-  std::vector<std::string> commandArguments;
   int verbosity = 0;  // levels of the log above the default: -v 1, -vv 2
 
-  static CliOptions parse(const std::vector<std::string>& arguments);
-  // Throws UsageError, naming the cause, when the file cannot be read.
-  std::string password() const;
+  // True when the arguments hold --password, which is refused before they are read, so that
+  // what follows it is never echoed in an error.
+  static bool passwordArgument(int argc, const char* const* argv);
 
-  // The command's arguments; UsageError when missing or, for an index, not a small decimal.
-  const std::string& textArgument(std::size_t position, const char* what) const;
-  std::size_t indexArgument(std::size_t position, const char* what) const;
+  // Declares the options on the program's command line, which fills these fields.
+  void declare(CLI::App& program);
+  // The password from the file or the variable; nothing when neither was given. Throws
+  // UsageError, naming the cause, when the file cannot be read.
+  std::optional<std::string> password() const;
 };
-
-inline constexpr const char* kCliUsage =
-    "usage: pocketeye-cli [-v|-vv] [--config FILE] --host ADDRESS [--port N] [--user NAME] "
-    "[--password-file FILE] COMMAND\n"
-    "commands: probe | snapshot INDEX FILE | ptz INDEX WORD | presets INDEX | io |\n"
-    "          io-set DEVICE PIN on|off | events [--seconds S] |\n"
-    "          watch INDEX [--seconds S] [--profile NAME] [--audio FILE.wav] "
-    "[--last-frame FILE.png] |\n"
-    "          wall [--seconds S] [--grid MODE] [--profile NAME] [--reopen-seconds S] "
-    "[--window] [--screenshot FILE.png] |\n"
-    "          remember [--save-password]";
 
 }  // namespace pocketeye

@@ -1,7 +1,11 @@
 #include "cli/cli_session.h"
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +19,10 @@ namespace pocketeye {
 
 namespace {
 
+constexpr auto kAnswerWaitNoticeDelay = std::chrono::seconds(5);
+// The stream profiles every recorder serves, since the client itself plays them.
+constexpr std::array<const char*, 2> kClientProfiles = {"Minimum", "Low"};
+
 // The stop's handle ends every socket wait of this thread while the scope lives.
 std::optional<CCancelScope> cancelScopeOf(SignalStop* stop) {
   if (stop == nullptr) return std::nullopt;
@@ -26,16 +34,22 @@ std::optional<CCancelScope> cancelScopeOf(SignalStop* stop) {
 CliSession::CliSession(const CliContext& context, SignalStop* stop)
     : context_(context),
       stop_(stop),
+      waitNotice_(kAnswerWaitNoticeDelay,
+                  [&err = context.err](const std::string& recorder, const std::string& method) {
+                    err << "pocketeye-cli: waiting for " + recorder + " to answer " + method +
+                               " ...\n";
+                  }),
       textSession_(fonts_),
       controller_(newGuidText(), &textSession_) {}
 
 std::optional<int> CliSession::connect() {
-  const std::string password = context_.options.password();
-  if (passwordTooLong(password)) {
+  const std::optional<std::string> password = context_.options.password();
+  if (!password) return refuseLogin(kNoPasswordGiven, kExitUsage);
+  if (passwordTooLong(*password)) {
     return refuseLogin("the password is longer than 255 bytes in the device code page");
   }
   controller_.prepare(context_.options.host, context_.options.port, context_.options.userName,
-                      password, PasswordKey::fromText(context_.settings.passwordKey()));
+                      *password, PasswordKey::fromText(context_.settings.passwordKey()));
   Outcome<void> connected = Failure();
   {
     const auto cancel = cancelScopeOf(stop_);
@@ -73,7 +87,12 @@ std::string CliSession::loginFailureText(const Failure& failure) const {
   const std::string recorder = context_.options.host + ":" + std::to_string(context_.options.port);
   const int32_t result = loginResult(failure);
   if (result == kResultUserRefused) {
-    return "the recorder at " + recorder + " refused the user name or password";
+    // The password goes out enciphered under the key: with another key than the recorder's it
+    // arrives as another password.
+    return "the recorder at " + recorder +
+           " refused the user name or password; a passwordKey other than the recorder's gets the "
+           "same answer (" +
+           context_.settings.whereToSet(Settings::kPasswordKey) + ")";
   }
   if (result != kResultNoConnection) {
     return "the recorder at " + recorder + " answered the login with " +
@@ -84,10 +103,10 @@ std::string CliSession::loginFailureText(const Failure& failure) const {
   return (namesTheRecorder ? "no login: " : "no login to " + recorder + ": ") + failure.describe();
 }
 
-int CliSession::refuseLogin(const std::string& why) {
+int CliSession::refuseLogin(const std::string& why, int exitStatus) {
   context_.out << nlohmann::json{{"login", nullptr}} << "\n";
   context_.err << "pocketeye-cli: " << why << "\n";
-  return kExitLoginFailed;
+  return exitStatus;
 }
 
 CCamera* CliSession::camera(std::size_t index) {
@@ -95,6 +114,26 @@ CCamera* CliSession::camera(std::size_t index) {
   context_.err << "pocketeye-cli: the recorder has no camera " << index << " (it has "
                << controller_.cameraCount() << ")\n";
   return nullptr;
+}
+
+CCamera* CliSession::cameraWithProfile(std::size_t index,
+                                       const std::optional<std::string>& profile) {
+  CCamera* found = camera(index);
+  if (found == nullptr) return nullptr;
+  const std::string chosen = profile.value_or(kClientProfiles.front());
+  std::vector<std::string> offered(kClientProfiles.begin(), kClientProfiles.end());
+  for (const StreamProfile& listed : found->profiles())
+    offered.push_back(listed.name);
+  if (std::ranges::find(offered, chosen) == offered.end()) {
+    std::string names;
+    for (const std::string& name : offered)
+      names += (names.empty() ? "\"" : ", \"") + name + "\"";
+    context_.err << "pocketeye-cli: camera " << index << " has no profile \"" << chosen
+                 << "\"; its profiles: " << names << "\n";
+    return nullptr;
+  }
+  found->selectProfile(chosen, 0);
+  return found;
 }
 
 }  // namespace pocketeye

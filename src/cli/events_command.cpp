@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 
+#include "base/command_line.h"
 #include "cli/cli_json.h"
 #include "cli/cli_session.h"
 #include "cli/signal_stop.h"
@@ -76,18 +77,18 @@ class ChangePrinter {
   OsdStyleSettings style_;
 };
 
-std::optional<std::chrono::seconds> secondsOption(const CliOptions& options) {
-  if (options.commandArguments.empty()) return std::nullopt;
-  if (options.commandArguments[0] != "--seconds") {
-    throw UsageError("events takes only --seconds S");
-  }
-  return std::chrono::seconds(options.indexArgument(1, "a number of seconds"));
-}
-
 }  // namespace
 
-int runEvents(const CliContext& context) {
-  const auto seconds = secondsOption(context.options);
+CLI::App* CEventsCommand::addTo(CLI::App& program) {
+  CLI::App* command =
+      program.add_subcommand("events", "prints what the recorder pushes, a line each");
+  command->add_option("--seconds", seconds_, "logs out after S seconds (else on Ctrl+C)")
+      ->type_name("S")
+      ->check(CCommandLine::wholeNumber(kMaxCount));
+  return command;
+}
+
+int CEventsCommand::run(const CliContext& context) {
   SignalStop stop;
   CliSession session(context, &stop);
   if (const auto failure = session.connect()) return *failure;
@@ -98,8 +99,9 @@ int runEvents(const CliContext& context) {
   CTextSession& textSession = session.textSession();
   textSession.setNotificationWindow(queue.createWindow(notices));
 
-  const auto deadline = seconds ? std::chrono::steady_clock::now() + *seconds
-                                : std::chrono::steady_clock::time_point::max();
+  const auto deadline = seconds_
+                            ? std::chrono::steady_clock::now() + std::chrono::seconds(*seconds_)
+                            : std::chrono::steady_clock::time_point::max();
   while (!notices.sessionEnded() && !stop.requested() &&
          std::chrono::steady_clock::now() < deadline) {
     queue.pumpMessage(kPollMs);

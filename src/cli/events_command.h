@@ -1,6 +1,9 @@
 #pragma once
 
-#include "cli/cli_context.h"
+#include <cstdint>
+#include <optional>
+
+#include "cli/cli_command.h"
 
 namespace pocketeye {
 
@@ -8,6 +11,13 @@ namespace pocketeye {
 // session and every change of its transaction texts and overlay style. A kick or a lost
 // connection ends it with kExitSessionEnded; otherwise it logs out after S seconds or on
 // Ctrl+C.
-int runEvents(const CliContext& context);
+class CEventsCommand : public CliCommand {
+ public:
+  CLI::App* addTo(CLI::App& program) override;
+  int run(const CliContext& context) override;
+
+ private:
+  std::optional<int64_t> seconds_;
+};
 
 }  // namespace pocketeye

@@ -7,7 +7,11 @@
 
 namespace pocketeye {
 
-int runProbe(const CliContext& context) {
+CLI::App* CProbeCommand::addTo(CLI::App& program) {
+  return program.add_subcommand("probe", "the recorder, its cameras and I/O devices");
+}
+
+int CProbeCommand::run(const CliContext& context) {
   CliSession session(context);
   if (const auto failure = session.connect()) return *failure;
   CSessionController& controller = session.controller();

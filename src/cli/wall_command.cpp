@@ -17,9 +17,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/command_line.h"
 #include "cli/cli_session.h"
+#include "cli/output_file.h"
 #include "cli/signal_stop.h"
-#include "cli/watch_command.h"
 #include "media/channel_engine.h"
 #include "media/channel_supervisor.h"
 #include "windowing/program_messages.h"
@@ -31,51 +32,15 @@ namespace pocketeye {
 
 namespace {
 
-constexpr const char* kDefaultProfile = "Minimum";
 constexpr int64_t kDefaultSeconds = 30;
 constexpr std::size_t kMaxChannels = 16;
-constexpr int kDefaultGrid = 3;  // 4 x 4
-constexpr int kLastGrid = 3;
+constexpr int64_t kDefaultGrid = 3;  // 4 x 4
+constexpr int64_t kLastGrid = 3;
 constexpr Size kScreen{640, 480};
 constexpr int64_t kDefaultReopenSeconds = CChannelSupervisor::kReopenPeriodMs / 1000;
 constexpr uintptr_t kEndTimer = 1;
 constexpr uintptr_t kStopCheckTimer = 2;
 constexpr uint32_t kStopCheckMs = 200;
-
-struct WallOptions {
-  int64_t seconds = kDefaultSeconds;
-  int64_t reopenSeconds = kDefaultReopenSeconds;
-  int grid = kDefaultGrid;
-  std::string profile = kDefaultProfile;
-  bool window = false;
-  std::optional<std::string> screenshot;
-};
-
-WallOptions wallOptions(const CliOptions& options) {
-  WallOptions wall;
-  for (std::size_t i = 0; i < options.commandArguments.size(); ++i) {
-    const std::string& name = options.commandArguments[i];
-    if (name == "--seconds") {
-      wall.seconds = static_cast<int64_t>(options.indexArgument(++i, "a number of seconds"));
-    } else if (name == "--reopen-seconds") {
-      wall.reopenSeconds = static_cast<int64_t>(options.indexArgument(++i, "a number of seconds"));
-      if (wall.reopenSeconds < 1) throw UsageError("--reopen-seconds needs 1 or more");
-    } else if (name == "--grid") {
-      const std::size_t grid = options.indexArgument(++i, "a grid MODE 0 to 3");
-      if (grid > kLastGrid) throw UsageError("the grid MODE is 0 (one cell) to 3 (4 x 4)");
-      wall.grid = static_cast<int>(grid);
-    } else if (name == "--profile") {
-      wall.profile = options.textArgument(++i, "a profile NAME");
-    } else if (name == "--window") {
-      wall.window = true;
-    } else if (name == "--screenshot") {
-      wall.screenshot = options.textArgument(++i, "a FILE.png");
-    } else {
-      throw UsageError("wall does not know " + name);
-    }
-  }
-  return wall;
-}
 
 // What one channel of the wall did.
 constexpr int32_t kNotOpened = -1;
@@ -205,8 +170,8 @@ uint32_t millisecondsOf(int64_t seconds) {
   return static_cast<uint32_t>(std::min(seconds * 1000, kLongestMs));
 }
 
-nlohmann::json report(const WallOptions& wall, CChannelEngine& engine, const WallChannels& channels,
-                      bool screenshotWritten) {
+nlohmann::json report(int64_t grid, int64_t seconds, const std::optional<std::string>& screenshot,
+                      CChannelEngine& engine, const WallChannels& channels) {
   nlohmann::json perChannel = nlohmann::json::array();
   for (std::size_t channel = 0; channel < channels.urls.size(); ++channel) {
     const ChannelFigures& figures = channels.figures[channel];
@@ -217,21 +182,43 @@ nlohmann::json report(const WallOptions& wall, CChannelEngine& engine, const Wal
                           {"breaks", figures.breaks.load()},
                           {"reopened", figures.reopenings.load()}});
   }
-  return {{"grid", wall.grid},
-          {"seconds", wall.seconds},
+  return {{"grid", grid},
+          {"seconds", seconds},
           {"channels", perChannel},
-          {"screenshot",
-           screenshotWritten ? nlohmann::json(*wall.screenshot) : nlohmann::json(nullptr)}};
+          {"screenshot", screenshot ? nlohmann::json(*screenshot) : nlohmann::json(nullptr)}};
 }
 
 }  // namespace
 
-int runWall(const CliContext& context) {
-  const WallOptions wall = wallOptions(context.options);
+CWallCommand::CWallCommand()
+    : seconds_(kDefaultSeconds), reopenSeconds_(kDefaultReopenSeconds), grid_(kDefaultGrid) {}
+
+CLI::App* CWallCommand::addTo(CLI::App& program) {
+  CLI::App* command =
+      program.add_subcommand("wall", "plays up to 16 cameras at once in a video wall");
+  addSeconds(*command, seconds_, kDefaultSeconds);
+  command->add_option("--grid", grid_, "0 one cell, 1 2x2, 2 3x3, 3 4x4 (the default)")
+      ->type_name("MODE")
+      ->check(CCommandLine::wholeNumber(kLastGrid));
+  addProfile(*command, profile_);
+  command
+      ->add_option(
+          "--reopen-seconds", reopenSeconds_,
+          "a lost channel opens again after R s (" + std::to_string(kDefaultReopenSeconds) + ")")
+      ->type_name("R")
+      ->check(CCommandLine::wholeNumber(kMaxCount, 1));
+  command->add_flag("--window", window_, "shows the wall in a window, 640 x 480");
+  command->add_option("--screenshot", screenshot_, "writes the wall as it was at the end")
+      ->type_name("FILE.png");
+  return command;
+}
+
+int CWallCommand::run(const CliContext& context) {
+  if (screenshot_ && !checkOutputFile(*screenshot_, context.err)) return kExitRequestFailed;
   SignalStop stop;
   // The window first: without a display there is no point in logging in.
   ScreenStart screen =
-      CScreenBackEnds::open(wall.window ? "sdl" : "headless", {kScreen, "pocketeye-cli wall"});
+      CScreenBackEnds::open(window_ ? "sdl" : "headless", {kScreen, "pocketeye-cli wall"});
   if (!screen.backEnd) {
     context.err << "pocketeye-cli: no window: " << screen.failure.text << "\n";
     return kExitUsage;
@@ -244,8 +231,8 @@ int runWall(const CliContext& context) {
   channels.userSessionNumber = controller.sessionNumber();
   channels.port = controller.port();
   for (std::size_t index = 0; index < std::min(controller.cameraCount(), kMaxChannels); ++index) {
-    CCamera* camera = session.camera(index);
-    camera->selectProfile(wall.profile, 0);
+    CCamera* camera = session.cameraWithProfile(index, profile_);
+    if (camera == nullptr) return kExitRequestFailed;
     channels.urls.push_back(camera->streamUrl());
   }
   if (channels.urls.empty()) {
@@ -263,25 +250,32 @@ int runWall(const CliContext& context) {
       });
   std::optional<CChannelOpener> opener;
   opener.emplace(engine, channels);
-  CWallWindow window(windowSystem, *opener, channels, stop, millisecondsOf(wall.reopenSeconds));
+  CWallWindow window(windowSystem, *opener, channels, stop, millisecondsOf(reopenSeconds_));
   if (!window.create("Frame", "", WS_VISIBLE, {0, 0, kScreen.cx, kScreen.cy}, nullptr, 0)) {
     context.err << "pocketeye-cli: no window for the wall\n";
     return kExitRequestFailed;
   }
   engine.setNotifyWindow(window.handle());
   engine.attachVideoWindow(window.handle(), false);
-  engine.setGridMode(wall.grid);
+  engine.setGridMode(static_cast<int>(grid_));
   engine.startEngine();
-  window.setTimer(kEndTimer, millisecondsOf(wall.seconds));
+  window.setTimer(kEndTimer, millisecondsOf(seconds_));
   window.setTimer(kStopCheckTimer, kStopCheckMs);
   for (std::size_t channel = 0; channel < channels.urls.size(); ++channel)
     opener->open(channel);
   windowSystem.run();
   // Ends after the open in progress, if any.
   opener.reset();
-  const bool screenshotFailed = wall.screenshot && !windowSystem.screenshot(*wall.screenshot);
-  if (screenshotFailed) context.err << "pocketeye-cli: cannot write " << *wall.screenshot << "\n";
-  context.out << report(wall, engine, channels, wall.screenshot && !screenshotFailed) << "\n";
+  std::optional<std::string> written;
+  if (screenshot_) {
+    if (const auto why = writeWith([&] { return windowSystem.screenshot(*screenshot_); })) {
+      context.err << "pocketeye-cli: cannot write " << *screenshot_ << ": " << *why << "\n";
+    } else {
+      written = screenshot_;
+    }
+  }
+  const bool screenshotFailed = screenshot_ && !written;
+  context.out << report(grid_, seconds_, written, engine, channels) << "\n";
   engine.stopEngine();
 
   // A channel whose open was never asked for (the time ran out first) did not fail.

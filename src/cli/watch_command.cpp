@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_session.h"
+#include "cli/output_file.h"
 #include "cli/signal_stop.h"
 #include "cli/stream_watcher.h"
 #include "cli/wav_file.h"
@@ -22,38 +23,8 @@ namespace pocketeye {
 
 namespace {
 
-constexpr const char* kDefaultProfile = "Minimum";
-constexpr int64_t kDefaultSeconds = 10;
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
 constexpr uint32_t kAudioSampleRate = 8000;
-
-struct WatchOptions {
-  std::size_t cameraIndex = 0;
-  int64_t seconds = kDefaultSeconds;
-  std::string profile = kDefaultProfile;
-  std::optional<std::string> audioFile;
-  std::optional<std::string> lastFrameFile;
-};
-
-WatchOptions watchOptions(const CliOptions& options) {
-  WatchOptions watch;
-  watch.cameraIndex = options.indexArgument(0, "camera INDEX");
-  for (std::size_t i = 1; i < options.commandArguments.size(); i += 2) {
-    const std::string& name = options.commandArguments[i];
-    if (name == "--seconds") {
-      watch.seconds = static_cast<int64_t>(options.indexArgument(i + 1, "a number of seconds"));
-    } else if (name == "--profile") {
-      watch.profile = options.textArgument(i + 1, "a profile NAME");
-    } else if (name == "--audio") {
-      watch.audioFile = options.textArgument(i + 1, "a FILE.wav");
-    } else if (name == "--last-frame") {
-      watch.lastFrameFile = options.textArgument(i + 1, "a FILE.png");
-    } else {
-      throw UsageError("watch does not know " + name);
-    }
-  }
-  return watch;
-}
 
 struct OpenOutcome {
   int32_t result = kResultNoConnection;
@@ -77,17 +48,25 @@ bool savePicture(const CStreamWatcher::Picture& picture, const std::string& file
   return surface->saveAsPng(file);
 }
 
-bool writeOutputs(const WatchOptions& watch, const CStreamWatcher& watcher, std::ostream& err) {
+// The files asked for, written at the end; false after saying which could not be.
+bool writeOutputs(const std::optional<std::string>& audioFile,
+                  const std::optional<std::string>& lastFrameFile, const CStreamWatcher& watcher,
+                  std::ostream& err) {
   bool written = true;
-  if (watch.audioFile && !writeWavFile(*watch.audioFile, watcher.audio(), kAudioSampleRate, 1)) {
-    err << "pocketeye-cli: cannot write " << *watch.audioFile << "\n";
-    written = false;
+  if (audioFile) {
+    const std::vector<uint8_t> wav = wavFileBytes(watcher.audio(), kAudioSampleRate, 1);
+    if (const auto why = writeWholeFile(*audioFile, wav)) {
+      err << "pocketeye-cli: cannot write " << *audioFile << ": " << *why << "\n";
+      written = false;
+    }
   }
-  if (watch.lastFrameFile) {
+  if (lastFrameFile) {
     const auto picture = watcher.lastPicture();
-    const bool ok = picture && savePicture(*picture, *watch.lastFrameFile);
-    if (!ok) {
-      err << "pocketeye-cli: no picture written to " << *watch.lastFrameFile << "\n";
+    if (!picture) {
+      err << "pocketeye-cli: no picture to write to " << *lastFrameFile << "\n";
+      written = false;
+    } else if (const auto why = writeWith([&] { return savePicture(*picture, *lastFrameFile); })) {
+      err << "pocketeye-cli: cannot write " << *lastFrameFile << ": " << *why << "\n";
       written = false;
     }
   }
@@ -96,27 +75,40 @@ bool writeOutputs(const WatchOptions& watch, const CStreamWatcher& watcher, std:
 
 }  // namespace
 
-int runWatch(const CliContext& context) {
-  const WatchOptions watch = watchOptions(context.options);
+CLI::App* CWatchCommand::addTo(CLI::App& program) {
+  CLI::App* command = program.add_subcommand("watch", "plays a camera's live stream headless");
+  addCameraIndex(*command, cameraIndex_);
+  addSeconds(*command, seconds_, kDefaultSeconds);
+  addProfile(*command, profile_);
+  command->add_option("--audio", audioFile_, "plays the sound too and writes it as WAV")
+      ->type_name("FILE.wav");
+  command->add_option("--last-frame", lastFrameFile_, "writes the last picture as PNG")
+      ->type_name("FILE.png");
+  return command;
+}
+
+int CWatchCommand::run(const CliContext& context) {
+  for (const std::optional<std::string>& file : {audioFile_, lastFrameFile_}) {
+    if (file && !checkOutputFile(*file, context.err)) return kExitRequestFailed;
+  }
   SignalStop stop;
   CliSession session(context, &stop);
   if (const auto failure = session.connect()) return *failure;
-  CCamera* camera = session.camera(watch.cameraIndex);
+  CCamera* camera = session.cameraWithProfile(cameraIndex_, profile_);
   if (camera == nullptr) return kExitRequestFailed;
-  camera->selectProfile(watch.profile, 0);
 
   CSessionController& controller = session.controller();
   CStreamWatcher watcher;
   CStreamSession stream;
   stream.setPort(controller.port());
-  stream.setChannel(static_cast<int32_t>(watch.cameraIndex));
+  stream.setChannel(static_cast<int32_t>(cameraIndex_));
   stream.setUserSessionNumber(controller.sessionNumber());
   stream.setClientGuid(controller.clientGuid());
   stream.setCallbacks([&](int32_t, const PictureWriter& write, int32_t width, int32_t height,
                           uint32_t) { watcher.onPicture(write, width, height); },
                       [&](int32_t, const uint8_t* samples, std::size_t bytes, int32_t, int32_t,
                           int32_t) { watcher.onAudio(samples, bytes); });
-  stream.setMediaFlags(watch.audioFile.has_value(), true);
+  stream.setMediaFlags(audioFile_.has_value(), true);
 
   const uint64_t errorsBefore = decodeErrorCount();
   OpenOutcome opened;
@@ -127,9 +119,9 @@ int runWatch(const CliContext& context) {
   const int32_t openResult = opened.result;
   const bool stoppedWhileOpening = stop.requested();
   if (openResult == kResultOk && !stoppedWhileOpening) {
-    watcher.start(watch.audioFile.has_value(), watch.lastFrameFile.has_value());
+    watcher.start(audioFile_.has_value(), lastFrameFile_.has_value());
     stream.startStream();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(watch.seconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds_);
     while (std::chrono::steady_clock::now() < deadline && !stop.requested()) {
       std::this_thread::sleep_for(kPollInterval);
     }
@@ -140,7 +132,7 @@ int runWatch(const CliContext& context) {
 
   const CStreamWatcher::Figures figures = watcher.figures();
   const uint64_t decodeErrors = decodeErrorCount() - errorsBefore;
-  context.out << nlohmann::json{{"camera", watch.cameraIndex},
+  context.out << nlohmann::json{{"camera", cameraIndex_},
                                 {"codecTag", description.codecTag()},
                                 {"openResult", openResult},
                                 {"pictures", figures.pictures},
@@ -155,18 +147,19 @@ int runWatch(const CliContext& context) {
               << "\n";
   if (stoppedWhileOpening) return session.stopped("the opening of the stream");
   if (openResult != kResultOk) {
-    context.err << "pocketeye-cli: the stream of camera " << watch.cameraIndex << " did not open ("
+    context.err << "pocketeye-cli: the stream of camera " << cameraIndex_ << " did not open ("
                 << openResult << "): " << opened.why << "\n";
     return kExitStreamNotOpened;
   }
   // A stream that opened but showed nothing did not play, whatever else arrived.
   if (figures.pictures == 0) {
-    context.err << "pocketeye-cli: camera " << watch.cameraIndex << " gave no picture in "
-                << watch.seconds << " s (" << decodeErrors << " decoding errors"
+    context.err << "pocketeye-cli: camera " << cameraIndex_ << " gave no picture in " << seconds_
+                << " s (" << decodeErrors << " decoding errors"
                 << (broken ? ", and its media connection broke" : "") << ")\n";
     return kExitNoPictures;
   }
-  return writeOutputs(watch, watcher, context.err) ? kExitOk : kExitRequestFailed;
+  return writeOutputs(audioFile_, lastFrameFile_, watcher, context.err) ? kExitOk
+                                                                        : kExitRequestFailed;
 }
 
 }  // namespace pocketeye

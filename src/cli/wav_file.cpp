@@ -1,6 +1,5 @@
 #include "cli/wav_file.h"
 
-#include <fstream>
 #include <string_view>
 #include <vector>
 
@@ -22,28 +21,25 @@ void appendTag(std::vector<uint8_t>& out, std::string_view tag) {
 
 }  // namespace
 
-bool writeWavFile(const std::filesystem::path& file, std::span<const uint8_t> pcm,
-                  uint32_t sampleRate, uint16_t channels) {
+std::vector<uint8_t> wavFileBytes(std::span<const uint8_t> pcm, uint32_t sampleRate,
+                                  uint16_t channels) {
   const auto dataBytes = static_cast<uint32_t>(pcm.size());
   const uint32_t blockAlign = channels * kBitsPerSample / 8u;
-  std::vector<uint8_t> header;
-  appendTag(header, "RIFF");
-  appendLittleEndian(header, 36 + dataBytes, 4);
-  appendTag(header, "WAVEfmt ");
-  appendLittleEndian(header, 16, 4);
-  appendLittleEndian(header, kPcmFormat, 2);
-  appendLittleEndian(header, channels, 2);
-  appendLittleEndian(header, sampleRate, 4);
-  appendLittleEndian(header, sampleRate * blockAlign, 4);
-  appendLittleEndian(header, blockAlign, 2);
-  appendLittleEndian(header, kBitsPerSample, 2);
-  appendTag(header, "data");
-  appendLittleEndian(header, dataBytes, 4);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(header.data()),
-            static_cast<std::streamsize>(header.size()));
-  out.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(pcm.size()));
-  return static_cast<bool>(out.flush());
+  std::vector<uint8_t> file;
+  appendTag(file, "RIFF");
+  appendLittleEndian(file, 36 + dataBytes, 4);
+  appendTag(file, "WAVEfmt ");
+  appendLittleEndian(file, 16, 4);
+  appendLittleEndian(file, kPcmFormat, 2);
+  appendLittleEndian(file, channels, 2);
+  appendLittleEndian(file, sampleRate, 4);
+  appendLittleEndian(file, sampleRate * blockAlign, 4);
+  appendLittleEndian(file, blockAlign, 2);
+  appendLittleEndian(file, kBitsPerSample, 2);
+  appendTag(file, "data");
+  appendLittleEndian(file, dataBytes, 4);
+  file.insert(file.end(), pcm.begin(), pcm.end());
+  return file;
 }
 
 }  // namespace pocketeye

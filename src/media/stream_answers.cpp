@@ -46,7 +46,7 @@ Outcome<uint32_t> readSetupAnswer(std::string_view headers) {
 int32_t streamResult(const Outcome<void>& opened) {
   if (opened) return kResultOk;
   const Failure& failure = opened.failure();
-  if (failure.request == requests::kDescribe.method || failure.kind == Failure::Kind::kNotSent) {
+  if (failure.request == requests::kDescribe.method || failure.kind == Failure::Kind::kLocal) {
     return kResultNoConnection;
   }
   if (failure.kind == Failure::Kind::kStatus && failure.status != kResultOk) return failure.status;

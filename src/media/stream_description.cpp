@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/code_page.h"
 #include "base/little_endian.h"
 
 namespace pocketeye {
@@ -23,7 +24,8 @@ std::optional<StreamDescription> StreamDescription::fromBytes(std::span<const ui
 
 std::string StreamDescription::codecTag() const {
   const std::size_t tagLength = std::min(length, kCodecTagBytes);
-  return std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(tagLength));
+  return fromDeviceText(
+      std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(tagLength)));
 }
 
 uint16_t StreamDescription::width() const {

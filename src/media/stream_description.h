@@ -23,7 +23,8 @@ struct StreamDescription {
 
   std::span<const uint8_t> view() const { return std::span(bytes.data(), length); }
   bool empty() const { return length == 0; }
-  // Fewer than four characters when the description is that short.
+  // For people to read: the tag's bytes decoded from the device code page, as every text from
+  // the recorder is (fewer than four characters when the description is that short).
   std::string codecTag() const;
   // 0 when the description is too short to hold the field.
   uint16_t width() const;

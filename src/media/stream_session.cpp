@@ -11,6 +11,7 @@
 #include "media/stream_answers.h"
 #include "media/stream_requests.h"
 #include "net/tcp_socket.h"
+#include "protocol/answer_wait_notice.h"
 #include "protocol/framing.h"
 #include "protocol/request_failure.h"
 
@@ -232,6 +233,7 @@ Outcome<std::string> CStreamSession::exchange(CTcpSocket& socket, const RequestF
   if (Outcome<void> sent = socket.sendText(formatRequest(request.text, arguments)); !sent) {
     return failed(failedAt(requestStep(request.method), request.method, std::move(sent).failure()));
   }
+  const CAnswerWaitNotice::AnswerWait wait(host_, port_, request.method);
   Outcome<std::string> headers =
       readHeaderBlock(socket, kHeaderTerminator, request.headerTimeoutMs);
   if (!headers) {
@@ -258,7 +260,7 @@ Outcome<void> CStreamSession::answeredOk(std::string_view headers, const Request
 }
 
 Failure CStreamSession::notSetUp(const RequestFormat& request) {
-  return inRequest(request.method, Failure::of(Failure::Kind::kNotSent, requestStep(request.method),
+  return inRequest(request.method, Failure::of(Failure::Kind::kLocal, requestStep(request.method),
                                                "the stream is not set up"));
 }
 

@@ -1,8 +1,6 @@
 #include "net/socket_error.h"
 
-#include <cctype>
 #include <cerrno>
-#include <cstring>
 
 namespace pocketeye {
 
@@ -32,22 +30,16 @@ Failure timedOut(uint32_t timeoutMs) {
   return ofError(ETIMEDOUT, "no data for " + durationText(timeoutMs));
 }
 
+Failure sendTimedOut(uint32_t timeoutMs) {
+  return ofError(ETIMEDOUT,
+                 "the recorder did not take what was sent within " + durationText(timeoutMs));
+}
+
 Failure cancelled() {
   return ofError(ECANCELED, "stopped");
 }
 
 }  // namespace socket_failure
-
-std::string systemErrorText(int error) {
-  std::string text = std::strerror(error);
-  // Only a capital that starts a word of the sentence is lowered ("Connection refused"); an
-  // abbreviation such as "RFS" stays.
-  if (text.size() > 1 && std::isupper(static_cast<unsigned char>(text[0])) &&
-      std::islower(static_cast<unsigned char>(text[1]))) {
-    text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  }
-  return text;
-}
 
 std::string durationText(uint32_t milliseconds) {
   if (milliseconds % kMillisecondsPerSecond == 0) {

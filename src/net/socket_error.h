@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/failure.h"
+#include "base/system_error_text.h"
 
 namespace pocketeye {
 
@@ -18,14 +19,12 @@ Failure ofError(int error);
 Failure ofError(int error, std::string text);
 Failure closedByPeer();
 Failure timedOut(uint32_t timeoutMs);
+// ETIMEDOUT: the peer did not take all the bytes within that time.
+Failure sendTimedOut(uint32_t timeoutMs);
 // ECANCELED: a stop was asked for while the connection waited (CCancelScope).
 Failure cancelled();
 
 }  // namespace socket_failure
-
-// The system's text for errno, starting in lower case as it reads inside a sentence:
-// "connection refused".
-std::string systemErrorText(int error);
 
 // "5 s", "60 s", "250 ms".
 std::string durationText(uint32_t milliseconds);

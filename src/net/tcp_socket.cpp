@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <span>
 
 #include "base/code_page.h"
@@ -159,11 +160,17 @@ Outcome<void> CTcpSocket::connectUsing(const std::string& host, uint16_t port,
   return {};
 }
 
-Outcome<void> CTcpSocket::sendAll(std::span<const uint8_t> bytes) {
+// The send never blocks: only the wait for room does, and that one has the deadline.
+Outcome<void> CTcpSocket::sendAll(std::span<const uint8_t> bytes, uint32_t timeoutMs) {
   if (handle_ == kNoHandle) return socket_failure::ofError(EBADF, "not connected");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!bytes.empty()) {
-    const ssize_t sent = ::send(handle_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const ssize_t sent = ::send(handle_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (Outcome<void> room = waitForRoom(deadline, timeoutMs); !room) return room;
+      continue;
+    }
     if (sent == 0) return socket_failure::closedByPeer();
     if (sent < 0) return socket_failure::ofError(errno);
     bytes = bytes.subspan(static_cast<std::size_t>(sent));
@@ -171,12 +178,31 @@ Outcome<void> CTcpSocket::sendAll(std::span<const uint8_t> bytes) {
   return {};
 }
 
-Outcome<void> CTcpSocket::sendAll(std::string_view bytes) {
-  return sendAll(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+Outcome<void> CTcpSocket::sendAll(std::string_view bytes, uint32_t timeoutMs) {
+  return sendAll(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                 timeoutMs);
 }
 
-Outcome<void> CTcpSocket::sendText(std::string_view text) {
-  return sendAll(toDeviceText(text));
+Outcome<void> CTcpSocket::sendText(std::string_view text, uint32_t timeoutMs) {
+  return sendAll(toDeviceText(text), timeoutMs);
+}
+
+Outcome<void> CTcpSocket::waitForRoom(std::chrono::steady_clock::time_point deadline,
+                                      uint32_t timeoutMs) {
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  if (left.count() <= 0) return socket_failure::sendTimedOut(timeoutMs);
+  switch (waitFor(handle_, POLLOUT, static_cast<int>(left.count()))) {
+    case WaitOutcome::kCancelled:
+      return socket_failure::cancelled();
+    case WaitOutcome::kTimedOut:
+      return socket_failure::sendTimedOut(timeoutMs);
+    case WaitOutcome::kFailed:
+      return socket_failure::ofError(errno);
+    case WaitOutcome::kReady:
+      break;
+  }
+  return {};
 }
 
 bool CTcpSocket::waitReadable(uint32_t timeoutMs) {

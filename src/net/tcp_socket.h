@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -21,6 +22,9 @@ namespace pocketeye {
 class CTcpSocket : public ByteSource {
  public:
   static constexpr int kNoHandle = -1;
+  // Requests and answers are a few hundred bytes that the peer's buffers take at once; this
+  // long without room means it stopped reading.
+  static constexpr uint32_t kSendTimeoutMs = 5000;
 
   CTcpSocket() = default;
   ~CTcpSocket() override;
@@ -35,10 +39,12 @@ class CTcpSocket : public ByteSource {
   Outcome<void> connectBlocking(const std::string& host, uint16_t port);
   Outcome<void> connectTimed(const std::string& host, uint16_t port, uint32_t timeoutMs);
 
-  Outcome<void> sendAll(std::span<const uint8_t> bytes);
-  Outcome<void> sendAll(std::string_view bytes);
+  // Sends every byte within timeoutMs for the whole buffer: a peer that stops reading fails the
+  // send (ETIMEDOUT) instead of holding the thread, and so does the thread's CCancelScope.
+  Outcome<void> sendAll(std::span<const uint8_t> bytes, uint32_t timeoutMs = kSendTimeoutMs);
+  Outcome<void> sendAll(std::string_view bytes, uint32_t timeoutMs = kSendTimeoutMs);
   // Converts UTF-8 text to the device code page and sends it.
-  Outcome<void> sendText(std::string_view text);
+  Outcome<void> sendText(std::string_view text, uint32_t timeoutMs = kSendTimeoutMs);
 
   // True when data, a close or an error is pending within timeoutMs.
   bool waitReadable(uint32_t timeoutMs);
@@ -61,6 +67,8 @@ class CTcpSocket : public ByteSource {
  private:
   Outcome<void> connectUsing(const std::string& host, uint16_t port,
                              std::optional<uint32_t> timeoutMs);
+  // Until the socket takes more bytes; fails when the deadline passes or a stop comes first.
+  Outcome<void> waitForRoom(std::chrono::steady_clock::time_point deadline, uint32_t timeoutMs);
   void adopt(int handle);
 
   int handle_ = kNoHandle;

@@ -9,7 +9,6 @@
 #include "protocol/session_controller.h"
 #include "resources/resource_table.h"
 #include "shell/shell.h"
-#include "windowing/wait_cursor.h"
 #include "windowing/window_system.h"
 
 namespace pocketeye {
@@ -109,11 +108,14 @@ CCameraListPage::CCameraListPage(CSessionController& session, CChannelEngine& en
 // The engine's tick must not call into a page that is gone.
 CCameraListPage::~CCameraListPage() {
   if (hooked_) engine_.setOverlayHooks({}, {});
+  session_.snapshotFetcher().setNotifyWindow({});
   destroyWindow();
 }
 
 bool CCameraListPage::onInitDialog() {
   const bool focusFirst = CTabPage::onInitDialog();
+  // Those fetched before the page was made are told at once.
+  session_.snapshotFetcher().setNotifyWindow(handle());
   if (!createMenuBar()) return focusFirst;
   loadSkin();
   if (list_.createIn(*this)) placeListWindow();
@@ -222,6 +224,12 @@ void CCameraListPage::onTimer(uintptr_t id) {
   if (!liveCells_.onTimer(id)) CTabPage::onTimer(id);
 }
 
+intptr_t CCameraListPage::windowProc(MessageId message, WParam wParam, LParam lParam) {
+  if (message != UM_SNAPSHOTS_FETCHED) return CTabPage::windowProc(message, wParam, lParam);
+  showFetchedSnapshots();
+  return 0;
+}
+
 bool CCameraListPage::customKeyHandler(const Msg& message, int controlId, bool& handled) {
   handled = false;
   if (controlId != kListId) return false;
@@ -318,20 +326,21 @@ void CCameraListPage::setText(int id, const std::string& text) {
   if (CWnd* item = dlgItem(id)) item->setWindowText(text);
 }
 
-// The fetches run one after another on this thread: the user waits for them.
+// The cells keep their pictures until the new ones come (showFetchedSnapshots).
 void CCameraListPage::refreshSnapshots() {
   if (!session_.isConnected()) return;
-  {
-    CWaitCursor wait;
-    for (std::size_t index = 0; index < session_.cameraCount(); ++index) {
-      CCamera& camera = *session_.camera(index);
-      // A camera without a snapshot shows its status picture instead.
-      static_cast<void>(camera.fetchSnapshot());
-      engine_.showSnapshot(camera.snapshot(), static_cast<int32_t>(index));
-    }
-    engine_.videoWall().setChannelCount(static_cast<int>(session_.cameraCount()));
-  }
+  session_.fetchSnapshots();
   updatePageIndicator();
+}
+
+// The snapshots are stored in their cameras whatever the page shows; the cells show them while
+// the page has the wall, except where the live grid plays the camera.
+void CCameraListPage::showFetchedSnapshots() {
+  for (const std::size_t index : session_.takeFetchedSnapshots()) {
+    const auto channel = static_cast<int32_t>(index);
+    if (!ownsWall_ || (liveGrid_ && liveCells_.isShown(channel))) continue;
+    engine_.showSnapshot(session_.camera(index)->snapshot(), channel);
+  }
 }
 
 void CCameraListPage::showStoredSnapshots() {

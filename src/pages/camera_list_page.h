@@ -19,7 +19,10 @@ class CChannelEngine;
 class CSessionController;
 
 // The main dialog's page of the recorder's cameras as a grid of snapshots, paged, selected and
-// played. With the live grid on, the cells of the page play their cameras live instead.
+// played. With the live grid on, the cells of the page play their cameras live instead. The
+// snapshots are fetched off the user-interface thread (CSessionController::fetchSnapshots); this
+// page is told as they come and shows each in its cell, where until then the camera's status
+// picture or its former snapshot stands.
 class CCameraListPage : public CTabPage {
  public:
   static constexpr int kPortraitTemplate = 164;
@@ -82,6 +85,7 @@ class CCameraListPage : public CTabPage {
   void onSize(WParam type, int cx, int cy) override;
   bool onCommand(WParam wParam, LParam lParam) override;
   void onTimer(uintptr_t id) override;
+  intptr_t windowProc(MessageId message, WParam wParam, LParam lParam) override;
   void drawBackgroundExtras(CDeviceContext& surface) override;
   bool customKeyHandler(const Msg& message, int controlId, bool& handled) override;
   CWnd* customFocusTarget(int controlId) override;
@@ -99,6 +103,7 @@ class CCameraListPage : public CTabPage {
   void updatePagingButtons();
   void refreshSnapshots();
   void showStoredSnapshots();
+  void showFetchedSnapshots();
   std::vector<int32_t> shownCameras() const;
   void setText(int id, const std::string& text);
 

@@ -35,7 +35,7 @@ Outcome<void> CCamera::fetchPresets() {
 
 Outcome<void> CCamera::fetchSnapshot() {
   if (!owner_->serverVersion().usesVersion2Requests()) {
-    return Failure::of(Failure::Kind::kNotSent, "snapshot",
+    return Failure::of(Failure::Kind::kLocal, "snapshot",
                        "this recorder serves no snapshots (only a Harrier from 3.2 on does)");
   }
   Outcome<std::vector<uint8_t>> picture =

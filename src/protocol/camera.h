@@ -62,6 +62,9 @@ class CCamera {
   // Only a Harrier from 3.2 on serves snapshots; for others nothing happens and it fails. A
   // failed fetch leaves the camera without a snapshot.
   Outcome<void> fetchSnapshot();
+  // A snapshot fetched beside the other requests (CSessionController::fetchSnapshots); empty:
+  // the fetch failed, and the camera is without one.
+  void setSnapshot(std::vector<uint8_t> jpeg) { snapshot_ = std::move(jpeg); }
   // Switches the stream URL to another profile: the old profile name at its end is replaced.
   void selectProfile(const std::string& profileName, int32_t choice);
 

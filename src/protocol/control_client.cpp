@@ -7,6 +7,7 @@
 #include "base/mutex_lock.h"
 #include "net/byte_source.h"
 #include "net/tcp_socket.h"
+#include "protocol/answer_wait_notice.h"
 #include "protocol/framing.h"
 #include "protocol/request_failure.h"
 
@@ -118,7 +119,10 @@ Outcome<ControlAnswer> CControlClient::exchange(const Target& target, const Requ
   if (!sent) {
     return failed(failedAt(requestStep(request.method), request.method, std::move(sent).failure()));
   }
-  Outcome<ControlAnswer> answer = readAnswer(socket, request, options);
+  Outcome<ControlAnswer> answer = [&] {
+    const CAnswerWaitNotice::AnswerWait wait(target.host, target.port, request.method);
+    return readAnswer(socket, request, options);
+  }();
   if (!answer) return failed(std::move(answer).failure());
   logDebug(kLogTag, request.method, " ", target.url, ": status 200");
   return answer;

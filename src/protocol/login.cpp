@@ -8,6 +8,7 @@
 #include "base/utf8.h"
 #include "net/byte_source.h"
 #include "net/tcp_socket.h"
+#include "protocol/answer_wait_notice.h"
 #include "protocol/framing.h"
 #include "protocol/rc4.h"
 #include "protocol/request_failure.h"
@@ -170,7 +171,7 @@ Outcome<void> userLogin(CControlClient& client, const LoginRequest& login, const
                         ServerDescription& description, TextSessionHandOver* textSession) {
   if (passwordTooLong(login.password)) {
     return failedAt(requestStep(kMethod), kMethod,
-                    Failure::of(Failure::Kind::kNotSent, "",
+                    Failure::of(Failure::Kind::kLocal, "",
                                 "the password is longer than " + std::to_string(kMaxPasswordBytes) +
                                     " bytes in the device code page"));
   }
@@ -198,8 +199,10 @@ Outcome<void> userLogin(CControlClient& client, const LoginRequest& login, const
   Outcome<void> sent = socket.sendText(text);
   if (sent) sent = socket.sendAll(cipher);
   if (!sent) return failed(failedAt(requestStep(kMethod), kMethod, std::move(sent).failure()));
-  Outcome<std::string> headers =
-      readHeaderBlock(socket, kHeaderTerminator, requests::kUserLogin.headerTimeoutMs);
+  Outcome<std::string> headers = [&] {
+    const CAnswerWaitNotice::AnswerWait wait(target.host, target.port, kMethod);
+    return readHeaderBlock(socket, kHeaderTerminator, requests::kUserLogin.headerTimeoutMs);
+  }();
   if (!headers) return failed(answerFailure(std::move(headers).failure()));
   Outcome<void> answer = readLoginAnswer(socket, *headers, description);
   const bool described = answer || answer.failure().kind == Failure::Kind::kRefused;

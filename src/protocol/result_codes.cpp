@@ -12,7 +12,7 @@ int32_t loginResult(const Outcome<void>& login) {
       return failure.status != kResultOk ? failure.status : kResultNoConnection;
     case Failure::Kind::kConnection:
     case Failure::Kind::kAnswer:
-    case Failure::Kind::kNotSent:
+    case Failure::Kind::kLocal:
       break;
   }
   return kResultNoConnection;

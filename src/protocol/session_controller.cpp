@@ -55,6 +55,8 @@ void CSessionController::prepare(const std::string& address, uint16_t port,
 }
 
 void CSessionController::resetConnectionState() {
+  // Before the client is reset: no snapshot of the old connection takes a number after it.
+  snapshots_.cancel();
   cameras_.clear();
   replaceIoDevices({}, {});
   controlClient_.reset();
@@ -92,7 +94,7 @@ Outcome<void> CSessionController::connect() {
 Outcome<void> CSessionController::logIn() {
   missingPasswordKey_ = !passwordKey_.has_value();
   if (missingPasswordKey_) {
-    return Failure::of(Failure::Kind::kNotSent, "login", "no password key is set");
+    return Failure::of(Failure::Kind::kLocal, "login", "no password key is set");
   }
   if (textSession_ != nullptr) {
     textSession_->startAfresh();
@@ -156,14 +158,35 @@ void CSessionController::fetchIoDevices() {
 
 Outcome<void> CSessionController::logout() {
   if (!connected_) {
-    return Failure::of(Failure::Kind::kNotSent, "logout", "not logged in");
+    return Failure::of(Failure::Kind::kLocal, "logout", "not logged in");
   }
+  snapshots_.cancel();
   controlClient_.setPort(port_);
   Outcome<void> acknowledged =
       userLogout(controlClient_, {sessionUrl_, sessionNumber_}, textSession_);
   connected_ = false;
   if (!acknowledged) logInfo(kLogTag, "logout: ", acknowledged.failure().describe());
   return acknowledged;
+}
+
+void CSessionController::fetchSnapshots() {
+  if (!connected_ || !serverVersion_.usesVersion2Requests()) return;
+  std::vector<CSnapshotFetcher::Job> jobs;
+  for (std::size_t index = 0; index < cameras_.size(); ++index)
+    jobs.push_back({index, cameras_.at(index)->cameraId()});
+  snapshots_.fetch(std::move(jobs), sessionNumber_);
+}
+
+std::vector<std::size_t> CSessionController::takeFetchedSnapshots() {
+  std::vector<std::size_t> stored;
+  for (CSnapshotFetcher::Fetched& fetched : snapshots_.takeFetched()) {
+    CCamera* camera = cameras_.at(fetched.index);
+    // The list may have changed since the fetch began.
+    if (camera == nullptr || camera->cameraId() != fetched.cameraId) continue;
+    camera->setSnapshot(std::move(fetched.jpeg));
+    stored.push_back(fetched.index);
+  }
+  return stored;
 }
 
 void CSessionController::replaceIoDevices(std::vector<IoDevice> devices, RequestTarget target) {
@@ -198,7 +221,7 @@ Outcome<CSessionController::DeviceRequest> CSessionController::deviceRequest(
     std::size_t deviceIndex) const {
   MutexLock lock(ioMutex_);
   if (deviceIndex >= ioDevices_.size()) {
-    return Failure::of(Failure::Kind::kNotSent, "I/O device " + std::to_string(deviceIndex),
+    return Failure::of(Failure::Kind::kLocal, "I/O device " + std::to_string(deviceIndex),
                        "no such device");
   }
   const IoDevice& device = ioDevices_[deviceIndex];
@@ -221,7 +244,7 @@ Outcome<PinMasks> CSessionController::queryPinState(std::size_t deviceIndex) {
   if (device == nullptr) {
     return failedAt(
         answerStep(requests::kQueryPinState.method), requests::kQueryPinState.method,
-        Failure::of(Failure::Kind::kNotSent, "", "the I/O devices were replaced meanwhile"));
+        Failure::of(Failure::Kind::kLocal, "", "the I/O devices were replaced meanwhile"));
   }
   return applyPinStateHeaders(*headers, *device);
 }

@@ -18,6 +18,7 @@
 #include "protocol/io_device.h"
 #include "protocol/password_key.h"
 #include "protocol/server_version.h"
+#include "protocol/snapshot_fetcher.h"
 #include "protocol/text_session_link.h"
 
 namespace pocketeye {
@@ -72,6 +73,14 @@ class CSessionController final {
   // controller is not connected afterwards either way; it fails at once when it was not.
   Outcome<void> logout();
   void setLogoutOnDestroy(bool logoutOnDestroy) { logoutOnDestroy_ = logoutOnDestroy; }
+
+  // Fetches every camera's snapshot anew off this thread, a few at a time (only a recorder
+  // that serves snapshots is asked); each camera keeps the one it has until its new one is
+  // taken. The fetcher's window is told as they come.
+  void fetchSnapshots();
+  // Stores the snapshots fetched since the last call in their cameras; their indices.
+  std::vector<std::size_t> takeFetchedSnapshots();
+  CSnapshotFetcher& snapshotFetcher() { return snapshots_; }
 
   std::size_t cameraCount() const { return cameras_.size(); }
   // Nothing past the end.
@@ -155,6 +164,8 @@ class CSessionController final {
   int32_t lastResult_ = 0;
   CCameraList cameras_;
   CControlClient controlClient_;  // has its own lock
+  // After the client, which its threads use until it goes.
+  CSnapshotFetcher snapshots_{controlClient_};
 
   // Guards the devices, their pins, the session their requests name, and a count of rebuilds
   // so that an answer to a request on a replaced list is dropped.

@@ -1,7 +1,9 @@
 #include "settings/server_list.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -142,20 +144,25 @@ ServerEntry readEntry(const CRegistryKey& key, const CDataProtection& protection
   return entry;
 }
 
-void writeEntry(CRegistryKey& key, const ServerEntry& entry, const CDataProtection& protection) {
+// False when the password was to be stored and could not be.
+bool writeEntry(CRegistryKey& key, const ServerEntry& entry, const CDataProtection& protection) {
   key.setValue(kAddress, RegistryMultiString{entry.address});
   key.setValue(kPort, static_cast<uint32_t>(entry.port));
   key.setValue(kUserName, RegistryMultiString{entry.userName});
   key.setValue(kSavePassword, uint32_t{entry.savePassword ? 1u : 0u});
+  bool passwordStored = true;
   if (entry.savePassword) {
     const std::string_view password = entry.password;
     const auto bytes =
         std::span(reinterpret_cast<const uint8_t*>(password.data()), password.size());
     // Without a usable key the password is not stored at all rather than stored readable.
-    if (auto stored = protection.protect(bytes)) key.setValue(kPassword, std::move(*stored));
+    auto stored = protection.protect(bytes);
+    passwordStored = stored.has_value();
+    if (stored) key.setValue(kPassword, std::move(*stored));
   }
   key.setValue(kLastTick, entry.lastTick);
   key.setValue(kLastTime, RegistryMultiString{formatTime(entry.lastTime)});
+  return passwordStored;
 }
 
 auto sortKey(const LocalTime& time) {
@@ -199,22 +206,39 @@ const std::vector<ServerEntry>& ServerList::loadServerList() {
   return entries_;
 }
 
-bool ServerList::saveServerList() const {
+Failure ServerList::saveServerList() const {
   CRegistry registry = CRegistry::load();
+  const std::string listStep = "store the list of recent recorders in " + registry.file().string();
   auto liveView = registry.createKey(kLiveViewPath);
-  if (!liveView) return false;
+  if (!liveView)
+    return Failure::of(Failure::Kind::kLocal, listStep, "the registry refused its keys");
   liveView->deleteSubkeyTree(kServerKey);
   auto server = liveView->createSubkey(kServerKey);
-  if (!server) return false;
+  if (!server) return Failure::of(Failure::Kind::kLocal, listStep, "the registry refused its keys");
   server->setValue(kServerCount, static_cast<uint32_t>(entries_.size()));
 
   const CDataProtection protection = CDataProtection::forCurrentUser();
+  Failure passwordFailure;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     auto entryKey = server->createSubkey(entryKeyName(static_cast<uint32_t>(i)));
     if (!entryKey) break;
-    writeEntry(*entryKey, entries_[i], protection);
+    if (!writeEntry(*entryKey, entries_[i], protection) && passwordFailure.empty()) {
+      passwordFailure = Failure::of(
+          Failure::Kind::kLocal,
+          "store the password of " + entries_[i].userName + " at " + entries_[i].address,
+          protection.keyProblem() + "; the recorder is remembered without it");
+    }
   }
-  return registry.save();
+  errno = 0;
+  if (!registry.save()) {
+    // The failed step of the save left its errno; nothing since has changed it.
+    const int error = errno;
+    Failure failure = Failure::of(Failure::Kind::kLocal, listStep,
+                                  error != 0 ? std::strerror(error) : "it could not be written");
+    failure.systemError = error;
+    return failure;
+  }
+  return passwordFailure;
 }
 
 void ServerList::recordServer(const ServerEntry& entry) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "base/failure.h"
 #include "settings/server_entry.h"
 
 namespace pocketeye {
@@ -18,9 +19,10 @@ class ServerList {
   // entry at a time and a value at a time.
   const std::vector<ServerEntry>& loadServerList();
 
-  // Replaces the stored list with this one; false when the registry file could not be written,
-  // which leaves the stored list as it was.
-  bool saveServerList() const;
+  // Replaces the stored list with this one. Says what could not be stored, and is empty when
+  // everything was: the registry file (the stored list then stays as it was), or a password
+  // that could not be protected (its entry is stored without it, never in the clear).
+  Failure saveServerList() const;
 
   // Updates the entry of the same address, port and user name, or adds one (dropping the
   // oldest of five), then sorts.

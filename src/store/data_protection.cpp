@@ -64,7 +64,8 @@ bool readExactly(int descriptor, unsigned char* out, std::size_t size) {
 enum class KeyStatus { kRead, kMissing, kRefused };
 
 KeyStatus readKey(const std::filesystem::path& file, SecretKey& key) {
-  const int descriptor = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Without waiting, should a FIFO stand there: it is refused like any file that is no key.
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return errno == ENOENT ? KeyStatus::kMissing : KeyStatus::kRefused;
   struct stat status {};
   const bool read = ::fstat(descriptor, &status) == 0 && isTrustworthy(status) &&
@@ -117,6 +118,22 @@ std::optional<std::vector<uint8_t>> CDataProtection::unprotect(
     return std::nullopt;
   }
   return secret;
+}
+
+std::string CDataProtection::keyProblem() const {
+  SecretKey key;
+  if (!sodiumReady()) return "libsodium cannot start";
+  switch (readKey(keyFile_, key)) {
+    case KeyStatus::kRead:
+      return {};
+    case KeyStatus::kMissing:
+      return "no key file could be made at " + keyFile_.string();
+    case KeyStatus::kRefused:
+      break;
+  }
+  return keyFile_.string() +
+         " is refused as the key: it must be a regular file of 32 bytes that this user owns and "
+         "no one else may read or write";
 }
 
 bool CDataProtection::hasKey() const {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace pocketeye {
@@ -35,6 +36,9 @@ class CDataProtection {
   // True once something stands at the key file's place (a key, or a file refused as one):
   // this user has protected a secret here before.
   bool hasKey() const;
+
+  // Why no secret can be protected now, in words for the user; empty when one can.
+  std::string keyProblem() const;
 
  private:
   std::filesystem::path keyFile_;

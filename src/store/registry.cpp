@@ -1,34 +1,18 @@
 #include "store/registry.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <array>
-#include <cerrno>
+#include <string_view>
 
 #include "store/registry_file.h"
 #include "store/registry_folder.h"
 #include "store/settings.h"
+#include "base/log.h"
+#include "store/file_content.h"
 
 namespace pocketeye {
 
 namespace {
 
-enum class ReadStatus { kRead, kMissing, kFailed };
-
-ReadStatus readFile(const std::filesystem::path& file, std::string& text) {
-  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return errno == ENOENT ? ReadStatus::kMissing : ReadStatus::kFailed;
-  std::array<char, 65536> buffer;
-  ssize_t count = 0;
-  while ((count = ::read(descriptor, buffer.data(), buffer.size())) != 0) {
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) break;
-    text.append(buffer.data(), static_cast<std::size_t>(count));
-  }
-  ::close(descriptor);
-  return count == 0 ? ReadStatus::kRead : ReadStatus::kFailed;
-}
+constexpr std::string_view kLogTag = "registry";
 
 }  // namespace
 
@@ -40,16 +24,20 @@ CRegistry::CRegistry(std::filesystem::path file, std::shared_ptr<RegistryNode> r
     : file_(std::move(file)), root_(std::move(root)), readWhole_(readWhole) {}
 
 CRegistry CRegistry::load(const std::filesystem::path& file) {
-  std::string text;
-  switch (readFile(file, text)) {
-    case ReadStatus::kMissing:
-      return CRegistry(file, std::make_shared<RegistryNode>(), true);
-    case ReadStatus::kFailed:
-      return CRegistry(file, std::make_shared<RegistryNode>(), false);
-    case ReadStatus::kRead:
-      break;
+  const FileContent read = FileContent::read(file, kMaxFileBytes);
+  if (read.status == FileContent::Status::kMissing)
+    return CRegistry(file, std::make_shared<RegistryNode>(), true);
+  if (!read.wasRead()) {
+    logWarning(kLogTag, "cannot read ", file.string(), ": ", read.problem(),
+               "; it is kept beside the next one saved");
+    return CRegistry(file, std::make_shared<RegistryNode>(), false);
   }
-  RegistryFileContent content = decodeRegistryFile(text);
+  RegistryFileContent content = decodeRegistryFile(read.bytes);
+  if (!content.intact) {
+    logWarning(kLogTag, file.string(),
+               " is damaged; what could be read is used, and the file is kept beside the next "
+               "one saved");
+  }
   return CRegistry(file, std::move(content.root), content.intact);
 }
 

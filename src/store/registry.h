@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -21,13 +22,16 @@ using RegistryPath = std::vector<std::string_view>;
 class CRegistry {
  public:
   static constexpr const char* kFileName = "registry.json";
+  // A few recent recorders take a few kilobytes: a larger file is no registry of ours.
+  static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
   // $XDG_CONFIG_HOME/pocketeye/registry.json, the folder found at the time of the call.
   static std::filesystem::path defaultFile();
 
   // Reads the file. A missing file is an empty tree. Of a file that cannot be read whole the
   // tree holds what could be read, and the next save first keeps the file under another name
-  // (see CRegistryFolder::keepCopy), since it may hold more than the tree does.
+  // (see CRegistryFolder::keepCopy), since it may hold more than the tree does. Only a regular
+  // file of at most kMaxFileBytes is read; another is kept the same way.
   static CRegistry load(const std::filesystem::path& file = defaultFile());
 
   CRegistry(CRegistry&&) noexcept = default;
@@ -47,6 +51,7 @@ class CRegistry {
 
   // False while the file holds something the tree lacks (until a save has kept a copy of it).
   bool readWhole() const { return readWhole_; }
+  const std::filesystem::path& file() const { return file_; }
 
  private:
   CRegistry(std::filesystem::path file, std::shared_ptr<RegistryNode> root, bool readWhole);

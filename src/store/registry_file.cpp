@@ -107,13 +107,14 @@ class KeyDecoder {
  public:
   bool intact() const { return intact_; }
 
-  void decode(const json& key, RegistryNode& node) {
+  // The level of HKEY_LOCAL_MACHINE is 0.
+  void decode(const json& key, RegistryNode& node, int level) {
     if (!key.is_object()) {
       intact_ = false;
       return;
     }
     if (key.contains("values")) decodeValues(key["values"], node);
-    if (key.contains("keys")) decodeSubkeys(key["keys"], node);
+    if (key.contains("keys")) decodeSubkeys(key["keys"], node, level + 1);
   }
 
  private:
@@ -132,14 +133,15 @@ class KeyDecoder {
     }
   }
 
-  void decodeSubkeys(const json& subkeys, RegistryNode& node) {
-    if (!subkeys.is_object()) {
+  // A file nested deeper than any registry of ours would take the decoder's stack.
+  void decodeSubkeys(const json& subkeys, RegistryNode& node, int level) {
+    if (!subkeys.is_object() || level > kMaxKeyDepth) {
       intact_ = false;
       return;
     }
     for (const auto& [name, subkey] : subkeys.items()) {
       auto child = std::make_shared<RegistryNode>();
-      decode(subkey, *child);
+      decode(subkey, *child, level);
       if (!isRegistryKeyName(name) || !node.subkeys.emplace(name, std::move(child)).second) {
         intact_ = false;
       }
@@ -160,7 +162,7 @@ RegistryFileContent decodeRegistryFile(std::string_view text) {
     return content;
   }
   KeyDecoder decoder;
-  decoder.decode(document[kRootName], *content.root);
+  decoder.decode(document[kRootName], *content.root, 0);
   content.intact = decoder.intact();
   return content;
 }

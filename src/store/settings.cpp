@@ -1,12 +1,13 @@
 #include "store/settings.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string_view>
 
 #include "base/ascii_case.h"
+#include "store/file_content.h"
 
 namespace pocketeye {
 
@@ -51,7 +52,10 @@ std::optional<std::filesystem::path> userDirValue(std::string value) {
 }
 
 std::optional<std::filesystem::path> picturesFromUserDirs() {
-  std::ifstream input(userConfigFolder() / "user-dirs.dirs");
+  constexpr std::size_t kMaxUserDirsBytes = 64 * 1024;
+  // Not there, or no file of the desktop's: the other places are asked.
+  std::istringstream input(
+      FileContent::read(userConfigFolder() / "user-dirs.dirs", kMaxUserDirsBytes).bytes);
   std::string line;
   std::optional<std::filesystem::path> found;
   while (std::getline(input, line)) {
@@ -70,14 +74,10 @@ std::filesystem::path Settings::configFolder() {
 
 Settings Settings::load(const std::optional<std::filesystem::path>& file) {
   const std::filesystem::path path = file.value_or(defaultConfigFile());
-  std::ifstream input(path);
-  if (!input) {
-    if (file) throw SettingsError("cannot read the settings file " + path.string());
-    return fromText("", path);
-  }
-  std::stringstream text;
-  text << input.rdbuf();
-  return fromText(text.str(), path);
+  const FileContent content = FileContent::read(path, kMaxFileBytes);
+  if (content.wasRead()) return fromText(content.bytes, path);
+  if (!file && content.status == FileContent::Status::kMissing) return fromText("", path);
+  throw SettingsError("cannot read the settings file " + path.string() + ": " + content.problem());
 }
 
 Settings Settings::fromText(const std::string& text, std::filesystem::path source) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -26,9 +27,13 @@ class Settings {
   static constexpr const char* kSnapshotFolder = "snapshotFolder";
   static constexpr const char* kSnapshotSubfolder = "ZAVO";
   static constexpr const char* kDefaultCodePage = "CP1252";
+  // A few settings take a few lines: a larger file is none of ours.
+  static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
   // Reads the given file, or the default file when none is given. A missing default file is an
-  // empty one; a given file that cannot be read, or a malformed line, throws SettingsError.
+  // empty one; any other file that cannot be read (not a regular file, larger than
+  // kMaxFileBytes, refused), or a malformed line, throws SettingsError and leaves the file as
+  // it is.
   static Settings load(const std::optional<std::filesystem::path>& file = std::nullopt);
   static Settings fromText(const std::string& text, std::filesystem::path source = {});
 

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <utility>
 
@@ -10,6 +11,8 @@
 #include "base/log.h"
 #include "base/mutex_lock.h"
 #include "base/thread_name.h"
+#include "net/cancel_scope.h"
+#include "net/socket_error.h"
 #include "protocol/framing.h"
 #include "textsession/transaction_update.h"
 #include "windowing/message_queue.h"
@@ -44,8 +47,11 @@ uint32_t colourOf(std::string_view text) {
 
 }  // namespace
 
-CTextSession::CTextSession(const CFontService& fonts, SecondsClock clock)
-    : fonts_(fonts), clock_(std::move(clock)), style_(std::in_place, fonts) {}
+CTextSession::CTextSession(const CFontService& fonts, SecondsClock clock, uint32_t sendTimeoutMs)
+    : fonts_(fonts),
+      clock_(std::move(clock)),
+      sendTimeoutMs_(sendTimeoutMs),
+      style_(std::in_place, fonts) {}
 
 CTextSession::~CTextSession() {
   resetTextSession();
@@ -71,11 +77,16 @@ void CTextSession::resetTextSession() {
   stopThread(kStopTimeoutMs);
   close();
   threadState_ = ThreadState::kNeverRun;
+  logoutWake_.clear();
   stopping_ = false;
 }
 
 void CTextSession::takeOverConnection(int handle) {
   attach(handle);
+  {
+    MutexLock lock(sendMutex_);
+    broken_ = false;
+  }
   // Counted from the hand-over rather than from whenever the new thread first runs.
   lastKeepAliveSent_ = lastKeepAliveAnswered_ = clock_();
   threadState_ = ThreadState::kRunning;
@@ -87,7 +98,10 @@ void CTextSession::setServerSlot(int32_t slot) {
 }
 
 bool CTextSession::textLogout() {
-  const bool sent = sendMessage(logoutText());
+  // What the thread sees from here on is our own doing.
+  stopping_ = true;
+  logoutWake_.signal();
+  const bool sent = sendMessage(logoutText()) == SendOutcome::kSent;
   resetTextSession();
   return sent;
 }
@@ -114,13 +128,13 @@ uint32_t CTextSession::run() {
   while (!stopRequested()) {
     const int64_t now = clock_();
     transactions_.expire(now);
-    if (now - lastKeepAliveSent_ > kKeepAliveAfterSeconds) sendKeepAlive(now);
+    if (now - lastKeepAliveSent_ > kKeepAliveAfterSeconds && !sendKeepAlive(now)) break;
     if (now - lastKeepAliveAnswered_ >= kKeepAliveAnswerLimitSeconds) {
       logInfo(kLogTag, "no keep-alive answered for ", kKeepAliveAnswerLimitSeconds, " s");
       postNotice(kNoticeNoKeepAliveAnswer);
       break;
     }
-    if (!receiveMessage(now)) break;
+    if (!receiveMessage(now) || connectionBroken()) break;
   }
   threadState_ = ThreadState::kEnded;
   waitForStop();
@@ -276,24 +290,49 @@ bool CTextSession::applyOsdInfo(std::string_view headers) {
   return fontAccepted;
 }
 
-void CTextSession::sendKeepAlive(int64_t now) {
+// A keep-alive that fails goes on to the receive, which finds out what happened; one that the
+// recorder does not take has left the connection out of step.
+bool CTextSession::sendKeepAlive(int64_t now) {
   lastKeepAliveSent_ = now;
-  if (!sendMessage(keepAliveText())) {
+  const SendOutcome outcome = sendFromThread(keepAliveText());
+  if (outcome != SendOutcome::kSent) {
     logInfo(kLogTag, "the keep-alive could not be sent");
     postNotice(kNoticeNoKeepAliveAnswer);
   }
+  return outcome != SendOutcome::kStuck;
 }
 
+// Other send errors are ignored: the next receive sees a connection that broke.
 void CTextSession::sendAck(AckResult result, std::string_view body) {
   const std::string deviceBody = toDeviceText(body);
-  sendMessage(
+  const SendOutcome outcome = sendFromThread(
       "ACK " + std::string(kProtocolToken) + (result == AckResult::kOk ? " 200 OK" : " 606 FAIL") +
       "\r\nContent-Length:" + std::to_string(deviceBody.size()) + "\r\n\r\n" + std::string(body));
+  if (outcome == SendOutcome::kStuck) {
+    if (!stopping_) logInfo(kLogTag, "connection lost: the recorder stopped reading");
+    postNotice(kNoticeConnectionLost);
+  }
 }
 
-bool CTextSession::sendMessage(std::string_view text) {
+CTextSession::SendOutcome CTextSession::sendFromThread(std::string_view text) {
+  const CCancelScope endedByLogout(logoutWake_.handle());
+  return sendMessage(text);
+}
+
+CTextSession::SendOutcome CTextSession::sendMessage(std::string_view text) {
   MutexLock lock(sendMutex_);
-  return sendText(text).ok();
+  if (broken_) return SendOutcome::kStuck;
+  const Outcome<void> sent = sendText(text, sendTimeoutMs_);
+  if (sent) return SendOutcome::kSent;
+  const int error = sent.failure().systemError;
+  if (error != ETIMEDOUT && error != ECANCELED) return SendOutcome::kFailed;
+  broken_ = true;
+  return SendOutcome::kStuck;
+}
+
+bool CTextSession::connectionBroken() {
+  MutexLock lock(sendMutex_);
+  return broken_;
 }
 
 void CTextSession::post(uint32_t message, intptr_t wParam, intptr_t lParam) {

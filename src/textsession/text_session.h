@@ -11,6 +11,7 @@
 #include "base/worker_thread.h"
 #include "gfx/font_service.h"
 #include "net/tcp_socket.h"
+#include "net/wake_signal.h"
 #include "protocol/text_session_link.h"
 #include "textsession/osd_style.h"
 #include "textsession/osd_style_settings.h"
@@ -42,9 +43,12 @@ class CTextSession : public CTcpSocket, public CWorkerThread, public TextSession
   static constexpr uint32_t kReceiveTimeoutMs = 5000;  // per byte of a header, per body read
   static constexpr std::size_t kMaxBodyBytes = 64 * 1024;
   static constexpr int32_t kStopCommand = 0;
+  // A send the recorder does not take within this time ends the session as a lost connection.
+  static constexpr uint32_t kSendTimeoutMs = CTcpSocket::kSendTimeoutMs;
 
   // The font service must outlive the session.
-  explicit CTextSession(const CFontService& fonts, SecondsClock clock = steadySeconds);
+  explicit CTextSession(const CFontService& fonts, SecondsClock clock = steadySeconds,
+                        uint32_t sendTimeoutMs = kSendTimeoutMs);
   ~CTextSession() override;
 
   void startAfresh() override;
@@ -54,7 +58,9 @@ class CTextSession : public CTcpSocket, public CWorkerThread, public TextSession
   // Only while no thread runs (never run, or reset).
   void takeOverConnection(int handle) override;
   void setServerSlot(int32_t slot) override;
-  // The text channel's own logout, then resetTextSession; true when the logout was sent.
+  // The text channel's own logout, then resetTextSession; true when the logout was sent. It
+  // never waits behind a send of the thread that the recorder does not take: that send ends,
+  // and the connection, out of step, carries no logout.
   bool textLogout() override;
 
   void setNotificationWindow(WindowHandle window);
@@ -70,6 +76,9 @@ class CTextSession : public CTcpSocket, public CWorkerThread, public TextSession
 
  private:
   enum class AckResult { kOk, kFail };
+  // kStuck: the recorder did not take the message in time, or a logout ended the wait; the
+  // connection may hold part of it and is broken for good.
+  enum class SendOutcome { kSent, kFailed, kStuck };
   using MessageHandlerMethod = void (CTextSession::*)(const TextMessage& message);
   struct Method {
     std::string_view name;
@@ -97,9 +106,13 @@ class CTextSession : public CTcpSocket, public CWorkerThread, public TextSession
   void onIgnored(const TextMessage& message);
 
   bool applyOsdInfo(std::string_view headers);
-  void sendKeepAlive(int64_t now);
+  // False when the connection broke on it.
+  bool sendKeepAlive(int64_t now);
   void sendAck(AckResult result, std::string_view body);
-  bool sendMessage(std::string_view text);
+  // A send of the worker thread, which a logout may end.
+  SendOutcome sendFromThread(std::string_view text);
+  SendOutcome sendMessage(std::string_view text);
+  bool connectionBroken();
   void post(uint32_t message, intptr_t wParam, intptr_t lParam);
   void postNotice(int32_t code);
 
@@ -107,6 +120,7 @@ class CTextSession : public CTcpSocket, public CWorkerThread, public TextSession
 
   const CFontService& fonts_;
   const SecondsClock clock_;
+  const uint32_t sendTimeoutMs_;
 
   std::atomic<ThreadState> threadState_{ThreadState::kNeverRun};
   std::atomic<int32_t> serverSlot_{kNoServerSlot};
@@ -121,6 +135,9 @@ class CTextSession : public CTcpSocket, public CWorkerThread, public TextSession
   // Serialises writes on the connection: the logout is sent from another thread than the
   // keep-alives and acknowledgements.
   Mutex sendMutex_;
+  bool broken_ GUARDED_BY(sendMutex_) = false;
+  // Signalled by a logout: ends a send of the worker thread that waits for room.
+  WakeSignal logoutWake_;
 
   CTransactionTexts transactions_;  // has its own lock
 

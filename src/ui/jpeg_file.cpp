@@ -1,12 +1,17 @@
 #include "ui/jpeg_file.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <jpeglib.h>
 
 #include "controls/message_box.h"
+#include "store/atomic_file.h"
 #include "windowing/window_messages.h"
 #include "windowing/window_system.h"
 
@@ -31,13 +36,20 @@ struct ErrorEscape {
 
 // As the framework's own message box: over the active window, captioned with the program's name;
 // without a screen the message goes to the error output.
-void showCannotOpen(const std::filesystem::path& file) {
-  const std::string text = "JpegFile :\nCan't open " + file.string() + "\n";
+void tell(const std::string& text) {
   if (!CWindowSystem::exists()) {
     std::fputs(text.c_str(), stderr);
     return;
   }
   MessageBox(CWindowSystem::current().activeWindow(), text, kApplicationName, MB_ICONWARNING);
+}
+
+void tellCannotOpen(const std::filesystem::path& file) {
+  tell("JpegFile :\nCan't open " + file.string() + "\n");
+}
+
+void tellCannotWrite(const std::filesystem::path& file, const std::string& why) {
+  tell("JpegFile :\nCan't write " + file.string() + ": " + why + "\n");
 }
 
 void setUp(jpeg_compress_struct& info, int width, int height, int quality) {
@@ -58,15 +70,17 @@ void writeRows(jpeg_compress_struct& info, const uint8_t* rgb) {
   }
 }
 
-// Only plain objects live here, so the jump back from escapeOnError skips no destructor.
-bool compress(std::FILE* output, const uint8_t* rgb, int width, int height, int quality) {
+// Only plain objects live here, so the jump back from escapeOnError skips no destructor; on
+// failure the library's message goes to problem.
+bool compress(std::FILE* output, const uint8_t* rgb, int width, int height, int quality,
+              std::string& problem) {
   jpeg_compress_struct info{};
   ErrorEscape errors{};
   info.err = jpeg_std_error(&errors.manager);
   errors.manager.error_exit = escapeOnError;
   if (setjmp(errors.escape) != 0) {
     jpeg_destroy_compress(&info);
-    std::fprintf(stderr, "pocketeye: the snapshot was not written: %s\n", errors.message);
+    problem = errors.message;
     return false;
   }
   jpeg_CreateCompress(&info, JPEG_LIB_VERSION, sizeof(info));
@@ -89,14 +103,27 @@ bool writeJpegFile(const std::filesystem::path& file, std::span<const uint8_t> r
     return false;
   }
   // Linux names files in UTF-8, so the path goes to the file system as it is.
-  std::FILE* output = std::fopen(file.c_str(), "wb");
-  if (output == nullptr) {
-    showCannotOpen(file);
+  CAtomicFile atomic(file);
+  if (!atomic.isOpen()) {
+    tellCannotOpen(file);
     return false;
   }
-  const bool written = compress(output, rgb.data(), width, height, quality);
+  // libjpeg writes through stdio, on a descriptor of its own: the file keeps its for the commit.
+  std::FILE* output = ::fdopen(::dup(atomic.descriptor()), "wb");
+  if (output == nullptr) {
+    tellCannotWrite(file, std::strerror(errno));
+    return false;
+  }
+  std::string problem;
+  const bool written = compress(output, rgb.data(), width, height, quality, problem);
   const bool closed = std::fclose(output) == 0;
-  return written && closed;
+  if (written && !closed) problem = std::strerror(errno);
+  if (written && closed && !atomic.commit()) problem = atomic.errorText();
+  if (!problem.empty()) {
+    tellCannotWrite(file, problem);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace pocketeye

@@ -93,8 +93,13 @@ CLoginDlg::CLoginDlg(CSessionController& session, CChannelEngine& engine, const 
   setKeyNavigation(true);
 }
 
+// A dialog that did not end by its own hand (the program was asked to quit) stores the list
+// here, where no window is left to tell of a failure.
 CLoginDlg::~CLoginDlg() {
-  if (listLoaded_) servers_.saveServerList();
+  if (listLoaded_ && !listStored_) {
+    if (const Failure failure = servers_.saveServerList(); !failure.empty())
+      logWarning("ui", "cannot ", failure.describe());
+  }
   destroyWindow();
 }
 
@@ -182,7 +187,7 @@ bool CLoginDlg::onCommand(WParam wParam, LParam lParam) {
         connect();
         return true;
       case kExitId:
-        endDialog(IDCANCEL);
+        endWithList(IDCANCEL);
         return true;
       default:
         break;
@@ -193,8 +198,23 @@ bool CLoginDlg::onCommand(WParam wParam, LParam lParam) {
 
 intptr_t CLoginDlg::windowProc(MessageId message, WParam wParam, LParam lParam) {
   if (message != WM_CLOSE) return CSizeAwareDlg::windowProc(message, wParam, lParam);
-  endDialog(IDCANCEL);
+  endWithList(IDCANCEL);
   return 0;
+}
+
+void CLoginDlg::endWithList(int result) {
+  storeServerList();
+  endDialog(result);
+}
+
+void CLoginDlg::storeServerList() {
+  if (!listLoaded_) return;
+  listStored_ = true;
+  const Failure failure = servers_.saveServerList();
+  if (failure.empty()) return;
+  logWarning("ui", "cannot ", failure.describe());
+  MessageBox(handle(), "Cannot " + failure.describe() + ".", resourceString(kErrorCaption),
+             MB_ICONERROR);
 }
 
 void CLoginDlg::connect() {
@@ -223,8 +243,7 @@ void CLoginDlg::connect() {
   if (!connected) return;
   if (*connected) {
     handSnapshotsToEngine();
-    endDialog(IDOK);
-    return;
+    return endWithList(IDOK);
   }
   // The message is the same whatever went wrong; the log tells a user at a terminal why.
   logWarning("ui", "login to ", entry.address, ":", entry.port,
@@ -249,15 +268,15 @@ std::optional<Outcome<void>> CLoginDlg::connectWhilePainting() {
   return answer.take();
 }
 
+// Each camera shows its status picture until its snapshot comes: the snapshots are fetched off
+// this thread, and the camera list page shows them as they come, so that the main screen comes
+// at once whatever the recorder does with them.
 void CLoginDlg::handSnapshotsToEngine() {
   const std::size_t count = session_.cameraCount();
-  for (std::size_t index = 0; index < count; ++index) {
-    CCamera& camera = *session_.camera(index);
-    // A camera without a snapshot shows its status picture instead.
-    static_cast<void>(camera.fetchSnapshot());
-    engine_.showSnapshot(camera.snapshot(), static_cast<int32_t>(index));
-  }
+  for (std::size_t index = 0; index < count; ++index)
+    engine_.showSnapshot(session_.camera(index)->snapshot(), static_cast<int32_t>(index));
   engine_.videoWall().setChannelCount(static_cast<int>(count));
+  session_.fetchSnapshots();
 }
 
 // Without a password key the client cannot encipher any password, so every login would fail

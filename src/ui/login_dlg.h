@@ -19,10 +19,11 @@ class CSessionController;
 class Settings;
 
 // The first screen: the recorder's address, port, user name and password, filled from the most
-// recent of the recorders the user connected to. Connect logs the session in, hands every
-// camera's first picture to the channel engine and ends with IDOK; Exit (or closing the window)
-// ends with IDCANCEL. The list of recorders is written back when the dialog goes, also after a
-// connect that failed.
+// recent of the recorders the user connected to. Connect logs the session in, starts the fetch
+// of every camera's first picture (the channel engine shows the status picture until it comes)
+// and ends with IDOK; Exit (or closing the window)
+// ends with IDCANCEL. The list of recorders is written back as the dialog ends, also after a
+// connect that failed; what could not be stored is told then.
 class CLoginDlg : public CSizeAwareDlg {
  public:
   static constexpr int kPortraitTemplate = 131;
@@ -67,6 +68,9 @@ class CLoginDlg : public CSizeAwareDlg {
   void writeForm(const Form& form);
   void connect();
   std::optional<Outcome<void>> connectWhilePainting();
+  // Stores the list, then ends the dialog.
+  void endWithList(int result);
+  void storeServerList();
   void showConnectFailure(bool passwordKeyMissing);
   void handSnapshotsToEngine();
 
@@ -75,6 +79,7 @@ class CLoginDlg : public CSizeAwareDlg {
   const Settings& settings_;
   ServerList servers_;
   bool listLoaded_ = false;
+  bool listStored_ = false;
   std::array<CImageButton, 3> buttons_;  // connect, exit, remember
   std::array<CTransparentStatic, 5> labels_;
 };

@@ -21,6 +21,9 @@ inline constexpr MessageId TAB_ADD_PAGE = 1026;
 // Posted by the frame tick to the notify window on every tick while a channel's media
 // connection is broken; wParam the channel, lParam 0.
 inline constexpr MessageId WM_CHANNEL_LOST = 1225;
+// Posted by the snapshot fetcher to its window when fetched snapshots wait to be taken; wParam
+// and lParam 0.
+inline constexpr MessageId UM_SNAPSHOTS_FETCHED = 1226;
 
 // To the main dialog: its tab sets (wParam kListTabSet with lParam 0, or kLiveTabSet with a
 // PlayRequest), and from the text session the recorder's events (wParam the event type, lParam
@@ -55,11 +58,12 @@ inline constexpr MessageId UM_SOUND_RESET = 1628;  // drop everything queued
 
 namespace program_messages {
 
-inline constexpr std::array kAll{
-    TAB_REMOVE_PAGE,  TAB_ADD_PAGE,        WM_CHANNEL_LOST,     UM_SHOW_PAGES,
-    UM_KICKED,        UM_LEAVE_FULLSCREEN, UM_APPLY_FULLSCREEN, UM_ATTACH_FULLSCREEN,
-    UM_PREVIEW_SHOWN, UM_TRACE_SHOWN,      UM_REQUEST_ANSWERED, UM_SOUND_OPEN,
-    UM_SOUND_CLOSE,   UM_SOUND_PLAY,       UM_SOUND_PAUSE,      UM_SOUND_RESET};
+inline constexpr std::array kAll{TAB_REMOVE_PAGE,      TAB_ADD_PAGE,        WM_CHANNEL_LOST,
+                                 UM_SNAPSHOTS_FETCHED, UM_SHOW_PAGES,       UM_KICKED,
+                                 UM_LEAVE_FULLSCREEN,  UM_APPLY_FULLSCREEN, UM_ATTACH_FULLSCREEN,
+                                 UM_PREVIEW_SHOWN,     UM_TRACE_SHOWN,      UM_REQUEST_ANSWERED,
+                                 UM_SOUND_OPEN,        UM_SOUND_CLOSE,      UM_SOUND_PLAY,
+                                 UM_SOUND_PAUSE,       UM_SOUND_RESET};
 
 consteval bool eachNumberOnce() {
   std::array sorted = kAll;

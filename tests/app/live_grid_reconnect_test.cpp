@@ -6,6 +6,7 @@
 
 #include "app/mobile_dlg.h"
 #include "pages/page_host.h"
+#include "support/case_name.h"
 #include "support/modal_script.h"
 #include "windowing/program_messages.h"
 
@@ -80,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReopenCase{"the live grid keeps its grid and page", true, -1, 4, kGrid4x4, 0},
         ReopenCase{"the played camera gets the live view's cell", true, 2, 2, kOneCell, 2},
         // The live view's one cell keeps showing the played camera.
-        ReopenCase{"a channel the grid let go stays closed", true, 2, 3, kOneCell, 2}));
+        ReopenCase{"a channel the grid let go stays closed", true, 2, 3, kOneCell, 2}),
+    [](const auto& row) { return caseName(row.param.what); });
 
 }  // namespace
 }  // namespace pocketeye

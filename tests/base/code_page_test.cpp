@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 namespace pocketeye {
 namespace {
 
@@ -51,6 +53,42 @@ TEST(CodePageTest, MultiByteCodePageConvertsAndDefaultsThroughIconv) {
   EXPECT_EQ(codePage->fromDevice("\xd6\xd0 A"), "\u4e2d A");
   EXPECT_EQ(codePage->fromDevice("A\xd6"), "A?");
 }
+
+struct MalformedCase {
+  const char* name;
+  std::string device;
+  std::string utf8;
+};
+
+class Utf8CodePageTest : public ::testing::TestWithParam<MalformedCase> {};
+
+// Every malformed sequence is one U+FFFD per byte that cannot start or go on with a character.
+TEST_P(Utf8CodePageTest, MalformedBytesBecomeReplacementCharacters) {
+  for (const char* name : {"UTF-8", "utf8"}) {
+    const auto codePage = CodePage::open(name);
+    ASSERT_TRUE(codePage.has_value()) << name;
+    const std::string text = codePage->fromDevice(GetParam().device);
+    EXPECT_EQ(text, GetParam().utf8) << name;
+    EXPECT_NO_THROW(nlohmann::json(text).dump()) << "a JSON writer takes it";
+  }
+}
+
+const std::string kReplacement = "\uFFFD";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, Utf8CodePageTest,
+    ::testing::Values(
+        MalformedCase{"well_formed", "Caf\xc3\xa9 \xf0\x9f\x98\x80", "Caf\u00e9 \U0001F600"},
+        MalformedCase{"past_the_last_code_point",
+                      "A\xf4\x90\x80\x80"
+                      "B",
+                      "A" + kReplacement + kReplacement + kReplacement + kReplacement + "B"},
+        MalformedCase{"five_byte_form", "\xf8\x88\x80\x80\x80",
+                      kReplacement + kReplacement + kReplacement + kReplacement + kReplacement},
+        MalformedCase{"overlong_slash", "\xc0\xaf", kReplacement + kReplacement},
+        MalformedCase{"surrogate", "\xed\xa0\x80", kReplacement + kReplacement + kReplacement},
+        MalformedCase{"cut_short", "x\xe2\x82", "x" + kReplacement + kReplacement}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CodePageTest, UnknownNameIsRefused) {
   EXPECT_FALSE(CodePage::open("NO-SUCH-CODEPAGE").has_value());

@@ -40,11 +40,6 @@ TEST_F(LogTest, LevelsAreNamedOrNumbered) {
   EXPECT_EQ(parseLogLevel("3"), LogLevel::kDebug);
   EXPECT_EQ(parseLogLevel("Debug"), std::nullopt);
   EXPECT_EQ(parseLogLevel("4"), std::nullopt);
-  EXPECT_EQ(verbosityOption("-v"), 1);
-  EXPECT_EQ(verbosityOption("--verbose"), 1);
-  EXPECT_EQ(verbosityOption("-vv"), 2);
-  EXPECT_EQ(verbosityOption("-vvv"), std::nullopt);
-  EXPECT_EQ(verbosityOption("--host"), std::nullopt);
 }
 
 TEST_F(LogTest, TheMoreVerboseOfTheVariableAndTheOptionWins) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <array>
@@ -117,6 +118,10 @@ class CameraListGuiTest : public ::testing::Test {
 };
 
 TEST_F(CameraListGuiTest, TheGridShowsEverySnapshotAndTheKeysPageSelectAndRefresh) {
+  // They come beside the screen, each soon after its request.
+  const auto fetched = std::chrono::steady_clock::now() + 10s;
+  while (requests("GETSNAPSHOT") < kCameras && std::chrono::steady_clock::now() < fetched)
+    std::this_thread::sleep_for(50ms);
   int top = -1;
   const auto screen = gridScreenshot(top);
   ASSERT_TRUE(screen);
@@ -192,6 +197,36 @@ TEST_F(CameraListGuiTest, PlayWithoutASelectionSaysSoOnceAndPlayWithOneShowsTheL
   ASSERT_TRUE(client_->trace().next(focusOn(kCameraList, kListWindow)));
   client_->keys({"Right"});
   EXPECT_TRUE(client_->trace().next(textOf(kName, "Camera 7")));
+}
+
+// Fetched on the user-interface thread, 40 snapshots that never come would hold the screen for
+// 40 times their 5 s.
+TEST(CameraListSilentSnapshotsTest, TheGridComesAtOnceAndAnswersWhileNoSnapshotComes) {
+  XvfbDisplay display;
+  if (!display.started()) GTEST_SKIP() << display.failure();
+  auto config = numberedCameras(40, kFirstCameraId);
+  config["hostile"] = {{"method", "GETSNAPSHOT"}, {"mode", "silent"}};
+  RecorderSimProcess recorder(config);
+  GuiHome home(display, kSimPasswordKey);
+  auto client = startAtLogin(home);
+  const auto loggedIn = std::chrono::steady_clock::now();
+  logInByKeys(*client, recorder.port(), "s3cret");
+  ASSERT_TRUE(client->trace().next(tabSet("list"), 10s));
+  ASSERT_TRUE(client->trace().next(textOf(kPageIndicator, "1/3"), 10s));
+  ASSERT_TRUE(client->trace().next(focusOn(kCameraList, kListWindow), 10s));
+
+  client->keys({"Right", "Right"});
+  EXPECT_TRUE(client->trace().next(textOf(kName, "Camera 3"), 4s)) << "the screen answers";
+  client->keys({"F12"});
+  EXPECT_TRUE(client->trace().next(anyScreenshot(), 4s)) << "and paints";
+  // Four at a time, each given up after 5 s without a byte.
+  const std::size_t asked = requestsOf(recorder, "GETSNAPSHOT", 4).size();
+  const auto periods = (std::chrono::steady_clock::now() - loggedIn) / 5s;
+  EXPECT_GE(asked, 4u);
+  EXPECT_LE(asked, 4u * static_cast<std::size_t>(periods + 1)) << "a few at a time";
+
+  ::kill(client->pid(), SIGTERM);
+  EXPECT_EQ(client->waitForExit(10s), 0) << client->errorOutput();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -84,10 +85,19 @@ TEST_F(GuiClientTest, ARefusedPasswordShowsTheDenialAndKeepsTheForm) {
     EXPECT_FALSE(dialogEnded(kLoginPortrait)(event)) << event;
 }
 
-TEST_F(GuiClientTest, AKickTellsWhyLogsOutAndReturnsToTheLogin) {
+struct NoticeCase {
+  const char* name;
+  nlohmann::json textSession;
+  const char* told;
+};
+
+class GuiNoticeTest : public GuiClientTest, public ::testing::WithParamInterface<NoticeCase> {};
+
+// A kick, or a text channel the recorder stopped reading (the answers it wants find no room):
+// the user is told why, and the log-out that follows returns to the login.
+TEST_P(GuiNoticeTest, TellsWhyLogsOutAndReturnsToTheLogin) {
   nlohmann::json config = harrierConfig();
-  config["textSession"] = {
-      {"script", {{{"atMs", 6000}, {"message", "KICKBYSERVER"}, {"reason", 2}}}}};
+  config["textSession"] = GetParam().textSession;
   RecorderSimProcess recorder(config);
   GuiHome home(display_, kSimPasswordKey);
   auto client = startAtLogin(home);
@@ -96,12 +106,23 @@ TEST_F(GuiClientTest, AKickTellsWhyLogsOutAndReturnsToTheLogin) {
 
   const auto notice = client->trace().next(anyMessageBox());
   ASSERT_TRUE(notice);
-  EXPECT_EQ((*notice)["text"], "User account was removed(Server: 127.0.0.1)");
+  EXPECT_EQ((*notice)["text"], GetParam().told);
   EXPECT_EQ((*notice)["icon"], "error");
   client->keys({"Return"});
   EXPECT_TRUE(client->trace().next(dialogShown(kLoginPortrait)));
   EXPECT_EQ(requestsOf(recorder, "USERLOGOUT").size(), 1U);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Notices, GuiNoticeTest,
+    ::testing::Values(NoticeCase{"kick",
+                                 {{"script",
+                                   {{{"atMs", 6000}, {"message", "KICKBYSERVER"}, {"reason", 2}}}}},
+                                 "User account was removed(Server: 127.0.0.1)"},
+                      NoticeCase{"text_channel_not_read",
+                                 {{"stopReading", {{"atMs", 0}}}},
+                                 "Live streaming server can not be connected(Server: 127.0.0.1)"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(GuiClientTest, LoggingOutAndInAgainKeepsTheClientGuid) {
   RecorderSimProcess recorder(harrierConfig());
@@ -204,6 +225,18 @@ TEST_F(GuiClientTest, TheLoginScreenIsLaidOutAndPaintedWhileTheRecorderHoldsTheL
   const auto ended = client->trace().next(dialogEnded(kLoginLandscape), 10s);
   ASSERT_TRUE(ended);
   EXPECT_EQ((*ended)["result"], 1);
+}
+
+TEST(GuiClientWithoutDisplayTest, ASettingsFileThatIsAFifoEndsTheStartAtOnce) {
+  TemporaryFolder folder;
+  const auto settings = folder.path() / "pocketeye.conf";
+  ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+  const CommandResult result =
+      runCommand({POCKETEYE_PATH, "--config", settings.string()},
+                 {{"DISPLAY", ""}, {"XDG_RUNTIME_DIR", folder.path().string()}});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.err.find(settings.string() + ": not a regular file"), std::string::npos)
+      << result.err;
 }
 
 TEST(GuiClientWithoutDisplayTest, SaysSoAndEndsWithStatus2) {

@@ -355,6 +355,31 @@ TEST_F(LiveViewGuiTest, ASnapshotOfACameraNamedToEscapeIsSavedInsideThePicturesF
   EXPECT_TRUE(blue);
 }
 
+TEST_F(LiveViewGuiTest, ASnapshotThatCannotBeSavedIsToldAndLeavesNoFile) {
+  RecorderSimProcess recorder(liveRecorder());
+  GuiHome home(display_, kKey);
+  // No folder can be made below a file.
+  const auto blocker = home.folder() / "blocker";
+  std::ofstream{blocker} << "a file";
+  auto client = startClient(home, {{"POCKETEYE_SNAPSHOT_FOLDER", (blocker / "shots").string()}});
+  ASSERT_NO_FATAL_FAILURE(playByKeys(*client, recorder.port(), 0, "Dome"));
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(whilePlaying(*client)) << traceOf(*client);
+  client->click(kSnapshot.x, kSnapshot.y);
+  ASSERT_TRUE(client->trace().next(dialogShown(kSnapshotPortrait))) << traceOf(*client);
+  client->keys({"Return"});
+
+  const auto told = client->trace().next(anyMessageBox());
+  ASSERT_TRUE(told) << traceOf(*client);
+  const std::string text = (*told)["text"];
+  EXPECT_EQ(text.rfind("JpegFile :\nCan't open " + (blocker / "shots").string() + "/Dome", 0), 0u)
+      << text;
+  client->keys({"Return"});
+  EXPECT_TRUE(client->trace().next(dialogEnded(kSnapshotPortrait)));
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home.folder()))
+    EXPECT_NE(entry.path().extension(), ".jpg") << entry.path();
+}
+
 TEST_F(LiveViewGuiTest, ThePointOfSaleTextIsOnTheScreen) {
   const nlohmann::json style = {{"atMs", 0},
                                 {"message", "TEXTOSDINFO"},

@@ -72,6 +72,7 @@ class CliAgainstSim {
   }
 
   const TemporaryFolder& folder() const { return folder_; }
+  uint16_t port() const { return sim_.port(); }
 
  private:
   RecorderSimProcess sim_;

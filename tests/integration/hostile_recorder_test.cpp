@@ -141,6 +141,56 @@ TEST(StopAfterLoginTest, CtrlCDuringASlowRequestLogsOutAndEnds) {
   EXPECT_EQ(methods[0], "USERLOGIN");
   EXPECT_EQ(methods[1], "GETPROFILES");
   EXPECT_EQ(methods.back(), "USERLOGOUT") << "the session that was opened is closed";
+  EXPECT_EQ(result.err.find("waiting for"), std::string::npos) << "a second is no wait to tell";
+}
+
+class SilentRecorderTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SilentRecorderTest, AWaitOfFiveSecondsIsToldWithTheRequest) {
+  auto config = testing::fullConfig();
+  config["hostile"] = {{"method", GetParam()}, {"mode", "silent"}};
+  CliAgainstSim cli(config);
+  const CommandResult result = cli.run({"events"}, "s3cret", testing::kSimPasswordKey, 6500ms);
+  EXPECT_EQ(result.exitCode, 130) << result.err;
+  EXPECT_NE(result.err.find("pocketeye-cli: waiting for 127.0.0.1:" + std::to_string(cli.port()) +
+                            " to answer " + GetParam() + " ...\n"),
+            std::string::npos)
+      << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, SilentRecorderTest,
+                         ::testing::Values("USERLOGIN", "GETPROFILES"),
+                         [](const auto& row) { return row.param; });
+// After the login the recorder reads nothing more on the text channel and pushes messages that
+// each want an acknowledgement, until the client's acknowledgements find no room.
+nlohmann::json recorderThatStopsReading() {
+  nlohmann::json config = testing::harrierConfig();
+  config["textSession"] = {{"stopReading", {{"atMs", 0}}}};
+  return config;
+}
+
+bool loggedOut(const CliAgainstSim& cli) {
+  const auto requests = cli.requests(2);
+  return !requests.empty() && requests.back()["method"] == "USERLOGOUT";
+}
+
+TEST(RecorderThatStopsReadingTest, EventsEndsWithTheLostChannelNoticeAndLogsOut) {
+  CliAgainstSim cli(recorderThatStopsReading());
+  const CommandResult result = cli.run({"events", "--seconds", "60"});
+  EXPECT_EQ(result.exitCode, 6) << result.err;
+  EXPECT_NE(result.out.find(R"({"code":5,"message":"UM_KICKED")"), std::string::npos) << result.out;
+  EXPECT_LT(result.elapsed, 30s) << "the stuck acknowledgement ends the channel, not the 60 s";
+  EXPECT_TRUE(loggedOut(cli));
+}
+
+TEST(RecorderThatStopsReadingTest, CtrlCEndsEventsAtOnceAndLogsOut) {
+  CliAgainstSim cli(recorderThatStopsReading());
+  // By then the answers fill the connection (within a second), and the send that found no room
+  // waits for its deadline (5 s).
+  const CommandResult result = cli.run({"events"}, "s3cret", testing::kSimPasswordKey, 3000ms);
+  EXPECT_EQ(result.exitCode, 0) << "Ctrl+C is how events ends: " << result.err;
+  EXPECT_LT(result.afterInterrupt, 1500ms) << "the logout does not wait behind the stuck send";
+  EXPECT_TRUE(loggedOut(cli));
 }
 
 }  // namespace

@@ -38,13 +38,50 @@ TEST(ProbeCommandTest, OtherRecorderTypesReadTheirVersionWithAPoint) {
   EXPECT_EQ(json["server"]["atLeast32"], true);
 }
 
-TEST(ProbeCommandTest, RefusedUserExitsWith3) {
+TEST(ProbeCommandTest, NamesThatAreNoUtf8ArriveWithReplacementCharacters) {
+  const std::string replacement = "\uFFFD";
+  auto config = testing::harrierConfig();
+  config["codePage"] = "UTF-8";
+  config["cameras"][0]["nameBytes"] = "446f6f72f4908080";  // "Door", then past U+10FFFF
+  config["cameras"][1]["nameBytes"] = "c0af";              // an overlong "/"
+  CliAgainstSim cli(config);
+  const CommandResult result = cli.run({"probe"}, "s3cret", testing::kSimPasswordKey, std::nullopt,
+                                       {{"POCKETEYE_CODE_PAGE", "UTF-8"}});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto cameras = nlohmann::json::parse(result.out).at("cameras");
+  ASSERT_EQ(cameras.size(), 2u) << result.out;
+  EXPECT_EQ(cameras[0].at("name"), "Door" + replacement + replacement + replacement + replacement);
+  EXPECT_EQ(cameras[1].at("name"), replacement + replacement);
+}
+
+TEST(ProbeCommandTest, AWrongPasswordAndAWrongKeyAreRefusedAlikeAndTheLineSaysSo) {
   CliAgainstSim cli(testing::harrierConfig());
-  const CommandResult result = cli.run({"probe"}, "wrong");
-  EXPECT_EQ(result.exitCode, 3);
-  EXPECT_EQ(nlohmann::json::parse(result.out), (nlohmann::json{{"login", 601}}));
-  EXPECT_NE(result.err.find("refused"), std::string::npos);
-  EXPECT_EQ(result.err.find("wrong"), std::string::npos) << "the password is never shown";
+  // The recorder deciphers what a wrong key enciphered as another password.
+  for (const auto& [password, key] :
+       {std::pair{"wrong", testing::kSimPasswordKey}, std::pair{"s3cret", "NotTheSimKey"}}) {
+    const CommandResult result = cli.run({"probe"}, password, key);
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(nlohmann::json::parse(result.out), (nlohmann::json{{"login", 601}}));
+    EXPECT_EQ(result.err, "pocketeye-cli: the recorder at 127.0.0.1:" + std::to_string(cli.port()) +
+                              " refused the user name or password; a passwordKey other than the "
+                              "recorder's gets the same answer (set passwordKey in " +
+                              (cli.folder().path() / "pocketeye.conf").string() +
+                              " or the environment variable POCKETEYE_PASSWORD_KEY)\n");
+    EXPECT_EQ(result.err.find(password), std::string::npos) << "the password is never shown";
+  }
+}
+
+TEST(ProbeCommandTest, NoPasswordGivenIsSaidBeforeAnythingIsSent) {
+  CliAgainstSim cli(testing::harrierConfig());
+  const CommandResult result = testing::runCommand(
+      {POCKETEYE_CLI_PATH, "--host", "127.0.0.1", "--port", std::to_string(cli.port()), "--user",
+       "admin", "probe"},
+      {{"POCKETEYE_PASSWORD_KEY", testing::kSimPasswordKey}, {"POCKETEYE_PASSWORD", ""}});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(nlohmann::json::parse(result.out), (nlohmann::json{{"login", nullptr}}));
+  EXPECT_EQ(result.err.find("pocketeye-cli: no password was given: --password-file FILE"), 0u)
+      << result.err;
+  EXPECT_TRUE(cli.requests(0).empty()) << "nothing was sent";
 }
 
 TEST(ProbeCommandTest, RecorderStatusExitsWith4) {
@@ -72,10 +109,10 @@ TEST(ProbeCommandTest, NoRecorderAtTheAddressNamesTheRefusedConnect) {
     testing::RecorderSimProcess gone(testing::harrierConfig());
     port = gone.port();
   }
-  const CommandResult result =
-      testing::runCommand({POCKETEYE_CLI_PATH, "--host", "127.0.0.1", "--port",
-                           std::to_string(port), "--user", "admin", "probe"},
-                          {{"POCKETEYE_PASSWORD_KEY", testing::kSimPasswordKey}});
+  const CommandResult result = testing::runCommand(
+      {POCKETEYE_CLI_PATH, "--host", "127.0.0.1", "--port", std::to_string(port), "--user", "admin",
+       "probe"},
+      {{"POCKETEYE_PASSWORD_KEY", testing::kSimPasswordKey}, {"POCKETEYE_PASSWORD", "s3cret"}});
   EXPECT_EQ(result.exitCode, 4);
   EXPECT_EQ(nlohmann::json::parse(result.out), (nlohmann::json{{"login", 606}}));
   EXPECT_EQ(result.err, "pocketeye-cli: no login: connect to 127.0.0.1:" + std::to_string(port) +
@@ -132,21 +169,6 @@ INSTANTIATE_TEST_SUITE_P(Levels, ProbeLogTest,
                                            LogCase{"variable", {}, "debug", true},
                                            LogCase{"more_of_the_two_wins", {"-v"}, "3", true}),
                          [](const auto& row) { return std::string(row.param.name); });
-
-TEST(ProbeUsageTest, WrongUsageExitsWith2) {
-  const std::vector<std::vector<std::string>> wrong = {
-      {POCKETEYE_CLI_PATH, "probe"},
-      {POCKETEYE_CLI_PATH, "--host", "127.0.0.1"},
-      {POCKETEYE_CLI_PATH, "--host", "127.0.0.1", "--port", "70000", "probe"},
-      {POCKETEYE_CLI_PATH, "--host", "127.0.0.1", "--password", "x", "probe"},
-      {POCKETEYE_CLI_PATH, "--host", "127.0.0.1", "fly"},
-  };
-  for (const auto& arguments : wrong) {
-    const CommandResult result = testing::runCommand(arguments);
-    EXPECT_EQ(result.exitCode, 2) << arguments.back();
-    EXPECT_NE(result.err.find("usage:"), std::string::npos);
-  }
-}
 
 }  // namespace
 }  // namespace pocketeye

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -130,6 +132,26 @@ TEST(SessionCommandsTest, SnapshotWritesTheJpegAsReceived) {
   EXPECT_EQ(cli.run({"snapshot", "7", file}).exitCode, 5) << "no such camera";
 }
 
+TEST(SessionCommandsTest, SnapshotReplacesALinkAtItsNameAndSaysWhyItCannotWrite) {
+  CliAgainstSim cli(testing::harrierConfig());
+  const auto target = cli.folder().write("precious", "keep me");
+  const auto file = cli.folder().path() / "door.jpg";
+  std::filesystem::create_symlink(target, file);
+  const CommandResult result = cli.run({"snapshot", "0", file.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  std::ifstream kept(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()),
+            "keep me");
+  EXPECT_EQ(std::filesystem::symlink_status(file).type(), std::filesystem::file_type::regular);
+
+  const auto nowhere = cli.folder().path() / "missing" / "door.jpg";
+  const CommandResult failed = cli.run({"snapshot", "0", nowhere.string()});
+  EXPECT_EQ(failed.exitCode, 5);
+  EXPECT_NE(failed.err.find("cannot write " + nowhere.string() + ": no such file or directory"),
+            std::string::npos)
+      << failed.err;
+}
+
 TEST(SessionCommandsTest, OutputSwitchGoesOutAndShowsInThePinStates) {
   CliAgainstSim cli(testing::fullConfig());
   const CommandResult set = cli.run({"io-set", "0", "0", "on"});
@@ -144,8 +166,11 @@ TEST(SessionCommandsTest, OutputSwitchGoesOutAndShowsInThePinStates) {
   const auto box = nlohmann::json::parse(io.out)["ioDevices"][0];
   EXPECT_EQ(box["outputStatus"], 1) << "the switch took on the recorder";
   EXPECT_EQ(box["inputStatus"], 2);
-  EXPECT_EQ(box["inputs"][1]["state"], 2);
+  // A pin is on or off, whichever bit of its device's mask it is.
+  EXPECT_EQ(box["inputs"][0]["state"], 0);
+  EXPECT_EQ(box["inputs"][1]["state"], 1);
   EXPECT_EQ(box["outputs"][0]["state"], 1);
+  EXPECT_EQ(box["outputs"][1]["state"], 0);
 
   std::vector<nlohmann::json> forces;
   for (const auto& request : cli.requests(1)) {
@@ -204,6 +229,54 @@ TEST(SessionCommandsTest, KickEndsEventsWithItsTextAndALogout) {
     bodies.push_back(text["body"]);
   EXPECT_NE(std::find(bodies.begin(), bodies.end(), "TEXTOSDINFO"), bodies.end());
   EXPECT_NE(std::find(bodies.begin(), bodies.end(), "WRONGPROTOCOLVERSION"), bodies.end());
+}
+
+TEST(SessionCommandsTest, AFifoForTheSettingsOrTheRegistryNeverHoldsTheStart) {
+  CliAgainstSim cli(testing::harrierConfig());
+  const std::filesystem::path state = cli.folder().path() / "state";
+  std::filesystem::create_directories(state / "pocketeye");
+  const std::filesystem::path registry = state / "pocketeye" / "registry.json";
+  const std::filesystem::path settings = cli.folder().path() / "settings.conf";
+  ASSERT_EQ(::mkfifo(registry.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+
+  const CommandResult refused =
+      testing::runCommand({POCKETEYE_CLI_PATH, "--config", settings.string(), "--host", "127.0.0.1",
+                           "--user", "admin", "probe"});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find(settings.string() + ": not a regular file"), std::string::npos)
+      << refused.err;
+
+  const CommandResult remembered = cli.run({"remember"}, "s3cret", testing::kSimPasswordKey,
+                                           std::nullopt, {{"XDG_CONFIG_HOME", state.string()}});
+  EXPECT_EQ(remembered.exitCode, 0) << remembered.err;
+  EXPECT_EQ(std::filesystem::status(registry.string() + ".damaged").type(),
+            std::filesystem::file_type::fifo)
+      << "the FIFO is kept aside";
+  EXPECT_EQ(std::filesystem::status(registry).type(), std::filesystem::file_type::regular);
+}
+
+TEST(SessionCommandsTest, RememberSaysWhenThePasswordCannotBeStored) {
+  CliAgainstSim cli(testing::harrierConfig());
+  const std::filesystem::path state = cli.folder().path() / "state";
+  const std::map<std::string, std::string> environment{{"XDG_CONFIG_HOME", state.string()}};
+  const std::vector<std::string> remember{"remember", "--save-password"};
+  std::filesystem::create_directories(state / "pocketeye" / "secret.key");  // no key file
+
+  const CommandResult refused =
+      cli.run(remember, "s3cret", testing::kSimPasswordKey, std::nullopt, environment);
+  EXPECT_EQ(refused.exitCode, 5);
+  EXPECT_EQ(refused.out, "") << "nothing reported as stored";
+  EXPECT_NE(refused.err.find("cannot store the password of admin at 127.0.0.1: " +
+                             (state / "pocketeye" / "secret.key").string() + " is refused"),
+            std::string::npos)
+      << refused.err;
+
+  std::filesystem::remove(state / "pocketeye" / "secret.key");
+  const CommandResult stored =
+      cli.run(remember, "s3cret", testing::kSimPasswordKey, std::nullopt, environment);
+  ASSERT_EQ(stored.exitCode, 0) << stored.err;
+  EXPECT_EQ(nlohmann::json::parse(stored.out)["remembered"]["savePassword"], true);
 }
 
 }  // namespace

@@ -50,17 +50,25 @@ TEST(WallCommandTest, EveryCameraPlaysInTheWall) {
   EXPECT_GT(std::filesystem::file_size(screenshot), 0U);
 }
 
-TEST(WallCommandTest, AScreenshotThatCannotBeWrittenFailsTheCommandAndIsNotReported) {
-  nlohmann::json config = threeCameraConfig();
-  // An explicit array: clang takes a braced single element for a copy of it.
-  config["cameras"] = nlohmann::json::array({config["cameras"][0]});
-  CliAgainstSim cli(config);
+TEST(WallCommandTest, AScreenshotThatCannotBeWrittenIsRefusedBeforeTheLogin) {
+  CliAgainstSim cli(threeCameraConfig());
   const auto screenshot = cli.folder().path() / "no-such-folder" / "wall.png";
   const CommandResult result =
       cli.run({"wall", "--seconds", "1", "--screenshot", screenshot.string()});
   EXPECT_EQ(result.exitCode, 5) << result.err;
-  EXPECT_NE(result.err.find("cannot write " + screenshot.string()), std::string::npos);
-  EXPECT_EQ(nlohmann::json::parse(result.out)["screenshot"], nullptr);
+  EXPECT_EQ(result.err,
+            "pocketeye-cli: cannot write " + screenshot.string() + ": no such file or directory\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(cli.requests(0).empty()) << "nothing was sent";
+}
+
+TEST(WallCommandTest, AProfileOfNoCameraIsRefusedWithTheProfilesThereAre) {
+  CliAgainstSim cli(threeCameraConfig());
+  const CommandResult result = cli.run({"wall", "--seconds", "1", "--profile", "Nope"});
+  EXPECT_EQ(result.exitCode, 5);
+  EXPECT_EQ(result.err,
+            "pocketeye-cli: camera 0 has no profile \"Nope\"; its profiles: "
+            "\"Minimum\", \"Low\", \"H.264\"\n");
 }
 
 TEST(WallCommandTest, ChannelsLostInAnOutageAreOpenedAgainAndPlay) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "integration/cli_against_sim.h"
 
@@ -175,6 +179,58 @@ TEST(WatchFaultTest, AStreamThatGivesNoPictureIsAFailureThatSaysWhy) {
   EXPECT_EQ(json["pictures"], 0);
   EXPECT_GT(json["decodeErrors"].get<int>(), 0);
   EXPECT_NE(result.err.find("camera 0 gave no picture in 1 s ("), std::string::npos) << result.err;
+}
+
+struct ProfileCase {
+  const char* name;
+  std::vector<std::string> options;
+  std::string streamUrl;  // the one DESCRIBE asks for; empty when the profile is refused
+};
+
+class WatchProfileTest : public ::testing::TestWithParam<ProfileCase> {};
+
+TEST_P(WatchProfileTest, TheCamerasAndTheClientsOwnProfilesPlayAndAnyOtherIsRefused) {
+  CliAgainstSim cli(oneStreamConfig({{"codec", "H264"}, {"size", "176x144"}, {"frameRate", 25}}));
+  std::vector<std::string> command{"watch", "0", "--seconds", "1"};
+  command.insert(command.end(), GetParam().options.begin(), GetParam().options.end());
+  const CommandResult result = cli.run(command);
+  std::vector<std::string> described;
+  for (const auto& request : cli.requests(1)) {
+    if (request["method"] == "DESCRIBE") described.push_back(request["url"]);
+  }
+  if (GetParam().streamUrl.empty()) {
+    EXPECT_EQ(result.exitCode, 5);
+    EXPECT_EQ(result.err,
+              "pocketeye-cli: camera 0 has no profile \"Nope\"; its profiles: "
+              "\"Minimum\", \"Low\", \"H.264\"\n");
+    EXPECT_TRUE(described.empty());
+  } else {
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(described, std::vector<std::string>{GetParam().streamUrl});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, WatchProfileTest,
+    ::testing::Values(ProfileCase{"default", {}, "zasp://127.0.0.1/live#5_Minimum"},
+                      ProfileCase{"clients_own", {"--profile=Low"}, "zasp://127.0.0.1/live#5_Low"},
+                      ProfileCase{
+                          "the_cameras", {"--profile", "H.264"}, "zasp://127.0.0.1/live#5_H.264"},
+                      ProfileCase{"unknown", {"--profile", "Nope"}, ""}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(WatchOutputTest, AFileThatCannotBeWrittenIsRefusedBeforeTheLogin) {
+  CliAgainstSim cli(oneStreamConfig({{"codec", "H264"}, {"size", "176x144"}, {"frameRate", 25}}));
+  const auto folder = cli.folder().path();
+  for (const auto& [option, file] :
+       {std::pair{"--audio", folder / "none" / "sound.wav"}, std::pair{"--last-frame", folder}}) {
+    const CommandResult result = cli.run({"watch", "0", option, file.string()});
+    EXPECT_EQ(result.exitCode, 5);
+    EXPECT_EQ(result.err.find("pocketeye-cli: cannot write " + file.string() + ": "), 0u)
+        << result.err;
+  }
+  EXPECT_TRUE(cli.requests(0).empty()) << "nothing was sent";
+  EXPECT_FALSE(std::filesystem::exists(folder / "none")) << "no folder is made";
 }
 
 TEST(WatchFaultTest, ChunkOverrunningItsPayloadEndsOnlyThatPayload) {

@@ -23,6 +23,7 @@
 #include "media/status_pictures.h"
 #include "media/still_picture_decoder.h"
 #include "store/settings.h"
+#include "support/case_name.h"
 #include "support/temporary_folder.h"
 #include "windowing/message_queue.h"
 #include "windowing/program_messages.h"
@@ -156,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         QueueCase{"other channels are left alone", {{true, 3}, {false, 4}}, {"open 3", "close 4"}},
         QueueCase{"a close nobody waits for cancels the open and still closes",
                   {{true, 3}, {false, 3, true}},
-                  {"close 3"}}));
+                  {"close 3"}}),
+    [](const auto& row) { return caseName(row.param.what); });
 
 // Only an open asks the recorder for something: what follows a close runs at once, where four
 // paced requests would take 1.5 s.
@@ -274,7 +276,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, FittingSizeTest,
                                            FitCase{{352, 288}, 153600, {306, 250}},
                                            FitCase{{704, 576}, 153600, {306, 250}},
                                            FitCase{{1280, 720}, 315104, {529, 297}},
-                                           FitCase{{100, 100}, 1, {0, 0}}));
+                                           FitCase{{100, 100}, 1, {0, 0}}),
+                         [](const auto& row) {
+                           return caseName(
+                               caseName(Size{row.param.picture.width, row.param.picture.height}) +
+                               " into " + std::to_string(row.param.capacityBytes));
+                         });
 
 TEST(StillPictureDecoderTest, ALargePictureIsScaledToItsBuffer) {
   CStillPictureDecoder decoder;
@@ -411,7 +418,10 @@ TEST_P(ChannelNumberTest, OutOfRangeOrFreeHasNoStatus) {
   EXPECT_EQ(engine_->channelStatus(GetParam()), CChannelEngine::kStatusNone);
 }
 
-INSTANTIATE_TEST_SUITE_P(Channels, ChannelNumberTest, ::testing::Values(-1, 5, 63, 64, 1000));
+INSTANTIATE_TEST_SUITE_P(Channels, ChannelNumberTest, ::testing::Values(-1, 5, 63, 64, 1000),
+                         [](const auto& row) {
+                           return caseName("channel " + std::to_string(row.param));
+                         });
 
 TEST_F(ChannelEngineTest, OpeningChannel64IsRefused) {
   engine_->startEngine();
@@ -437,7 +447,10 @@ TEST_P(AnimationTest, ThePhaseAdvancesOncePerConnectingChannelEveryFifthTick) {
   EXPECT_EQ(engine_->animationPhase(), before + static_cast<uint32_t>(connecting));
 }
 
-INSTANTIATE_TEST_SUITE_P(ConnectingChannels, AnimationTest, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(ConnectingChannels, AnimationTest, ::testing::Values(1, 2),
+                         [](const auto& row) {
+                           return caseName(std::to_string(row.param) + " connecting");
+                         });
 
 TEST_F(ChannelEngineTest, SwitchingAudioToAnotherChannelSwitchesTheFirstOffBeforeTheSecondOn) {
   engine_->startEngine();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "media/g726_reference.h"
+#include "support/case_name.h"
 
 namespace pocketeye {
 namespace {
@@ -272,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Codes 4, 6, 4, 2: Y = 544, 545 + (94 * 8 >> 6) = 556, 550 + (343 * 15 >> 6) = 630,
         // 553 + (169 * 22 >> 6) = 611; DQL = 409, 512, 430, 287; DQ = 9.6, 16, 10.9, 4.97.
         // FFmpeg's mix makes the third Y 631 and decodes the last code to 20.
-        KnownAnswer{"the mix truncates", {0x46, 0x42}, {36, 64, 40, 16}}));
+        KnownAnswer{"the mix truncates", {0x46, 0x42}, {36, 64, 40, 16}}),
+    [](const auto& row) { return caseName(row.param.what); });
 
 // Zero differences, of either sign, never move the predictor: silence stays silence.
 class G726ZeroCodes : public ::testing::TestWithParam<uint8_t> {};
@@ -282,7 +284,10 @@ TEST_P(G726ZeroCodes, StaySilent) {
   EXPECT_TRUE(std::all_of(pcm.begin(), pcm.end(), [](int16_t sample) { return sample == 0; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Patterns, G726ZeroCodes, ::testing::Values(0x00, 0xFF, 0x0F, 0xF0));
+INSTANTIATE_TEST_SUITE_P(Patterns, G726ZeroCodes, ::testing::Values(0x00, 0xFF, 0x0F, 0xF0),
+                         [](const auto& row) {
+                           return caseName("byte " + std::to_string(row.param));
+                         });
 
 TEST(G726Decoder, ResetRestartsFromTheInitialState) {
   const Codes first = encodeWithFfmpeg(tone());

@@ -68,6 +68,8 @@ TEST(StreamDescriptionTest, FieldsComeFromTheirOffsets) {
 
   const auto tagOnly = StreamDescription::fromBytes(bytesOf("H2"));
   EXPECT_EQ(tagOnly->codecTag(), "H2");
+  const auto lowered = StreamDescription::fromBytes(bytesOf("H\xE9\x80\xFF"));
+  EXPECT_EQ(lowered->codecTag(), "H\u00e9\u20ac\u00ff") << "read in the device code page, CP1252";
   EXPECT_EQ(tagOnly->width(), 0);
   EXPECT_EQ(tagOnly->height(), 0);
 

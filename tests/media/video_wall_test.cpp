@@ -6,6 +6,7 @@
 
 #include "recording_presenter.h"
 #include "rgb565_pictures.h"
+#include "support/case_name.h"
 
 namespace pocketeye {
 namespace {
@@ -79,7 +80,12 @@ INSTANTIATE_TEST_SUITE_P(EveryMode, CellRectTest,
                                            CellCase{240, 320, kMode4x4, 5, {60, 80, 120, 160}},
                                            CellCase{240, 320, kMode4x4, 15, {180, 240, 240, 320}},
                                            CellCase{350, 290, kMode4x4, 5, {88, 73, 175, 145}},
-                                           CellCase{350, 290, kMode4x4, 15, {263, 218, 350, 290}}));
+                                           CellCase{350, 290, kMode4x4, 15, {263, 218, 350, 290}}),
+                         [](const auto& row) {
+                           return caseName(caseName(Size{row.param.width, row.param.height}) +
+                                           " mode " + std::to_string(row.param.mode) + " cell " +
+                                           std::to_string(row.param.cell));
+                         });
 
 TEST_F(VideoWallTest, AWindowWithoutAreaLeavesTheRectanglesAlone) {
   attach(240, 320);
@@ -123,7 +129,11 @@ INSTANTIATE_TEST_SUITE_P(EveryMode, SelectionTest,
                                            SelectionCase{kMode2x2, 1, {96, 0, 240, 192}},
                                            SelectionCase{kMode2x2, 3, {96, 128, 240, 320}},
                                            SelectionCase{kMode3x3, 4, {68, 91, 172, 229}},
-                                           SelectionCase{kMode4x4, 5, {45, 60, 135, 180}}));
+                                           SelectionCase{kMode4x4, 5, {45, 60, 135, 180}}),
+                         [](const auto& row) {
+                           return caseName("mode " + std::to_string(row.param.mode) + " cell " +
+                                           std::to_string(row.param.cell));
+                         });
 
 TEST_F(VideoWallTest, SelectingAnotherCellGivesTheFirstItsSizeBack) {
   attach(240, 320);
@@ -163,7 +173,11 @@ INSTANTIATE_TEST_SUITE_P(Pages, PagingTest,
                          ::testing::Values(PageCase{0, 0, true, false, {1, 3}, {0, 1, 2, 3}},
                                            PageCase{1, 1, true, true, {2, 3}, {4, 5, 6, 7}},
                                            PageCase{2, 2, false, true, {3, 3}, {8, 9, 10, 11}},
-                                           PageCase{3, 2, false, true, {3, 3}, {8, 9, 10, 11}}));
+                                           PageCase{3, 2, false, true, {3, 3}, {8, 9, 10, 11}}),
+                         [](const auto& row) {
+                           return caseName("after " + std::to_string(row.param.nextPages) +
+                                           " next");
+                         });
 
 TEST_F(VideoWallTest, PrevPageOnTheFirstPageChangesNothing) {
   tenCamerasIn2x2();
@@ -265,7 +279,11 @@ TEST_P(SelectAtTest, HitsTheSelectedCellFirstAndOnlyCellsWithACamera) {
 INSTANTIATE_TEST_SUITE_P(Points, SelectAtTest,
                          ::testing::Values(HitCase{130, 100, 0}, HitCase{150, 100, 1},
                                            HitCase{10, 200, 2}, HitCase{200, 300, -1},
-                                           HitCase{240, 10, -1}, HitCase{-1, 10, -1}));
+                                           HitCase{240, 10, -1}, HitCase{-1, 10, -1}),
+                         [](const auto& row) {
+                           return caseName("at " + std::to_string(row.param.x) + " " +
+                                           std::to_string(row.param.y));
+                         });
 
 TEST_F(VideoWallTest, RefreshSelectionDropsACellWhoseChannelWentAway) {
   tenCamerasIn2x2();

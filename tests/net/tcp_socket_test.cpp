@@ -177,6 +177,30 @@ TEST(TcpSocketTest, StopInTheThreadsCancelScopeEndsAConnectWithoutTimeOut) {
   }));
 }
 
+// More than any socket buffer takes, for a peer that reads nothing.
+const std::vector<uint8_t> kMoreThanBuffered(16 * 1024 * 1024, 'x');
+
+int sendErrorOf(CTcpSocket& socket, uint32_t timeoutMs) {
+  const Outcome<void> sent = socket.sendAll(kMoreThanBuffered, timeoutMs);
+  return sent ? 0 : sent.failure().systemError;
+}
+
+TEST(TcpSocketTest, ASendThatThePeerDoesNotTakeFailsAtItsDeadline) {
+  SocketPair pair;
+  CTcpSocket socket;
+  socket.attach(pair.releaseOurs());
+  EXPECT_EQ(sendErrorOf(socket, 100), ETIMEDOUT);
+}
+
+TEST(TcpSocketTest, StopInTheThreadsCancelScopeEndsASendThatWaitsForRoom) {
+  SocketPair pair;
+  CTcpSocket socket;
+  socket.attach(pair.releaseOurs());
+  DelayedStop stop;
+  const CCancelScope scope(stop.handle());
+  EXPECT_EQ(sendErrorOf(socket, 600000), ECANCELED);
+}
+
 TEST(TcpSocketTest, ReceiveExactOfNothingReturnsAtOnce) {
   SocketPair pair;
   CTcpSocket socket;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pages/page_host.h"
+#include "support/case_name.h"
 
 namespace pocketeye {
 namespace {
@@ -37,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FitCase{{0, 0, 228, 200}, {0, 14, 228, 186}},     // too tall
                       FitCase{{0, 0, 300, 171}, {36, 0, 264, 171}},     // too wide
                       FitCase{{10, 20, 250, 200}, {10, 20, 250, 200}},  // 4:3 already
-                      FitCase{{0, 0, 228, 174}, {0, 1, 228, 173}}));    // odd: a pixel more
+                      FitCase{{0, 0, 228, 174}, {0, 1, 228, 173}}),
+    [](const auto& row) {
+      return caseName(Size{row.param.placeholder.width(), row.param.placeholder.height()});
+    });  // odd: a pixel more
 
 // The camera list page over the recorder's cameras, as the main dialog shows it: the list window
 // has the focus when the list set comes.
@@ -178,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                                       {Page::kPreviousPageId, VK_DOWN, 0},
                                       {Page::kPlayId, VK_UP, Page::kListId},
                                       {Page::kListId, VK_LEFT, Page::kListId},
-                                      {Page::kListId, VK_DOWN, Page::kGrid2x2Id}}}));
+                                      {Page::kListId, VK_DOWN, Page::kGrid2x2Id}}}),
+    [](const auto& row) { return caseName(row.param.screen); });
 
 TEST_F(CameraListPageTest, CellsWithoutACameraCannotBeSelected) {
   start(10);
@@ -301,11 +306,15 @@ TEST_F(CameraListPageTest, PlayAsksForTheLiveViewAndTheListComesBackAsItWasLeft)
   EXPECT_EQ(text(Page::kNameId), "Camera 6");
 }
 
+// The fetches run beside the page, which stores each snapshot as it comes.
 TEST_F(CameraListPageTest, RefreshFetchesEverySnapshotAgain) {
   start(3);
   const std::size_t before = host_->requests("GETSNAPSHOT").size();
   ASSERT_EQ(before, 3U);
+  CCamera& camera = *host_->session().camera(1);
+  camera.setSnapshot({});
   click(Page::kRefreshId);
+  EXPECT_TRUE(host_->pumpUntil([&] { return !camera.snapshot().empty(); }));
   EXPECT_EQ(host_->requests("GETSNAPSHOT").size(), 6U);
 }
 

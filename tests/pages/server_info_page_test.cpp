@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pages/page_host.h"
+#include "support/case_name.h"
 
 namespace pocketeye {
 namespace {
@@ -16,7 +17,7 @@ TEST(ServerInformationTextTest, NineLinesEachEndedByCarriageReturnAndLineFeed) {
   EXPECT_EQ(CServerInfoPage::informationText("192.168.1.10", 5150, "guest", 16, 2),
             "Server Information\r\nAddress: 192.168.1.10\r\nPort: 5150\r\n\r\n"
             "Client Information\r\nUsername: guest\r\nCamera Count: 16\r\nI/O Count: 2\r\n"
-            "Version: 1.2.0\r\n");
+            "Version: " POCKETEYE_VERSION "\r\n");
 }
 
 class ServerInfoPageTest : public ::testing::Test {
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScrollBarRuleTest,
                          ::testing::Values(ScrollCase{{480, 640}, false},
                                            ScrollCase{{640, 480}, true},
                                            ScrollCase{{240, 320}, false},
-                                           ScrollCase{{320, 240}, false}));
+                                           ScrollCase{{320, 240}, false}),
+                         [](const auto& row) { return caseName(row.param.screen); });
 
 }  // namespace
 }  // namespace pocketeye

@@ -133,12 +133,19 @@ TEST_P(LoginAnswerNameBytesTest, OnlyAPetrelSendsCameraNamesInUtf8) {
       << "models stay in the code page";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LoginAnswerBothStylesTest, testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Cases, LoginAnswerBothStylesTest, testing::Values(1, 2),
+                         [](const auto& row) {
+                           return "answer_style_" + std::to_string(row.param);
+                         });
 INSTANTIATE_TEST_SUITE_P(Cases, LoginAnswerNameBytesTest,
                          testing::Values(NameBytes{"Harrier", 1, ": Caf\xE9,"},
                                          NameBytes{"Harrier", 2, ": Caf\xE9\r\n"},
                                          NameBytes{"Petrel", 1, ": Caf\xC3\xA9,"},
-                                         NameBytes{"Petrel", 2, ": Caf\xC3\xA9\r\n"}));
+                                         NameBytes{"Petrel", 2, ": Caf\xC3\xA9\r\n"}),
+                         [](const auto& row) {
+                           return std::string(row.param.serverType) + "_answer_style_" +
+                                  std::to_string(row.param.answerStyle);
+                         });
 
 TEST_F(LoginAnswerBuilderTest, ConfiguredFailuresCarryNothingButTheStatusLine) {
   RecorderConfig config = threeCameras(2);

@@ -133,6 +133,15 @@ TEST(RecorderConfigTest, ScriptRunsInTimeOrderKeepingTheFileOrderAtEqualTimes) {
   EXPECT_FALSE(config.textSession.ackKeepAlive);
 }
 
+TEST(RecorderConfigTest, StopReadingTakesItsTimeAndAReceiveBuffer) {
+  const RecorderConfig config = parseWith(R"(, "textSession": {"stopReading": {"atMs": 250}})");
+  ASSERT_TRUE(config.textSession.stopReading);
+  EXPECT_EQ(config.textSession.stopReading->atMs, 250u);
+  EXPECT_EQ(config.textSession.stopReading->receiveBufferBytes,
+            StopReadingConfig::kDefaultReceiveBufferBytes);
+  EXPECT_FALSE(parseWith("").textSession.stopReading);
+}
+
 TEST(RecorderConfigTest, MethodStatusAndDelaysNameControlAndStreamMethods) {
   const RecorderConfig config =
       parseWith(R"(, "methodStatus": {"GETPROFILES": 503, "QUERYIODEV": 500, "PLAY": 454},)"
@@ -239,6 +248,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "{" + kKey +
                       R"(, "users": [], "cameras": [{"id": 1, "channel": 0, "name": "a\r\nb"}]})",
                   "test.json: cameras[0].name: a line end cannot be sent in a header"},
+        BadConfig{"odd name bytes",
+                  "{" + kKey +
+                      R"(, "users": [], "cameras": [{"id": 1, "channel": 0, "nameBytes": "f4f"}]})",
+                  "test.json: cameras[0].nameBytes: expected two hexadecimal digits a byte"},
+        BadConfig{
+            "line end in the name bytes",
+            "{" + kKey +
+                R"(, "users": [], "cameras": [{"id": 1, "channel": 0, "nameBytes": "410a"}]})",
+            "test.json: cameras[0].nameBytes: a NUL or a line end cannot be sent in a "
+            "header"},
         BadConfig{"unknown code page", "{" + kKey + R"(, "users": [], "codePage": "CP9999x"})",
                   "test.json: codePage: the code page \"CP9999x\" is not known to iconv"},
         BadConfig{"status out of range", "{" + kKey + R"(, "users": [], "login": {"status": 20}})",
@@ -327,6 +346,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "header"},
         BadConfig{"close with a text", withScript(R"({"atMs": 0, "message": "close", "text": ""})"),
                   "test.json: textSession.script[0].text: unknown key"},
+        BadConfig{"receive buffer too small",
+                  withTextSession(R"("stopReading": {"atMs": 0, "receiveBufferBytes": 1})"),
+                  "test.json: textSession.stopReading.receiveBufferBytes: expected an integer "
+                  "from 256 to 1048576"},
         BadConfig{"hostile answer to no method",
                   "{" + kKey + R"(, "users": [], "hostile": {"method": "FLY", "mode": "silent"}})",
                   "test.json: hostile.method: not USERLOGIN, a control or a stream method"},

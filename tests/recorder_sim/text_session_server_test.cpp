@@ -105,6 +105,24 @@ TEST_F(TextSessionServerTest, ScriptPushesItsStepsInOrderAndCloseEndsTheChannel)
   EXPECT_EQ(entries[3]["from"], "recorder");
 }
 
+TEST_F(TextSessionServerTest, AfterItsStopTheRecorderReadsNothingAndPushesWhatNeedsAnAnswer) {
+  RecorderConfig config = textRecorder({});
+  config.textSession.stopReading = StopReadingConfig{};
+  start(config);
+  CTcpSocket socket;
+  logIn(socket);
+  skipTimeZone(socket);
+
+  const std::string push = "X Y\r\nContent-Length:0\r\n\r\n";
+  EXPECT_EQ(body(socket, push.size()), push);
+  ASSERT_TRUE(socket.sendAll(kKeepAlive));
+  EXPECT_EQ(body(socket, 2 * push.size()), push + push) << "the keep-alive goes unanswered";
+  const auto entries = textEntries();
+  ASSERT_EQ(entries.size(), 1u) << "nothing the client sent was read";
+  EXPECT_EQ(entries[0]["event"], "stopReading");
+  EXPECT_EQ(entries[0]["session"], 40);
+}
+
 TEST_F(TextSessionServerTest, RefusedLoginKeepsTheConnectionButRunsNoScript) {
   start(textRecorder({step(ScriptedMessage::Kind::kMessage, "KICKBYSERVER", {}, "")}));
   CTcpSocket socket;

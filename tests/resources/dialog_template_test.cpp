@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace pocketeye {
 namespace {
 
@@ -147,7 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PairCase{131, 133, 240, 268, 320, 188}, PairCase{195, 196, 240, 294, 320, 214},
                     PairCase{160, 171, 240, 294, 320, 214}, PairCase{164, 167, 240, 264, 320, 186},
                     PairCase{165, 170, 240, 264, 320, 186}, PairCase{194, 193, 240, 264, 320, 186},
-                    PairCase{161, 172, 240, 264, 320, 186}));
+                    PairCase{161, 172, 240, 264, 320, 186}),
+    [](const auto& row) {
+      return caseName("dialogs " + std::to_string(row.param.portrait) + " " +
+                      std::to_string(row.param.landscape));
+    });
 
 // Items whose place is fixed, with their rectangle and whether they are shown.
 struct ItemCase {
@@ -182,7 +188,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, BuiltInItem,
                                          ItemCase{195, 1100, 199, 268, 29, 20, true},
                                          ItemCase{196, 1108, 169, 186, 79, 28, false},
                                          ItemCase{160, 1066, 0, 57, 240, 180, true},
-                                         ItemCase{171, 1068, 249, 144, 68, 36, true}));
+                                         ItemCase{171, 1068, 249, 144, 68, 36, true}),
+                         [](const auto& row) {
+                           return caseName("dialog " + std::to_string(row.param.number) + " item " +
+                                           std::to_string(row.param.id));
+                         });
 
 TEST(BuiltInTemplate, MainTabControlKeepsItsClassAndStyle) {
   const auto dialog = loadDialogTemplate(195);

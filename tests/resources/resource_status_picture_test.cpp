@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace pocketeye {
 namespace {
 
@@ -36,7 +38,8 @@ TEST_P(StatusPicture, LiesInTheSkinFolderAsACompleteSmallJpeg) {
 INSTANTIATE_TEST_SUITE_P(Names, StatusPicture,
                          testing::Values("Mobile_Disconnect.JPG", "Mobile_Connecting0.JPG",
                                          "Mobile_Connecting1.JPG", "Mobile_Connecting2.JPG",
-                                         "Mobile_Connecting3.JPG"));
+                                         "Mobile_Connecting3.JPG"),
+                         [](const auto& row) { return caseName(row.param); });
 
 }  // namespace
 }  // namespace pocketeye

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "support/case_name.h"
+
 namespace pocketeye {
 namespace {
 
@@ -25,6 +27,12 @@ struct NumberCase {
 };
 
 class ResourceLookup : public testing::TestWithParam<NumberCase> {};
+
+std::string typeName(ResourceType type) {
+  constexpr std::array<const char*, 6> kNames = {"png",    "bitmap", "dialog",
+                                                 "string", "menu",   "ceux"};
+  return kNames.at(static_cast<std::size_t>(type));
+}
 
 TEST_P(ResourceLookup, FindsExactlyTheResourcesOfThatTypeAndNumber) {
   const auto& param = GetParam();
@@ -45,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{ResourceType::String, 479, false}, NumberCase{ResourceType::Bitmap, 480, false},
         NumberCase{ResourceType::Dialog, 481, false}, NumberCase{ResourceType::Menu, 131, false},
         NumberCase{ResourceType::Png, 0, false}, NumberCase{ResourceType::Png, 673, false},
-        NumberCase{ResourceType::Png, -1, false}));
+        NumberCase{ResourceType::Png, -1, false}),
+    [](const auto& row) {
+      return caseName(typeName(row.param.type) + " " + std::to_string(row.param.number));
+    });
 
 struct StringCase {
   int number;
@@ -62,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StringResource,
     testing::Values(StringCase{480, "Login denied. Please enter user name and password again"},
                     StringCase{481, "Please select the live view camera first"},
-                    StringCase{482, "Error"}));
+                    StringCase{482, "Error"}),
+    [](const auto& row) { return caseName("string " + std::to_string(row.param.number)); });
 
 TEST(StringResource, MissingNumberHasNoText) {
   EXPECT_FALSE(findString(139).has_value());
@@ -148,7 +160,11 @@ INSTANTIATE_TEST_SUITE_P(Ranges, SkinNumbers,
                                          PngRange{487, 489, true}, PngRange{490, 490, false},
                                          PngRange{491, 646, true}, PngRange{647, 647, false},
                                          PngRange{648, 651, true}, PngRange{652, 655, false},
-                                         PngRange{656, 672, true}));
+                                         PngRange{656, 672, true}),
+                         [](const auto& row) {
+                           return caseName("png " + std::to_string(row.param.first) + " to " +
+                                           std::to_string(row.param.last));
+                         });
 
 TEST(SkinImage, KeepsTheSizeItsControlsExpect) {
   struct Size {

@@ -10,6 +10,7 @@
 #include "gfx/png_image.h"
 #include "shell/shell.h"
 #include "shell/shell_bar_painter.h"
+#include "support/case_name.h"
 #include "support/temporary_folder.h"
 #include "windowing/headless_back_end.h"
 #include "windowing/window_system.h"
@@ -56,7 +57,8 @@ TEST_P(ScreenRendererTest, RendersEachTemplateOfTheOrientationFullScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, ScreenRendererTest,
     ::testing::Values(ScreenCase{{240, 320}, {131, 195, 160, 164, 165, 194, 161}},
-                      ScreenCase{{640, 480}, {133, 196, 171, 167, 170, 193, 172}}));
+                      ScreenCase{{640, 480}, {133, 196, 171, 167, 170, 193, 172}}),
+    [](const auto& row) { return caseName(row.param.screen); });
 
 TEST(ScreenRendererTurnTest, TurningTheScreenLaysTheDialogOutFromTheOtherTemplate) {
   CWindowSystem system(std::make_unique<CHeadlessBackEnd>(), {240, 320});

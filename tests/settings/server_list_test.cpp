@@ -179,7 +179,7 @@ TEST_F(ServerListTest, SavedListLoadsBackInTheStoredLayout) {
   remembered.lastTime.milliseconds = 250;  // not stored
   list.recordServer(remembered);
   list.recordServer(serverAt("192.0.2.10", 1, "guest", 80));
-  ASSERT_TRUE(list.saveServerList());
+  ASSERT_TRUE(list.saveServerList().empty());
 
   const ServerList reloaded = loaded();
   ASSERT_EQ(reloaded.entries().size(), 2u);
@@ -221,7 +221,7 @@ TEST_F(ServerListTest, WithoutSavePasswordNoPasswordIsStored) {
   entry.password = "secret";
   list.recordServer(entry);
   EXPECT_EQ(list.entries()[0].password, "secret");  // kept in memory for this login
-  ASSERT_TRUE(list.saveServerList());
+  ASSERT_TRUE(list.saveServerList().empty());
 
   EXPECT_EQ(storedValue("Srv0000", "SavePassword"), std::optional<RegistryValue>(uint32_t{0}));
   EXPECT_FALSE(storedValue("Srv0000", "DefaultPassword"));
@@ -354,7 +354,7 @@ TEST_F(ServerListTest, PasswordOfAnEarlierVersionIsReadAndStoredEncipheredNext) 
   ASSERT_EQ(list.entries().size(), 1u);
   EXPECT_EQ(list.entries()[0].password, "old secret");
 
-  ASSERT_TRUE(list.saveServerList());
+  ASSERT_TRUE(list.saveServerList().empty());
   const auto stored = storedValue("Srv0000", "DefaultPassword");
   EXPECT_TRUE(stored && std::holds_alternative<RegistryBinary>(*stored));
   EXPECT_EQ(loaded().entries()[0].password, "old secret");
@@ -384,7 +384,7 @@ TEST_F(ServerListTest, PasswordThatDoesNotUnprotectIsEmptyAndTheRestLoads) {
   entry.password = "secret";
   entry.savePassword = true;
   list.recordServer(entry);
-  ASSERT_TRUE(list.saveServerList());
+  ASSERT_TRUE(list.saveServerList().empty());
   changeRegistry([](CRegistry& registry) {
     auto key = registry.openKey(kServerPath)->openSubkey("Srv0000");
     auto stored = std::get<RegistryBinary>(*key->queryValue("DefaultPassword"));
@@ -403,7 +403,7 @@ TEST_F(ServerListTest, SavingReplacesTheStoredListAndKeepsEverythingElse) {
   ServerList three;
   for (uint16_t minute = 1; minute <= 3; ++minute)
     three.recordServer(serverAt("192.0.2." + std::to_string(minute), minute));
-  ASSERT_TRUE(three.saveServerList());
+  ASSERT_TRUE(three.saveServerList().empty());
   changeRegistry([](CRegistry& registry) {
     registry.createKey({"SOFTWARE", "ZAVOIP", "LiveView"})->setValue("Other", uint32_t{9});
     registry.createKey({"SOFTWARE", "Another vendor"});
@@ -411,7 +411,7 @@ TEST_F(ServerListTest, SavingReplacesTheStoredListAndKeepsEverythingElse) {
 
   ServerList one;
   one.recordServer(serverAt("192.0.2.9", 9));
-  ASSERT_TRUE(one.saveServerList());
+  ASSERT_TRUE(one.saveServerList().empty());
 
   const CRegistry registry = CRegistry::load();
   EXPECT_EQ(registry.openKey(kServerPath)->subkeyNames(), std::vector<std::string>{"Srv0000"});

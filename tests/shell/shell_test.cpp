@@ -6,6 +6,7 @@
 
 #include "gfx/device_context.h"
 #include "shell/shell_bar_painter.h"
+#include "support/case_name.h"
 #include "support/headless_screen.h"
 #include "windowing/window.h"
 
@@ -104,7 +105,8 @@ TEST_P(ShellBarTest, SizedDialogLiesBetweenTheTaskBarAndItsMenuBar) {
 INSTANTIATE_TEST_SUITE_P(Screens, ShellBarTest,
                          ::testing::Values(BarCase{{240, 320}, 26}, BarCase{{320, 240}, 26},
                                            BarCase{{480, 640}, 52}, BarCase{{640, 480}, 52},
-                                           BarCase{{480, 320}, 26}));
+                                           BarCase{{480, 320}, 26}),
+                         [](const auto& row) { return caseName(row.param.screen); });
 
 TEST_F(ShellTest, FullScreenHidesAndShowsTheStripsOverTheDialog) {
   start({240, 320});
@@ -282,7 +284,8 @@ TEST_P(ShellTurnTest, TurningTheDisplaySwapsTheScreenAndMovesTheBars) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ShellTurnTest,
-                         ::testing::Values(BarCase{{240, 320}, 26}, BarCase{{480, 640}, 52}));
+                         ::testing::Values(BarCase{{240, 320}, 26}, BarCase{{480, 640}, 52}),
+                         [](const auto& row) { return caseName(row.param.screen); });
 
 TEST_F(ShellTest, FullScreenDialogStaysFullScreenWhenTheUserTurnsTheDevice) {
   start({480, 640});

@@ -120,7 +120,7 @@ TEST_F(DataProtectionTest, KeyFileOthersMayUseIsRefusedAndKept) {
   EXPECT_EQ(protection_.unprotect(stored), password_);
 }
 
-TEST_F(DataProtectionTest, KeyFileOfTheWrongSizeOrALinkIsRefused) {
+TEST_F(DataProtectionTest, KeyFileOfTheWrongSizeALinkOrAFifoIsRefused) {
   const Bytes stored = protectedPassword();
   const fs::path realKey = folder_.path() / "real.key";
   fs::rename(keyFile_, realKey);
@@ -131,6 +131,13 @@ TEST_F(DataProtectionTest, KeyFileOfTheWrongSizeOrALinkIsRefused) {
 
   folder_.write("pocketeye/secret.key", contentOf(realKey).substr(1));
   ::chmod(keyFile_.c_str(), 0600);
+  EXPECT_FALSE(protection_.unprotect(stored));
+  EXPECT_FALSE(protection_.protect(password_));
+  EXPECT_NE(protection_.keyProblem().find("is refused as the key"), std::string::npos);
+  fs::remove(keyFile_);
+
+  // Refused at once: nothing waits for a writer of the FIFO.
+  ASSERT_EQ(::mkfifo(keyFile_.c_str(), 0600), 0);
   EXPECT_FALSE(protection_.unprotect(stored));
   EXPECT_FALSE(protection_.protect(password_));
 }

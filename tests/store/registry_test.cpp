@@ -1,14 +1,15 @@
 #include "store/registry.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
+#include "store/registry_file.h"
+#include "support/file_size_limit.h"
 #include "support/temporary_folder.h"
 
 namespace pocketeye {
@@ -173,6 +174,18 @@ TEST_P(DamagedRegistryFile, ReadsWhatItCanAndKeepsACopyBeforeSaving) {
 
 const std::string kKeptKey = R"("Kept": {"values": {"Port": {"type": "REG_DWORD", "data": 5150}}})";
 
+// A chain of keys nested that deep beside the kept one.
+std::string nestedKeys(int levels) {
+  std::string chain;
+  for (int level = 0; level < levels; ++level)
+    chain += R"({"keys": {"K": )";
+  chain += "{}";
+  for (int level = 0; level < levels; ++level)
+    chain += "}}";
+  return R"({"format": 1, "HKEY_LOCAL_MACHINE": {"keys": {"SOFTWARE": {"keys": {)" + kKeptKey +
+         R"(, "Deep": )" + chain + "}}}}}";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Contents, DamagedRegistryFile,
     ::testing::Values(
@@ -196,6 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                         kKeptKey +
                         R"(}, "values": {"B": {"type": "REG_BINARY", "data": "0g"}}}}}})",
                     true},
+        DamagedFile{"keys nested 50000 deep", nestedKeys(50000), true},
         DamagedFile{"two names differing in case",
                     R"({"format": 1, "HKEY_LOCAL_MACHINE": {"keys": {"SOFTWARE": {"keys": {)" +
                         kKeptKey + R"(, "kept": {}}}}}})",
@@ -206,6 +220,56 @@ INSTANTIATE_TEST_SUITE_P(
         name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
       return name;
     });
+
+TEST_F(RegistryTest, KeysAsDeepAsTheBoundAreRead) {
+  fs::create_directories(config_);
+  folder_.write("pocketeye/registry.json", nestedKeys(kMaxKeyDepth - 2));
+  const CRegistry registry = CRegistry::load(file_);
+  EXPECT_TRUE(registry.readWhole());
+  RegistryPath deepest = {"SOFTWARE", "Deep"};
+  deepest.resize(kMaxKeyDepth, "K");
+  EXPECT_TRUE(registry.openKey(deepest));
+}
+
+struct SpecialFile {
+  const char* name;
+  std::function<void(const fs::path& file)> make;
+};
+
+class SpecialRegistryFile : public RegistryTest,
+                            public ::testing::WithParamInterface<SpecialFile> {};
+
+// The start goes on with an empty registry at once, and the first save puts the file aside.
+TEST_P(SpecialRegistryFile, IsNotReadAndIsKeptAsideAtTheFirstSave) {
+  fs::create_directories(config_);
+  GetParam().make(file_);
+  const auto type = fs::symlink_status(file_).type();
+
+  CRegistry registry = CRegistry::load(file_);
+  EXPECT_FALSE(registry.readWhole());
+  EXPECT_FALSE(registry.openKey({"SOFTWARE"}));
+  ASSERT_TRUE(registry.createKey({"SOFTWARE", "New"}));
+  ASSERT_TRUE(registry.save());
+
+  EXPECT_EQ(fs::symlink_status(config_ / "registry.json.damaged").type(), type);
+  EXPECT_TRUE(CRegistry::load(file_).openKey({"SOFTWARE", "New"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SpecialRegistryFile,
+                         ::testing::Values(SpecialFile{"fifo",
+                                                       [](const fs::path& file) {
+                                                         ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+                                                       }},
+                                           SpecialFile{"link_to_dev_zero",
+                                                       [](const fs::path& file) {
+                                                         fs::create_symlink("/dev/zero", file);
+                                                       }},
+                                           SpecialFile{"of_300_MB",
+                                                       [](const fs::path& file) {
+                                                         std::ofstream{file};
+                                                         fs::resize_file(file, 300 << 20);
+                                                       }}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(RegistryTest, ASecondDamagedFileKeepsTheFirstCopy) {
   fs::create_directories(config_);
@@ -236,28 +300,6 @@ TEST_F(RegistryTest, TemporaryFileOfACrashedSaveIsIgnoredAndReplaced) {
   EXPECT_EQ(storedPort(CRegistry::load(file_)), std::optional<RegistryValue>(uint32_t{80}));
 }
 
-// The process may write little, as on a disk that fills up in the middle of the save.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limited = previous_;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    ::signal(SIGXFSZ, previousHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit previous_{};
-  sighandler_t previousHandler_;
-};
-
 TEST_F(RegistryTest, WriteThatFailsMidwayLeavesTheOldFileWhole) {
   saveRegistryWithPort(5150);
   const std::string before = contentOf(file_);
@@ -266,7 +308,7 @@ TEST_F(RegistryTest, WriteThatFailsMidwayLeavesTheOldFileWhole) {
   ASSERT_TRUE(registry.createKey({"SOFTWARE", "Kept"})->setValue("Port", uint32_t{80}));
   ASSERT_TRUE(registry.createKey({"SOFTWARE", "Big"})->setValue("Data", RegistryBinary(65536)));
   {
-    const FileSizeLimit limit(before.size() + 100);
+    const testing::FileSizeLimit limit(before.size() + 100);
     EXPECT_FALSE(registry.save());
   }
   EXPECT_EQ(contentOf(file_), before);

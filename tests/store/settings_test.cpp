@@ -1,9 +1,13 @@
 #include "store/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "support/temporary_folder.h"
@@ -79,6 +83,50 @@ TEST(SettingsTest, SnapshotsGoToTheSettingElseThePicturesFoldersZavo) {
   ::unsetenv("XDG_PICTURES_DIR");
   ::unsetenv("XDG_CONFIG_HOME");
   ::setenv("HOME", previousHome.c_str(), 1);
+}
+
+// Given or found by default, a file that is no settings file stops the start with its reason at
+// once, and stays as it was.
+TEST(SettingsTest, OnlyARegularFileOfReasonableSizeIsRead) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& file)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"fifo", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+       "not a regular file"},
+      {"link to /dev/zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+       "not a regular file"},
+      {"300 MB",
+       [](const fs::path& file) {
+         std::ofstream{file};
+         fs::resize_file(file, 300 << 20);
+       },
+       "larger than 1 MiB"},
+  };
+  for (const Case& c : cases) {
+    testing::TemporaryFolder config;
+    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    const fs::path file = Settings::configFolder() / "pocketeye.conf";
+    fs::create_directories(file.parent_path());
+    c.make(file);
+    const auto type = fs::symlink_status(file).type();
+    for (const std::optional<fs::path>& given :
+         {std::optional<fs::path>(file), std::optional<fs::path>()}) {
+      try {
+        Settings::load(given);
+        ADD_FAILURE() << c.what << " was read";
+      } catch (const SettingsError& error) {
+        EXPECT_NE(std::string(error.what()).find(file.string() + ": " + c.reason),
+                  std::string::npos)
+            << error.what();
+      }
+    }
+    EXPECT_EQ(fs::symlink_status(file).type(), type) << c.what;
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
 }
 
 TEST(SettingsTest, WhereToSetNamesTheFileAndTheVariable) {

@@ -1,10 +1,13 @@
 #include "textsession/text_session.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,10 +77,13 @@ class SessionRig {
   struct Options {
     int32_t serverSlot = kSlot;
     bool notificationWindow = true;
+    uint32_t sendTimeoutMs = CTextSession::kSendTimeoutMs;
   };
 
   SessionRig() : SessionRig(Options{}) {}
-  explicit SessionRig(Options options) {
+  explicit SessionRig(Options options)
+      : session_(
+            fontService(), [this] { return now_.load(); }, options.sendTimeoutMs) {
     guardReads(pair_.theirs);
     window_ = queue_.createWindow(recorder_);
     session_.setServerSlot(options.serverSlot);
@@ -176,7 +182,7 @@ class SessionRig {
   CMessageQueue queue_;
   RecordingWindow recorder_;
   WindowHandle window_;
-  CTextSession session_{fontService(), [this] { return now_.load(); }};
+  CTextSession session_;
 };
 
 const std::string kFullOsdHeaders =
@@ -439,6 +445,44 @@ TEST(TextSessionTest, TextLogoutSendsItsMessageAndClosesWithoutANotice) {
   EXPECT_EQ(rig.readMessage(), "") << "the connection is closed";
   EXPECT_TRUE(rig.drainPosts().empty());
   EXPECT_FALSE(rig.session().textLogout()) << "nothing left to send on";
+}
+
+// Probes without a look at their answers, until the session takes no more of them: its answers
+// have filled the connection and its send waits for room.
+void floodUntilTheSessionStopsReading(SessionRig& rig) {
+  std::string probes;
+  for (int i = 0; i < 64; ++i)
+    probes += kProbe;
+  std::size_t offset = 0;
+  while (true) {
+    const ssize_t sent = ::send(rig.recorderEnd(), probes.data() + offset, probes.size() - offset,
+                                MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent > 0) {
+      offset = (offset + static_cast<std::size_t>(sent)) % probes.size();
+      continue;
+    }
+    ASSERT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK) << std::strerror(errno);
+    pollfd room{rig.recorderEnd(), POLLOUT, 0};
+    if (::poll(&room, 1, 500) == 0) return;
+  }
+}
+
+TEST(TextSessionTest, ARecorderThatStopsReadingEndsTheSessionAsALostConnection) {
+  SessionRig rig({.sendTimeoutMs = 200});
+  floodUntilTheSessionStopsReading(rig);
+  EXPECT_EQ(rig.nextPost(), kicked(CTextSession::kNoticeConnectionLost));
+  EXPECT_EQ(rig.session().textThreadState(), TextSessionHandOver::ThreadState::kEnded);
+  EXPECT_FALSE(rig.session().textLogout()) << "no logout on a connection out of step";
+  EXPECT_TRUE(rig.drainPosts().empty());
+}
+
+TEST(TextSessionTest, ALogoutEndsASendThatTheRecorderDoesNotTake) {
+  // Only the logout can end this send in the test's time.
+  SessionRig rig({.sendTimeoutMs = 600000});
+  floodUntilTheSessionStopsReading(rig);
+  EXPECT_FALSE(rig.session().textLogout());
+  EXPECT_EQ(rig.session().textThreadState(), TextSessionHandOver::ThreadState::kNeverRun);
+  EXPECT_TRUE(rig.drainPosts().empty()) << "the end was the logout's own doing";
 }
 
 TEST(TextSessionTest, SessionThatNeverRanIsIdle) {

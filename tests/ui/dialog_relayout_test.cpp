@@ -3,6 +3,7 @@
 #include <string>
 
 #include "resources/dialog_template.h"
+#include "support/case_name.h"
 #include "support/headless_screen.h"
 #include "ui/dialog_relayout.h"
 #include "ui/skinned_frame.h"
@@ -98,7 +99,10 @@ TEST_P(DialogRelayoutAnonymousTest, TwoOrMoreItemsOfId0xFFFFFail) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, DialogRelayoutAnonymousTest,
                          ::testing::Values(AnonymousCase{1, true}, AnonymousCase{2, false},
-                                           AnonymousCase{3, false}));
+                                           AnonymousCase{3, false}),
+                         [](const auto& row) {
+                           return caseName(std::to_string(row.param.items) + " items");
+                         });
 
 }  // namespace
 }  // namespace pocketeye

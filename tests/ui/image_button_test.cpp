@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "support/case_name.h"
 #include "support/headless_screen.h"
 #include "ui/image_button.h"
 #include "ui/mode_image_button.h"
@@ -90,6 +91,16 @@ constexpr unsigned kFocus = ODS_FOCUS;
 constexpr unsigned kPressed = ODS_SELECTED;
 constexpr unsigned kDisabled = ODS_DISABLED;
 
+// "focus_pressed", or "plain" without a state.
+std::string stateWords(unsigned itemState) {
+  std::string words;
+  for (const auto& [flag, word] : {std::pair{kFocus, "focus"}, std::pair{kPressed, "pressed"},
+                                   std::pair{kDisabled, "disabled"}}) {
+    if ((itemState & flag) != 0) words += std::string(words.empty() ? "" : " ") + word;
+  }
+  return words.empty() ? "plain" : words;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     States, ImageButtonChoiceTest,
     ::testing::Values(
@@ -106,7 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{true, true, kFocus, Set::kChecked, CImageButton::kFocusImage},
         ChoiceCase{true, true, kPressed | kFocus, Set::kChecked, CImageButton::kPressedImage},
         // Checked but disabled: the checked set's disabled image.
-        ChoiceCase{true, true, kDisabled | kFocus, Set::kChecked, CImageButton::kDisabledImage}));
+        ChoiceCase{true, true, kDisabled | kFocus, Set::kChecked, CImageButton::kDisabledImage}),
+    [](const auto& row) {
+      return caseName(std::string(row.param.checkable ? "checkable " : "") +
+                      (row.param.checked ? "checked " : "") + stateWords(row.param.itemState));
+    });
 
 TEST_F(ImageButtonTest, SetCheckedRepaintsOnlyForAChange) {
   button.setChecked(false);
@@ -204,7 +219,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, ModeImageButtonChoiceTest,
                                            ModeCase{2, kFocus, ModeImage::kMode2Focus},
                                            ModeCase{1, kDisabled, ModeImage::kSetDisabled},
                                            ModeCase{2, kDisabled | kFocus, ModeImage::kSetDisabled},
-                                           ModeCase{7, kFocus, ModeImage::kSetFocus}));
+                                           ModeCase{7, kFocus, ModeImage::kSetFocus}),
+                         [](const auto& row) {
+                           return caseName("mode " + std::to_string(row.param.mode) + " " +
+                                           stateWords(row.param.itemState));
+                         });
 
 struct StretchCase {
   std::string name;

@@ -5,8 +5,10 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 #include "protocol/session_controller.h"
 #include "shell/shell.h"
 #include "store/settings.h"
+#include "support/case_name.h"
 #include "support/headless_screen.h"
 #include "support/modal_script.h"
 #include "support/temporary_folder.h"
@@ -77,7 +80,7 @@ class LoginDlgTest : public ::testing::Test {
     ServerList list;
     for (const ServerEntry& entry : entries)
       list.recordServer(entry);
-    ASSERT_TRUE(list.saveServerList());
+    ASSERT_TRUE(list.saveServerList().empty());
   }
 
   // Runs a login dialog; the steps run one after the other once it is up (each is queued when
@@ -211,6 +214,44 @@ TEST_F(LoginDlgTest, ASixthServerDropsTheOldestAndAStoredOneMovesToTheFront) {
               ElementsAre("10.0.0.3", "10.0.0.6", "10.0.0.5", "10.0.0.4", "10.0.0.2"));
 }
 
+struct StoreFailureCase {
+  const char* name;
+  const char* blocked;  // made a folder, in the configuration folder
+  const char* told;
+};
+
+class LoginDlgStoreFailureTest : public LoginDlgTest,
+                                 public ::testing::WithParamInterface<StoreFailureCase> {};
+
+TEST_P(LoginDlgStoreFailureTest, WhatCannotBeStoredIsToldAsTheDialogEnds) {
+  std::filesystem::create_directories(Settings::configFolder() / GetParam().blocked);
+  std::size_t shown = 0;
+  EXPECT_EQ(run({[this](CLoginDlg&) {
+                   fill({"192.0.2.1", "5150", "admin", "secret", true});
+                   connectAndDismiss();
+                 },
+                 [this, &shown](CLoginDlg&) {
+                   shown = messageBoxes().size();
+                   // The box that Exit is about to show.
+                   script_.when([this, &shown] { return messageBoxes().size() > shown; },
+                                [this] { screen_.key(VK_RETURN); });
+                 }}),
+            IDCANCEL);
+  const auto boxes = messageBoxes();
+  ASSERT_EQ(boxes.size(), shown + 1) << GetParam().name;
+  const std::string text = boxes.back()["text"];
+  EXPECT_EQ(text.rfind(GetParam().told, 0), 0U) << text;
+  EXPECT_EQ(boxes.back()["icon"], "error");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, LoginDlgStoreFailureTest,
+    ::testing::Values(StoreFailureCase{"list", "registry.json",
+                                       "Cannot store the list of recent recorders in "},
+                      StoreFailureCase{"password", "secret.key",
+                                       "Cannot store the password of admin at 192.0.2.1: "}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(LoginDlgTest, ExitAndClosingTheWindowEndWithCancel) {
   EXPECT_EQ(run({}), IDCANCEL);
   dialog_.emplace(session_, engine_, settings_);
@@ -251,6 +292,18 @@ TEST_P(LoginNavigationTest, DirectionKeysFollowTheTable) {
 constexpr Size kPortrait{480, 640};
 constexpr Size kLandscape{640, 480};
 
+// "portrait_address_down": the screen, the control and the key.
+std::string navigationName(const std::pair<Size, NavigationCase>& row) {
+  const std::map<int, const char*> controls = {
+      {CLoginDlg::kAddressId, "address"},   {CLoginDlg::kPortId, "port"},
+      {CLoginDlg::kPasswordId, "password"}, {CLoginDlg::kRememberId, "remember"},
+      {CLoginDlg::kConnectId, "connect"},   {CLoginDlg::kExitId, "exit"}};
+  const std::map<int, const char*> keys = {
+      {VK_LEFT, "left"}, {VK_RIGHT, "right"}, {VK_UP, "up"}, {VK_DOWN, "down"}};
+  return caseName(std::string(row.first == kPortrait ? "portrait " : "landscape ") +
+                  controls.at(row.second.from) + " " + keys.at(row.second.key));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     BothOrientations, LoginNavigationTest,
     ::testing::Values(
@@ -274,7 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{kLandscape,
                   NavigationCase{CLoginDlg::kConnectId, VK_LEFT, CLoginDlg::kAddressId}},
         std::pair{kLandscape, NavigationCase{CLoginDlg::kExitId, VK_UP, CLoginDlg::kConnectId}},
-        std::pair{kLandscape, NavigationCase{CLoginDlg::kExitId, VK_DOWN, CLoginDlg::kExitId}}));
+        std::pair{kLandscape, NavigationCase{CLoginDlg::kExitId, VK_DOWN, CLoginDlg::kExitId}}),
+    [](const auto& row) { return navigationName(row.param); });
 
 }  // namespace
 }  // namespace pocketeye

@@ -4,6 +4,7 @@
 
 #include "probe_dialog.h"
 #include "resources/dialog_template.h"
+#include "support/case_name.h"
 #include "support/headless_screen.h"
 #include "ui/skinned_frame.h"
 
@@ -76,7 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FullScreenCase{{640, 480}, 0, 10, 52, std::nullopt},
                       FullScreenCase{{480, 640}, CFullScreenDlg::kHideTaskBar, 10, 0, std::nullopt},
                       FullScreenCase{{320, 240}, CFullScreenDlg::kHideMenuBar, 9, 26, 240},
-                      FullScreenCase{{480, 640}, 13, 10, 0, 640}));
+                      FullScreenCase{{480, 640}, 13, 10, 0, 640}),
+    [](const auto& row) {
+      return caseName(caseName(row.param.screen) + " flags " + std::to_string(row.param.flags));
+    });
 
 TEST(SizeAwareDlgTest, OkDoesNothingAndCancelMinimises) {
   HeadlessScreen screen({480, 640});
@@ -202,7 +206,8 @@ TEST_P(SizeAwareScrollTest, LinesMoveByTheResolutionsStepAndASizeScrollsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, SizeAwareScrollTest,
-                         ::testing::Values(ScrollCase{{240, 320}, 21}, ScrollCase{{480, 640}, 43}));
+                         ::testing::Values(ScrollCase{{240, 320}, 21}, ScrollCase{{480, 640}, 43}),
+                         [](const auto& row) { return caseName(row.param.screen); });
 
 }  // namespace
 }  // namespace pocketeye

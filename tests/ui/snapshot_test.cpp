@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/file_size_limit.h"
 #include "support/jpeg_reader.h"
 #include "support/temporary_folder.h"
 #include "ui/jpeg_file.h"
@@ -99,12 +101,43 @@ TEST(JpegFileTest, FailuresAreResultsNotCrashes) {
   EXPECT_FALSE(writeJpegFile(folder.path() / "a.jpg", {}, 8, 8, 100));
   EXPECT_FALSE(writeJpegFile(folder.path() / "b.jpg", rgb, 0, 8, 100));
   EXPECT_FALSE(writeJpegFile(folder.path() / "c.jpg", rgb, 8, 9, 100)) << "too few bytes";
-  EXPECT_FALSE(writeJpegFile(folder.path() / "missing" / "d.jpg", rgb, 8, 8, 100));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "a.jpg"));
-  // A disk that is full makes libjpeg give up writing: caught, and false.
-  EXPECT_FALSE(
-      writeJpegFile("/dev/full", std::vector<uint8_t>(512 * 512 * 3, 0x40), 512, 512, 100));
   EXPECT_FALSE(CRgbImage(std::vector<uint8_t>(rgb), 8, 8).save(folder.path() / "e.png", "png"));
+}
+
+// Without a screen the user is told on the error output, in the box's words.
+std::string toldWhileWriting(const std::filesystem::path& file, int side) {
+  const std::vector<uint8_t> rgb(static_cast<std::size_t>(side * side * 3), 0x40);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(writeJpegFile(file, rgb, side, side, 100));
+  return ::testing::internal::GetCapturedStderr();
+}
+
+TEST(JpegFileTest, AFileThatCannotBeMadeIsToldAsCantOpen) {
+  testing::TemporaryFolder folder;
+  const auto file = folder.path() / "missing" / "d.jpg";
+  EXPECT_EQ(toldWhileWriting(file, 8), "JpegFile :\nCan't open " + file.string() + "\n");
+}
+
+// libjpeg gives up writing on a full disk: the user hears why, and the name keeps the picture
+// it had, never a cut one.
+TEST(JpegFileTest, AFullDiskIsToldAndLeavesTheFormerFileWhole) {
+  testing::TemporaryFolder folder;
+  const auto file = folder.path() / "Door.jpg";
+  const std::vector<uint8_t> first(8 * 8 * 3, 0x80);
+  ASSERT_TRUE(writeJpegFile(file, first, 8, 8, 100));
+  const auto before = std::filesystem::file_size(file);
+  std::string told;
+  {
+    const testing::FileSizeLimit fullDisk(4096);
+    told = toldWhileWriting(file, 512);
+  }
+  EXPECT_EQ(told.rfind("JpegFile :\nCan't write " + file.string() + ": ", 0), 0u) << told;
+  EXPECT_EQ(std::filesystem::file_size(file), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "no temporary file is left";
 }
 
 TEST(SafeFileNameTest, HostileNamesStayOneFileInTheFolder) {

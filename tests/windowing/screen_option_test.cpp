@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/case_name.h"
+
 namespace pocketeye {
 namespace {
 
@@ -26,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"240x", std::nullopt}, ScreenCase{"x320", std::nullopt},
                       ScreenCase{"240 x 320", std::nullopt}, ScreenCase{"240x320x2", std::nullopt},
                       ScreenCase{"", std::nullopt}, ScreenCase{"99999999999x320", std::nullopt},
-                      ScreenCase{"240*320", std::nullopt}));
+                      ScreenCase{"240*320", std::nullopt}),
+    [](const auto& row) { return caseName(row.param.text); });
 
 }  // namespace
 }  // namespace pocketeye

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/case_name.h"
 #include "windowing/window_messages.h"
 
 namespace pocketeye {
@@ -38,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{SDLK_TAB, VK_TAB}, KeyCase{SDLK_DELETE, VK_DELETE},
                       KeyCase{SDLK_HOME, VK_HOME}, KeyCase{SDLK_END, VK_END}, KeyCase{SDLK_a, 'A'},
                       KeyCase{SDLK_z, 'Z'}, KeyCase{SDLK_0, '0'}, KeyCase{SDLK_9, '9'},
-                      KeyCase{SDLK_r, 'R'}));
+                      KeyCase{SDLK_r, 'R'}),
+    [](const auto& row) {
+      return caseName(std::string("key ") + SDL_GetKeyName(row.param.sdlKey));
+    });
 
 TEST(SdlKeyTest, KeysWithoutACounterpartGiveNothing) {
   for (const SDL_Keycode key : {SDLK_F5, SDLK_CAPSLOCK, SDLK_KP_5, SDLK_PRINTSCREEN}) {

@@ -60,6 +60,29 @@ PictureSize snapshotSizeValue(const json& value, const std::string& path) {
   return pictureSizeValue(value, path, 1, kMaxSnapshotSide);
 }
 
+std::optional<uint8_t> hexDigit(char c) {
+  if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<uint8_t>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<uint8_t>(c - 'A' + 10);
+  return std::nullopt;
+}
+
+// Two hexadecimal digits a byte; a NUL or a line end would end the header, not the name.
+std::string nameBytesValue(const json& value, const std::string& path) {
+  const std::string text = bodyTextValue(value, path);
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+    const auto high = hexDigit(text[i]);
+    const auto low = hexDigit(text[i + 1]);
+    if (!high || !low) break;
+    bytes.push_back(static_cast<char>(*high << 4 | *low));
+  }
+  if (bytes.size() * 2 != text.size()) fail(path, "expected two hexadecimal digits a byte");
+  if (bytes.find_first_of(std::string_view("\0\r\n", 3)) != std::string::npos)
+    fail(path, "a NUL or a line end cannot be sent in a header");
+  return bytes;
+}
+
 }  // namespace
 
 CameraConfig readCameraConfig(const json& value, const std::string& path) {
@@ -70,6 +93,9 @@ CameraConfig readCameraConfig(const json& value, const std::string& path) {
       integerValue<int32_t>(requiredMember(value, path, "channel"), memberPath(path, "channel"));
   assignIfPresent(value, path, "type", camera.type, fullRangeInteger<int32_t>);
   assignIfPresent(value, path, "name", camera.name, textValue);
+  optionalMember(value, path, "nameBytes", [&](const json& v, const std::string& p) {
+    camera.nameBytes = nameBytesValue(v, p);
+  });
   assignIfPresent(value, path, "model", camera.model, textValue);
   assignIfPresent(value, path, "ptz", camera.ptz, flagValue);
   // Before the profiles, whose streams start from it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,8 @@ struct CameraConfig {
   int32_t channel = 0;
   int32_t type = 0;
   std::string name;
+  // Bytes sent as the name in place of it, whatever the code page: for names that are no text.
+  std::optional<std::string> nameBytes;
   std::string model;
   bool ptz = false;
   std::vector<StreamProfileConfig> profiles;

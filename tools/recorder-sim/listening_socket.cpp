@@ -58,9 +58,16 @@ bool isResourceShortage(int error) {
 
 }  // namespace
 
-ListeningSocket::ListeningSocket(uint16_t port)
+ListeningSocket::ListeningSocket(uint16_t port, std::optional<int> receiveBufferBytes)
     : handle_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP)) {
   if (handle_ < 0) throwErrno("socket");
+  // Before listen, so that the window offered in the handshake follows it.
+  if (receiveBufferBytes && ::setsockopt(handle_, SOL_SOCKET, SO_RCVBUF, &*receiveBufferBytes,
+                                         sizeof(*receiveBufferBytes)) != 0) {
+    const int error = errno;
+    ::close(handle_);
+    throw std::system_error(error, std::generic_category(), "SO_RCVBUF");
+  }
   const auto bound = listenOnLoopback(handle_, port);
   if (!bound) {
     const int error = errno;

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace pocketeye::recorder_sim {
 
 // A TCP socket listening on 127.0.0.1 only.
 class ListeningSocket {
  public:
-  // Port 0 picks a free port. Throws std::system_error when it cannot listen there.
-  explicit ListeningSocket(uint16_t port);
+  // Port 0 picks a free port. Throws std::system_error when it cannot listen there. A receive
+  // buffer size, when given, is every accepted connection's from its first byte on.
+  explicit ListeningSocket(uint16_t port, std::optional<int> receiveBufferBytes = std::nullopt);
   ~ListeningSocket();
   ListeningSocket(const ListeningSocket&) = delete;
   ListeningSocket& operator=(const ListeningSocket&) = delete;

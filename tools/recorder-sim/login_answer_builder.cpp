@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "base/code_page.h"
 #include "base/time_zone_record.h"
 #include "protocol/framing.h"
 #include "protocol/server_version.h"
@@ -66,9 +67,10 @@ void LoginAnswerBuilder::addVersion1Cameras(ZaspAnswer& answer) const {
   const auto& cameras = config_.cameras;
   answer.add("Channel-Numbers",
              packed(cameras, [](const CameraConfig& c) { return std::to_string(c.channel); }));
-  addCameraName(answer, "Camera-Names", packed(cameras, [](const CameraConfig& c) {
-                  return c.name.empty() ? std::string(kEmptyNameToken) : c.name;
-                }));
+  answer.addBytes("Camera-Names", packed(cameras, [this](const CameraConfig& c) {
+                    const std::string name = nameOnTheWire(c);
+                    return name.empty() ? std::string(kEmptyNameToken) : name;
+                  }));
   answer.add("Camera-Models", packed(cameras, [](const CameraConfig& c) { return c.model; }));
   answer.add("Camera-PTZs",
              packed(cameras, [](const CameraConfig& c) { return std::string(c.ptz ? "1" : "0"); }));
@@ -83,7 +85,7 @@ void LoginAnswerBuilder::addVersion2Cameras(ZaspAnswer& answer) const {
     answer.add(indexed("Channel-Numbers_", i), camera.channel);
     answer.add(indexed("Camera-ID_", i), camera.id);
     answer.add(indexed("Camera-Type_", i), camera.type);
-    addCameraName(answer, indexed("Camera-Names_", i), camera.name);
+    answer.addBytes(indexed("Camera-Names_", i), nameOnTheWire(camera));
     answer.add(indexed("Camera-Models_", i), camera.model);
     answer.add(indexed("Camera-PTZs_", i), camera.ptz ? 1 : 0);
   }
@@ -103,12 +105,10 @@ void LoginAnswerBuilder::addTimeZone(ZaspAnswer& answer) const {
   answer.setBody(std::vector<uint8_t>(record.begin(), record.end()));
 }
 
-void LoginAnswerBuilder::addCameraName(ZaspAnswer& answer, const std::string& name,
-                                       const std::string& value) const {
-  if (config_.serverType.find(kPetrelServerType) != std::string::npos)
-    answer.addUtf8(name, value);
-  else
-    answer.add(name, value);
+std::string LoginAnswerBuilder::nameOnTheWire(const CameraConfig& camera) const {
+  if (camera.nameBytes) return *camera.nameBytes;
+  if (config_.serverType.find(kPetrelServerType) != std::string::npos) return camera.name;
+  return toDeviceText(camera.name);
 }
 
 }  // namespace pocketeye::recorder_sim

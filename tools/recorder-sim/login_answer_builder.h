@@ -26,7 +26,9 @@ class LoginAnswerBuilder {
   void addCapabilities(ZaspAnswer& answer) const;
   void addTimeZone(ZaspAnswer& answer) const;
   // A Petrel sends camera names as UTF-8 bytes; every other text is in the code page.
-  void addCameraName(ZaspAnswer& answer, const std::string& name, const std::string& value) const;
+  // The name as the wire carries it: the configured bytes as they are, UTF-8 for a Petrel, else
+  // the code page's bytes.
+  std::string nameOnTheWire(const CameraConfig& camera) const;
 
   const RecorderConfig& config_;
 };

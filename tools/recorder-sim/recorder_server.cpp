@@ -27,8 +27,8 @@ RecorderServer::~RecorderServer() {
   stop();
 }
 
-uint16_t RecorderServer::start(uint16_t port) {
-  listener_ = std::make_unique<ListeningSocket>(port);
+uint16_t RecorderServer::start(uint16_t port, std::optional<int> receiveBufferBytes) {
+  listener_ = std::make_unique<ListeningSocket>(port, receiveBufferBytes);
   acceptThread_ = std::thread([this] { acceptLoop(); });
   return listener_->port();
 }

@@ -39,8 +39,9 @@ class RecorderServer {
   RecorderServer& operator=(const RecorderServer&) = delete;
 
   // Listens on 127.0.0.1 (port 0: a free port) and starts accepting; returns the port.
-  // Throws std::system_error when it cannot listen. Call it once.
-  uint16_t start(uint16_t port);
+  // Throws std::system_error when it cannot listen. Call it once. A receive buffer size, when
+  // given, is that of every connection.
+  uint16_t start(uint16_t port, std::optional<int> receiveBufferBytes = std::nullopt);
   // Idempotent; when it returns no thread of the server runs.
   void stop();
 

@@ -30,7 +30,11 @@ RecorderSimulator::RecorderSimulator(RecorderConfig config, RequestLog& log)
 uint16_t RecorderSimulator::start(uint16_t port) {
   // The outage is timed from here; no connection is served before.
   outage_.startClock(MediaOutage::Clock::now());
-  return server_.start(port);
+  // A text channel that stops reading needs its small buffer from the handshake on: a window
+  // offered then stays open.
+  const auto& stopReading = config_.textSession.stopReading;
+  return server_.start(port,
+                       stopReading ? std::optional(stopReading->receiveBufferBytes) : std::nullopt);
 }
 
 void RecorderSimulator::stop() {

@@ -120,13 +120,29 @@ ScriptedMessage stepValue(const json& value, const std::string& path) {
   return step;
 }
 
+StopReadingConfig stopReadingValue(const json& value, const std::string& path) {
+  constexpr int64_t kSmallestBuffer = 256;
+  constexpr int64_t kLargestBuffer = 1024 * 1024;
+  requireObject(value, path);
+  requireKnownKeys(value, path, {"atMs", "receiveBufferBytes"});
+  StopReadingConfig stop;
+  stop.atMs = integerValue<uint32_t>(requiredMember(value, path, "atMs"), memberPath(path, "atMs"));
+  optionalMember(value, path, "receiveBufferBytes", [&](const json& v, const std::string& p) {
+    stop.receiveBufferBytes = integerValue<int32_t>(v, p, kSmallestBuffer, kLargestBuffer);
+  });
+  return stop;
+}
+
 }  // namespace
 
 TextSessionConfig readTextSessionConfig(const json& value, const std::string& path) {
   requireObject(value, path);
-  requireKnownKeys(value, path, {"ackKeepAlive", "script"});
+  requireKnownKeys(value, path, {"ackKeepAlive", "script", "stopReading"});
   TextSessionConfig session;
   assignIfPresent(value, path, "ackKeepAlive", session.ackKeepAlive, flagValue);
+  optionalMember(value, path, "stopReading", [&](const json& v, const std::string& p) {
+    session.stopReading = stopReadingValue(v, p);
+  });
   optionalMember(value, path, "script", [&](const json& v, const std::string& p) {
     session.script = listValue<ScriptedMessage>(v, p, stepValue);
   });

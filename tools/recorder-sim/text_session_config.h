@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,11 +24,21 @@ struct ScriptedMessage {
   std::string body;
 };
 
+// A recorder that stops reading the channel while it pushes messages that need an answer, so
+// that the client's answers back up until its sends find no room.
+struct StopReadingConfig {
+  static constexpr int32_t kDefaultReceiveBufferBytes = 4096;
+
+  uint32_t atMs = 0;  // after the login answer went out
+  int32_t receiveBufferBytes = kDefaultReceiveBufferBytes;
+};
+
 // What the recorder does on the login connection it keeps for the pushed-text channel.
 struct TextSessionConfig {
   bool ackKeepAlive = true;
   // In time order; steps at the same time keep the order of the file.
   std::vector<ScriptedMessage> script;
+  std::optional<StopReadingConfig> stopReading;
 };
 
 TextSessionConfig readTextSessionConfig(const nlohmann::json& value, const std::string& path);

@@ -13,7 +13,8 @@ class CTcpSocket;
 namespace pocketeye::recorder_sim {
 
 // The recorder's side of the pushed-text channel on a kept login connection: logs every message
-// of the client, acknowledges keep-alives, and pushes the script's messages at their times.
+// of the client, acknowledges keep-alives, and pushes the script's messages at their times; or,
+// from the time the configuration says, stops reading while it pushes.
 class TextSessionServer {
  public:
   // Bodies past this size cannot be a message of the client's: the connection is dropped.
@@ -31,6 +32,8 @@ class TextSessionServer {
   bool receive(RequestContext& context, uint32_t session) const;
   // False when the step ends the channel.
   bool push(RequestContext& context, const ScriptedMessage& step, uint32_t session) const;
+  // Reads nothing more and pushes until the client closes the channel or the recorder stops.
+  void pushWithoutReading(RequestContext& context, uint32_t session) const;
   void send(RequestContext& context, const TextMessage& message, uint32_t session) const;
 
   const TextSessionConfig& config_;

@@ -31,8 +31,8 @@ void ZaspAnswer::add(std::string_view name, int64_t value) {
   add(name, std::to_string(value));
 }
 
-void ZaspAnswer::addUtf8(std::string_view name, std::string_view value) {
-  addLine(toDeviceText(name), value);
+void ZaspAnswer::addBytes(std::string_view name, std::string_view deviceValue) {
+  addLine(toDeviceText(name), deviceValue);
 }
 
 void ZaspAnswer::setBody(std::vector<uint8_t> body) {

@@ -18,8 +18,8 @@ class ZaspAnswer {
 
   void add(std::string_view name, std::string_view value);
   void add(std::string_view name, int64_t value);
-  // The value's UTF-8 bytes go out as they are, whatever the code page.
-  void addUtf8(std::string_view name, std::string_view value);
+  // The value's bytes go out as they are, whatever the code page.
+  void addBytes(std::string_view name, std::string_view deviceValue);
   void setBody(std::vector<uint8_t> body);
 
   // The status this answer reports, for the request log.

@@ -78,7 +78,7 @@ const std::vector<SampleText> kIoTexts{{1086, "Door contact"}, {1087, "Window"},
 
 const std::string kServerInformation =
     "Server Information\r\nAddress: 192.168.1.10\r\nPort: 5150\r\n\r\nClient Information\r\n"
-    "Username: admin\r\nCamera Count: 16\r\nI/O Count: 2\r\nVersion: 1.2.0\r\n";
+    "Username: admin\r\nCamera Count: 16\r\nI/O Count: 2\r\nVersion: " POCKETEYE_VERSION "\r\n";
 
 DialogSkin dialog(int id, const char* name, int portrait, int landscape, unsigned flags,
                   bool hasMenuBar) {

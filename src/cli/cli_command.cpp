@@ -1,0 +1,28 @@
+#include "cli/cli_command.h"
+
+#include "base/command_line.h"
+
+namespace pocketeye {
+
+CLI::Option* addCameraIndex(CLI::App& command, std::size_t& index) {
+  return command.add_option("INDEX", index, "camera, counted from 0 as probe lists them")
+      ->required()
+      ->type_name("")
+      ->check(CCommandLine::wholeNumber(kMaxCount));
+}
+
+CLI::Option* addSeconds(CLI::App& command, int64_t& seconds, int64_t byDefault) {
+  return command
+      .add_option("--seconds", seconds,
+                  "how long to play, " + std::to_string(byDefault) + " s when not given")
+      ->type_name("S")
+      ->check(CCommandLine::wholeNumber(kMaxCount));
+}
+
+CLI::Option* addProfile(CLI::App& command, std::optional<std::string>& profile) {
+  return command
+      .add_option("--profile", profile, "Minimum (the default), Low or one the camera lists")
+      ->type_name("NAME");
+}
+
+}  // namespace pocketeye
