@@ -372,7 +372,7 @@ bool CChannelEngine::makeRoomFor(const ConnectRequest& request) {
   ChannelRecord& slot = record(request.channel);
   if (!slot.inUse) return true;
   if (slot.session && !slot.session->takeBreakNotice()) return false;
-  closeChannel(request.channel, !request.noWait);
+  closeChannelHeld(request.channel, !request.noWait);
   return true;
 }
 
@@ -406,8 +406,13 @@ void CChannelEngine::placeOnWall(int32_t channel) {
 int32_t CChannelEngine::closeChannel(int32_t channel, bool removeFromWall) {
   if (!isChannel(channel)) return CConnectWorker::kCloseSkipped;
   MutexLock channels(channelMutex_);
+  closeChannelHeld(channel, removeFromWall);
+  return CConnectWorker::kCloseSkipped;
+}
+
+void CChannelEngine::closeChannelHeld(int32_t channel, bool removeFromWall) {
   ChannelRecord& slot = record(channel);
-  if (!slot.inUse || !slot.session) return CConnectWorker::kCloseSkipped;
+  if (!slot.inUse || !slot.session) return;
   // The session goes before the display lock is taken: its decoder may be waiting for it.
   slot.reset();
   MutexLock display(displayMutex_);
@@ -416,7 +421,6 @@ int32_t CChannelEngine::closeChannel(int32_t channel, bool removeFromWall) {
     wall_.removeChannel(channel);
     markRepaint();
   }
-  return CConnectWorker::kCloseSkipped;
 }
 
 void CChannelEngine::closeAllChannels() {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "base/recursive_mutex.h"
+#include "base/mutex.h"
 #include "base/worker_thread.h"
 #include "media/channel_record.h"
 #include "media/connect_worker.h"
@@ -186,6 +186,7 @@ class CChannelEngine : public CWorkerThread {
   // Connect worker thread.
   int32_t openChannel(const ConnectRequest& request);
   int32_t closeChannel(int32_t channel, bool removeFromWall);
+  void closeChannelHeld(int32_t channel, bool removeFromWall) REQUIRES(channelMutex_);
   std::unique_ptr<CStreamSession> makeSession(const ConnectRequest& request);
   // False when the channel is open and healthy.
   bool makeRoomFor(const ConnectRequest& request) REQUIRES(channelMutex_);
@@ -213,15 +214,16 @@ class CChannelEngine : public CWorkerThread {
                                     bool video);
   void markRepaint() { repaintDue_ = true; }
 
-  // The channel lock; recursive, as reopening closes inside it.
-  RecursiveMutex channelMutex_;
+  // The channel lock.
+  Mutex channelMutex_;
   std::array<ChannelRecord, kChannelCount> records_ GUARDED_BY(channelMutex_){};
   WindowHandle notifyWindow_ GUARDED_BY(channelMutex_);
   std::string clientGuid_ GUARDED_BY(channelMutex_);
   CStatusPictures statusPictures_ GUARDED_BY(channelMutex_);
 
-  // The display lock; recursive, so that an overlay hook may ask for picture sizes.
-  RecursiveMutex displayMutex_;
+  // The display lock. An overlay hook, called under it, draws from the paint's layout and takes
+  // it no more.
+  Mutex displayMutex_;
   CVideoWall wall_ GUARDED_BY(displayMutex_);
   WindowHandle videoWindow_ GUARDED_BY(displayMutex_);
   PictureObserver pictureObserver_ GUARDED_BY(displayMutex_);

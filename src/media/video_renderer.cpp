@@ -252,7 +252,7 @@ const CDibSection* CVideoRenderer::surfaceOf(int channel) const {
   return isChannel(channel) ? channelSurfaces_[static_cast<std::size_t>(channel)].get() : nullptr;
 }
 
-bool CVideoRenderer::PaintedLayout::matches(const Cells& cells) const {
+bool CVideoRenderer::PaintedLayout::matches(const WallLayout& cells) const {
   return selected == cells.selected && std::ranges::equal(channels, cells.channels) &&
          std::ranges::equal(rects, cells.rects) && std::ranges::equal(sources, cells.sources);
 }
@@ -263,8 +263,8 @@ void CVideoRenderer::paint(std::span<const int> channels, std::span<const Rect> 
   const std::size_t count = std::min({channels.size(), cellRects.size(), sourceRects.size()});
   const bool hasSelected =
       !fullScreen_ && selectedCell >= 0 && static_cast<std::size_t>(selectedCell) < count;
-  const Cells cells{channels.first(count), cellRects.first(count), sourceRects.first(count),
-                    hasSelected ? selectedCell : -1};
+  const WallLayout cells{channels.first(count), cellRects.first(count), sourceRects.first(count),
+                         hasSelected ? selectedCell : -1};
   CDamageRegion changed = changedSinceLastPaint(cells);
   const Rect whole = backBuffer_->bounds();
   // Handed over only when the wall changed all over by itself: a buffer given back holds an
@@ -281,7 +281,7 @@ void CVideoRenderer::paint(std::span<const int> channels, std::span<const Rect> 
     if (!coveredByPicture(cells, area)) clearArea(area);
     drawCells(cells, area);
   }
-  drawOverlay(changed);
+  drawOverlay(cells, changed);
   unpresented_.add(changed);
   present(handOver);
   advancePictures();
@@ -291,7 +291,7 @@ void CVideoRenderer::paint(std::span<const int> channels, std::span<const Rect> 
   painted_.selected = cells.selected;
 }
 
-CDamageRegion CVideoRenderer::changedSinceLastPaint(const Cells& cells) const {
+CDamageRegion CVideoRenderer::changedSinceLastPaint(const WallLayout& cells) const {
   CDamageRegion changed;
   if (wholeStale_ || !painted_.matches(cells)) {
     changed.add(backBuffer_->bounds());
@@ -315,12 +315,12 @@ CDamageRegion CVideoRenderer::changedSinceLastPaint(const Cells& cells) const {
 }
 
 // In full-screen mode every cell covers the whole back buffer.
-Rect CVideoRenderer::placeOf(const Cells& cells, std::size_t cell) const {
+Rect CVideoRenderer::placeOf(const WallLayout& cells, std::size_t cell) const {
   return fullScreen_ ? backBuffer_->bounds() : cells.rects[cell];
 }
 
 // The cells in drawing order, the selected one last so that it lies on top.
-void CVideoRenderer::drawCells(const Cells& cells, const Rect& area) {
+void CVideoRenderer::drawCells(const WallLayout& cells, const Rect& area) {
   const auto drawAt = [&](std::size_t cell) {
     const CDibSection* picture = surfaceOf(cells.channels[cell]);
     if (picture != nullptr) drawCell(*picture, placeOf(cells, cell), cells.sources[cell], area);
@@ -331,7 +331,7 @@ void CVideoRenderer::drawCells(const Cells& cells, const Rect& area) {
   if (cells.selected >= 0) drawAt(static_cast<std::size_t>(cells.selected));
 }
 
-bool CVideoRenderer::coveredByPicture(const Cells& cells, const Rect& area) const {
+bool CVideoRenderer::coveredByPicture(const WallLayout& cells, const Rect& area) const {
   for (std::size_t cell = 0; cell < cells.channels.size(); ++cell) {
     const CDibSection* picture = surfaceOf(cells.channels[cell]);
     if (picture != nullptr && !cells.sources[cell].intersect(picture->bounds()).empty() &&
@@ -358,12 +358,12 @@ void CVideoRenderer::drawCell(const CDibSection& picture, const Rect& cellRect,
   stretch565(picture, from, *backBuffer_, cellRect, area);
 }
 
-void CVideoRenderer::drawOverlay(CDamageRegion& changed) {
+void CVideoRenderer::drawOverlay(const WallLayout& cells, CDamageRegion& changed) {
   overlayDrawn_.clear();
   if (!drawHook_) return;
   CDeviceContext context(backBuffer_.get());
   context.recordDrawing(&overlayDrawn_);
-  drawHook_(context);
+  drawHook_(context, cells);
   changed.add(overlayDrawn_);
 }
 

@@ -11,6 +11,7 @@
 #include "gfx/device_context.h"
 #include "gfx/dib_section.h"
 #include "gfx/drawing_rect.h"
+#include "media/wall_layout.h"
 #include "windowing/video_presenter.h"
 #include "windowing/window_handle.h"
 
@@ -36,7 +37,8 @@ class CVideoRenderer {
  public:
   static constexpr int kChannelCount = 64;
 
-  using DrawHook = std::function<void(CDeviceContext&)>;
+  // Draws over the composed cells of a paint, as its layout places them.
+  using DrawHook = std::function<void(CDeviceContext&, const WallLayout&)>;
   using ReleaseHook = std::function<void()>;
 
   explicit CVideoRenderer(VideoPresenter& presenter);
@@ -93,13 +95,6 @@ class CVideoRenderer {
   void setReleaseHook(ReleaseHook hook) { releaseHook_ = std::move(hook); }
 
  private:
-  // What one paint composes.
-  struct Cells {
-    std::span<const int> channels;
-    std::span<const Rect> rects;
-    std::span<const Rect> sources;
-    int selected = -1;  // -1 or an index of rects
-  };
   // The layout the back buffer shows, to tell a paint what it must draw again.
   struct PaintedLayout {
     std::vector<int> channels;
@@ -107,23 +102,23 @@ class CVideoRenderer {
     std::vector<Rect> sources;
     int selected = -1;
 
-    bool matches(const Cells& cells) const;
+    bool matches(const WallLayout& cells) const;
   };
 
   bool createBackBuffer();
   void releaseSurfaces();
-  CDamageRegion changedSinceLastPaint(const Cells& cells) const;
-  void drawCells(const Cells& cells, const Rect& area);
+  CDamageRegion changedSinceLastPaint(const WallLayout& cells) const;
+  void drawCells(const WallLayout& cells, const Rect& area);
   // Whether a picture will cover all of the area, which then needs no clearing.
-  bool coveredByPicture(const Cells& cells, const Rect& area) const;
-  Rect placeOf(const Cells& cells, std::size_t cell) const;
+  bool coveredByPicture(const WallLayout& cells, const Rect& area) const;
+  Rect placeOf(const WallLayout& cells, std::size_t cell) const;
   void clearArea(const Rect& area);
   // After a paint: held-back pictures move up, the others count as shown.
   void advancePictures();
   const CDibSection* surfaceOf(int channel) const;
   void drawCell(const CDibSection& picture, const Rect& cellRect, const Rect& sourceRect,
                 const Rect& area);
-  void drawOverlay(CDamageRegion& changed);
+  void drawOverlay(const WallLayout& cells, CDamageRegion& changed);
   void present(bool handOver);
   void warn(const char* text) const;
   static bool isChannel(int channel) { return channel >= 0 && channel < kChannelCount; }

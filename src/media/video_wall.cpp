@@ -10,7 +10,7 @@
 namespace pocketeye {
 namespace {
 
-using Lock = MutexLock<RecursiveMutex>;
+using Lock = MutexLock<Mutex>;
 
 // Cell size as a share of the window, and how much larger the selected cell is, per mode.
 constexpr std::array<float, CVideoWall::kModeCount> kCellShare = {1.0F, 0.5F, 0.33333334F, 0.25F};
@@ -144,19 +144,19 @@ void CVideoWall::setPage(int page) {
   const Lock lock(mutex_);
   page_ = page;
   showChannels(page * cellCount(mode_));
-  refreshSelection();
-  paint();
+  refreshSelectionHeld();
+  paintHeld();
 }
 
 void CVideoWall::nextPage() {
   const Lock lock(mutex_);
-  if (!hasNextPage()) return;
+  if (!hasNextPageHeld()) return;
   shiftPage(1);
 }
 
 void CVideoWall::prevPage() {
   const Lock lock(mutex_);
-  if (!hasPrevPage()) return;
+  if (page_ <= 0) return;
   shiftPage(-1);
 }
 
@@ -169,12 +169,16 @@ void CVideoWall::shiftPage(int direction) {
     int& channel = grid.channels[static_cast<std::size_t>(cell)];
     if (channel != kNoChannel) channel = std::max(channel + shift, kNoChannel);
   }
-  refreshSelection();
-  paint();
+  refreshSelectionHeld();
+  paintHeld();
 }
 
 bool CVideoWall::hasNextPage() const {
   const Lock lock(mutex_);
+  return hasNextPageHeld();
+}
+
+bool CVideoWall::hasNextPageHeld() const {
   return page_ < static_cast<double>(channelCount_) / cellCount(mode_) - 1.0;
 }
 
@@ -212,13 +216,21 @@ int CVideoWall::placedCount() const {
 
 int CVideoWall::channelAtCell(int cell) const {
   const Lock lock(mutex_);
+  return channelAtCellHeld(cell);
+}
+
+int CVideoWall::channelAtCellHeld(int cell) const {
   if (cell < 0 || cell >= cellCount(mode_)) return kNoChannel;
   return grids_[static_cast<std::size_t>(mode_)].channels[static_cast<std::size_t>(cell)];
 }
 
 int CVideoWall::cellOfChannel(int channel) const {
-  if (channel < 0) return kNoCell;
   const Lock lock(mutex_);
+  return cellOfChannelHeld(channel);
+}
+
+int CVideoWall::cellOfChannelHeld(int channel) const {
+  if (channel < 0) return kNoCell;
   const Grid& grid = grids_[static_cast<std::size_t>(mode_)];
   for (int cell = 0; cell < cellCount(mode_); ++cell) {
     if (grid.channels[static_cast<std::size_t>(cell)] == channel) return cell;
@@ -261,6 +273,10 @@ void CVideoWall::clearCells() {
 
 void CVideoWall::select(int cell) {
   const Lock lock(mutex_);
+  selectHeld(cell);
+}
+
+void CVideoWall::selectHeld(int cell) {
   layOutMode(mode_);
   if (cell < 0 || cell >= cellCount(mode_)) {
     selectedCell_ = kNoCell;
@@ -272,13 +288,17 @@ void CVideoWall::select(int cell) {
 
 void CVideoWall::refreshSelection() {
   const Lock lock(mutex_);
-  select(showsSelectableChannel(selectedCell_) ? selectedCell_ : kNoCell);
+  refreshSelectionHeld();
+}
+
+void CVideoWall::refreshSelectionHeld() {
+  selectHeld(showsSelectableChannel(selectedCell_) ? selectedCell_ : kNoCell);
 }
 
 void CVideoWall::selectAt(int x, int y) {
   const Lock lock(mutex_);
   const int cell = hitCell(x, y);
-  select(showsSelectableChannel(cell) ? cell : kNoCell);
+  selectHeld(showsSelectableChannel(cell) ? cell : kNoCell);
 }
 
 int CVideoWall::selectedCell() const {
@@ -287,7 +307,7 @@ int CVideoWall::selectedCell() const {
 }
 
 bool CVideoWall::showsSelectableChannel(int cell) const {
-  const int channel = channelAtCell(cell);
+  const int channel = channelAtCellHeld(cell);
   return channel >= 0 && channel < channelCount_;
 }
 
@@ -359,7 +379,7 @@ void CVideoWall::rezoom(int channel, float newZoom) {
   shown.pan.y += halfUp(static_cast<double>(heightChange) * 0.5);
   shown.zoom = newZoom;
   clampPan(shown);
-  paint();
+  paintHeld();
 }
 
 void CVideoWall::savePan(int channel) {
@@ -370,7 +390,7 @@ void CVideoWall::savePan(int channel) {
 
 void CVideoWall::panBy(int channel, int dx, int dy) {
   const Lock lock(mutex_);
-  const int cell = cellOfChannel(channel);
+  const int cell = cellOfChannelHeld(channel);
   if (cell == kNoCell || !isChannel(channel)) return;
   ChannelView& shown = view(channel);
   const Rect& rect = grids_[static_cast<std::size_t>(mode_)].rects[static_cast<std::size_t>(cell)];
@@ -386,8 +406,12 @@ void CVideoWall::panBy(int channel, int dx, int dy) {
 }
 
 void CVideoWall::resetZoom(int channel) {
-  if (!isChannel(channel)) return;
   const Lock lock(mutex_);
+  resetZoomHeld(channel);
+}
+
+void CVideoWall::resetZoomHeld(int channel) {
+  if (!isChannel(channel)) return;
   ChannelView& shown = view(channel);
   shown.zoom = 1.0F;
   shown.pan = {};
@@ -398,7 +422,7 @@ void CVideoWall::releaseAll() {
   const Lock lock(mutex_);
   renderer_.releaseAll();
   for (int channel = 0; channel < kChannelCount; ++channel)
-    resetZoom(channel);
+    resetZoomHeld(channel);
 }
 
 float CVideoWall::zoom(int channel) const {
@@ -414,8 +438,12 @@ Point CVideoWall::pan(int channel) const {
 }
 
 Rect CVideoWall::shownPart(int channel) const {
-  if (!isChannel(channel)) return {};
   const Lock lock(mutex_);
+  return shownPartHeld(channel);
+}
+
+Rect CVideoWall::shownPartHeld(int channel) const {
+  if (!isChannel(channel)) return {};
   const ChannelView& shown = view(channel);
   if (!shown.live) return {0, 0, shown.picture.cx, shown.picture.cy};
   const Size visible = visibleSize(shown);
@@ -446,6 +474,10 @@ void CVideoWall::followPictureSize(ChannelView& shown) {
 
 void CVideoWall::paint() {
   const Lock lock(mutex_);
+  paintHeld();
+}
+
+void CVideoWall::paintHeld() {
   if (!renderer_.isReady()) return;
   const int cells = cellCount(mode_);
   const Grid& grid = grids_[static_cast<std::size_t>(mode_)];
@@ -456,7 +488,7 @@ void CVideoWall::paint() {
     channels[cell] = isChannel(channel) ? channel : kNoChannel;
     if (channels[cell] == kNoChannel) continue;
     if (view(channel).live) followPictureSize(view(channel));
-    sources[cell] = shownPart(channel);
+    sources[cell] = shownPartHeld(channel);
   }
   const auto count = static_cast<std::size_t>(cells);
   renderer_.paint(std::span(channels).first(count), std::span(grid.rects).first(count),

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "base/recursive_mutex.h"
+#include "base/mutex.h"
 #include "gfx/drawing_rect.h"
 #include "media/video_renderer.h"
 #include "windowing/video_presenter.h"
@@ -90,8 +90,9 @@ class CVideoWall {
   // Whether a picture is still to be painted (one held back behind another, say).
   bool hasUnpaintedPicture() const;
 
-  // The draw hook is called with a context on the back buffer on every paint (under the wall's
-  // lock, which the hook may take again); the release hook whenever the renderer's surfaces go.
+  // The draw hook is called with a context on the back buffer and the paint's layout on every
+  // paint, under the wall's lock: it draws from the layout and asks the wall nothing. The release
+  // hook is called whenever the renderer's surfaces go.
   void setOverlayHooks(CVideoRenderer::DrawHook draw, CVideoRenderer::ReleaseHook release);
   // The renderer's picture of a channel, read under the wall's lock.
   int pictureWidth(int channel) const;
@@ -114,7 +115,15 @@ class CVideoWall {
     std::array<int, kMaxCells> channels{};
   };
 
-  // All under the wall lock.
+  // All under the wall lock; the public calls of the same names take it and call these.
+  void selectHeld(int cell) REQUIRES(mutex_);
+  void refreshSelectionHeld() REQUIRES(mutex_);
+  void paintHeld() REQUIRES(mutex_);
+  int channelAtCellHeld(int cell) const REQUIRES(mutex_);
+  int cellOfChannelHeld(int channel) const REQUIRES(mutex_);
+  Rect shownPartHeld(int channel) const REQUIRES(mutex_);
+  bool hasNextPageHeld() const REQUIRES(mutex_);
+  void resetZoomHeld(int channel) REQUIRES(mutex_);
   bool computeRects(Size client) REQUIRES(mutex_);
   void layOutMode(int mode) REQUIRES(mutex_);
   void enlarge(int cell) REQUIRES(mutex_);
@@ -136,10 +145,9 @@ class CVideoWall {
   static bool isChannel(int channel) { return channel >= 0 && channel < kChannelCount; }
 
   VideoPresenter& presenter_;
-  // The wall lock; recursive as a critical section is, so that the overlay hook may ask the wall
-  // about its cells while a paint holds it. The renderer is reached only under it too, so that a
-  // paint after a zoom on the user-interface thread cannot meet a decoder's picture.
-  mutable RecursiveMutex mutex_;
+  // The wall lock. The renderer is reached only under it too, so that a paint after a zoom on the
+  // user-interface thread cannot meet a decoder's picture.
+  mutable Mutex mutex_;
   CVideoRenderer renderer_ GUARDED_BY(mutex_);
   std::array<Grid, kModeCount> grids_ GUARDED_BY(mutex_){};
   int mode_ GUARDED_BY(mutex_) = 3;

@@ -237,7 +237,11 @@ void CLiveViewPage::startCamera(int camera, const std::string& profile, bool kee
   paintedCameraId_ = played.cameraId();
   if (!keepWindow) {
     engine_.attachVideoWindow(videoWindow_.handle(), false);
-    engine_.setOverlayHooks([this](CDeviceContext& dc) { drawPictureText(dc, false); }, {});
+    engine_.setOverlayHooks(
+        [this](CDeviceContext& dc, const WallLayout& layout) {
+          drawPictureText(dc, layout, false);
+        },
+        {});
     hooksInstalled_ = true;
   }
   engine_.setGridMode(0);
@@ -578,26 +582,28 @@ void CLiveViewPage::attachFullScreen() {
   if (!fullScreen_) return;
   engine_.attachVideoWindow(fullScreenWindow_.handle(), true);
   engine_.setOverlayHooks(
-      [this](CDeviceContext& dc) {
-        drawPictureText(dc, true);
+      [this](CDeviceContext& dc, const WallLayout& layout) {
+        drawPictureText(dc, layout, true);
         fullScreenWindow_.drawOverlay(dc);
       },
       {});
   hooksInstalled_ = true;
 }
 
-// Called from the engine's paint under the video wall's lock, on any thread.
-void CLiveViewPage::drawPictureText(CDeviceContext& dc, bool wholeSurface) {
+// Called from the engine's paint under the video wall's lock, on any thread: it draws where the
+// paint's layout shows the channel.
+void CLiveViewPage::drawPictureText(CDeviceContext& dc, const WallLayout& layout,
+                                    bool wholeSurface) {
   const int channel = paintedChannel_;
   if (channel < 0 || !pictureText_ || dc.bitmap() == nullptr) return;
   const std::optional<TransactionText> transaction = textSession_.transactionText(paintedCameraId_);
   if (!transaction || transaction->text.empty()) return;
-  CVideoWall& wall = engine_.videoWall();
-  const int cell = wall.cellOfChannel(channel);
-  if (cell == CVideoWall::kNoCell) return;
-  const Rect onSurface = wholeSurface ? dc.bitmap()->bounds() : wall.cellRect(wall.mode(), cell);
+  const int cell = layout.cellOf(channel);
+  if (cell < 0) return;
+  const auto at = static_cast<std::size_t>(cell);
+  const Rect onSurface = wholeSurface ? dc.bitmap()->bounds() : layout.rects[at];
   pictureText_->draw(dc, *transaction, textSession_.overlayStyle(),
-                     {wall.shownPart(channel), onSurface});
+                     {layout.sources[at], onSurface});
 }
 
 void CLiveViewPage::onSettingChange(WParam flags) {

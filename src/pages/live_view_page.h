@@ -10,6 +10,7 @@
 
 #include "base/outcome.h"
 #include "controls/popup_menu.h"
+#include "media/wall_layout.h"
 #include "pages/digital_ptz.h"
 #include "pages/full_screen_wnd.h"
 #include "pages/live_view_wnd.h"
@@ -156,7 +157,7 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   void stopDigitalRepeat();
   void attachFullScreen();
   void clearOverlayHooks();
-  void drawPictureText(CDeviceContext& dc, bool wholeSurface);
+  void drawPictureText(CDeviceContext& dc, const WallLayout& layout, bool wholeSurface);
   void keepLandscape();
   bool focusIsHere() const;
 

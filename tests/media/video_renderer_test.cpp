@@ -205,7 +205,7 @@ TEST_F(VideoRendererTest, TheOverlayIsUndoneWhereItDrewBeforeItDrawsAgain) {
   auto white = CDibSection::create(1, 1, CDibSection::Format::kArgb32);
   white->setPixel(0, 0, argb(0xFF, 0xFF, 0xFF, 0xFF));
   Rect box{10, 10, 30, 30};
-  renderer.setDrawHook([&box, &white](CDeviceContext& dc) {
+  renderer.setDrawHook([&box, &white](CDeviceContext& dc, const WallLayout&) {
     dc.alphaBlend(box, CDeviceContext(white.get()), {0, 0, 1, 1}, BlendFunction{128, false});
   });
   const std::vector<Rect> cells{{0, 0, 100, 100}};
@@ -403,12 +403,17 @@ TEST_F(VideoRendererTest, TheDrawHookPaintsOverTheCellsBeforePresenting) {
   setUpRenderer();
   put(0, 4, 4, kGreen565);
   int calls = 0;
-  renderer.setDrawHook([&calls](CDeviceContext& context) {
+  std::vector<Rect> drawnOver;
+  renderer.setDrawHook([&](CDeviceContext& context, const WallLayout& layout) {
     ++calls;
+    drawnOver.assign(layout.rects.begin(), layout.rects.end());
+    EXPECT_EQ(layout.cellOf(0), 0);
+    EXPECT_EQ(layout.sources[0], (Rect{0, 0, 4, 4}));
     context.fillRect({0, 0, 5, 5}, kWhite);
   });
   const CDibSection& shown = paintCells({0}, {{0, 0, 10, 10}}, {{0, 0, 4, 4}}, -1);
   EXPECT_EQ(calls, 1);
+  EXPECT_EQ(drawnOver, (std::vector<Rect>{{0, 0, 10, 10}})) << "the layout the paint composed";
   EXPECT_EQ(pixel565(shown, 4, 4), kWhite565);
   EXPECT_EQ(pixel565(shown, 5, 5), kGreen565);
 }
@@ -427,7 +432,7 @@ TEST_F(VideoRendererTest, FullScreenPresentsNothingUntilTheScreenIsTurnedToLands
   setUpFullScreen({480, 640});
   put(0, 8, 8, kRed565);
   int overlays = 0;
-  renderer.setDrawHook([&overlays](CDeviceContext&) { ++overlays; });
+  renderer.setDrawHook([&overlays](CDeviceContext&, const WallLayout&) { ++overlays; });
   renderer.paint(std::vector<int>{0}, std::vector<Rect>{{0, 0, 10, 10}},
                  std::vector<Rect>{{0, 0, 8, 8}}, -1);
   EXPECT_TRUE(presenter.presented.empty());
