@@ -49,7 +49,6 @@ class AnsweringPeer {
         }) {}
 
   uint16_t port() const { return peer_.port(); }
-  int connections() const { return peer_.connections(); }
   std::string head() {
     std::lock_guard lock(mutex_);
     return head_;
