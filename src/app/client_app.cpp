@@ -59,6 +59,7 @@ bool CClientApp::skinDecodes() const {
 bool CClientApp::loginAndWatch() {
   {
     CLoginDlg login(session_, engine_, settings_);
+    if (resumeAt_) login.logInAgainBySelf();
     // A dialog that cannot be made (-1) ends the program as Exit does, instead of going on
     // without a login.
     const int result = login.doModal();
@@ -68,7 +69,10 @@ bool CClientApp::loginAndWatch() {
   int result = IDCANCEL;
   {
     CMobileDlg main(session_, engine_, textSession_, settings_);
+    if (resumeAt_) main.resumeAt(*resumeAt_);
+    resumeAt_.reset();
     result = main.doModal();
+    if (result == CMobileDlg::kLogInAgain) resumeAt_ = main.leftAt();
   }
   switchAudioOff();
   engine_.stopEngine();

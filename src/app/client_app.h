@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "app/session_place.h"
 #include "media/channel_engine.h"
 #include "protocol/session_controller.h"
 #include "textsession/text_session.h"
@@ -13,8 +15,10 @@ class Settings;
 
 // The program on its screen: it owns the channel engine, the text session and the session
 // controller, which it lends the text session, for the whole run, and loops between the login
-// screen and the main screen. Logging out returns to the
-// login screen; Exit, or closing either screen, ends the loop.
+// screen and the main screen. Logging out returns to the login screen; Exit, or closing either
+// screen, ends the loop. A session lost with the setting relogin on returns to a login screen
+// that logs in again by itself, and the main screen then comes back to the place the session
+// was lost at.
 class CClientApp {
  public:
   static constexpr int kExitOk = 0;
@@ -49,6 +53,7 @@ class CClientApp {
   CChannelEngine engine_;
   CTextSession textSession_;
   CSessionController session_;
+  std::optional<SessionPlace> resumeAt_;  // the place of a session lost the round before
 };
 
 }  // namespace pocketeye

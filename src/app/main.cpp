@@ -128,8 +128,9 @@ int main(int argc, char** argv) {
   std::optional<Settings> settings;
   try {
     settings = Settings::load(options.config);
-    // A live grid neither on nor off stops the start here, not after the login.
+    // A switch neither on nor off stops the start here, not after the login.
     settings->liveGrid();
+    settings->relogin();
   } catch (const SettingsError& error) {
     std::fprintf(stderr, "pocketeye: %s\n", error.what());
     return kExitUsage;

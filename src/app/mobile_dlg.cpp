@@ -52,7 +52,8 @@ CMobileDlg::CMobileDlg(CSessionController& session, CChannelEngine& engine,
       liveView_(session, engine, textSession, settings.snapshotFolder()),
       io_(session),
       serverInfo_(session),
-      supervisor_(*this, [this](int32_t channel) { return reopenChannel(channel); }) {
+      supervisor_(*this, [this](int32_t channel) { return reopenChannel(channel); }),
+      relogin_(settings.relogin()) {
   setTemplates(kPortraitTemplate, kLandscapeTemplate);
   setBackground(kBackgroundBitmap, kStretchBackground);
   setFullScreenFlags(kFullScreenFlags);
@@ -75,7 +76,24 @@ bool CMobileDlg::onInitDialog() {
   listenToNotices();
   addCustomId(kLogOutId);
   setWindowText(kTitle);
+  if (resumeAt_) comeBackTo(*resumeAt_);
   return false;
+}
+
+// The recorder may list its cameras in another order after a restart: the played camera is
+// found again by its ID.
+void CMobileDlg::comeBackTo(const SessionPlace& place) {
+  if (place.played) {
+    for (std::size_t index = 0; index < session_.cameraCount(); ++index) {
+      if (session_.camera(index)->cameraId() != place.played->cameraId) continue;
+      sendMessage(UM_SHOW_PAGES, kLiveTabSet,
+                  reinterpret_cast<LParam>(new PlayRequest{index, place.played->cameraId}));
+      break;
+    }
+  }
+  if (place.tab <= 0 || place.tab >= tabBar_.tabCount()) return;
+  tabBar_.selectTab(place.tab);
+  tabBar_.focusRememberedWindow();
 }
 
 void CMobileDlg::createPages() {
@@ -122,7 +140,7 @@ intptr_t CMobileDlg::windowProc(MessageId message, WParam wParam, LParam lParam)
       onKicked(static_cast<int32_t>(lParam));
       return 0;
     case WM_CHANNEL_LOST:
-      supervisor_.channelLost(static_cast<int32_t>(wParam));
+      if (!kicked_) supervisor_.channelLost(static_cast<int32_t>(wParam));
       return 0;
     case WM_CLOSE:
       endDialog(IDCANCEL);
@@ -251,19 +269,44 @@ bool CMobileDlg::customKeyHandler(const Msg& message, int controlId, bool& handl
 void CMobileDlg::onKicked(int32_t reason) {
   if (kicked_) return;
   kicked_ = true;
+  leftAt_ = placeNow();
+  quietSession();
   if (liveView_.fullScreen()) liveView_.setFullScreen(false);
   const std::string text = kickNoticeText(reason) + "(Server: " + session_.address() + ")";
   MessageBox(handle(), text, "", MB_ICONERROR);
-  endSession();
+  const bool lost = reason == CTextSession::kNoticeNoKeepAliveAnswer ||
+                    reason == CTextSession::kNoticeConnectionLost;
+  endSession(relogin_ && lost ? kLogInAgain : IDOK);
+}
+
+SessionPlace CMobileDlg::placeNow() {
+  SessionPlace place;
+  place.tab = tabBar_.curSel();
+  const int played = liveView_.currentCamera();
+  if (tabSet_ == TabSet::kLive && played >= 0) {
+    const auto index = static_cast<std::size_t>(played);
+    place.played = PlayRequest{index, session_.camera(index)->cameraId()};
+  }
+  return place;
+}
+
+// Nothing more goes out under a session the recorder has ended, or no longer knows, while the
+// user reads why: the polls stop and lost channels are opened no more (WM_CHANNEL_LOST is not
+// heard from now on); a broken picture stays "Disconnect". Leaving full screen would open the
+// camera again in the page's profile, so that camera is let go first.
+void CMobileDlg::quietSession() {
+  io_.stopPolling();
+  supervisor_.clear();
+  if (liveView_.fullScreen()) liveView_.endSession();
 }
 
 // The poller goes first, so that it asks nothing more of a session that ends. The live view lets
 // go of the text channel the logout closes. A refused logout ends the session all the same.
-void CMobileDlg::endSession() {
+void CMobileDlg::endSession(int result) {
   io_.stopPolling();
   liveView_.endSession();
   static_cast<void>(session_.logout());
-  CDialog::onOK();
+  endDialog(result);
 }
 
 // A live grid opens its cells again itself and keeps the grid and page the user chose; a

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "app/session_place.h"
 #include "media/channel_supervisor.h"
 #include "pages/camera_list_page.h"
 #include "pages/io_page2.h"
@@ -25,7 +27,10 @@ struct PlayRequest;
 // (camera list, I/O, server information) or the live set (live view instead of the camera
 // list), and the log-out key. The channel engine tells it of lost channels, which it opens again
 // every 15 seconds, and the text session of the recorder's notices, which end the session with
-// a message. Ends with IDOK to go back to the login screen, IDCANCEL to end the program.
+// a message; from the notice on nothing more goes out under that session until the logout.
+// Ends with IDOK to go back to the login screen, IDCANCEL to end the program, and, with the
+// setting relogin, kLogInAgain after the notice of a lost connection, to log in again by itself
+// and come back to leftAt().
 class CMobileDlg : public CSizeAwareDlg {
  public:
   static constexpr int kPortraitTemplate = 195;
@@ -38,6 +43,7 @@ class CMobileDlg : public CSizeAwareDlg {
   static constexpr std::array<int, 3> kTabRectangleIds{1106, 1107, 1108};
   static constexpr const char* kTitle = "ZAVO Pocketeye";
   static constexpr const char* kLiveProfile = "Minimum";
+  static constexpr int kLogInAgain = 4;  // IDRETRY
 
   enum class TabSet { kNone, kList, kLive };
 
@@ -54,6 +60,10 @@ class CMobileDlg : public CSizeAwareDlg {
   CIOPage2& ioPage() { return io_; }
   CServerInfoPage& serverInfoPage() { return serverInfo_; }
   const CChannelSupervisor& supervisor() const { return supervisor_; }
+  // Before the dialog runs: the place the last session was lost at, to come back to.
+  void resumeAt(const SessionPlace& place) { resumeAt_ = place; }
+  // Where the user was when the recorder's notice came.
+  const SessionPlace& leftAt() const { return leftAt_; }
 
  protected:
   bool onInitDialog() override;
@@ -75,7 +85,10 @@ class CMobileDlg : public CSizeAwareDlg {
   void addTabSet(TabSet set);
   void placeTabs();
   void onKicked(int32_t reason);
-  void endSession();
+  SessionPlace placeNow();
+  void quietSession();
+  void comeBackTo(const SessionPlace& place);
+  void endSession(int result = IDOK);
   bool reopenChannel(int32_t channel);
   Rect tabRectangle(std::size_t tab) const;
 
@@ -89,8 +102,11 @@ class CMobileDlg : public CSizeAwareDlg {
   CPageTabCtrl tabBar_;
   CImageButton logOut_;
   CChannelSupervisor supervisor_;
+  const bool relogin_;
   TabSet tabSet_ = TabSet::kNone;
   bool kicked_ = false;
+  std::optional<SessionPlace> resumeAt_;
+  SessionPlace leftAt_;
 };
 
 }  // namespace pocketeye

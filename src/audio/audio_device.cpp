@@ -47,10 +47,16 @@ std::optional<SDL_AudioFormat> sdlFormat(const WaveFormat& format) {
 
 }  // namespace
 
-std::unique_ptr<CAudioDevice> CAudioDevice::open(const WaveFormat& format, DoneCallback done) {
+std::unique_ptr<CAudioDevice> CAudioDevice::open(const WaveFormat& format, DoneCallback done,
+                                                 std::string& why) {
   const std::optional<SDL_AudioFormat> sampleFormat = sdlFormat(format);
   if (!sampleFormat || format.channels == 0 || format.channels > UINT8_MAX ||
-      format.samplesPerSec == 0 || format.samplesPerSec > INT32_MAX || !startAudioSubsystem()) {
+      format.samplesPerSec == 0 || format.samplesPerSec > INT32_MAX) {
+    why = "the sound output cannot play this format";
+    return nullptr;
+  }
+  if (!startAudioSubsystem()) {
+    why = std::string("no sound output (") + SDL_GetError() + ")";
     return nullptr;
   }
   SDL_AudioSpec wanted{};
@@ -64,7 +70,10 @@ std::unique_ptr<CAudioDevice> CAudioDevice::open(const WaveFormat& format, DoneC
   wanted.userdata = device.get();
   // No changes allowed: SDL converts to whatever the hardware takes.
   device->deviceId_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-  if (device->deviceId_ == 0) return nullptr;
+  if (device->deviceId_ == 0) {
+    why = std::string("the sound device cannot be opened (") + SDL_GetError() + ")";
+    return nullptr;
+  }
   SDL_PauseAudioDevice(device->deviceId_, 0);
   return device;
 }

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/mutex.h"
@@ -40,8 +41,10 @@ class CAudioDevice {
   // Called on SDL's audio thread for played buffers and on the caller's for cleared ones.
   using DoneCallback = std::function<void(std::unique_ptr<WaveHeader>)>;
 
-  // Nothing when SDL has no audio or cannot play this format. The device starts playing at once.
-  static std::unique_ptr<CAudioDevice> open(const WaveFormat& format, DoneCallback done);
+  // Nothing when SDL has no audio or cannot play this format, and why in words for the user.
+  // The device starts playing at once.
+  static std::unique_ptr<CAudioDevice> open(const WaveFormat& format, DoneCallback done,
+                                            std::string& why);
 
   // Stops the device, then hands back every buffer still queued.
   ~CAudioDevice();

@@ -25,6 +25,8 @@ struct Failure {
   std::string text;
   Kind kind = Kind::kLocal;
   std::string request;  // the method of the request that failed ("DESCRIBE"); empty outside one
+  // The peer never answered: it was not reached, or not a byte came back.
+  bool unanswered = false;
 
   // A failure of the kind at the step, in the text's words; the rest is the caller's to add.
   static Failure of(Kind kind, std::string step, std::string text);

@@ -29,7 +29,8 @@ constexpr int kIconSide = 32;
 constexpr int kButtonWidth = 56;
 constexpr int kButtonPaddingY = 5;
 constexpr int kCaptionPaddingY = 3;
-constexpr unsigned kTextFormat = kDtLeft | kDtWordBreak | kDtNoPrefix;
+// Long words break too: a path, the one thing some messages are for, is never cut at the edge.
+constexpr unsigned kTextFormat = kDtLeft | kDtWordBreak | kDtEditControl | kDtNoPrefix;
 
 std::vector<MessageBoxButton> buttonsFor(unsigned flags) {
   switch (flags & MB_TYPEMASK) {
@@ -240,16 +241,13 @@ std::string_view iconName(unsigned flags) {
   }
 }
 
-}  // namespace
-
-MessageBoxLayout messageBoxLayout(const std::string& text, unsigned flags, Size screen,
-                                  int dotsPerInch, const CFont* textFont,
-                                  const CFont* captionFont) {
+// The box at this width, its window at the origin and as tall as its parts.
+MessageBoxLayout layoutAtWidth(const std::string& text, unsigned flags, int width, int dotsPerInch,
+                               const CFont* textFont, const CFont* captionFont) {
   const auto scaled = [dotsPerInch](int pixels) {
     return pixels * dotsPerInch / CFontService::kDefaultDotsPerInch;
   };
   const int padding = scaled(kPadding);
-  const int width = std::min(screen.cx - 2 * scaled(kScreenMargin), scaled(kMaxWidth));
   MessageBoxLayout layout;
   layout.caption = {0, 0, width, lineHeight(captionFont) + 2 * scaled(kCaptionPaddingY)};
   const int bodyTop = layout.caption.bottom + padding;
@@ -276,17 +274,37 @@ MessageBoxLayout messageBoxLayout(const std::string& text, unsigned flags, Size 
     button.rect = {left, buttonTop, left + buttonWidth, buttonTop + buttonHeight};
     left += buttonWidth + padding;
   }
-  // A text too long for the screen is cut at its bottom; the buttons stay on the screen.
-  const int height = std::min(buttonTop + buttonHeight + padding, screen.cy);
-  const int shift = buttonTop + buttonHeight + padding - height;
-  if (shift > 0) {
-    layout.text.bottom -= shift;
-    for (MessageBoxButton& button : layout.buttons)
-      button.rect = button.rect.offset(0, -shift);
-  }
-  const int x = (screen.cx - width) / 2;
-  const int y = (screen.cy - height) / 2;
-  layout.window = {x, y, x + width, y + height};
+  layout.window = {0, 0, width, buttonTop + buttonHeight + padding};
+  return layout;
+}
+
+// A text too long even for the screen is cut at its bottom; the buttons stay on the screen.
+void cutToHeight(MessageBoxLayout& layout, int height) {
+  const int shift = layout.window.height() - height;
+  if (shift <= 0) return;
+  layout.text.bottom -= shift;
+  for (MessageBoxButton& button : layout.buttons)
+    button.rect = button.rect.offset(0, -shift);
+  layout.window.bottom = height;
+}
+
+}  // namespace
+
+// The box keeps its usual width while its text fits the screen's height, and takes the
+// screen's whole width, within the margins, when it does not.
+MessageBoxLayout messageBoxLayout(const std::string& text, unsigned flags, Size screen,
+                                  int dotsPerInch, const CFont* textFont,
+                                  const CFont* captionFont) {
+  const int margin = kScreenMargin * dotsPerInch / CFontService::kDefaultDotsPerInch;
+  const int widest = std::max(screen.cx - 2 * margin, 1);
+  const int tallest = std::max(screen.cy - 2 * margin, 1);
+  const int usual = std::min(widest, kMaxWidth * dotsPerInch / CFontService::kDefaultDotsPerInch);
+  MessageBoxLayout layout = layoutAtWidth(text, flags, usual, dotsPerInch, textFont, captionFont);
+  if (layout.window.height() > tallest && widest > usual)
+    layout = layoutAtWidth(text, flags, widest, dotsPerInch, textFont, captionFont);
+  cutToHeight(layout, tallest);
+  layout.window = layout.window.offset((screen.cx - layout.window.width()) / 2,
+                                       (screen.cy - layout.window.height()) / 2);
   return layout;
 }
 

@@ -308,8 +308,12 @@ int CDeviceContext::lineLeft(const Rect& rect, int width, unsigned format) {
 
 std::vector<std::string> CDeviceContext::layOut(const std::string& text, const Rect& rect,
                                                 unsigned format) const {
-  return CTextLayout::lines(*font_, text, rect.width(), (format & kDtSingleLine) != 0,
-                            (format & kDtWordBreak) != 0);
+  CTextLayout::Wrap wrap = CTextLayout::Wrap::kNone;
+  if ((format & kDtWordBreak) != 0) {
+    wrap = (format & kDtEditControl) != 0 ? CTextLayout::Wrap::kAlsoInsideWords
+                                          : CTextLayout::Wrap::kAtSpaces;
+  }
+  return CTextLayout::lines(*font_, text, rect.width(), (format & kDtSingleLine) != 0, wrap);
 }
 
 int CDeviceContext::drawText(const std::string& text, const Rect& rect, unsigned format) {

@@ -41,6 +41,8 @@ inline constexpr unsigned kDtWordBreak = 0x10;
 inline constexpr unsigned kDtSingleLine = 0x20;
 inline constexpr unsigned kDtNoClip = 0x100;
 inline constexpr unsigned kDtNoPrefix = 0x800;
+// With kDtWordBreak: a word wider than the line is broken too, as a multi-line edit does.
+inline constexpr unsigned kDtEditControl = 0x2000;
 
 // A GDI device context drawing in software onto the DIB section selected into it (a memory
 // context; a context over a surface is one with that surface selected). Coordinates are logical:

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/event.h"
+#include "base/log.h"
 #include "base/mutex_lock.h"
 #include "base/thread_name.h"
 #include "base/time.h"
@@ -157,12 +158,23 @@ bool CChannelEngine::isStale(int32_t channel) const {
   return isChannel(channel) && stale(channel);
 }
 
-void CChannelEngine::selectAudioChannel(int32_t channel) {
+// The device opens before the channel lock is taken: the wait for the player must not hold the
+// tick.
+std::optional<std::string> CChannelEngine::selectAudioChannel(int32_t channel) {
+  if (channel == kNoAudioChannel) {
+    MutexLock channels(channelMutex_);
+    switchAudioOff();
+    return std::nullopt;
+  }
+  if (!isChannel(channel) || channel == audioChannel_) return std::nullopt;
+  if (std::optional<std::string> noSound = soundPlayer_.openAudio()) {
+    logWarning("media", "no audio for channel ", channel, ": ", *noSound);
+    return noSound;
+  }
   MutexLock channels(channelMutex_);
-  if (channel == kNoAudioChannel) return switchAudioOff();
-  if (!isChannel(channel) || channel == audioChannel_) return;
   if (audioChannel_ != kNoAudioChannel) switchAudioOff();
   switchAudioOn(channel);
+  return std::nullopt;
 }
 
 void CChannelEngine::switchAudioOff() {
@@ -177,7 +189,6 @@ void CChannelEngine::switchAudioOff() {
 
 void CChannelEngine::switchAudioOn(int32_t channel) {
   audioOn_ = true;
-  soundPlayer_.startAudio();
   ChannelRecord& slot = record(channel);
   if (!slot.session) return;
   slot.session->setAudioEnabled(true);

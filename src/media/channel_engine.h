@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -93,8 +94,9 @@ class CChannelEngine : public CWorkerThread {
   // media packet; kStatusLive once media flows.
   int32_t channelStatus(int32_t channel);
   // A channel, or kNoAudioChannel to switch audio off. Selecting another channel while one has
-  // audio switches the old one off first.
-  void selectAudioChannel(int32_t channel);
+  // audio switches the old one off first. The sound device is opened first: without one, audio
+  // stays off, the recorder is not asked for it, and the result says why.
+  std::optional<std::string> selectAudioChannel(int32_t channel);
   int32_t audioChannel() const { return audioChannel_; }
   // Whether the channel's connection is open and delivers media while its stream brought no
   // picture for more than kStaleAfterMs, as the last tick saw it. Any thread; takes no lock, so
@@ -206,6 +208,7 @@ class CChannelEngine : public CWorkerThread {
   void paintWall();
 
   void switchAudioOff() REQUIRES(channelMutex_);
+  // The sound device is open.
   void switchAudioOn(int32_t channel) REQUIRES(channelMutex_);
 
   int32_t queueAndWait(ConnectRequest request);

@@ -2,7 +2,10 @@
 #include "base/mutex_lock.h"
 #include "base/thread_name.h"
 
+#include <chrono>
+#include <future>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,6 +20,13 @@ WaveHeader* headerOf(intptr_t lParam) {
 intptr_t lParamOf(WaveHeader* header) {
   return reinterpret_cast<intptr_t>(header);
 }
+
+// A wait for the device that ends the user's wait in any case: an open that hangs in the sound
+// server must not hold the screen.
+constexpr std::chrono::seconds kOpenPatience{5};
+
+// What openAudio waits for, carried by its open message.
+using OpenReply = std::promise<std::optional<std::string>>;
 
 bool fitsIn(int32_t value, uint64_t limit) {
   return value > 0 && static_cast<uint64_t>(value) <= limit;
@@ -77,6 +87,17 @@ void CPlaySound::startAudio() {
   postMessage(UM_SOUND_OPEN);
 }
 
+std::optional<std::string> CPlaySound::openAudio() {
+  auto reply = std::make_unique<OpenReply>();
+  std::future<std::optional<std::string>> answer = reply->get_future();
+  if (!postMessage(UM_SOUND_OPEN, reinterpret_cast<intptr_t>(reply.get())))
+    return "the sound player has ended";
+  reply.release();  // the open message carries it now
+  if (answer.wait_for(kOpenPatience) != std::future_status::ready)
+    return "the sound device did not open within " + std::to_string(kOpenPatience.count()) + " s";
+  return answer.get();
+}
+
 void CPlaySound::stopAudio() {
   postMessage(UM_SOUND_RESET);
 }
@@ -112,6 +133,7 @@ void CPlaySound::handle(const ThreadMessage& message) {
   switch (message.message) {
     case UM_SOUND_OPEN:
       openDevice();
+      answerOpen(message.lParam);
       break;
     case UM_SOUND_CLOSE:
       device_.reset();
@@ -139,7 +161,15 @@ void CPlaySound::openDevice() {
     return;
   }
   device_ = CAudioDevice::open(
-      waveFormat(), [this](std::unique_ptr<WaveHeader> header) { handBack(std::move(header)); });
+      waveFormat(), [this](std::unique_ptr<WaveHeader> header) { handBack(std::move(header)); },
+      openFailure_);
+}
+
+// An open message of openAudio carries its reply; a plain one carries none.
+void CPlaySound::answerOpen(intptr_t reply) {
+  if (reply == 0) return;
+  std::unique_ptr<OpenReply> waiting(reinterpret_cast<OpenReply*>(reply));
+  waiting->set_value(device_ ? std::nullopt : std::optional<std::string>(openFailure_));
 }
 
 void CPlaySound::playHeader(std::unique_ptr<WaveHeader> header) {
@@ -172,6 +202,9 @@ void CPlaySound::releaseLeftovers() {
   for (const ThreadMessage& message : queue_.close()) {
     if (message.message == UM_SOUND_PLAY || message.message == MM_WOM_DONE) {
       release(std::unique_ptr<WaveHeader>(headerOf(message.lParam)));
+    } else if (message.message == UM_SOUND_OPEN && message.lParam != 0) {
+      std::unique_ptr<OpenReply>(reinterpret_cast<OpenReply*>(message.lParam))
+          ->set_value("the sound player has ended");
     }
   }
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "audio/audio_device.h"
@@ -40,6 +42,10 @@ class CPlaySound {
   bool setFormat(int32_t channels, int32_t bitsPerSample, int32_t sampleRate);
 
   void startAudio();  // posts open
+  // Any thread but the player's. Posts open and waits for the player to tell how it went:
+  // nothing once a device plays, else why there is no sound, so that a caller can leave the
+  // recorder unasked for audio nobody would hear.
+  std::optional<std::string> openAudio();
   void stopAudio();   // posts reset
   void pauseAudio();  // posts pause
 
@@ -51,6 +57,7 @@ class CPlaySound {
   void run();
   void handle(const ThreadMessage& message);
   void openDevice();
+  void answerOpen(intptr_t reply);
   void playHeader(std::unique_ptr<WaveHeader> header);
   void handBack(std::unique_ptr<WaveHeader> header);
   void release(std::unique_ptr<WaveHeader> header);
@@ -63,6 +70,7 @@ class CPlaySound {
   WaveFormat format_ GUARDED_BY(formatMutex_);
 
   std::unique_ptr<CAudioDevice> device_;  // the player's thread only
+  std::string openFailure_;               // the player's thread only: why device_ is none
   std::thread thread_;
 };
 

@@ -89,6 +89,19 @@ Outcome<void> connectWithin(int handle, const sockaddr_in& target,
   return {};
 }
 
+// In the words of the other failures; a name the resolver does not know is "no such host".
+std::string resolveFailureText(int result) {
+  switch (result) {
+    case EAI_NONAME:
+    case EAI_NODATA:
+      return "no such host";
+    case EAI_SYSTEM:
+      return systemErrorText(errno);
+    default:
+      return ::gai_strerror(result);
+  }
+}
+
 // The address, or why there is none.
 std::optional<in_addr> resolveOrSay(const std::string& host, std::string& why) {
   const std::string deviceHost = toDeviceText(host);
@@ -105,7 +118,7 @@ std::optional<in_addr> resolveOrSay(const std::string& host, std::string& why) {
   addrinfo* found = nullptr;
   const int result = ::getaddrinfo(deviceHost.c_str(), nullptr, &hints, &found);
   if (result != 0 || found == nullptr) {
-    why = result == EAI_SYSTEM ? systemErrorText(errno) : ::gai_strerror(result);
+    why = resolveFailureText(result);
     return std::nullopt;
   }
   address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
@@ -134,8 +147,10 @@ Outcome<void> CTcpSocket::connectTimed(const std::string& host, uint16_t port, u
 
 Outcome<void> CTcpSocket::connectUsing(const std::string& host, uint16_t port,
                                        std::optional<uint32_t> timeoutMs) {
+  // A connect that fails never reached the peer: nothing of it answered.
   const auto failed = [](std::string step, Failure failure) {
     failure.step = std::move(step);
+    failure.unanswered = true;
     logDebug(kLogTag, failure.describe());
     return failure;
   };

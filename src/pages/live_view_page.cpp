@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "controls/message_box.h"
 #include "media/channel_engine.h"
 #include "pages/camera_list_page.h"
 #include "pages/play_request.h"
@@ -378,6 +379,7 @@ intptr_t CLiveViewPage::windowProc(MessageId message, WParam wParam, LParam lPar
       return 0;
     case UM_REQUEST_ANSWERED:
       presetsArrived();
+      audioSwitched();
       return 0;
     default:
       return CTabPage::windowProc(message, wParam, lParam);
@@ -396,20 +398,33 @@ void CLiveViewPage::back() {
   if (mainDialog != nullptr) mainDialog->postMessage(UM_SHOW_PAGES, kListTabSet, 0);
 }
 
+// Without a sound device the key goes back to off once the switch has tried, and the user hears
+// why, once for the press: the recorder is not asked for sound nobody could hear.
 void CLiveViewPage::toggleAudio() {
   audioOn_ = !audioOn_;
   buttons_[kAudioButton].setChecked(audioOn_);
-  switchAudio(audioOn_ ? currentCamera_ : CChannelEngine::kNoAudioChannel);
   CUiTrace::state("audio", audioOn_);
+  switchAudio(audioOn_ ? currentCamera_ : CChannelEngine::kNoAudioChannel);
 }
 
-// The switch asks the recorder for the stream's audio (ENABLEAUDIOVIDEO), after the words sent
-// before it.
+// The switch opens the sound device and asks the recorder for the stream's audio
+// (ENABLEAUDIOVIDEO), after the words sent before it; without a device the key goes off again
+// and the user reads why.
 void CLiveViewPage::switchAudio(int32_t channel) {
   CChannelEngine& engine = engine_;
-  if (!session_.post([&engine, channel] { engine.selectAudioChannel(channel); })) {
-    engine_.selectAudioChannel(channel);
+  if (!audioAnswer_.ask(
+          session_, [&engine, channel] { return engine.selectAudioChannel(channel); }, handle())) {
+    static_cast<void>(engine_.selectAudioChannel(channel));
   }
+}
+
+void CLiveViewPage::audioSwitched() {
+  const std::optional<std::optional<std::string>> noSound = audioAnswer_.take();
+  if (!noSound || !*noSound) return;
+  audioOn_ = false;
+  buttons_[kAudioButton].setChecked(false);
+  CUiTrace::state("audio", false);
+  MessageBox(handle(), "Audio stays off: " + **noSound + ".", "", MB_ICONWARNING);
 }
 
 void CLiveViewPage::toggleDigitalPtz() {
@@ -514,8 +529,9 @@ void CLiveViewPage::sendPtzCommand(const std::string& word) {
     sendToCamera(word);
     return;
   }
+  // Each press, a key's repeat too, starts the factor and the repeat's period over.
   digital_.hold(word);
-  if (!digitalTimerRunning_) digitalTimerRunning_ = setTimer(kDigitalTimer, kTimerPeriodMs);
+  digitalTimerRunning_ = setTimer(kDigitalTimer, kTimerPeriodMs);
   digital_.apply(engine_.videoWall(), currentCamera_);
 }
 

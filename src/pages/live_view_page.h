@@ -153,6 +153,7 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   // To the played camera, on the session's request thread.
   void sendToCamera(const std::string& word);
   void switchAudio(int32_t channel);
+  void audioSwitched();
   void stepDigitalPtz();
   void stopDigitalRepeat();
   void attachFullScreen();
@@ -181,6 +182,8 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   std::optional<CMenu> presetMenuResource_;
   CPresetMenu presetMenu_;
   CPendingAnswer<Outcome<PresetRecord>> presetAnswer_;
+  // Why the last audio switch left the sound off, or nothing.
+  CPendingAnswer<std::optional<std::string>> audioAnswer_;
   int presetCamera_ = -1;  // the camera whose presets were asked for
 
   // What the engine's paint reads on its own thread: the channel played and its camera's ID.

@@ -11,8 +11,9 @@ COverlayKey::COverlayKey(CFullScreenWnd& owner, int commandId, Point gridPositio
     images_[slot] = loadSkinImageResource(images[slot]);
 }
 
+// Also while pressed: a held key repeats its press with the keyboard's repeat.
 void COverlayKey::press() {
-  if (!usable() || pressed_) return;
+  if (!usable()) return;
   pressed_ = true;
   focused_ = true;
   owner_.keyPressed(commandId_);

@@ -35,7 +35,7 @@ class COverlayKey {
   bool focused() const { return focused_; }
   bool usable() const { return visible_ && !disabled_; }
 
-  // A press of a key already down (the key's auto-repeat) is not told again.
+  // Told every time, also for a key already down: a held key repeats with the keyboard's repeat.
   void press();
   void release();
   void focus();

@@ -13,10 +13,11 @@ class PtzButtonListener {
 };
 
 // A pad or zoom key of the live view: the stylus or Enter going down on it is a press, coming
-// up a release, told to the page while the button goes on as an image button. A hold is told
-// once: the Enter that the page's key handling already turned into a tap, and the key's
-// auto-repeat, press nothing more, and only a press is ever released. A held button that loses
-// the focus or is disabled is released then.
+// up a release, told to the page while the button goes on as an image button. Every key-down of
+// Enter presses, so a held key repeats its press with the keyboard's repeat (a camera may stop a
+// continuous move when the commands stop coming); the stylus presses once. A hold is released
+// once, and only a press is ever released. A held button that loses the focus or is disabled is
+// released then.
 class CPtzButton : public CImageButton {
  public:
   void setListener(PtzButtonListener* listener) { listener_ = listener; }
@@ -26,7 +27,7 @@ class CPtzButton : public CImageButton {
   intptr_t windowProc(MessageId message, WParam wParam, LParam lParam) override;
 
  private:
-  void press();
+  void press(bool again);
   void release();
 
   PtzButtonListener* listener_ = nullptr;

@@ -45,16 +45,18 @@ ColorRef outlineFor(ColorRef text) {
 
 }  // namespace
 
+int CTransactionOverlay::marginFor(const TransactionText& text, const PicturePlacement& placement) {
+  return text.useDefaultRect != 0 || placement.shown.empty() ? kCornerMargin : kMargin;
+}
+
 Rect CTransactionOverlay::boxFor(const TransactionText& text, Size textSize,
                                  const PicturePlacement& placement) {
-  const int width = textSize.cx + 2 * kMargin;
-  const int height = textSize.cy + 2 * kMargin;
+  const int margin = marginFor(text, placement);
+  const int width = textSize.cx + 2 * margin;
+  const int height = textSize.cy + 2 * margin;
   const Rect& picture = placement.onSurface;
-  if (text.useDefaultRect != 0 || placement.shown.empty()) {
-    const int left = picture.left + kInset;
-    const int bottom = picture.bottom - kInset;
-    return {left, bottom - height, left + width, bottom};
-  }
+  if (margin == kCornerMargin)
+    return {picture.left, picture.bottom - height, picture.left + width, picture.bottom};
   const int left = mapX(text.left, placement);
   const int top = mapY(text.top, placement);
   return {left, top, std::max(mapX(text.right, placement), left + width),
@@ -75,7 +77,8 @@ void CTransactionOverlay::draw(CDeviceContext& dc, const TransactionText& text,
   if (!box.intersect(clip).empty()) {
     dc.setClipRect(clip);
     fillBackground(dc, box, style);
-    drawLines(dc, lines, box, style);
+    const int margin = marginFor(text, placement);
+    drawLines(dc, lines, {box.left + margin, box.top + margin, box.right, box.bottom}, style);
     dc.setClipRect(std::nullopt);
   }
   dc.selectFont(previous);
@@ -102,9 +105,9 @@ void CTransactionOverlay::fillBackground(CDeviceContext& dc, const Rect& box,
   dc.alphaBlend(box, source, {0, 0, 1, 1}, BlendFunction{alpha, false});
 }
 
-void CTransactionOverlay::drawLines(CDeviceContext& dc, const std::string& text, const Rect& box,
+// The text from the top-left corner of at.
+void CTransactionOverlay::drawLines(CDeviceContext& dc, const std::string& text, const Rect& at,
                                     const OsdStyleSettings& style) {
-  const Rect at = box.offset(kMargin, kMargin);
   dc.setBkMode(BkMode::kTransparent);
   if (style.edge != 0) {
     dc.setTextColor(outlineFor(style.textColour));

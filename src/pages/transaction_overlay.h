@@ -26,14 +26,16 @@ struct PicturePlacement {
 
 // The recorder's point-of-sale text over the playing camera's picture, in the overlay style the
 // recorder set: its font, its text colour, its background colour at its opacity behind the text,
-// an outline with edge on. With the default rectangle the text sits in the picture's lower left
-// corner; else at the transaction's rectangle, given in the picture's pixels, which moves and
+// an outline with edge on. With the default rectangle the text's box sits in the picture's lower
+// left corner; else at the transaction's rectangle, given in the picture's pixels, which moves and
 // grows with the picture and the zoom (the box is never smaller than the text). Nothing is drawn
 // outside the picture. Drawn from the engine's paint, on any one thread at a time.
 class CTransactionOverlay {
  public:
-  static constexpr int kMargin = 2;  // around the text inside its box, screen pixels
-  static constexpr int kInset = 4;   // between the default box and the picture's edges
+  // Around the text inside its box, screen pixels: a given rectangle's, and the default box's,
+  // which lies flush in the picture's corner, so that no strip of the picture shows beside it.
+  static constexpr int kMargin = 2;
+  static constexpr int kCornerMargin = 4;
   static constexpr ColorRef kOutline = 0;
   static constexpr ColorRef kOutlineOnDarkText = rgb(0xFF, 0xFF, 0xFF);
 
@@ -44,12 +46,13 @@ class CTransactionOverlay {
             const PicturePlacement& placement);
   // Where the text's box goes for text of this size, before the picture's edges cut it.
   static Rect boxFor(const TransactionText& text, Size textSize, const PicturePlacement& placement);
+  static int marginFor(const TransactionText& text, const PicturePlacement& placement);
 
  private:
   const CFont* fontFor(const OsdStyleSettings& style) REQUIRES(mutex_);
   void fillBackground(CDeviceContext& dc, const Rect& box, const OsdStyleSettings& style)
       REQUIRES(mutex_);
-  static void drawLines(CDeviceContext& dc, const std::string& text, const Rect& box,
+  static void drawLines(CDeviceContext& dc, const std::string& text, const Rect& at,
                         const OsdStyleSettings& style);
 
   const CFontService& fonts_;

@@ -1,17 +1,22 @@
 #include "protocol/login.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "base/code_page.h"
 #include "base/log.h"
 #include "base/utf8.h"
 #include "net/byte_source.h"
+#include "net/socket_error.h"
 #include "net/tcp_socket.h"
 #include "protocol/answer_wait_notice.h"
 #include "protocol/framing.h"
 #include "protocol/rc4.h"
 #include "protocol/request_failure.h"
+#include "protocol/request_format.h"
 #include "protocol/server_version.h"
 
 namespace pocketeye {
@@ -97,6 +102,37 @@ int32_t ioControlFrom(std::string_view headers) {
   headerToken(headers, "IO-Control:", token);
   if (token.empty()) return 1;
   return parseDecimalInt(token).value_or(0);
+}
+
+// The answer's bytes as they come from the connection, counted: a failure before the first of
+// them is a recorder that did not answer the login at all.
+class CountedSource : public ByteSource {
+ public:
+  explicit CountedSource(ByteSource& source) : source_(source) {}
+  Outcome<void> receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs) override {
+    Outcome<void> read = source_.receiveExact(buffer, timeoutMs);
+    if (read) received_ += buffer.size();
+    return read;
+  }
+  bool anyReceived() const { return received_ > 0; }
+
+ private:
+  ByteSource& source_;
+  std::size_t received_ = 0;
+};
+
+// Why the login failed, told as the recorder not answering when not a byte of its answer came:
+// the wait for it, however it ended (but for a close), was one for an answer.
+Failure unlessAnswered(Failure failure, bool answerBegun) {
+  if (answerBegun) return failure;
+  failure.unanswered = true;
+  const bool closed =
+      failure.kind == Failure::Kind::kConnection && failure.systemError != ETIMEDOUT;
+  if (!closed && failure.step == answerStep(kMethod)) {
+    failure.systemError = ETIMEDOUT;
+    failure.text = "no answer within " + durationText(requests::kUserLogin.headerTimeoutMs);
+  }
+  return failure;
 }
 
 void handOverConnection(CTcpSocket& socket, TextSessionHandOver& textSession) {
@@ -198,12 +234,19 @@ Outcome<void> userLogin(CControlClient& client, const LoginRequest& login, const
                      std::string_view(target.clientGuid)});
   Outcome<void> sent = socket.sendText(text);
   if (sent) sent = socket.sendAll(cipher);
-  if (!sent) return failed(failedAt(requestStep(kMethod), kMethod, std::move(sent).failure()));
+  if (!sent) {
+    return failed(
+        unlessAnswered(failedAt(requestStep(kMethod), kMethod, std::move(sent).failure()), false));
+  }
+  CountedSource counted(socket);
   Outcome<std::string> headers = [&] {
     const CAnswerWaitNotice::AnswerWait wait(target.host, target.port, kMethod);
-    return readHeaderBlock(socket, kHeaderTerminator, requests::kUserLogin.headerTimeoutMs);
+    return readHeaderBlock(counted, kHeaderTerminator, requests::kUserLogin.headerTimeoutMs);
   }();
-  if (!headers) return failed(answerFailure(std::move(headers).failure()));
+  if (!headers) {
+    return failed(
+        unlessAnswered(answerFailure(std::move(headers).failure()), counted.anyReceived()));
+  }
   Outcome<void> answer = readLoginAnswer(socket, *headers, description);
   const bool described = answer || answer.failure().kind == Failure::Kind::kRefused;
   if (described && description.hasTextSession == 1 && textSession != nullptr) {

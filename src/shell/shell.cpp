@@ -33,11 +33,16 @@ CShell::CShell(CWindowSystem& system)
   keepBarsOnTop();
   system_.setScreenChangeHook([this] { onScreenChange(); });
   system_.setTopLevelDestroyedHook([this](WindowHandle window) { onTopLevelDestroyed(window); });
+  // The task bar follows the front window's title as it changes, as the device's does.
+  system_.setTitleChangedHook([this](WindowHandle window) {
+    if (window == frontWindow_) taskBar_.setTitle(system_.node(window)->text);
+  });
 }
 
 CShell::~CShell() {
   system_.setScreenChangeHook(nullptr);
   system_.setTopLevelDestroyedHook(nullptr);
+  system_.setTitleChangedHook(nullptr);
   if (currentShell == this) currentShell = nullptr;
 }
 

@@ -116,12 +116,11 @@ std::optional<std::string> Settings::value(const std::string& key) const {
   return found->second;
 }
 
-bool Settings::liveGrid() const {
-  const std::optional<std::string> text = value(kLiveGrid);
+bool Settings::onOff(const std::string& key) const {
+  const std::optional<std::string> text = value(key);
   if (!text || equalIgnoringAsciiCase(*text, "off")) return false;
   if (equalIgnoringAsciiCase(*text, "on")) return true;
-  throw SettingsError(std::string(kLiveGrid) + " is on or off, not \"" + *text +
-                      "\": " + whereToSet(kLiveGrid));
+  throw SettingsError(key + " is on or off, not \"" + *text + "\": " + whereToSet(key));
 }
 
 std::filesystem::path Settings::picturesFolder() {

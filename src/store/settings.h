@@ -24,6 +24,7 @@ class Settings {
   static constexpr const char* kDecoderLog = "decoderLog";
   static constexpr const char* kStatusPictureFolder = "statusPictureFolder";
   static constexpr const char* kLiveGrid = "liveGrid";
+  static constexpr const char* kRelogin = "relogin";
   static constexpr const char* kSnapshotFolder = "snapshotFolder";
   static constexpr const char* kSnapshotSubfolder = "ZAVO";
   static constexpr const char* kDefaultCodePage = "CP1252";
@@ -51,7 +52,10 @@ class Settings {
 
   // Whether the camera list plays its cells live: "on" or "off" in any case, off when not set.
   // Another value throws SettingsError, saying where to set it.
-  bool liveGrid() const;
+  bool liveGrid() const { return onOff(kLiveGrid); }
+  // Whether a session whose recorder went away is logged in again by itself once the user has
+  // read the notice: on or off, as liveGrid, off when not set.
+  bool relogin() const { return onOff(kRelogin); }
   // Where snapshots are saved: the setting, else the user's pictures folder's ZAVO.
   std::filesystem::path snapshotFolder() const;
   // The user's pictures folder as xdg-user-dir PICTURES finds it (user-dirs.dirs, then
@@ -65,6 +69,9 @@ class Settings {
   static std::string environmentName(const std::string& key);
 
  private:
+  // "on" or "off" in any case, off when not set; another value throws SettingsError.
+  bool onOff(const std::string& key) const;
+
   std::map<std::string, std::string> fileValues_;
   std::filesystem::path source_;
 };

@@ -8,10 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include <jpeglib.h>
-
 #include "controls/message_box.h"
 #include "store/atomic_file.h"
+#include "ui/jpeg_error_manager.h"
 #include "windowing/window_messages.h"
 #include "windowing/window_system.h"
 
@@ -19,20 +18,6 @@ namespace pocketeye {
 namespace {
 
 constexpr int kComponents = 3;
-
-// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back to
-// the writer, as libjpeg's own examples do, since libjpeg is not built for unwinding.
-struct ErrorEscape {
-  jpeg_error_mgr manager;  // first, so that libjpeg's pointer to it is one to the whole
-  std::jmp_buf escape;
-  char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void escapeOnError(j_common_ptr info) {
-  auto* errors = reinterpret_cast<ErrorEscape*>(info->err);
-  (*info->err->format_message)(info, errors->message);
-  std::longjmp(errors->escape, 1);
-}
 
 // As the framework's own message box: over the active window, captioned with the program's name;
 // without a screen the message goes to the error output.
@@ -70,14 +55,13 @@ void writeRows(jpeg_compress_struct& info, const uint8_t* rgb) {
   }
 }
 
-// Only plain objects live here, so the jump back from escapeOnError skips no destructor; on
+// Only plain objects live here, so the jump back from a fatal error skips no destructor; on
 // failure the library's message goes to problem.
 bool compress(std::FILE* output, const uint8_t* rgb, int width, int height, int quality,
               std::string& problem) {
   jpeg_compress_struct info{};
-  ErrorEscape errors{};
-  info.err = jpeg_std_error(&errors.manager);
-  errors.manager.error_exit = escapeOnError;
+  JpegErrorManager errors{};
+  info.err = errors.install();
   if (setjmp(errors.escape) != 0) {
     jpeg_destroy_compress(&info);
     problem = errors.message;

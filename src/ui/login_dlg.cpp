@@ -8,6 +8,7 @@
 #include "base/time.h"
 #include "controls/message_box.h"
 #include "media/channel_engine.h"
+#include "net/socket_error.h"
 #include "protocol/password_key.h"
 #include "protocol/recorder_port.h"
 #include "protocol/session_controller.h"
@@ -15,6 +16,7 @@
 #include "shell/shell.h"
 #include "store/settings.h"
 #include "ui/pending_answer.h"
+#include "windowing/ui_trace.h"
 #include "windowing/wait_cursor.h"
 #include "windowing/window_system.h"
 
@@ -112,6 +114,8 @@ bool CLoginDlg::onInitDialog() {
   fillFormFromList();
   loadSkin();
   loadNavigationTable(kNavigation);
+  caption_ = windowText();
+  if (loggingInAgain_) scheduleLogInAgain(kFirstLogInAgainMs);
   return focusFirst;
 }
 
@@ -184,9 +188,11 @@ bool CLoginDlg::onCommand(WParam wParam, LParam lParam) {
         buttons_[2].setChecked(!buttons_[2].checked());
         return true;
       case kConnectId:
+        stopLoggingInAgain();
         connect();
         return true;
       case kExitId:
+        stopLoggingInAgain();
         endWithList(IDCANCEL);
         return true;
       default:
@@ -233,7 +239,7 @@ void CLoginDlg::connect() {
   // A port no socket can have would reach another port once cut to 16 bits.
   if (entry.port < 1 || entry.port > kHighestPort) {
     logWarning("ui", "no login: ", entry.port, " is not a TCP port");
-    return showConnectFailure(false);
+    return showConnectFailure(false, {});
   }
   session_.prepare(entry.address, static_cast<uint16_t>(entry.port), entry.userName, entry.password,
                    PasswordKey::fromText(settings_.passwordKey()));
@@ -245,10 +251,9 @@ void CLoginDlg::connect() {
     handSnapshotsToEngine();
     return endWithList(IDOK);
   }
-  // The message is the same whatever went wrong; the log tells a user at a terminal why.
   logWarning("ui", "login to ", entry.address, ":", entry.port,
              " failed: ", connected->failure().describe());
-  showConnectFailure(session_.missingPasswordKey());
+  showConnectFailure(session_.missingPasswordKey(), connected->failure());
 }
 
 // The login runs on the session's thread while this one keeps the screen painted, so that the
@@ -268,6 +273,49 @@ std::optional<Outcome<void>> CLoginDlg::connectWhilePainting() {
   return answer.take();
 }
 
+void CLoginDlg::onTimer(uintptr_t id) {
+  if (id == kLogInAgainTimer && loggingInAgain_) return logInAgain();
+  CSizeAwareDlg::onTimer(id);
+}
+
+void CLoginDlg::scheduleLogInAgain(uint32_t delayMs) {
+  logInAgainDelayMs_ = delayMs;
+  setTimer(kLogInAgainTimer, delayMs);
+  setWindowText("Connecting again in " + durationText(delayMs));
+  CUiTrace::state("logInAgain", true);
+}
+
+// A recorder that is still away is tried again, each time waiting twice as long; one that
+// answers and refuses needs the user.
+void CLoginDlg::logInAgain() {
+  killTimer(kLogInAgainTimer);
+  setWindowText(caption_);
+  logInfo("ui", "logging in again to ", session_.address(), ":", session_.port(), " as ",
+          session_.userName());
+  const std::optional<Outcome<void>> connected = connectWhilePainting();
+  if (!connected) return;
+  if (*connected) {
+    loggingInAgain_ = false;
+    handSnapshotsToEngine();
+    return endWithList(IDOK);
+  }
+  const Failure& failure = connected->failure();
+  logWarning("ui", "logging in again failed: ", failure.describe());
+  if (failure.unanswered) {
+    return scheduleLogInAgain(std::min(2 * logInAgainDelayMs_, kLongestLogInAgainMs));
+  }
+  stopLoggingInAgain();
+  showConnectFailure(session_.missingPasswordKey(), failure);
+}
+
+void CLoginDlg::stopLoggingInAgain() {
+  if (!loggingInAgain_) return;
+  loggingInAgain_ = false;
+  killTimer(kLogInAgainTimer);
+  setWindowText(caption_);
+  CUiTrace::state("logInAgain", false);
+}
+
 // Each camera shows its status picture until its snapshot comes: the snapshots are fetched off
 // this thread, and the camera list page shows them as they come, so that the main screen comes
 // at once whatever the recorder does with them.
@@ -281,7 +329,7 @@ void CLoginDlg::handSnapshotsToEngine() {
 
 // Without a password key the client cannot encipher any password, so every login would fail
 // alike: the box says what is missing and where to set it instead.
-void CLoginDlg::showConnectFailure(bool passwordKeyMissing) {
+void CLoginDlg::showConnectFailure(bool passwordKeyMissing, const Failure& failure) {
   if (passwordKeyMissing) {
     MessageBox(handle(),
                "No login is possible without the installation's password key: " +
@@ -289,8 +337,15 @@ void CLoginDlg::showConnectFailure(bool passwordKeyMissing) {
                resourceString(kErrorCaption), MB_ICONERROR);
     return;
   }
-  MessageBox(handle(), resourceString(kLoginDeniedText), resourceString(kErrorCaption),
-             MB_ICONERROR);
+  MessageBox(handle(), loginDeniedText(failure), resourceString(kErrorCaption), MB_ICONERROR);
+}
+
+// The one message of every failed login, and, when the recorder did not answer the login
+// itself, why on a line of its own: the user's name and password were never the trouble.
+std::string CLoginDlg::loginDeniedText(const Failure& failure) {
+  std::string text = resourceString(kLoginDeniedText);
+  if (failure.unanswered && !failure.text.empty()) text += "\n" + failure.text;
+  return text;
 }
 
 }  // namespace pocketeye

@@ -42,15 +42,32 @@ class CLoginDlg : public CSizeAwareDlg {
   static constexpr int kLoginDeniedText = 480;
   static constexpr int kErrorCaption = 482;
 
+  static constexpr uintptr_t kLogInAgainTimer = 1;
+  static constexpr uint32_t kFirstLogInAgainMs = 1000;
+  static constexpr uint32_t kLongestLogInAgainMs = 60000;
+
   CLoginDlg(CSessionController& session, CChannelEngine& engine, const Settings& settings);
   ~CLoginDlg() override;
 
   const ServerList& serverList() const { return servers_; }
 
+  // Before the dialog runs: it logs the session in again by itself with what it was prepared
+  // with, after 1 s and then, while the recorder does not answer, after 2, 4 ... up to 60 s
+  // between attempts, the window's title telling when; a recorder that answers but refuses, or
+  // the user's own Connect or Exit, ends the attempts.
+  void logInAgainBySelf() { loggingInAgain_ = true; }
+  bool loggingInAgain() const { return loggingInAgain_; }
+  // Before the next attempt.
+  uint32_t logInAgainDelayMs() const { return logInAgainDelayMs_; }
+
+  // The box's text for a login that failed so.
+  static std::string loginDeniedText(const Failure& failure);
+
  protected:
   bool onInitDialog() override;
   bool onCommand(WParam wParam, LParam lParam) override;
   intptr_t windowProc(MessageId message, WParam wParam, LParam lParam) override;
+  void onTimer(uintptr_t id) override;
 
  private:
   struct Form {
@@ -71,8 +88,12 @@ class CLoginDlg : public CSizeAwareDlg {
   // Stores the list, then ends the dialog.
   void endWithList(int result);
   void storeServerList();
-  void showConnectFailure(bool passwordKeyMissing);
+  // The failure says why, when the recorder did not answer.
+  void showConnectFailure(bool passwordKeyMissing, const Failure& failure);
   void handSnapshotsToEngine();
+  void scheduleLogInAgain(uint32_t delayMs);
+  void logInAgain();
+  void stopLoggingInAgain();
 
   CSessionController& session_;
   CChannelEngine& engine_;
@@ -82,6 +103,9 @@ class CLoginDlg : public CSizeAwareDlg {
   bool listStored_ = false;
   std::array<CImageButton, 3> buttons_;  // connect, exit, remember
   std::array<CTransparentStatic, 5> labels_;
+  bool loggingInAgain_ = false;
+  uint32_t logInAgainDelayMs_ = kFirstLogInAgainMs;
+  std::string caption_;
 };
 
 // A port as the platform's _wtol reads it: optional blanks and sign, then the leading digits;

@@ -302,20 +302,23 @@ bool CSizeAwareDlg::classTakesKey(CWnd& focused, const Msg& message) {
   return false;
 }
 
-// Left and right move the caret while it can move; the phone's Back key (Escape) removes the
+// Left and right move the caret while it can move, except in a read-only edit, which shows no
+// caret to move and so lets the keys leave it at once; the phone's Back key (Escape) removes the
 // character before the caret, or the selection, when the key comes up. Backspace is left to the
 // edit, which removes one character as the key goes down.
 bool CSizeAwareDlg::editTakesKey(CWnd& edit, const Msg& message) {
   const int key = static_cast<int>(message.wParam);
+  const bool readOnly = (edit.style() & ES_READONLY) != 0;
   int start = 0;
   int end = 0;
   edit.sendMessage(EM_GETSEL, reinterpret_cast<WParam>(&start), reinterpret_cast<LParam>(&end));
   if (message.message == WM_KEYDOWN) {
+    if (readOnly) return false;
     if (key == VK_LEFT) return start > 0;
     if (key == VK_RIGHT) return static_cast<std::size_t>(end) < codePointCount(edit.windowText());
     return false;
   }
-  if (key != VK_ESCAPE || (edit.style() & ES_READONLY) != 0) return false;
+  if (key != VK_ESCAPE || readOnly) return false;
   if (start == end && start > 0) edit.sendMessage(EM_SETSEL, static_cast<WParam>(start - 1), end);
   edit.sendMessage(EM_REPLACESEL, 0, reinterpret_cast<LParam>(""));
   edit.sendMessage(EM_SCROLLCARET);

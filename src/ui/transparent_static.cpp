@@ -5,9 +5,10 @@
 
 namespace pocketeye {
 
-void drawSkinnedText(CDeviceContext& dc, const CWnd& control, const std::string& text) {
+void drawSkinnedText(CDeviceContext& dc, const CWnd& control, const std::string& text,
+                     ColorRef colour) {
   dc.setBkMode(BkMode::kTransparent);
-  const ColorRef previousColour = dc.setTextColor(kSkinTextColour);
+  const ColorRef previousColour = dc.setTextColor(colour);
   const CFont* previous = dc.selectFont(controlFont(control));
   dc.drawText(text, control.clientRect(), kDtLeft | kDtTop);
   dc.selectFont(previous);

@@ -30,9 +30,10 @@ class CTransparentStatic : public CStatic, public TransparentControl {
 inline constexpr ColorRef kSkinTextColour = rgb(0xE8, 0xEE, 0xF6);
 
 // The text as the skinned text controls draw it: the control's own font (the system's when it has
-// none), in the skin's text colour, transparent, from the client's top-left, broken only at line
-// feeds.
-void drawSkinnedText(CDeviceContext& dc, const CWnd& control, const std::string& text);
+// none), in the skin's text colour unless told another, transparent, from the client's top-left,
+// broken only at line feeds.
+void drawSkinnedText(CDeviceContext& dc, const CWnd& control, const std::string& text,
+                     ColorRef colour = kSkinTextColour);
 // The answer of a skinned control to its own colour request: transparent text over the null
 // brush, since it draws its backdrop itself. Always true (handled).
 bool answerSeeThrough(CDeviceContext& dc, CtlColorAnswer& answer);

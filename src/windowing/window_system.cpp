@@ -379,6 +379,7 @@ void CWindowSystem::setText(WindowHandle window, std::string_view text) {
   const bool changed = node->text != text;
   node->text = std::string(text);
   invalidate(window, std::nullopt, true);
+  if (changed && !node->parent && titleChangedHook_) titleChangedHook_(window);
   if (changed && showsProgramText(*node)) {
     const auto [templateId, controlId] = traceIdentity(window);
     CUiTrace::text(templateId, controlId, text);

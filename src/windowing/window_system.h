@@ -69,6 +69,10 @@ class CWindowSystem : public VideoPresenter {
   void setTopLevelDestroyedHook(std::function<void(WindowHandle)> hook) {
     topLevelDestroyedHook_ = std::move(hook);
   }
+  // Told of every top-level window whose text changed; the shell's task bar shows the title.
+  void setTitleChangedHook(std::function<void(WindowHandle)> hook) {
+    titleChangedHook_ = std::move(hook);
+  }
   const CDibSection& screenPixels() const { return painter_.pixels(); }
   bool screenshot(const std::filesystem::path& file);
   ScreenBackEnd& backEnd() { return *backEnd_; }
@@ -194,6 +198,7 @@ class CWindowSystem : public VideoPresenter {
   CInputRouter input_{*this};
   std::function<void()> screenChangeHook_;
   std::function<void(WindowHandle)> topLevelDestroyedHook_;
+  std::function<void(WindowHandle)> titleChangedHook_;
   WarningHook warningHook_;
   std::atomic<bool> raiseRequested_{false};
   mutable CVideoSlots video_;  // what renderers on other threads reach

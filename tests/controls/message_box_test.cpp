@@ -4,7 +4,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "controls/control_support.h"
+#include "gfx/text_layout.h"
 #include "support/headless_screen.h"
 #include "support/modal_script.h"
 
@@ -159,6 +162,47 @@ TEST(MessageBoxLayoutTest, CentredWrappedAndInsideTheScreen) {
   EXPECT_GE(tall.window.top, 0);
   EXPECT_LE(tall.window.bottom, 320);
   EXPECT_LE(tall.buttons[0].rect.bottom, tall.window.height());
+}
+
+// Every line of the text, broken as the box draws it, fits its rectangle: nothing is cut.
+void expectWholeText(const MessageBoxLayout& layout, const std::string& text, const CFont& font,
+                     const std::string& name) {
+  const std::vector<std::string> lines = CTextLayout::lines(font, text, layout.text.width(), false,
+                                                            CTextLayout::Wrap::kAlsoInsideWords);
+  for (const std::string& line : lines)
+    EXPECT_LE(font.textWidth(line).value_or(0), layout.text.width()) << name << ": " << line;
+  EXPECT_LE(static_cast<int>(lines.size()) * lineHeight(&font), layout.text.height()) << name;
+}
+
+// The message a user cannot act on without its path: at every screen size the path breaks at
+// its slashes and the box, grown where it must be, stays on the screen.
+TEST(MessageBoxLayoutTest, ALongPathIsShownWholeAtEveryScreenSize) {
+  const std::string text =
+      "No login is possible without the installation's password key: set passwordKey in "
+      "/home/a-rather-long-user-name/.config/pocketeye/pocketeye.conf, or "
+      "POCKETEYE_PASSWORD_KEY.";
+  std::string manyLines;
+  for (int line = 0; line < 40; ++line)
+    manyLines += "The recorder said something long again. ";
+  for (const Size size : {Size{240, 320}, Size{320, 240}, Size{480, 640}, Size{640, 480},
+                          Size{480, 800}, Size{800, 480}}) {
+    testing::HeadlessScreen screen(size);
+    CWindowSystem& windows = screen.system();
+    const CFont& font = *windows.systemFont();
+    const std::string name = std::to_string(size.cx) + "x" + std::to_string(size.cy);
+    const Rect onScreen{0, 0, size.cx, size.cy};
+    const MessageBoxLayout path =
+        messageBoxLayout(text, MB_ICONERROR, size, windows.dotsPerInch(), &font, &font);
+    expectWholeText(path, text, font, name);
+    EXPECT_TRUE(onScreen.holds(path.window)) << name;
+
+    const MessageBoxLayout grown =
+        messageBoxLayout(manyLines, MB_OK, size, windows.dotsPerInch(), &font, &font);
+    const int margin = 8 * windows.dotsPerInch() / 96;
+    EXPECT_EQ(grown.window.width(), size.cx - 2 * margin) << name << ": the box takes the width";
+    const Rect withinMargins{margin, margin, size.cx - margin, size.cy - margin};
+    EXPECT_TRUE(withinMargins.holds(grown.window)) << name;
+  }
 }
 
 TEST_F(MessageBoxTest, ErrorIconIsARedDisc) {

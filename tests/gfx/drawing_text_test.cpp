@@ -9,6 +9,7 @@
 #include "gfx/device_context.h"
 #include "gfx/dib_section.h"
 #include "gfx/font_service.h"
+#include "gfx/text_layout.h"
 
 namespace pocketeye {
 namespace {
@@ -205,6 +206,39 @@ TEST_F(DrawingTextTest, WordBreaksFillEachLineWithTheWordsThatFit) {
     const Rect box{kBox.left, kBox.top, kBox.left + c.width, kBox.bottom};
     EXPECT_EQ(dc.drawText("one two three", box, c.format), c.lines * lineHeight) << c.name;
   }
+}
+
+// As a multi-line edit: a word wider than the line is broken after a slash where one fits, else
+// between characters; nothing is lost and every line fits.
+TEST_F(DrawingTextTest, LongWordsBreakAtTheirSlashesOrBetweenCharacters) {
+  const std::string path = "/home/someone/.config/pocketeye/p.conf";
+  const int width = dc.textExtent("/home/someone/.config/").cx;
+  const std::vector<std::string> pieces = CTextLayout::lines(
+      *font, "set passwordKey in " + path, width, false, CTextLayout::Wrap::kAlsoInsideWords);
+  EXPECT_EQ(pieces, (std::vector<std::string>{"set passwordKey in", "/home/someone/.config/",
+                                              "pocketeye/p.conf"}));
+  const std::vector<std::string> atSpaces = CTextLayout::lines(
+      *font, "set passwordKey in " + path, width, false, CTextLayout::Wrap::kAtSpaces);
+  EXPECT_EQ(atSpaces.back(), path) << "without the flag the word stands alone, cut by the edge";
+
+  const std::string noBreaks = "Überwachungskamera";
+  const int narrow = dc.textExtent("Überwa").cx;
+  const std::vector<std::string> split =
+      CTextLayout::lines(*font, noBreaks, narrow, false, CTextLayout::Wrap::kAlsoInsideWords);
+  ASSERT_GT(split.size(), 2U);
+  std::string joined;
+  for (const std::string& piece : split) {
+    EXPECT_LE(dc.textExtent(piece).cx, narrow) << piece;
+    joined += piece;
+  }
+  EXPECT_EQ(joined, noBreaks) << "cut between whole characters";
+  EXPECT_EQ(split.front(), "Überwa");
+  EXPECT_EQ(CTextLayout::lines(*font, "W", 1, false, CTextLayout::Wrap::kAlsoInsideWords),
+            std::vector<std::string>{"W"})
+      << "a line narrower than one character still takes one";
+  const int lineHeight = dc.textExtent("X").cy;
+  const Rect box{kBox.left, kBox.top, kBox.left + width, kBox.bottom};
+  EXPECT_EQ(dc.measureText(path, box, kDtWordBreak | kDtEditControl).height(), 2 * lineHeight);
 }
 
 TEST_F(DrawingTextTest, MeasuringGivesTheWidestLineAndTheHeightOfAllLines) {

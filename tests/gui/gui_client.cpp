@@ -207,6 +207,14 @@ void GuiClient::keys(const std::vector<std::string>& names) {
   xdotool(arguments);
 }
 
+void GuiClient::keyDown(const std::string& name) {
+  xdotool({"keydown", name});
+}
+
+void GuiClient::keyUp(const std::string& name) {
+  xdotool({"keyup", name});
+}
+
 void GuiClient::type(const std::string& text) {
   xdotool({"type", "--delay", kKeyDelayMs, text});
 }

@@ -97,6 +97,9 @@ class GuiClient {
 
   // xdotool key names ("Down", "Return", "ctrl+r"), each pressed and released.
   void keys(const std::vector<std::string>& names);
+  // A key held down until keyUp: the X server repeats it meanwhile, as a keyboard does.
+  void keyDown(const std::string& name);
+  void keyUp(const std::string& name);
   void type(const std::string& text);
   // A tap at a point of the window; press and release for a stylus held down meanwhile, moving
   // to where it is let go.

@@ -83,6 +83,17 @@ std::vector<std::string> ptzWords(const RecorderSimProcess& recorder, std::size_
   return words;
 }
 
+// The PTZ words once the last of them is the word given, or as they are after 10 s.
+std::vector<std::string> wordsUntil(const RecorderSimProcess& recorder, const std::string& last) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  std::vector<std::string> words = ptzWords(recorder, 1);
+  while ((words.empty() || words.back() != last) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(50ms);
+    words = ptzWords(recorder, 1);
+  }
+  return words;
+}
+
 // The client's whole trace, for a failure's message.
 std::string traceOf(GuiClient& client) {
   std::string events;
@@ -194,17 +205,30 @@ TEST_F(LiveViewGuiTest, APlayedCameraIsSteeredByKeysAndPenAndSentToAPreset) {
   auto client = startClient(home);
   ASSERT_NO_FATAL_FAILURE(playByKeys(*client, recorder.port(), 0, "Dome"));
 
-  // Back has the focus; to its right lies the left key.
+  // Back has the focus; to its right lies the left key. Held, it repeats its press with the
+  // keyboard's repeat (after the X server's delay of 660 ms, 25 a second) and stops once.
   ASSERT_TRUE(whilePlaying(*client)) << traceOf(*client);
-  client->keys({"Right", "Return"});
-  EXPECT_EQ(ptzWords(recorder, 2), (std::vector<std::string>{"PanLeft", "PanStop"}));
+  client->keys({"Right"});
+  client->keyDown("Return");
+  std::this_thread::sleep_for(1500ms);
+  client->keyUp("Return");
+  std::vector<std::string> words = wordsUntil(recorder, "PanStop");
+  ASSERT_GE(words.size(), 4U) << traceOf(*client);
+  EXPECT_EQ(words.back(), "PanStop");
+  EXPECT_EQ(std::count(words.begin(), words.end() - 1, "PanLeft"),
+            static_cast<std::ptrdiff_t>(words.size()) - 1)
+      << "presses up to the one stop word";
+  std::size_t sent = words.size();
   // The pen goes down on the up key and is let go away from it.
   ASSERT_TRUE(whilePlaying(*client)) << traceOf(*client);
   client->press(kUp.x, kUp.y);
   client->release(kUp.x - 150, kUp.y - 200);
-  EXPECT_EQ(ptzWords(recorder, 4),
-            (std::vector<std::string>{"PanLeft", "PanStop", "TiltUp", "TiltStop"}))
+  words = ptzWords(recorder, sent + 2);
+  EXPECT_EQ(
+      std::vector<std::string>(words.begin() + static_cast<std::ptrdiff_t>(sent), words.end()),
+      (std::vector<std::string>{"TiltUp", "TiltStop"}))
       << traceOf(*client);
+  sent = words.size();
 
   ASSERT_TRUE(whilePlaying(*client)) << traceOf(*client);
   client->click(kGo.x, kGo.y);
@@ -212,7 +236,8 @@ TEST_F(LiveViewGuiTest, APlayedCameraIsSteeredByKeysAndPenAndSentToAPreset) {
   ASSERT_TRUE(menu) << traceOf(*client);
   EXPECT_EQ((*menu)["items"], (std::vector<std::string>{"Gate", "Hall", "Yard"}));
   client->keys({"Down", "Down", "Down", "Return"});
-  EXPECT_EQ(ptzWords(recorder, 5).back(), "PresetGo 2");
+  EXPECT_EQ(ptzWords(recorder, sent + 1).back(), "PresetGo 2");
+  ++sent;
 
   // Digital PTZ magnifies on the client alone.
   ASSERT_TRUE(whilePlaying(*client)) << traceOf(*client);
@@ -222,7 +247,7 @@ TEST_F(LiveViewGuiTest, APlayedCameraIsSteeredByKeysAndPenAndSentToAPreset) {
   std::this_thread::sleep_for(500ms);
   client->release(kZoomIn.x, kZoomIn.y);
   std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(requestsOf(recorder, "PTZCONTROL").size(), 5U);
+  EXPECT_EQ(requestsOf(recorder, "PTZCONTROL").size(), sent);
 }
 
 // A pin-state poll that the recorder holds back takes neither the PTZ keys nor the screen with
@@ -293,6 +318,36 @@ TEST_F(LiveViewGuiTest, AudioOnAsksForItAndIsHeard) {
     }
   }
   EXPECT_GE(loud, 1000U);
+}
+
+// A sound output that cannot open (the disk driver with no folder for its file): the key stays
+// off, the user reads why, and the recorder is never asked for audio.
+TEST_F(LiveViewGuiTest, AudioWithoutASoundDeviceSaysWhyAndAsksTheRecorderForNone) {
+  RecorderSimProcess recorder(liveRecorder());
+  GuiHome home(display_, kKey);
+  auto client = startClient(home, {{"SDL_AUDIODRIVER", "disk"},
+                                   {"SDL_DISKAUDIOFILE", (home.folder() / "none" / "x").string()}});
+  ASSERT_NO_FATAL_FAILURE(playByKeys(*client, recorder.port(), 0, "Dome"));
+  ASSERT_TRUE(whilePlaying(*client)) << traceOf(*client);
+  client->click(kAudio.x, kAudio.y);
+  ASSERT_TRUE(client->trace().next(stateIs("audio", false))) << traceOf(*client);
+  const auto box = client->trace().next(anyMessageBox());
+  ASSERT_TRUE(box) << traceOf(*client);
+  EXPECT_EQ((*box)["text"].get<std::string>().rfind(
+                "Audio stays off: the sound device cannot be opened (", 0),
+            0U)
+      << (*box)["text"];
+  client->keys({"Return"});
+  // A second press tries again and says it again; the recorder hears of neither.
+  client->click(kAudio.x, kAudio.y);
+  ASSERT_TRUE(client->trace().next(anyMessageBox())) << traceOf(*client);
+  client->keys({"Return"});
+  client->click(kFullScreen.x, kFullScreen.y);
+  ASSERT_TRUE(client->trace().next(stateIs("fullScreen", true))) << traceOf(*client);
+  requestsOf(recorder, "SETUP", 2);
+  EXPECT_TRUE(requestsOf(recorder, "ENABLEAUDIOVIDEO", 0).empty());
+  for (const nlohmann::json& setup : requestsOf(recorder, "SETUP", 2))
+    EXPECT_EQ(setup["headers"]["EnableAudio"], "0") << setup["url"];
 }
 
 TEST_F(LiveViewGuiTest, FullScreenSetsTheStreamUpAsLowAndTheBackKeyReturnsToMinimum) {

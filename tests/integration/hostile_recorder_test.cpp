@@ -98,11 +98,12 @@ TEST(HostileRecorderTest, ATrickleAndASilenceEndAtTheAnswersDeadlineWithLittleCp
   auto dribbling =
       probeAgainst({{"method", "USERLOGIN"}, {"mode", "dribble"}, {"intervalMs", 5000}});
   auto silent = probeAgainst({{"method", "USERLOGIN"}, {"mode", "silent"}});
-  for (const CommandResult& result : {dribbling.get(), silent.get()}) {
+  // A recorder that sends not a byte did not answer the login at all.
+  for (const auto& [result, told] :
+       {std::pair{dribbling.get(), "USERLOGIN answer: header block not complete within 60 s"},
+        std::pair{silent.get(), "USERLOGIN answer: no answer within 60 s"}}) {
     EXPECT_EQ(result.exitCode, 4) << result.err;
-    EXPECT_NE(result.err.find("USERLOGIN answer: header block not complete within 60 s"),
-              std::string::npos)
-        << result.err;
+    EXPECT_NE(result.err.find(told), std::string::npos) << result.err;
     EXPECT_GE(result.elapsed, 59s);
     EXPECT_LT(result.elapsed, 75s);
     EXPECT_LT(result.cpu, 2s) << "waiting costs next to nothing";

@@ -537,6 +537,42 @@ TEST_F(ChannelEngineTest, AStreamPictureWaitsForTheFirstPaintAtOrAfterItsTimeUnl
   setTimeGetTimeOffsetForTesting(0);
 }
 
+// Four stream pictures wait per channel, for as long as the ticks do not come (the ticks are
+// paused under the live view's preset menu and its snapshot dialog); a fifth takes the place of
+// the oldest, and once the ticks come the four are shown oldest first.
+TEST_F(ChannelEngineTest, FourPicturesWaitPerChannelAndAFifthDropsTheOldest) {
+  engine_->attachVideoWindow(testing::EnginePresenter::kVideoWindow, false);
+  engine_->startEngine();
+  std::mutex shownMutex;
+  std::vector<uint32_t> shownDue;  // guarded by shownMutex; the tick thread adds to it
+  const auto shown = [&] {
+    std::lock_guard lock(shownMutex);
+    return shownDue;
+  };
+  engine_->setPictureObserver(
+      [&](int32_t channel, CChannelEngine::PictureSource source, uint32_t due) {
+        std::lock_guard lock(shownMutex);
+        if (channel == 2 && source == CChannelEngine::PictureSource::kStream)
+          shownDue.push_back(due);
+      });
+  engine_->pauseTicks();
+  const uint32_t ticksWhilePaused = engine_->tickCount();
+  const PictureWriter anyPicture = [](std::span<uint8_t>, std::size_t) { return true; };
+  const uint32_t now = timeGetTime();
+  for (uint32_t picture = 1; picture <= 5; ++picture)
+    engine_->onPicture(2, anyPicture, 8, 8, now + picture);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(engine_->tickCount(), ticksWhilePaused) << "no tick while paused";
+  EXPECT_TRUE(shown().empty()) << "the pictures wait";
+  engine_->resumeTicks();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (shown().size() < 4 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  engine_->pauseTicks();
+  engine_->setPictureObserver({});
+  EXPECT_EQ(shown(), (std::vector<uint32_t>{now + 2, now + 3, now + 4, now + 5}));
+}
+
 TEST_F(ChannelEngineTest, AnUnchangedWallIsNotComposedOnEveryTick) {
   engine_->attachVideoWindow(testing::EnginePresenter::kVideoWindow, false);
   engine_->startEngine();

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "media/audio_codec_info.h"
@@ -210,6 +211,25 @@ TEST_F(PlaySoundTest, FailedOpenLeavesNoDeviceUntilTheNextOpen) {
   play(heard);
   ASSERT_TRUE(released_.waitFor(2));
   EXPECT_EQ(player_->waveFormat(), WaveFormat{});
+  EXPECT_EQ(playedSamples(), heard);
+}
+
+// The disk driver cannot open a device whose file cannot be made: the open says why, a block
+// then goes nowhere, and an open once the file can be made plays.
+TEST_F(PlaySoundTest, OpenAudioTellsWhyThereIsNoSoundAndTriesAgainNextTime) {
+  setenv("SDL_DISKAUDIOFILE", (folder_.path() / "missing" / "played.raw").c_str(), 1);
+  const std::optional<std::string> noSound = player_->openAudio();
+  ASSERT_TRUE(noSound);
+  EXPECT_EQ(noSound->rfind("the sound device cannot be opened (", 0), 0U) << *noSound;
+  play(tone(320, 1));
+  ASSERT_TRUE(released_.waitFor(1)) << "no device took the block";
+
+  setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
+  EXPECT_EQ(player_->openAudio(), std::nullopt);
+  EXPECT_EQ(player_->openAudio(), std::nullopt) << "an open device is restarted";
+  const Samples heard = tone(320, 7001);
+  play(heard);
+  ASSERT_TRUE(released_.waitFor(2));
   EXPECT_EQ(playedSamples(), heard);
 }
 

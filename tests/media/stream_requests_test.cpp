@@ -87,7 +87,7 @@ TEST(StreamDescribeTest, ContentLengthMustBeOneToOneHundred) {
     const char* name;
     std::string answer;
     int32_t result;
-    std::string failure;  // the session's lastFailure() afterwards
+    std::string failure;  // what the open's failure describes
   };
   const std::string hundred(100, 'd');
   const Case cases[] = {

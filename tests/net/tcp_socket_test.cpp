@@ -61,6 +61,7 @@ TEST(TcpSocketTest, RefusedConnectsLeaveNoHandleAndSayWhy) {
       Failure::of(Failure::Kind::kConnection, "connect to 127.0.0.1:" + std::to_string(port),
                   "connection refused");
   refused.systemError = ECONNREFUSED;
+  refused.unanswered = true;
   CTcpSocket blocking;
   const Outcome<void> blocked = blocking.connectBlocking("127.0.0.1", port);
   EXPECT_FALSE(blocking.isOpen());
@@ -80,6 +81,7 @@ TEST(TcpSocketTest, NameThatDoesNotResolveIsTheFailedStep) {
   ASSERT_FALSE(connected);
   EXPECT_EQ(connected.failure().step, "resolve no-such-host.invalid");
   EXPECT_FALSE(connected.failure().text.empty());
+  EXPECT_TRUE(connected.failure().unanswered);
 }
 
 // A listener that never accepts and has no room in its queue drops further handshakes, so a

@@ -161,14 +161,17 @@ TEST_F(FullScreenWndTest, WithDigitalPtzHomeIsDisabledAndTheFocusPassesOverIt) {
   // Off the pad nothing changes.
   screen_.key(VK_DOWN);
   EXPECT_EQ(window_.focusPosition(), (Point{2, 3}));
+  // The key's auto-repeat presses again, as the page's keys do; the release comes once.
   screen_.keyDown(VK_RETURN);
-  screen_.keyDown(VK_RETURN);  // the key's auto-repeat
+  screen_.keyDown(VK_RETURN);
+  screen_.keyDown(VK_RETURN);
   screen_.keyUp(VK_RETURN);
-  EXPECT_EQ(page_.calls, (std::vector<std::string>{"press 1039", "release 1039"}));
+  EXPECT_EQ(page_.calls,
+            (std::vector<std::string>{"press 1039", "press 1039", "press 1039", "release 1039"}));
   // A tap on the disabled Home key presses nothing but takes the focus place.
   const Rect home = rectOf(kHome);
   screen_.tap({home.left + 3, home.top + 3});
-  EXPECT_EQ(page_.calls.size(), 2U);
+  EXPECT_EQ(page_.calls.size(), 4U);
 }
 
 TEST_F(FullScreenWndTest, ThePadIsDrawnOverThePictureOnlyWhileShown) {

@@ -32,6 +32,7 @@ constexpr int kOutUp = CIOPage2::kOutputsUpId;
 constexpr int kOutDown = CIOPage2::kOutputsDownId;
 constexpr int kFrameFocus = -1;
 
+constexpr int kBackgroundBitmap = 481;  // the main dialog's, under its pages
 constexpr Size kPortrait{480, 640};
 constexpr Size kLandscape{640, 480};
 
@@ -80,6 +81,7 @@ class IoPageTest : public testing::SessionFixture {
     ASSERT_TRUE(frame.create("Frame", "", WS_VISIBLE, whole, nullptr, 0));
     page = std::make_unique<CIOPage2>(*controller, pollRestMs.value_or(CPinStatePoller::kRestMs));
     page->setKeyNavigation(true);
+    page->setBackground(kBackgroundBitmap, CBackgroundDlg::kStretchBackground);
     ASSERT_TRUE(page->createModeless(frame));
     page->showWindow(SW_SHOW);
     page->moveWindow(whole);
@@ -329,6 +331,36 @@ TEST_F(IoPageTest, UpFromTheTabBarLandsOnTheLowestLineShown) {
 TEST_F(IoPageTest, WithoutOutputsUpFromTheTabBarLandsOnTheLastInput) {
   open(kInputsOnly, kLandscape);
   EXPECT_EQ(page->lastFocusControl()->dlgCtrlId(), kIn1 + 1);
+}
+
+// A name shows no caret: its focus shows as the skin's glow with a line of its accent at the
+// bottom, and Left or Right leave it at once wherever the caret is.
+TEST_F(IoPageTest, AReadOnlyNameShowsItsFocusAndLeftOrRightLeaveItAtOnce) {
+  open(kHallAndYard);
+  const auto bottomMiddle = [&](int id) {
+    const Rect place = item(id).windowRect();
+    return screen->system().screenPixels().pixel((place.left + place.right) / 2, place.bottom - 1);
+  };
+  const Argb unfocused = bottomMiddle(kIn1 + 2);
+  item(kList).setFocus();
+  screen->key(VK_DOWN);
+  EXPECT_EQ(focusedId(), kIn1);
+  EXPECT_EQ(bottomMiddle(kIn1), opaqueArgb(CTransparentEdit::kFocusAccent));
+
+  const int lastInput = kIn1 + 2;
+  item(lastInput).setFocus();
+  item(lastInput).sendMessage(EM_SETSEL, 2, 2);
+  screen->settle();
+  EXPECT_EQ(bottomMiddle(lastInput), opaqueArgb(CTransparentEdit::kFocusAccent));
+  EXPECT_NE(bottomMiddle(kIn1), opaqueArgb(CTransparentEdit::kFocusAccent)) << "left behind";
+  screen->key(VK_RIGHT);
+  EXPECT_EQ(focusedId(), kInDown) << "a caret in the middle keeps nothing";
+  EXPECT_EQ(bottomMiddle(lastInput), unfocused);
+
+  item(kOut1).setFocus();
+  item(kOut1).sendMessage(EM_SETSEL, 2, 2);
+  screen->key(VK_LEFT);
+  EXPECT_EQ(focusedId(), kSwitch1);
 }
 
 struct KeyCase {

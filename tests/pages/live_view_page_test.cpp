@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -28,40 +29,36 @@ constexpr std::array<int, 11> kPtzKeys{Live::kUpLeftId,   Live::kUpId,     Live:
                                        Live::kDownLeftId, Live::kDownId,   Live::kDownRightId,
                                        Live::kZoomInId,   Live::kZoomOutId};
 
-std::vector<std::string> wordsOfEveryKey() {
-  std::vector<std::string> words;
-  for (const int id : kPtzKeys) {
-    words.push_back(Live::ptzWords(id)->press);
-    words.push_back(Live::ptzWords(id)->release);
-  }
-  return words;
-}
+// The press and release words of kPtzKeys in their order, as the recorder must hear them.
+const std::vector<std::string> kWordsOfEveryKey{
+    "UpLeft",   "TiltPanStop", "TiltUp",   "TiltStop", "UpRight",   "TiltPanStop",
+    "PanLeft",  "PanStop",     "Home",     "Home",     "PanRight",  "PanStop",
+    "DownLeft", "TiltPanStop", "TiltDown", "TiltStop", "DownRight", "TiltPanStop",
+    "ZoomTele", "ZoomStop",    "ZoomWide", "ZoomStop"};
 
 class LiveViewPageTest : public testing::LiveViewFixture {};
 
-TEST_F(LiveViewPageTest, EveryPadKeySendsItsPressAndReleaseWordsOnceByPenAndByEnter) {
+TEST_F(LiveViewPageTest, EveryPadKeySendsItsWordsByPenAndRepeatsItsPressWithAHeldEnter) {
   withMainDialog([&] {
     play(kDome, kDomeId);
     EXPECT_EQ(page().currentCamera(), kDome);
     for (const int id : kPtzKeys)
       tap(id);
-    const std::vector<std::string> expected = wordsOfEveryKey();
-    EXPECT_EQ(ptzWords(expected.size()), expected);
-    EXPECT_EQ(expected[1], "TiltPanStop");
-    EXPECT_EQ(expected[8], "Home");
-    EXPECT_EQ(expected[9], "Home");
+    EXPECT_EQ(ptzWords(kWordsOfEveryKey.size()), kWordsOfEveryKey);
 
-    // Enter on a focused key is a tap for the page as well as a key for the button, and the
-    // key repeats while held: the recorder still hears one press and one release.
-    for (const int id : kPtzKeys) {
-      focus(id);
+    // Enter on a focused key presses with every key-down, the keyboard's repeat too, and
+    // releases once as it comes up.
+    std::vector<std::string> held = kWordsOfEveryKey;
+    for (std::size_t key = 0; key < kPtzKeys.size(); ++key) {
+      focus(kPtzKeys[key]);
       screen_.keyDown(VK_RETURN);
       screen_.keyDown(VK_RETURN);
       screen_.keyUp(VK_RETURN);
+      const std::string& press = kWordsOfEveryKey[2 * key];
+      const std::string& release = kWordsOfEveryKey[2 * key + 1];
+      held.insert(held.end(), {press, press, release});
     }
-    std::vector<std::string> twice = expected;
-    twice.insert(twice.end(), expected.begin(), expected.end());
-    EXPECT_EQ(ptzWords(twice.size()), twice);
+    EXPECT_EQ(ptzWords(held.size()), held);
   });
   const nlohmann::json first = requestsOf("PTZCONTROL").front();
   EXPECT_EQ(first["url"], "zasp://127.0.0.1/live#9_Minimum");
@@ -112,6 +109,15 @@ TEST_F(LiveViewPageTest, DigitalPtzMagnifiesAndPansThePictureLocally) {
     pumpFor(150ms);
     EXPECT_EQ(wall.zoom(kDome), zoomed) << "the release stopped the repeat";
 
+    // A held Enter presses again with the keyboard's repeat, and each press starts its factor
+    // over.
+    focus(Live::kZoomInId);
+    screen_.keyDown(VK_RETURN);
+    const float pressedOnce = wall.zoom(kDome);
+    screen_.keyDown(VK_RETURN);
+    EXPECT_FLOAT_EQ(wall.zoom(kDome) / pressedOnce, 1.001F);
+    screen_.keyUp(VK_RETURN);
+
     const Point before = wall.pan(kDome);
     focus(Live::kRightId);
     screen_.keyDown(VK_RETURN);
@@ -141,6 +147,38 @@ TEST_F(LiveViewPageTest, GoListsTheCamerasPresetsAndSendsTheChosenOne) {
   });
   EXPECT_EQ(requestsOf("PTZGETPRESET").size(), 1U);
   EXPECT_EQ(ptzWords(1), (std::vector<std::string>{"PresetGo 3"}));
+}
+
+// The engine does not paint over the open menu: its ticks stand still and the stream's pictures
+// wait (the newest four of them) until the menu has gone.
+TEST_F(LiveViewPageTest, TheTicksPauseWhileThePresetMenuIsOpenAndThePicturesWait) {
+  std::atomic<int> shownPictures{0};
+  engine_->setPictureObserver([&](int32_t, CChannelEngine::PictureSource source, uint32_t) {
+    if (source == CChannelEngine::PictureSource::kStream) ++shownPictures;
+  });
+  uint32_t ticksAtTheMenu = 0;
+  uint32_t ticksAfterAWhile = 0;
+  int shownMeanwhile = -1;
+  withMainDialog([&] {
+    play(kDome, kDomeId);
+    ASSERT_TRUE(pumpUntil([&] { return shownPictures > 0; })) << "the stream plays";
+    script_.when([&] { return somethingOverMain(); },
+                 [&] {
+                   ticksAtTheMenu = engine_->tickCount();
+                   const int shownAtTheMenu = shownPictures;
+                   pumpFor(400ms);  // ten frames of the camera's 25 a second
+                   ticksAfterAWhile = engine_->tickCount();
+                   shownMeanwhile = shownPictures - shownAtTheMenu;
+                   screen_.key(VK_ESCAPE);
+                 });
+    tap(Live::kGoId);
+    const int shownAtTheEnd = shownPictures;
+    EXPECT_TRUE(pumpUntil([&] { return shownPictures > shownAtTheEnd; })) << "they come again";
+  });
+  engine_->setPictureObserver({});
+  EXPECT_GT(ticksAtTheMenu, 0U);
+  EXPECT_EQ(ticksAfterAWhile, ticksAtTheMenu);
+  EXPECT_EQ(shownMeanwhile, 0);
 }
 
 TEST_F(LiveViewPageTest, AudioIsAskedForAndBackClearsAudioAndDigitalPtz) {
@@ -410,8 +448,11 @@ TEST_F(LiveViewPageTest, AKickInFullScreenLeavesFullScreenBeforeItTells) {
     play(kDome, kDomeId);
     tap(Live::kFullScreenId);
     ASSERT_TRUE(page().fullScreen());
+    ASSERT_TRUE(pumpUntil([&] { return page().playControlsEnabled(); }));
     script_.when([&] { return messageBoxShown(); },
                  [&] {
+                   // Long enough for the connect worker to open what would be opened.
+                   pumpFor(1500ms);
                    // Enter answers the box wherever the focus went meanwhile.
                    if (CWnd* box = CWnd::fromHandle(messageBox())) box->setFocus();
                    screen_.key(VK_RETURN);
@@ -430,6 +471,11 @@ TEST_F(LiveViewPageTest, AKickInFullScreenLeavesFullScreenBeforeItTells) {
   }
   EXPECT_EQ(order, (std::vector<std::string>{"full screen", "left", "told"}));
   EXPECT_EQ(screen_.system().screen(), (Size{480, 640})) << "the display was turned back";
+  // The page's "Minimum", then full screen's "Low"; leaving for the notice opens nothing under
+  // the ended session.
+  const std::vector<nlohmann::json> setUps = requestsOf("SETUP");
+  ASSERT_EQ(setUps.size(), 2U);
+  EXPECT_EQ(setUps.back()["url"], "zasp://127.0.0.1/live#9_Low");
 }
 
 }  // namespace

@@ -64,15 +64,20 @@ class TransactionOverlayTest : public ::testing::Test {
   const PicturePlacement whole_{{0, 0, 352, 288}, {0, 0, 352, 288}};
 };
 
+// Flush in the corner: no strip of the picture shows between the box and the picture's edges.
 TEST_F(TransactionOverlayTest, TheDefaultRectangleIsThePicturesLowerLeftCorner) {
   const TransactionText text = transaction("POS 1\r\nTotal 4.30");
   overlay_.draw(dc_, text, yellowOnBlue(128), whole_);
   const Rect box = CTransactionOverlay::boxFor(text, {60, 40}, whole_);
-  EXPECT_EQ(box, (Rect{4, 288 - 4 - 44, 68, 284}));
+  EXPECT_EQ(box, (Rect{0, 288 - 48, 68, 288}));
   const Counts counts = count({0, 288 / 2, 352 / 2, 288});
   EXPECT_GT(counts.inside, 500);
   EXPECT_GT(counts.text, 50);
   EXPECT_EQ(counts.outside, 0);
+  const Argb background = surface_->pixel(0, 287);
+  EXPECT_NE(background, kBlack);
+  for (const Point corner : {Point{0, 250}, Point{3, 250}, Point{30, 287}, Point{30, 284}})
+    EXPECT_EQ(surface_->pixel(corner.x, corner.y), background) << corner.x << "," << corner.y;
 }
 
 TEST_F(TransactionOverlayTest, AGivenRectangleMovesWithThePictureAndTheZoom) {

@@ -95,6 +95,9 @@ TEST_P(ShellBarTest, SizedDialogLiesBetweenTheTaskBarAndItsMenuBar) {
   EXPECT_EQ(dialog.style() & WS_CAPTION, 0u);
   EXPECT_EQ(dialog.clientRect(), (Rect{0, 0, size.cx, size.cy - height}));
   EXPECT_EQ(shell_->taskBar().title(), "LOGIN");
+  // And follows it as it changes, while the dialog is in front.
+  dialog.setWindowText("Connecting again in 2 s");
+  EXPECT_EQ(shell_->taskBar().title(), "Connecting again in 2 s");
 
   const WindowHandle bar = addMenuBar(dialog);
   ASSERT_TRUE(bar);

@@ -47,15 +47,31 @@ TEST(SettingsTest, MalformedLineAndMissingGivenFileAreErrors) {
   EXPECT_THROW(Settings::load(std::filesystem::path("/nonexistent/pocketeye.conf")), SettingsError);
 }
 
-TEST(SettingsTest, TheLiveGridIsOnOrOffAndOffByDefault) {
-  EXPECT_FALSE(Settings::fromText("").liveGrid());
-  EXPECT_TRUE(Settings::fromText("liveGrid = On\n").liveGrid());
-  EXPECT_FALSE(Settings::fromText("liveGrid = off\n").liveGrid());
-  ::setenv("POCKETEYE_LIVE_GRID", "on", 1);
-  EXPECT_TRUE(Settings::fromText("liveGrid = off\n").liveGrid());
-  ::setenv("POCKETEYE_LIVE_GRID", "yes", 1);
-  EXPECT_THROW(Settings::fromText("").liveGrid(), SettingsError);
-  ::unsetenv("POCKETEYE_LIVE_GRID");
+TEST(SettingsTest, TheSwitchesAreOnOrOffAndOffByDefault) {
+  struct Switch {
+    const char* key;
+    const char* variable;
+    bool (Settings::*read)() const;
+  };
+  for (const Switch& each : {Switch{"liveGrid", "POCKETEYE_LIVE_GRID", &Settings::liveGrid},
+                             Switch{"relogin", "POCKETEYE_RELOGIN", &Settings::relogin}}) {
+    const std::string key = each.key;
+    EXPECT_FALSE((Settings::fromText("").*each.read)()) << key;
+    EXPECT_TRUE((Settings::fromText(key + " = On\n").*each.read)()) << key;
+    EXPECT_FALSE((Settings::fromText(key + " = off\n").*each.read)()) << key;
+    ::setenv(each.variable, "on", 1);
+    EXPECT_TRUE((Settings::fromText(key + " = off\n").*each.read)()) << key;
+    ::setenv(each.variable, "yes", 1);
+    try {
+      (Settings::fromText("").*each.read)();
+      ADD_FAILURE() << key << ": yes is taken";
+    } catch (const SettingsError& error) {
+      EXPECT_NE(std::string(error.what()).find(key + " is on or off, not \"yes\""),
+                std::string::npos)
+          << error.what();
+    }
+    ::unsetenv(each.variable);
+  }
 }
 
 // The pictures folder as xdg-user-dir finds it: user-dirs.dirs, then the environment, then

@@ -61,6 +61,11 @@ class HeadlessScreen {
     }
     return true;
   }
+  // Runs the loop for that long whatever happens.
+  void settleFor(std::chrono::milliseconds time) {
+    const auto until = std::chrono::steady_clock::now() + time;
+    settleUntil([&] { return std::chrono::steady_clock::now() > until; }, time * 2);
+  }
 
  private:
   void input(InputEvent::Kind kind, Point point) {

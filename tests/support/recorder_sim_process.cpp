@@ -27,13 +27,16 @@ std::string readFirstLine(int handle) {
 
 }  // namespace
 
-RecorderSimProcess::RecorderSimProcess(const nlohmann::json& config) {
-  const std::string configFile = folder_.write("recorder.json", config.dump(2)).string();
-  const std::string logFile = (folder_.path() / "requests.jsonl").string();
+RecorderSimProcess::RecorderSimProcess(const nlohmann::json& config)
+    : configFile_(folder_.write("recorder.json", config.dump(2)).string()) {
+  launch(0);
+}
 
+void RecorderSimProcess::launch(uint16_t port) {
+  const std::string logFile = (folder_.path() / "requests.jsonl").string();
   const std::string program = RECORDER_SIM_PATH;
-  std::vector<std::string> arguments{program, "--config", configFile, "--port",
-                                     "0",     "--log",    logFile};
+  std::vector<std::string> arguments{
+      program, "--config", configFile_, "--port", std::to_string(port), "--log", logFile};
   std::vector<char*> argv;
   for (auto& argument : arguments)
     argv.push_back(argument.data());
@@ -62,11 +65,20 @@ RecorderSimProcess::RecorderSimProcess(const nlohmann::json& config) {
 }
 
 RecorderSimProcess::~RecorderSimProcess() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
+  stop();
+}
+
+void RecorderSimProcess::stop() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+void RecorderSimProcess::start() {
+  stop();
+  launch(port_);
 }
 
 namespace {

@@ -22,12 +22,20 @@ class RecorderSimProcess {
   RecorderSimProcess& operator=(const RecorderSimProcess&) = delete;
 
   uint16_t port() const { return port_; }
+  // Ends the recorder, as one that goes away; every connection to it drops.
+  void stop();
+  // A recorder started anew on the same port with the same configuration, as after a restart:
+  // it knows none of the sessions the last one gave, and its log starts empty.
+  void start();
   // The requests logged, oldest first, once at least `count` are there (or after 5 s): the
   // simulator may log a request just after the client has read its answer.
   std::vector<nlohmann::json> requests(std::size_t count = 1) const;
 
  private:
+  void launch(uint16_t port);
+
   TemporaryFolder folder_;
+  std::string configFile_;
   pid_t pid_ = -1;
   uint16_t port_ = 0;
 };

@@ -22,6 +22,7 @@
 #include "store/settings.h"
 #include "support/case_name.h"
 #include "support/headless_screen.h"
+#include "support/loopback_peer.h"
 #include "support/modal_script.h"
 #include "support/temporary_folder.h"
 #include "windowing/ui_trace.h"
@@ -212,6 +213,49 @@ TEST_F(LoginDlgTest, ASixthServerDropsTheOldestAndAStoredOneMovesToTheFront) {
   run(steps);
   EXPECT_THAT(storedAddresses(),
               ElementsAre("10.0.0.3", "10.0.0.6", "10.0.0.5", "10.0.0.4", "10.0.0.2"));
+}
+
+// With a password key, so that Connect reaches the recorder: the box keeps its one text and
+// adds why on a second line only when the recorder did not answer the login itself.
+class LoginFailureTest : public LoginDlgTest {
+ protected:
+  LoginFailureTest() { settings_ = Settings::fromText("passwordKey = LoginTestKey"); }
+
+  std::string failedLoginText(uint16_t port) {
+    run({[this, port](CLoginDlg&) {
+      fill({"127.0.0.1", std::to_string(port), "admin", "secret", false});
+      connectAndDismiss();
+    }});
+    const std::vector<nlohmann::json> boxes = messageBoxes();
+    return boxes.empty() ? std::string() : boxes.back()["text"].get<std::string>();
+  }
+};
+
+TEST_F(LoginFailureTest, TheCauseIsASecondLineWhenTheRecorderDidNotAnswerTheLogin) {
+  const std::string denied = "Login denied. Please enter user name and password again";
+  uint16_t closedPort = 0;
+  {
+    const testing::LoopbackPeer gone([](int) {});
+    closedPort = gone.port();
+  }
+  EXPECT_EQ(failedLoginText(closedPort), denied + "\nconnection refused");
+
+  // It reads the request and the six bytes of the enciphered password, then hangs up.
+  const testing::LoopbackPeer hangsUp([](int handle) {
+    testing::readRequestHead(handle);
+    testing::readBytes(handle, 6);
+  });
+  EXPECT_EQ(failedLoginText(hangsUp.port()), denied + "\nthe recorder closed the connection");
+
+  // The recorder's own refusals are told by the one text alone.
+  for (const char* answer : {"ZASP/1.0 401 Unauthorized\r\nCSeq: 1\r\n\r\n",
+                             "ZASP/1.0 200 OK\r\nCSeq: 1\r\nUser-Valid: 0\r\n\r\n"}) {
+    const testing::LoopbackPeer refuses([answer](int handle) {
+      testing::readRequestHead(handle);
+      testing::writeAll(handle, answer);
+    });
+    EXPECT_EQ(failedLoginText(refuses.port()), denied) << answer;
+  }
 }
 
 struct StoreFailureCase {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,12 +14,16 @@
 #include <vector>
 
 #include "support/file_size_limit.h"
+#include "support/headless_screen.h"
 #include "support/jpeg_reader.h"
+#include "support/modal_script.h"
 #include "support/temporary_folder.h"
+#include "ui/jpeg_error_manager.h"
 #include "ui/jpeg_file.h"
 #include "ui/rgb_image.h"
 #include "ui/safe_file_name.h"
 #include "ui/snapshot_dlg.h"
+#include "windowing/ui_trace.h"
 
 namespace pocketeye {
 namespace {
@@ -95,6 +104,23 @@ TEST(JpegFileTest, LibjpegReadsBackTheSizeAndTheColours) {
   EXPECT_GE(blue[2], 250);
 }
 
+// Saving a snapshot of the same name again (a second within the same minute, as the names go)
+// leaves one file, the second picture.
+TEST(JpegFileTest, ASecondSaveOfTheSameNameReplacesTheFirst) {
+  testing::TemporaryFolder folder;
+  const std::filesystem::path file = folder.path() / "Door2026300512.jpg";
+  ASSERT_TRUE(writeJpegFile(file, std::vector<uint8_t>(64 * 48 * 3, 0xFF), 64, 48, 100));
+  ASSERT_TRUE(writeJpegFile(file, std::vector<uint8_t>(32 * 16 * 3, 0x00), 32, 16, 100));
+  const std::optional<testing::DecodedJpeg> decoded = testing::readJpegFile(file);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->width, 32);
+  EXPECT_EQ(decoded->height, 16);
+  EXPECT_LE(decoded->rgb[0], 5) << "the second, black picture";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
 TEST(JpegFileTest, FailuresAreResultsNotCrashes) {
   testing::TemporaryFolder folder;
   const std::vector<uint8_t> rgb(8 * 8 * 3, 0x80);
@@ -103,6 +129,53 @@ TEST(JpegFileTest, FailuresAreResultsNotCrashes) {
   EXPECT_FALSE(writeJpegFile(folder.path() / "c.jpg", rgb, 8, 9, 100)) << "too few bytes";
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "a.jpg"));
   EXPECT_FALSE(CRgbImage(std::vector<uint8_t>(rgb), 8, 8).save(folder.path() / "e.png", "png"));
+}
+
+// A warning of libjpeg: more rows written than the picture has ("too many scanlines"), the one
+// a compression can give. It goes to the box captioned "JPEG Error", then writing goes on.
+TEST(JpegErrorManagerTest, AWarningShowsInABoxCaptionedJpegErrorAndTheImageIsFinished) {
+  testing::HeadlessScreen screen({480, 640});
+  testing::TemporaryFolder folder;
+  CUiTrace::open(folder.path() / "trace.jsonl");
+  testing::CModalScript script;
+  script.then([&] { screen.key(VK_RETURN); });
+
+  jpeg_compress_struct info{};
+  JpegErrorManager errors{};
+  info.err = errors.install();
+  if (setjmp(errors.escape) != 0) {
+    jpeg_destroy_compress(&info);
+    FAIL() << "a fatal error: " << errors.message;
+  }
+  jpeg_create_compress(&info);
+  unsigned char* bytes = nullptr;
+  unsigned long length = 0;
+  jpeg_mem_dest(&info, &bytes, &length);
+  info.image_width = 2;
+  info.image_height = 1;
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::array<JSAMPLE, 6> row{};
+  JSAMPROW rows[] = {row.data()};
+  jpeg_write_scanlines(&info, rows, 1);
+  EXPECT_EQ(jpeg_write_scanlines(&info, rows, 1), 0U) << "one row too many";
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::free(bytes);
+  CUiTrace::close();
+
+  std::ifstream trace(folder.path() / "trace.jsonl");
+  std::vector<nlohmann::json> boxes;
+  for (std::string line; std::getline(trace, line);) {
+    const nlohmann::json event = nlohmann::json::parse(line);
+    if (event["event"] == "messageBox") boxes.push_back(event);
+  }
+  ASSERT_EQ(boxes.size(), 1U);
+  EXPECT_EQ(boxes[0]["caption"], "JPEG Error");
+  EXPECT_EQ(boxes[0]["text"], "Application transferred too many scanlines");
+  EXPECT_GT(length, 0U);
 }
 
 // Without a screen the user is told on the error output, in the box's words.
