@@ -11,6 +11,11 @@ namespace pocketeye::bench {
 double cpuSeconds(const rusage& usage);
 // This process's, every thread's, so far.
 double ownCpuSeconds();
+// Another process's so far, from /proc; 0 once it has gone.
+double processCpuSeconds(pid_t pid);
+// The same to the nanosecond the scheduler counts (rather than in clock ticks), over the threads
+// the process has now: for differences over a time its threads all live through.
+double threadsCpuSeconds(pid_t pid);
 
 // The reference every benchmark compares with: the ffmpeg command decoding an H.264 file (25
 // pictures a second) to RGB565 on one thread, output thrown away. Paced, it reads the file in

@@ -170,30 +170,6 @@ GridMeasurement measureGrid(const Options& options, uint16_t port) {
   return measured;
 }
 
-std::size_t playRequests(const std::filesystem::path& log) {
-  std::ifstream lines(log);
-  std::size_t plays = 0;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("\"method\":\"PLAY\"") != std::string::npos) ++plays;
-  }
-  return plays;
-}
-
-// User plus system time of a process so far, from /proc.
-double processCpuSeconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), {});
-  // The fields after the command name, which ends with the last ')'.
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  double ticks = 0;
-  for (int index = 3; fields >> field; ++index) {
-    if (index == 14 || index == 15) ticks += std::stod(field);
-    if (index == 15) break;
-  }
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 struct WallMeasurement {
   double seconds = 0;
   double cpu = 0;
@@ -205,7 +181,7 @@ struct WallMeasurement {
 WallMeasurement measureWall(const Options& options, uint16_t port,
                             const std::filesystem::path& simLog,
                             const std::filesystem::path& folder) {
-  const std::size_t playsBefore = playRequests(simLog);
+  const std::size_t playsBefore = bench::countPlayRequests(simLog);
   const std::filesystem::path report = folder / "wall.json";
   // The child would write what this process has not written yet once more.
   std::fflush(stdout);
@@ -220,18 +196,18 @@ WallMeasurement measureWall(const Options& options, uint16_t port,
     _exit(127);
   }
   const auto deadline = Clock::now() + kOpenPatience;
-  while (playRequests(simLog) < playsBefore + kChannels) {
+  while (bench::countPlayRequests(simLog) < playsBefore + kChannels) {
     if (Clock::now() > deadline || waitpid(child, nullptr, WNOHANG) == child)
       throw std::runtime_error("pocketeye-cli wall did not play all sixteen cameras");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   std::this_thread::sleep_for(kSettleTime);
   WallMeasurement measured;
-  const double cpuBefore = processCpuSeconds(child);
+  const double cpuBefore = bench::processCpuSeconds(child);
   const Clock::time_point start = Clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
   measured.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  measured.cpu = processCpuSeconds(child) - cpuBefore;
+  measured.cpu = bench::processCpuSeconds(child) - cpuBefore;
   kill(child, SIGINT);
   waitpid(child, nullptr, 0);
   std::ifstream output(report);

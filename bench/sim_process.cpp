@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "net/tcp_socket.h"
@@ -59,6 +61,15 @@ void SimProcess::control(const std::string& header) const {
   const Outcome<std::string> answer = readHeaderBlock(socket, "\r\n\r\n", kAnswerTimeoutMs);
   if (!answer) throw std::runtime_error("SIMCONTROL: " + answer.failure().describe());
   if (!answer->starts_with("ZASP/1.0 200")) throw std::runtime_error("SIMCONTROL: " + *answer);
+}
+
+std::size_t countPlayRequests(const std::filesystem::path& log) {
+  std::ifstream lines(log);
+  std::size_t plays = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("\"method\":\"PLAY\"") != std::string::npos) ++plays;
+  }
+  return plays;
 }
 
 }  // namespace pocketeye::bench

@@ -27,4 +27,7 @@ class SimProcess {
   uint16_t port_ = 0;
 };
 
+// The PLAY requests in a log the recorder wrote: streams that started.
+std::size_t countPlayRequests(const std::filesystem::path& log);
+
 }  // namespace pocketeye::bench

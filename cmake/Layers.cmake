@@ -3,7 +3,7 @@
 # src/<layer> and the layers under it, and its libraries use that folder in place of src/.
 # scripts/check-layers checks the same order in the sources.
 set(POCKETEYE_LAYERS base store resources audio gfx windowing controls shell net protocol textsession
-                     media settings ui pages app cli)
+                     media recording serving settings ui pages app cli)
 
 # pocketeye_layer_includes(TARGET LAYER): TARGET's sources sit in LAYER.
 function(pocketeye_layer_includes target layer)

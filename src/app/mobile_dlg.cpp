@@ -49,7 +49,8 @@ CMobileDlg::CMobileDlg(CSessionController& session, CChannelEngine& engine,
       engine_(engine),
       textSession_(textSession),
       cameraList_(session, engine, settings.liveGrid()),
-      liveView_(session, engine, textSession, settings.snapshotFolder()),
+      liveView_(session, engine, textSession, settings.snapshotFolder(),
+                settings.recordingFolder()),
       io_(session),
       serverInfo_(session),
       supervisor_(*this, [this](int32_t channel) { return reopenChannel(channel); }),
@@ -272,6 +273,8 @@ void CMobileDlg::onKicked(int32_t reason) {
   leftAt_ = placeNow();
   quietSession();
   if (liveView_.fullScreen()) liveView_.setFullScreen(false);
+  // The clip is finished before the user is told: the session it belonged to is over.
+  liveView_.stopRecording();
   const std::string text = kickNoticeText(reason) + "(Server: " + session_.address() + ")";
   MessageBox(handle(), text, "", MB_ICONERROR);
   const bool lost = reason == CTextSession::kNoticeNoKeepAliveAnswer ||

@@ -25,4 +25,12 @@ CLI::Option* addProfile(CLI::App& command, std::optional<std::string>& profile) 
       ->type_name("NAME");
 }
 
+CLI::Option* addReopenSeconds(CLI::App& command, int64_t& seconds, int64_t byDefault) {
+  return command
+      .add_option("--reopen-seconds", seconds,
+                  "a lost stream opens again after R s (" + std::to_string(byDefault) + ")")
+      ->type_name("R")
+      ->check(CCommandLine::wholeNumber(kMaxCount, 1));
+}
+
 }  // namespace pocketeye

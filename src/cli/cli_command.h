@@ -33,5 +33,7 @@ CLI::Option* addCameraIndex(CLI::App& command, std::size_t& index);
 CLI::Option* addSeconds(CLI::App& command, int64_t& seconds, int64_t byDefault);
 // --profile NAME, the stream profile; without it the client's own "Minimum".
 CLI::Option* addProfile(CLI::App& command, std::optional<std::string>& profile);
+// --reopen-seconds R, how long after its loss a carried stream (record, serve) opens again.
+CLI::Option* addReopenSeconds(CLI::App& command, int64_t& seconds, int64_t byDefault);
 
 }  // namespace pocketeye

@@ -16,6 +16,8 @@ inline constexpr int kExitRequestFailed = 5;
 inline constexpr int kExitSessionEnded = 6;
 inline constexpr int kExitStreamNotOpened = 7;
 inline constexpr int kExitNoPictures = 8;
+// serve could not listen on the address and port (in use, not this machine's).
+inline constexpr int kExitCannotListen = 9;
 // Ctrl+C or SIGTERM before the command got to its work (during the login, say), as a shell
 // reports a program that SIGINT ended.
 inline constexpr int kExitStopped = 130;

@@ -16,7 +16,9 @@
 #include "cli/presets_command.h"
 #include "cli/probe_command.h"
 #include "cli/ptz_command.h"
+#include "cli/record_command.h"
 #include "cli/remember_command.h"
+#include "cli/serve_command.h"
 #include "cli/snapshot_command.h"
 #include "cli/wall_command.h"
 #include "cli/watch_command.h"
@@ -48,6 +50,8 @@ std::vector<std::unique_ptr<CliCommand>> allCommands() {
   commands.push_back(std::make_unique<CEventsCommand>());
   commands.push_back(std::make_unique<CWatchCommand>());
   commands.push_back(std::make_unique<CWallCommand>());
+  commands.push_back(std::make_unique<CRecordCommand>());
+  commands.push_back(std::make_unique<CServeCommand>());
   commands.push_back(std::make_unique<CRememberCommand>());
   return commands;
 }

@@ -70,7 +70,7 @@ uint32_t CMediaReceiver::run() {
   if (headerFraming_) reader_.renewPayloadBuffer();
   ackPending_ = true;
   while (!stopRequested()) {
-    if (broken_.isSet() || !socket_.waitReadableOrWoken(stopping_)) {
+    if (broken_.isSet() || (!readAhead_.holdsBytes() && !socket_.waitReadableOrWoken(stopping_))) {
       // Nothing more to read, or a stop is on its way.
       waitCommand();
     } else {
@@ -97,7 +97,7 @@ void CMediaReceiver::receiveOrBreak() {
 }
 
 Outcome<void> CMediaReceiver::receivePacket() {
-  Outcome<MediaPacket> packet = reader_.read(socket_, headerFraming_);
+  Outcome<MediaPacket> packet = reader_.read(readAhead_, headerFraming_);
   if (!packet) return std::move(packet).failure();
   handOn(*packet);
   return acknowledgeFirstPacket();

@@ -12,6 +12,7 @@
 #include "base/worker_thread.h"
 #include "media/media_packet.h"
 #include "media/media_packet_reader.h"
+#include "media/read_ahead_source.h"
 #include "net/tcp_socket.h"
 #include "net/wake_signal.h"
 
@@ -71,6 +72,7 @@ class CMediaReceiver : public CWorkerThread {
   CTcpSocket socket_;
   std::string host_;
   PacketHandler handler_;
+  CReadAheadSource readAhead_{socket_};
   CMediaPacketReader reader_;  // a fresh payload buffer at every thread start
   bool ackPending_ = false;
 

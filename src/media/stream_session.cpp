@@ -68,6 +68,11 @@ void CStreamSession::setCallbacks(PictureCallback picture, AudioCallback audio) 
   audioCallback_ = std::move(audio);
 }
 
+void CStreamSession::setCodedFrameSink(CodedFrameSink* sink) {
+  MutexLock lock(callbackMutex_);
+  codedSink_ = sink;
+}
+
 Outcome<void> CStreamSession::describe(const std::string& url) {
   url_ = url;
   hostFromUrl(url_, host_);
@@ -279,12 +284,21 @@ void CStreamSession::acceptDescription(std::span<const uint8_t> payload) {
   MutexLock lock(feedMutex_);
   if (description_.matches(payload)) return;
   description_ = *StreamDescription::fromBytes(payload);
+  bool carried = false;
+  {
+    MutexLock sinkLock(callbackMutex_);
+    carried = codedSink_ != nullptr;
+    if (carried) codedSink_->onStreamDescription(description_);
+  }
+  // A stream carried as it came is never decoded.
+  if (carried && !decoder_) return;
   replaceDecoder();
   if (decoder_) decoder_->startDecoder();
 }
 
 void CStreamSession::feed(std::span<const uint8_t> payload) {
   MutexLock lock(feedMutex_);
+  handOnCoded(payload, timeGetTime());
   if (!decoder_) return;
   packetCopy_.assign(payload.begin(), payload.end());
   packetCopy_.resize(payload.size() + kPacketPaddingBytes, 0);
@@ -292,6 +306,19 @@ void CStreamSession::feed(std::span<const uint8_t> payload) {
   const auto times = presentationTimes(decoder_->packetTiming(copy), timeGetTime());
   // Decoded here, on the receiver's thread.
   decoder_->pushPacket(copy, true, times);
+}
+
+// Every chunk with the time of its payload: arrival plus the first chunk's interval, as a
+// decoder would show it.
+void CStreamSession::handOnCoded(std::span<const uint8_t> payload, uint32_t now) {
+  MutexLock lock(callbackMutex_);
+  if (codedSink_ == nullptr) return;
+  std::optional<FrameChunk> chunk = chunkAt(payload, 0);
+  const uint32_t presentationTime = now + (chunk ? chunk->intervalMs : 0);
+  for (std::size_t offset = 0; chunk; chunk = chunkAt(payload, offset)) {
+    codedSink_->onCodedFrame({chunk->frameType, chunk->intervalMs, presentationTime, chunk->data});
+    offset += chunk->footprint();
+  }
 }
 
 void CStreamSession::replaceDecoder() {

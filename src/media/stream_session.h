@@ -13,6 +13,7 @@
 
 #include "base/mutex.h"
 #include "base/outcome.h"
+#include "media/coded_frame_sink.h"
 #include "media/media_packet.h"
 #include "media/media_receiver.h"
 #include "media/picture_writer.h"
@@ -65,6 +66,10 @@ class CStreamSession {
   void setUserSessionNumber(uint32_t number);
   void setClientGuid(const std::string& guid);
   void setCallbacks(PictureCallback picture, AudioCallback audio);
+  // Hands every chunk on as it came as well, before any decoding; with a sink and no decoder the
+  // stream is carried, never decoded. Set it before the stream plays; it must outlive the
+  // stream's receiver.
+  void setCodedFrameSink(CodedFrameSink* sink);
 
   // The stream requests, each on a connection of its own; each failure names its request, so
   // that streamResult gives the code of the Parts (600, 606 or the SETUP status).
@@ -112,6 +117,7 @@ class CStreamSession {
   bool isSetUp() const;
   void acceptDescription(std::span<const uint8_t> payload);
   void feed(std::span<const uint8_t> payload);
+  void handOnCoded(std::span<const uint8_t> payload, uint32_t now);
   void replaceDecoder() REQUIRES(feedMutex_);
   static void destroyDecoder(std::unique_ptr<CStreamDecoder> decoder);
   // The decoded-frame bridge, on the receiver's thread.
@@ -147,6 +153,7 @@ class CStreamSession {
   Mutex callbackMutex_;
   PictureCallback pictureCallback_ GUARDED_BY(callbackMutex_);
   AudioCallback audioCallback_ GUARDED_BY(callbackMutex_);
+  CodedFrameSink* codedSink_ GUARDED_BY(callbackMutex_) = nullptr;
 };
 
 }  // namespace pocketeye

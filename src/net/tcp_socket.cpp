@@ -235,7 +235,27 @@ bool CTcpSocket::waitReadableOrWoken(const WakeSignal& wake) {
 
 Outcome<void> CTcpSocket::receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs) {
   while (!buffer.empty()) {
+    const Outcome<std::size_t> received = receiveSome(buffer, timeoutMs);
+    if (!received) return received.failure();
+    buffer = buffer.subspan(*received);
+  }
+  return {};
+}
+
+Outcome<std::size_t> CTcpSocket::receiveSome(std::span<uint8_t> buffer, uint32_t timeoutMs) {
+  for (;;) {
     if (handle_ == kNoHandle) return socket_failure::ofError(EBADF, "not connected");
+    // Bytes already there are taken at once, without a wait that would cost a call for nothing.
+    // Under a cancel scope every read waits, so that a peer that never stops sending cannot
+    // keep a stop from being seen.
+    if (CCancelScope::currentHandle() < 0) {
+      const ssize_t ready = ::recv(handle_, buffer.data(), buffer.size(), MSG_DONTWAIT);
+      if (ready > 0) return static_cast<std::size_t>(ready);
+      if (ready == 0) return socket_failure::closedByPeer();
+      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        return socket_failure::ofError(errno);
+      }
+    }
     switch (waitFor(handle_, POLLIN, timeoutOf(timeoutMs))) {
       case WaitOutcome::kCancelled:
         return socket_failure::cancelled();
@@ -250,9 +270,8 @@ Outcome<void> CTcpSocket::receiveExact(std::span<uint8_t> buffer, uint32_t timeo
     if (received < 0 && errno == EINTR) continue;
     if (received == 0) return socket_failure::closedByPeer();
     if (received < 0) return socket_failure::ofError(errno);
-    buffer = buffer.subspan(static_cast<std::size_t>(received));
+    return static_cast<std::size_t>(received);
   }
-  return {};
 }
 
 int CTcpSocket::detach() {

@@ -53,6 +53,9 @@ class CTcpSocket : public ByteSource {
   bool waitReadableOrWoken(const WakeSignal& wake);
   // Fills the buffer; the time-out applies to each wait separately.
   Outcome<void> receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs) override;
+  // What has come, at least one byte and at most the buffer, waiting as receiveExact waits for
+  // each part; the number of bytes.
+  Outcome<std::size_t> receiveSome(std::span<uint8_t> buffer, uint32_t timeoutMs);
 
   // The handle stays in place but is no longer closed by this object.
   int detach();

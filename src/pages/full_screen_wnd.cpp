@@ -245,6 +245,10 @@ void CFullScreenWnd::onLButtonUp(Point point) {
 }
 
 void CFullScreenWnd::onKeyDown(int key, LParam) {
+  if (key == FullScreenOwner::kRecordKey) {
+    if (owner_ != nullptr) owner_->toggleRecording();
+    return;
+  }
   if (!overlayVisible_) return;
   stopHideTimer();
   switch (key) {
@@ -285,6 +289,8 @@ void CFullScreenWnd::moveFocus(int dx, int dy) {
 }
 
 void CFullScreenWnd::onKeyUp(int key, LParam flags) {
+  // The record key leaves the pad as it is.
+  if (key == FullScreenOwner::kRecordKey) return;
   if (!overlayVisible_) {
     showOverlay(0, 0);
     return;

@@ -16,6 +16,9 @@ class CDeviceContext;
 // What the full-screen window asks of the live view page that owns it.
 class FullScreenOwner {
  public:
+  // Starts and ends a recording of the playing camera, in full screen as on the page.
+  static constexpr int kRecordKey = 'R';
+
   virtual ~FullScreenOwner() = default;
   virtual void ptzPress(int controlId) = 0;
   virtual void ptzRelease(int controlId) = 0;
@@ -24,6 +27,7 @@ class FullScreenOwner {
   virtual bool cameraHasPtz() const = 0;
   // The screen turned or changed (only top-level windows hear of it).
   virtual void displaySettingChanged(WParam flags) = 0;
+  virtual void toggleRecording() = 0;
 };
 
 // The playing camera on the whole screen, with a small drawn pad over the picture: eight

@@ -11,6 +11,7 @@
 #include "pages/camera_list_page.h"
 #include "pages/play_request.h"
 #include "protocol/session_controller.h"
+#include "recording/clip_recorder.h"
 #include "shell/shell.h"
 #include "textsession/text_session.h"
 #include "ui/safe_file_name.h"
@@ -103,6 +104,14 @@ constexpr NavigationEntry kNavigation[] = {
 constexpr std::size_t kTimeBytes = 16;  // "Invalid DateTime", the longest
 constexpr std::size_t kNameBytes = NAME_MAX - kTimeBytes - 4;
 
+constexpr int64_t kMsPerSecond = 1000;
+
+int64_t steadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 bool screenIsPortrait() {
   const Size screen = CWindowSystem::current().screen();
   return screen.cy > screen.cx;
@@ -133,11 +142,13 @@ std::string CLiveViewPage::snapshotName(const std::string& cameraName, std::time
 }
 
 CLiveViewPage::CLiveViewPage(CSessionController& session, CChannelEngine& engine,
-                             const CTextSession& textSession, std::filesystem::path snapshotFolder)
+                             const CTextSession& textSession, std::filesystem::path snapshotFolder,
+                             std::filesystem::path recordingFolder)
     : CTabPage(kPortraitTemplate),
       session_(session),
       engine_(engine),
       snapshotFolder_(std::move(snapshotFolder)),
+      recordingFolder_(std::move(recordingFolder)),
       textSession_(textSession) {
   setTemplates(kPortraitTemplate, kLandscapeTemplate);
   setFirstFocusId(kPortrait, kBackId);
@@ -150,11 +161,13 @@ CLiveViewPage::CLiveViewPage(CSessionController& session, CChannelEngine& engine
 CLiveViewPage::~CLiveViewPage() {
   clearOverlayHooks();
   destroyWindow();
+  stopRecording();
 }
 
 bool CLiveViewPage::onInitDialog() {
   const bool focusFirst = CTabPage::onInitDialog();
   pictureText_.emplace(CWindowSystem::current().fonts());
+  recordingMark_.emplace(CWindowSystem::current().fonts());
   loadSkin();
   createWindows();
   presetMenuResource_ = CMenu::load(kPresetMenuId);
@@ -232,6 +245,8 @@ CCamera* CLiveViewPage::playingCamera() const {
 
 void CLiveViewPage::startCamera(int camera, const std::string& profile, bool keepWindow) {
   if (camera < 0 || static_cast<std::size_t>(camera) >= session_.cameraCount()) return;
+  // A recording is of the camera that plays.
+  if (camera != recordingCamera_) stopRecording();
   currentCamera_ = camera;
   CCamera& played = *session_.camera(static_cast<std::size_t>(camera));
   paintedChannel_ = camera;
@@ -241,6 +256,7 @@ void CLiveViewPage::startCamera(int camera, const std::string& profile, bool kee
     engine_.setOverlayHooks(
         [this](CDeviceContext& dc, const WallLayout& layout) {
           drawPictureText(dc, layout, false);
+          drawRecordingMark(dc, layout, false);
         },
         {});
     hooksInstalled_ = true;
@@ -257,6 +273,12 @@ void CLiveViewPage::startCamera(int camera, const std::string& profile, bool kee
 }
 
 void CLiveViewPage::stopCamera(int camera) {
+  stopRecording();
+  closeChannel(camera);
+}
+
+// The channel only: full screen plays the same camera on again, and its recording goes on.
+void CLiveViewPage::closeChannel(int camera) {
   if (camera < 0) return;
   engine_.requestCloseChannel(camera);
   currentCamera_ = -1;
@@ -334,6 +356,7 @@ void CLiveViewPage::onTimer(uintptr_t id) {
   if (id == kStreamTimer) {
     watchStream();
     watchPictureText();
+    watchRecording();
   }
   if (id == kDigitalTimer) stepDigitalPtz();
   CTabPage::onTimer(id);
@@ -370,6 +393,17 @@ bool CLiveViewPage::onCommand(WParam wParam, LParam lParam) {
     return true;
   }
   return CTabPage::onCommand(wParam, lParam);
+}
+
+// The record key, wherever the focus is on the page; a key with Ctrl or Alt is another's.
+bool CLiveViewPage::preTranslateMessage(Msg& message) {
+  if (message.message == WM_KEYDOWN &&
+      static_cast<int>(message.wParam) == FullScreenOwner::kRecordKey && focusIsHere() &&
+      !CWindowSystem::current().isKeyDown(VK_CONTROL)) {
+    toggleRecording();
+    return true;
+  }
+  return CTabPage::preTranslateMessage(message);
 }
 
 intptr_t CLiveViewPage::windowProc(MessageId message, WParam wParam, LParam lParam) {
@@ -507,6 +541,73 @@ void CLiveViewPage::takeSnapshot() {
   if (CWnd* snapshot = dlgItem(kSnapshotId)) snapshot->setFocus();
 }
 
+void CLiveViewPage::toggleRecording() {
+  if (recording_) {
+    stopRecording();
+  } else {
+    startRecording();
+  }
+}
+
+// Of the stream the page plays, on a stream of its own: the recording goes on when full screen
+// plays the camera in another profile.
+void CLiveViewPage::startRecording() {
+  CCamera* camera = playingCamera();
+  if (camera == nullptr) return;
+  std::error_code madeFolder;
+  std::filesystem::create_directories(recordingFolder_, madeFolder);
+  recordingFile_ =
+      recordingFolder_ / (snapshotName(camera->name(), std::time(nullptr)) + kRecordingExtension);
+  const FeedTarget target{camera->streamUrl(), session_.port(), session_.sessionNumber(),
+                          session_.clientGuid()};
+  auto recorder = std::make_unique<CClipRecorder>([target] { return target; }, kRecordingReopenMs,
+                                                  std::nullopt);
+  if (!recorder->create(recordingFile_)) {
+    tellRecordingFailed(recorder->status().writeFailure);
+    return;
+  }
+  recorder->start();
+  recording_ = std::move(recorder);
+  recordingCamera_ = currentCamera_;
+  shownRecordingSecond_ = -1;
+  recordingSinceMs_ = steadyMs();
+  CUiTrace::state("recording", true);
+  engine_.repaint();
+}
+
+void CLiveViewPage::stopRecording() {
+  if (!recording_) return;
+  recordingSinceMs_ = kNotRecording;
+  const std::unique_ptr<CClipRecorder> recorder = std::move(recording_);
+  recordingCamera_ = -1;
+  const bool written = recorder->stop();
+  if (!recorder->status().begun) {
+    // Nothing came to put in it.
+    std::error_code ignored;
+    std::filesystem::remove(recordingFile_, ignored);
+  }
+  CUiTrace::state("recording", false);
+  if (videoWindow_.handle()) engine_.repaint();
+  if (!written) tellRecordingFailed(recorder->status().writeFailure);
+}
+
+void CLiveViewPage::watchRecording() {
+  if (!recording_) return;
+  if (recording_->waitEnded(0)) {
+    stopRecording();
+    return;
+  }
+  const int64_t since = recordingSinceMs_;
+  const int64_t second = (steadyMs() - since) / kMsPerSecond;
+  if (second == shownRecordingSecond_) return;
+  shownRecordingSecond_ = second;
+  engine_.repaint();
+}
+
+void CLiveViewPage::tellRecordingFailed(const std::string& why) {
+  MessageBox(handle(), "The recording was not written:\n" + why, kApplicationName, MB_ICONWARNING);
+}
+
 void CLiveViewPage::ptzPress(int controlId) {
   if (const std::optional<PtzWords> words = ptzWords(controlId)) sendPtzCommand(words->press);
 }
@@ -566,7 +667,7 @@ void CLiveViewPage::setFullScreen(bool on) {
       turnDisplay(DMDO_90, 0);
       displayRotated_ = true;
     }
-    stopCamera(camera);
+    closeChannel(camera);
     startCamera(camera, kFullScreenProfile, true);
     postMessage(UM_ATTACH_FULLSCREEN);
     // The user may have given the program another screen size since the page was made.
@@ -579,7 +680,7 @@ void CLiveViewPage::setFullScreen(bool on) {
   }
   // Leaving by any road: the window's own deactivation must not leave a second time.
   fullScreenWindow_.setFullScreenActive(false);
-  stopCamera(camera);
+  closeChannel(camera);
   startCamera(camera, kPageProfile, false);
   fullScreenWindow_.showWindow(SW_HIDE);
   showWindow(SW_SHOW);
@@ -600,6 +701,7 @@ void CLiveViewPage::attachFullScreen() {
   engine_.setOverlayHooks(
       [this](CDeviceContext& dc, const WallLayout& layout) {
         drawPictureText(dc, layout, true);
+        drawRecordingMark(dc, layout, true);
         fullScreenWindow_.drawOverlay(dc);
       },
       {});
@@ -614,12 +716,30 @@ void CLiveViewPage::drawPictureText(CDeviceContext& dc, const WallLayout& layout
   if (channel < 0 || !pictureText_ || dc.bitmap() == nullptr) return;
   const std::optional<TransactionText> transaction = textSession_.transactionText(paintedCameraId_);
   if (!transaction || transaction->text.empty()) return;
-  const int cell = layout.cellOf(channel);
-  if (cell < 0) return;
-  const auto at = static_cast<std::size_t>(cell);
-  const Rect onSurface = wholeSurface ? dc.bitmap()->bounds() : layout.rects[at];
+  const std::optional<Rect> onSurface = pictureRect(dc, layout, wholeSurface);
+  if (!onSurface) return;
+  const auto cell = static_cast<std::size_t>(layout.cellOf(channel));
   pictureText_->draw(dc, *transaction, textSession_.overlayStyle(),
-                     {layout.sources[at], onSurface});
+                     {layout.sources[cell], *onSurface});
+}
+
+// Called from the engine's paint, as the text is.
+void CLiveViewPage::drawRecordingMark(CDeviceContext& dc, const WallLayout& layout,
+                                      bool wholeSurface) {
+  const int64_t since = recordingSinceMs_;
+  if (since == kNotRecording || !recordingMark_ || dc.bitmap() == nullptr) return;
+  const std::optional<Rect> onSurface = pictureRect(dc, layout, wholeSurface);
+  if (!onSurface) return;
+  recordingMark_->draw(dc, *onSurface, (steadyMs() - since) / kMsPerSecond);
+}
+
+// Where the paint's layout shows the played camera; nowhere while no cell shows it.
+std::optional<Rect> CLiveViewPage::pictureRect(const CDeviceContext& dc, const WallLayout& layout,
+                                               bool wholeSurface) const {
+  const int cell = layout.cellOf(paintedChannel_);
+  if (cell < 0 || dc.bitmap() == nullptr) return std::nullopt;
+  if (wholeSurface) return dc.bitmap()->bounds();
+  return layout.rects[static_cast<std::size_t>(cell)];
 }
 
 void CLiveViewPage::onSettingChange(WParam flags) {

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "pages/live_view_wnd.h"
 #include "pages/preset_menu.h"
 #include "pages/ptz_button.h"
+#include "pages/recording_mark.h"
 #include "pages/tab_page.h"
 #include "pages/transaction_overlay.h"
 #include "protocol/ptz_requests.h"
@@ -26,13 +29,16 @@ namespace pocketeye {
 
 class CCamera;
 class CChannelEngine;
+class CClipRecorder;
 class CSessionController;
 class CTextSession;
 
 // The main dialog's page of the played camera live: its video, the pan/tilt pad with Home, zoom
 // in and out, the camera's presets, audio on and off, a digital PTZ mode that magnifies and pans
 // the picture locally instead of moving the camera, a snapshot, full screen, and Back to the
-// camera list. The recorder's point-of-sale text for the camera is drawn over the picture.
+// camera list. The recorder's point-of-sale text for the camera is drawn over the picture. The
+// record key (R) records the playing camera into a clip file, with a red mark and the time it has
+// run over the picture, until it is pressed again or the camera stops playing.
 //
 // What the page asks of the recorder (the PTZ words, the presets, the audio switch) goes to the
 // session's request thread in the order of the user's keys, so that a recorder slow to answer
@@ -52,6 +58,9 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   static constexpr const char* kPageProfile = "Minimum";
   static constexpr const char* kFullScreenProfile = "Low";
   static constexpr const char* kInvalidTime = "Invalid DateTime";
+  static constexpr const char* kRecordingExtension = ".mkv";
+  // A recording's stream is opened again as the main dialog opens a lost channel again.
+  static constexpr uint32_t kRecordingReopenMs = 15000;
 
   // Controls.
   static constexpr int kUpLeftId = 1032;
@@ -84,16 +93,17 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   // year, month, day, hours, minutes and seconds (20240301090507).
   static std::string snapshotName(const std::string& cameraName, std::time_t when);
 
-  // The folder is where snapshots are saved; the text session has the point-of-sale texts and
-  // must outlive the page.
+  // The folders are where snapshots and recordings are saved; the text session has the
+  // point-of-sale texts and must outlive the page.
   CLiveViewPage(CSessionController& session, CChannelEngine& engine,
-                const CTextSession& textSession, std::filesystem::path snapshotFolder);
+                const CTextSession& textSession, std::filesystem::path snapshotFolder,
+                std::filesystem::path recordingFolder);
   ~CLiveViewPage() override;
 
   // Plays camera n (its index in the session's list) with the stream profile; keepWindow leaves
   // the engine's window as it is. A camera outside the list is not played.
   void startCamera(int camera, const std::string& profile, bool keepWindow);
-  // Waits until the camera's channel is closed.
+  // Waits until the camera's channel is closed; a recording of it ends.
   void stopCamera(int camera);
   // The session is about to end: the played camera stops and nothing of the session's text
   // channel is read any more, neither by the page's timers nor by the engine's paints.
@@ -109,6 +119,11 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   bool digitalPtzOn() const override { return digitalPtz_; }
   bool cameraHasPtz() const override { return cameraHasPtz_; }
   void displaySettingChanged(WParam flags) override;
+  // The record key: starts recording the playing camera, or ends the recording.
+  void toggleRecording() override;
+  // Finishes the clip; a clip that could not be written is told of.
+  void stopRecording();
+  bool recording() const { return recording_ != nullptr; }
 
   // Whether the played camera's audio is on: a channel reopened after a break gets it again.
   bool audioOn() const { return audioOn_; }
@@ -130,6 +145,7 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   void onTimer(uintptr_t id) override;
   bool onCommand(WParam wParam, LParam lParam) override;
   intptr_t windowProc(MessageId message, WParam wParam, LParam lParam) override;
+  bool preTranslateMessage(Msg& message) override;
 
  private:
   CCamera* playingCamera() const;
@@ -149,6 +165,12 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   void showPresetMenu(const CPresetInfo& presets);
   void choosePreset(int command);
   void takeSnapshot();
+  void startRecording();
+  // Ends a recording whose file could not be written any more, and repaints once a second so
+  // that the time shown goes on over a still picture.
+  void watchRecording();
+  void tellRecordingFailed(const std::string& why);
+  void closeChannel(int camera);
   void sendPtzCommand(const std::string& word);
   // To the played camera, on the session's request thread.
   void sendToCamera(const std::string& word);
@@ -159,12 +181,17 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   void attachFullScreen();
   void clearOverlayHooks();
   void drawPictureText(CDeviceContext& dc, const WallLayout& layout, bool wholeSurface);
+  void drawRecordingMark(CDeviceContext& dc, const WallLayout& layout, bool wholeSurface);
+  // Where the played camera's picture lies on the surface the paint draws on.
+  std::optional<Rect> pictureRect(const CDeviceContext& dc, const WallLayout& layout,
+                                  bool wholeSurface) const;
   void keepLandscape();
   bool focusIsHere() const;
 
   CSessionController& session_;
   CChannelEngine& engine_;
   const std::filesystem::path snapshotFolder_;
+  const std::filesystem::path recordingFolder_;
 
   // User-interface thread only, but for those the engine's paint reads.
   int currentCamera_ = -1;
@@ -185,12 +212,20 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   // Why the last audio switch left the sound off, or nothing.
   CPendingAnswer<std::optional<std::string>> audioAnswer_;
   int presetCamera_ = -1;  // the camera whose presets were asked for
+  std::unique_ptr<CClipRecorder> recording_;
+  int recordingCamera_ = -1;
+  std::filesystem::path recordingFile_;
+  int64_t shownRecordingSecond_ = -1;
 
   // What the engine's paint reads on its own thread: the channel played and its camera's ID.
   std::atomic<int> paintedChannel_{-1};
   std::atomic<uint32_t> paintedCameraId_{0};
   const CTextSession& textSession_;                 // has its own locks
   std::optional<CTransactionOverlay> pictureText_;  // made at initialisation; used by the paint
+  std::optional<CRecordingMark> recordingMark_;     // the same
+  // When the recording began, on the steady clock in milliseconds; kNotRecording without one.
+  static constexpr int64_t kNotRecording = -1;
+  std::atomic<int64_t> recordingSinceMs_{kNotRecording};
 
   std::array<CPtzButton, 11> ptzButtons_;
   std::array<CImageButton, 6> buttons_;  // Go, audio, digital PTZ, snapshot, full screen, back

@@ -51,19 +51,29 @@ std::optional<std::filesystem::path> userDirValue(std::string value) {
   return std::filesystem::path(value);
 }
 
-std::optional<std::filesystem::path> picturesFromUserDirs() {
+// A folder of user-dirs.dirs by its key (XDG_PICTURES_DIR, ...), as xdg-user-dir reads it.
+std::optional<std::filesystem::path> folderFromUserDirs(std::string_view key) {
   constexpr std::size_t kMaxUserDirsBytes = 64 * 1024;
   // Not there, or no file of the desktop's: the other places are asked.
   std::istringstream input(
       FileContent::read(userConfigFolder() / "user-dirs.dirs", kMaxUserDirsBytes).bytes);
   std::string line;
   std::optional<std::filesystem::path> found;
+  const std::string assignment = std::string(key) + "=";
   while (std::getline(input, line)) {
     const std::string content = trim(line);
-    constexpr std::string_view kKey = "XDG_PICTURES_DIR=";
-    if (content.starts_with(kKey)) found = userDirValue(content.substr(kKey.size()));
+    if (content.starts_with(assignment)) found = userDirValue(content.substr(assignment.size()));
   }
   return found;
+}
+
+// The user's folder of the kind: user-dirs.dirs, then the environment variable of its key,
+// else the home folder's subfolder.
+std::filesystem::path userFolder(const char* key, const char* homeSubfolder) {
+  if (std::optional<std::filesystem::path> fromFile = folderFromUserDirs(key)) return *fromFile;
+  const char* fromEnvironment = std::getenv(key);
+  if (fromEnvironment != nullptr && *fromEnvironment == '/') return fromEnvironment;
+  return homeFolder() / homeSubfolder;
 }
 
 }  // namespace
@@ -124,16 +134,23 @@ bool Settings::onOff(const std::string& key) const {
 }
 
 std::filesystem::path Settings::picturesFolder() {
-  if (std::optional<std::filesystem::path> fromFile = picturesFromUserDirs()) return *fromFile;
-  const char* fromEnvironment = std::getenv("XDG_PICTURES_DIR");
-  if (fromEnvironment != nullptr && *fromEnvironment == '/') return fromEnvironment;
-  return homeFolder() / "Pictures";
+  return userFolder("XDG_PICTURES_DIR", "Pictures");
+}
+
+std::filesystem::path Settings::videosFolder() {
+  return userFolder("XDG_VIDEOS_DIR", "Videos");
 }
 
 std::filesystem::path Settings::snapshotFolder() const {
   const std::string folder = value(kSnapshotFolder).value_or("");
   if (!folder.empty()) return folder;
   return picturesFolder() / kSnapshotSubfolder;
+}
+
+std::filesystem::path Settings::recordingFolder() const {
+  const std::string folder = value(kRecordingFolder).value_or("");
+  if (!folder.empty()) return folder;
+  return videosFolder() / kSnapshotSubfolder;
 }
 
 std::string Settings::whereToSet(const std::string& key) const {

@@ -26,6 +26,8 @@ class Settings {
   static constexpr const char* kLiveGrid = "liveGrid";
   static constexpr const char* kRelogin = "relogin";
   static constexpr const char* kSnapshotFolder = "snapshotFolder";
+  static constexpr const char* kRecordingFolder = "recordingFolder";
+  // Under the user's pictures folder for snapshots, under the videos folder for recordings.
   static constexpr const char* kSnapshotSubfolder = "ZAVO";
   static constexpr const char* kDefaultCodePage = "CP1252";
   // A few settings take a few lines: a larger file is none of ours.
@@ -61,6 +63,10 @@ class Settings {
   // The user's pictures folder as xdg-user-dir PICTURES finds it (user-dirs.dirs, then
   // $XDG_PICTURES_DIR), else ~/Pictures.
   static std::filesystem::path picturesFolder();
+  // Where the live view's recordings go: the setting, else the user's videos folder's ZAVO.
+  std::filesystem::path recordingFolder() const;
+  // The user's videos folder, found as the pictures folder is (XDG_VIDEOS_DIR), else ~/Videos.
+  static std::filesystem::path videosFolder();
 
   // Where a user sets the key: the environment variable and the file this object was read from.
   std::string whereToSet(const std::string& key) const;

@@ -164,6 +164,7 @@ std::map<std::string, std::string> GuiHome::environment() const {
           {"XDG_STATE_HOME", (folder_.path() / "state").string()},
           {"XDG_RUNTIME_DIR", (folder_.path() / "runtime").string()},
           {"POCKETEYE_SNAPSHOT_FOLDER", (folder_.path() / "pictures").string()},
+          {"POCKETEYE_RECORDING_FOLDER", (folder_.path() / "videos").string()},
           {"POCKETEYE_PASSWORD_KEY", passwordKey_},
           {"POCKETEYE_UI_TRACE", tracePath().string()}};
 }

@@ -13,6 +13,7 @@
 #include "gfx/dib_section.h"
 #include "gfx/png_image.h"
 #include "gui_client.h"
+#include "integration/media_probe.h"
 #include "support/jpeg_reader.h"
 #include "support/recorder_sim_process.h"
 
@@ -408,6 +409,33 @@ TEST_F(LiveViewGuiTest, ASnapshotOfACameraNamedToEscapeIsSavedInsideThePicturesF
   }
   EXPECT_TRUE(red);
   EXPECT_TRUE(blue);
+}
+
+// R on the keyboard records the played camera until it is pressed again; the clip lands in the
+// recording folder, named after the camera and the time, and ffprobe reads it.
+TEST_F(LiveViewGuiTest, TheRecordKeyRecordsAClipOfThePlayedCamera) {
+  RecorderSimProcess recorder(liveRecorder());
+  GuiHome home(display_, kKey);
+  auto client = startClient(home);
+  ASSERT_NO_FATAL_FAILURE(playByKeys(*client, recorder.port(), 0, "Dome"));
+  ASSERT_TRUE(whilePlaying(*client)) << traceOf(*client);
+  client->keys({"r"});
+  ASSERT_TRUE(client->trace().next(stateIs("recording", true))) << traceOf(*client);
+  std::this_thread::sleep_for(3s);
+  client->keys({"r"});
+  ASSERT_TRUE(client->trace().next(stateIs("recording", false))) << traceOf(*client);
+
+  std::vector<std::filesystem::path> clips;
+  for (const auto& entry : std::filesystem::directory_iterator(home.folder() / "videos"))
+    clips.push_back(entry.path());
+  ASSERT_EQ(clips.size(), 1U);
+  const std::string name = clips[0].filename().string();
+  EXPECT_TRUE(name.starts_with("Dome20")) << name;
+  EXPECT_EQ(name.size(), std::string("Dome").size() + 14 + 4) << name;
+  const auto probe = probeClip(clips[0].string());
+  ASSERT_TRUE(probe) << "ffprobe reads " << name;
+  EXPECT_GE(readFrames(streamOf(*probe, "video")), 2 * 25);
+  EXPECT_EQ(streamOf(*probe, "audio")["codec_name"], "opus");
 }
 
 TEST_F(LiveViewGuiTest, ASnapshotThatCannotBeSavedIsToldAndLeavesNoFile) {

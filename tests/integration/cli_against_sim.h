@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,27 +23,19 @@ class CliAgainstSim {
                     const std::string& passwordKey = kSimPasswordKey,
                     std::optional<std::chrono::milliseconds> interruptAfter = std::nullopt,
                     const std::map<std::string, std::string>& environment = {}) {
-    const auto passwordFile = folder_.write("password", password + "\n");
-    const auto configFile = folder_.write("pocketeye.conf", "# no key here\n");
-    std::vector<std::string> arguments{POCKETEYE_CLI_PATH,
-                                       "--config",
-                                       configFile.string(),
-                                       "--host",
-                                       "127.0.0.1",
-                                       "--port",
-                                       std::to_string(sim_.port()),
-                                       "--user",
-                                       "admin",
-                                       "--password-file",
-                                       passwordFile.string()};
-    arguments.insert(arguments.end(), command.begin(), command.end());
-    std::map<std::string, std::string> variables = environment;
-    variables.emplace("POCKETEYE_PASSWORD_KEY", passwordKey);
-    variables.emplace("POCKETEYE_PASSWORD", "");
-    // Decoding errors stay with the test, out of the user's own log.
-    variables.emplace("POCKETEYE_DECODER_LOG", (folder_.path() / "decerr.log").string());
-    return runCommand(arguments, variables, interruptAfter);
+    return runCommand(arguments(command, password), variables(passwordKey, environment),
+                      interruptAfter);
   }
+
+  // The command running in the background, as run would run it.
+  std::unique_ptr<BackgroundProcess> start(const std::vector<std::string>& command) {
+    return std::make_unique<BackgroundProcess>(arguments(command, "s3cret"),
+                                               variables(kSimPasswordKey, {}));
+  }
+
+  // The recorder goes away, and comes back on its old port, as a restarted recorder does.
+  void stopRecorder() { sim_.stop(); }
+  void startRecorderAgain() { sim_.start(); }
 
   // The control requests the recorder logged, oldest first, once at least `count` are there.
   std::vector<nlohmann::json> requests(std::size_t count = 1) const {
@@ -75,6 +68,35 @@ class CliAgainstSim {
   uint16_t port() const { return sim_.port(); }
 
  private:
+  std::vector<std::string> arguments(const std::vector<std::string>& command,
+                                     const std::string& password) {
+    const auto passwordFile = folder_.write("password", password + "\n");
+    const auto configFile = folder_.write("pocketeye.conf", "# no key here\n");
+    std::vector<std::string> arguments{POCKETEYE_CLI_PATH,
+                                       "--config",
+                                       configFile.string(),
+                                       "--host",
+                                       "127.0.0.1",
+                                       "--port",
+                                       std::to_string(sim_.port()),
+                                       "--user",
+                                       "admin",
+                                       "--password-file",
+                                       passwordFile.string()};
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    return arguments;
+  }
+
+  std::map<std::string, std::string> variables(
+      const std::string& passwordKey, const std::map<std::string, std::string>& environment) const {
+    std::map<std::string, std::string> variables = environment;
+    variables.emplace("POCKETEYE_PASSWORD_KEY", passwordKey);
+    variables.emplace("POCKETEYE_PASSWORD", "");
+    // Decoding errors stay with the test, out of the user's own log.
+    variables.emplace("POCKETEYE_DECODER_LOG", (folder_.path() / "decerr.log").string());
+    return variables;
+  }
+
   RecorderSimProcess sim_;
   TemporaryFolder folder_;
 };

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "base/time.h"
+#include "media/chunk_builder.h"
+#include "media/coded_frame_sink.h"
 #include "media/fake_decoder_log.h"
 #include "media/fake_stream_decoder.h"
 #include "media/media_packet_bytes.h"
@@ -154,6 +156,55 @@ TEST_F(StreamSessionTest, ADescriptionNoDecoderTakesLeavesTheSessionWithout) {
     // Media without a decoder goes nowhere.
     fresh.onPacket(packetOf(1, "picture"));
     EXPECT_TRUE(log.record(0).pushes.empty()) << tag;
+  }
+}
+
+// Takes what a carried stream hands on, on the test's own thread.
+struct CodedFrameLog : CodedFrameSink {
+  struct Frame {
+    uint16_t frameType;
+    std::vector<uint8_t> data;
+    uint32_t presentationTime;
+  };
+  void onStreamDescription(const StreamDescription& description) override {
+    descriptions.push_back(description.codecTag());
+  }
+  void onCodedFrame(const CodedFrame& frame) override {
+    frames.push_back(
+        {frame.frameType, {frame.data.begin(), frame.data.end()}, frame.presentationTime});
+  }
+  std::vector<std::string> descriptions;
+  std::vector<Frame> frames;
+};
+
+// A stream carried as it came hands on every chunk with its payload's time, and no description
+// makes it decode.
+TEST_F(StreamSessionTest, ACarriedStreamHandsOnEveryChunkAndIsNeverDecoded) {
+  testing::FakeDecoderLog log;
+  CStreamSession carried(testing::fakeDecoderFactory(log));
+  CodedFrameLog sink;
+  carried.setCodedFrameSink(&sink);
+  carried.onPacket(packetOf(kDescriptionPacketKind, kDescription));
+  carried.onPacket(packetOf(kDescriptionPacketKind, descriptionBytes("ZAMJ", 352, 240)));
+  EXPECT_EQ(sink.descriptions, (std::vector<std::string>{"H264", "ZAMJ"}));
+  EXPECT_EQ(log.count(), 0u);
+
+  const std::vector<uint8_t> picture{0, 0, 0, 1, 0x65};
+  const std::vector<uint8_t> sound{0x12, 0x34};
+  testing::ChunkBuilder payload;
+  payload.add(FrameChunk::kKeyPicture, 40, picture).add(FrameChunk::kG726Audio, 20, sound);
+  const uint32_t before = timeGetTime();
+  carried.onPacket(MediaPacket{{}, payload.payload(), 1});
+  const uint32_t after = timeGetTime();
+  ASSERT_EQ(sink.frames.size(), 2u);
+  EXPECT_EQ(sink.frames[0].frameType, FrameChunk::kKeyPicture);
+  EXPECT_EQ(sink.frames[0].data, picture);
+  EXPECT_EQ(sink.frames[1].frameType, FrameChunk::kG726Audio);
+  EXPECT_EQ(sink.frames[1].data, sound);
+  for (const auto& frame : sink.frames) {
+    // The first chunk's interval times the whole payload, as a decoder would show it.
+    EXPECT_GE(frame.presentationTime, before + 40);
+    EXPECT_LE(frame.presentationTime, after + 40);
   }
 }
 

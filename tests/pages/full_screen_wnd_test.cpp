@@ -33,6 +33,7 @@ class FakePage : public FullScreenOwner {
   bool digitalPtzOn() const override { return digital; }
   bool cameraHasPtz() const override { return ptz; }
   void displaySettingChanged(WParam) override {}
+  void toggleRecording() override { calls.push_back("record"); }
 };
 
 class FullScreenWndTest : public ::testing::Test {
@@ -99,6 +100,18 @@ TEST_F(FullScreenWndTest, AKeyReleaseWhileHiddenOnlyShowsThePadInTheCorner) {
   EXPECT_TRUE(window_.overlayVisible());
   EXPECT_EQ(rectOf(kUpLeft), (Rect{0, 0, 58, 58}));
   EXPECT_TRUE(page_.calls.empty());
+}
+
+// The record key works in full screen as on the page, with the pad shown or not, and brings no
+// pad up.
+TEST_F(FullScreenWndTest, TheRecordKeyGoesToThePageAndLeavesThePadAsItIs) {
+  screen_.key(FullScreenOwner::kRecordKey);
+  EXPECT_FALSE(window_.overlayVisible());
+  screen_.key(VK_RETURN);
+  ASSERT_TRUE(window_.overlayVisible());
+  screen_.key(FullScreenOwner::kRecordKey);
+  EXPECT_TRUE(window_.overlayVisible());
+  EXPECT_EQ(page_.calls, (std::vector<std::string>{"record", "record"}));
 }
 
 TEST_F(FullScreenWndTest, HoldingUpWithThePenSendsItsWordsEvenWhenThePenLeavesTheKey) {

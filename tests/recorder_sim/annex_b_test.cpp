@@ -41,5 +41,24 @@ TEST(AnnexBTest, EveryUnitGetsAFourByteStartCode) {
   }
 }
 
+// The send time goes in a user-data SEI between the parameter sets and the first slice, where a
+// decoder expects SEI messages, and the picture around it stays as it was.
+TEST(AnnexBTest, TheSendTimeSitsBeforeTheFirstSlice) {
+  const Bytes sets{0, 0, 0, 1, 0x67, 0x42, 0, 0, 0, 1, 0x68, 0xCE};
+  const Bytes slice{0, 0, 0, 1, 0x65, 0x88, 0x84};
+  Bytes picture = sets;
+  picture.insert(picture.end(), slice.begin(), slice.end());
+  const Bytes stamped = withSendTime(picture, 42, 1234567);
+
+  const std::string body = std::string(kSendTimeUuid) + "n=42;us=1234567";
+  Bytes sei{0, 0, 0, 1, 0x06, 0x05, static_cast<uint8_t>(body.size())};
+  sei.insert(sei.end(), body.begin(), body.end());
+  sei.push_back(0x80);
+  Bytes expected = sets;
+  expected.insert(expected.end(), sei.begin(), sei.end());
+  expected.insert(expected.end(), slice.begin(), slice.end());
+  EXPECT_EQ(stamped, expected);
+}
+
 }  // namespace
 }  // namespace pocketeye::recorder_sim

@@ -101,6 +101,30 @@ TEST(SettingsTest, SnapshotsGoToTheSettingElseThePicturesFoldersZavo) {
   ::setenv("HOME", previousHome.c_str(), 1);
 }
 
+// Recordings find the videos folder the same way, apart from the pictures folder.
+TEST(SettingsTest, RecordingsGoToTheSettingElseTheVideosFoldersZavo) {
+  testing::TemporaryFolder home;
+  const std::string previousHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+  ::setenv("HOME", home.path().c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
+  ::unsetenv("XDG_VIDEOS_DIR");
+  ::unsetenv("POCKETEYE_RECORDING_FOLDER");
+  const Settings none = Settings::fromText("");
+  EXPECT_EQ(none.recordingFolder(), home.path() / "Videos" / "ZAVO");
+  std::filesystem::create_directories(home.path() / "config");
+  home.write("config/user-dirs.dirs",
+             "XDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_VIDEOS_DIR=\"$HOME/Filme\"\n");
+  EXPECT_EQ(none.recordingFolder(), home.path() / "Filme" / "ZAVO");
+  EXPECT_EQ(none.snapshotFolder(), home.path() / "Bilder" / "ZAVO");
+  EXPECT_EQ(Settings::fromText("recordingFolder = /data/clips\n").recordingFolder(),
+            std::filesystem::path("/data/clips"));
+  ::setenv("POCKETEYE_RECORDING_FOLDER", "/run/clips", 1);
+  EXPECT_EQ(none.recordingFolder(), std::filesystem::path("/run/clips"));
+  ::unsetenv("POCKETEYE_RECORDING_FOLDER");
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::setenv("HOME", previousHome.c_str(), 1);
+}
+
 // Given or found by default, a file that is no settings file stops the start with its reason at
 // once, and stays as it was.
 TEST(SettingsTest, OnlyARegularFileOfReasonableSizeIsRead) {

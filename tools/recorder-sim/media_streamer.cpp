@@ -1,5 +1,7 @@
 #include "media_streamer.h"
 
+#include "annex_b.h"
+
 namespace pocketeye::recorder_sim {
 
 namespace {
@@ -125,8 +127,10 @@ bool MediaStreamer::sendPicture(PacketWriter& writer, Clock::time_point now) {
   advance(nextPicture_, pictureInterval(settings_), now);
   if (!picture) return true;
   std::vector<uint8_t> payload;
-  media::appendFrameChunk(payload, frameType(picture->key), pictureIntervalMs(settings_),
-                          picture->data);
+  const bool stamped = settings_.sendTimes && videoCodecOf(settings_.codec) == VideoCodec::kH264;
+  media::appendFrameChunk(
+      payload, frameType(picture->key), pictureIntervalMs(settings_),
+      stamped ? withSendTime(picture->data, frame_ - 1, sinceBoot(Clock::now())) : picture->data);
   if (settings_.audioWithPicture && tone_ && switches_.audio) {
     while (nextAudio_ <= now)
       appendAudio(payload);
@@ -161,6 +165,10 @@ media::FrameType MediaStreamer::frameType(bool key) const {
   const bool whole = videoCodecOf(settings_.codec) == VideoCodec::kMjpeg;
   if (settings_.turned && (key || whole)) return media::FrameType::kTurnedKeyPicture;
   return key && !whole ? media::FrameType::kKeyPicture : media::FrameType::kPicture;
+}
+
+int64_t MediaStreamer::sinceBoot(Clock::time_point time) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(time.time_since_epoch()).count();
 }
 
 uint32_t MediaStreamer::millisecondsPlayed() const {

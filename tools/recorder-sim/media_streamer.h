@@ -47,6 +47,8 @@ class MediaStreamer {
   void changeSize();
   media::FrameType frameType(bool key) const;
   uint32_t millisecondsPlayed() const;
+  // Microseconds of the steady clock, as every process of the machine reads it.
+  static int64_t sinceBoot(Clock::time_point time);
 
   const StreamSettings& settings_;
   uint32_t cameraId_;

@@ -91,6 +91,7 @@ void readPictures(const json& value, const std::string& path, StreamSettings& st
   assignIfPresent(value, path, "turned", stream.turned, flagValue);
   assignIfPresent(value, path, "audio", stream.audio, flagValue);
   assignIfPresent(value, path, "audioWithPicture", stream.audioWithPicture, flagValue);
+  assignIfPresent(value, path, "sendTimes", stream.sendTimes, flagValue);
 }
 
 void readPackets(const json& value, const std::string& path, StreamSettings& stream) {
@@ -145,14 +146,15 @@ StreamSettings readStreamSettings(const json& value, const std::string& path, St
     requireKnownKeys(
         value, path,
         {"codec", "size", "frameRate", "x264Preset", "keyIntervalMs", "turned", "audio",
-         "audioWithPicture", "headerLength", "descriptionLength", "codecTag", "descriptionFirst",
-         "descriptionRepeatMs", "sizeChangeAfterMs", "sizeChangeTo", "faults"});
+         "audioWithPicture", "sendTimes", "headerLength", "descriptionLength", "codecTag",
+         "descriptionFirst", "descriptionRepeatMs", "sizeChangeAfterMs", "sizeChangeTo", "faults"});
     readFormat(value, path, base);
   } else {
-    requireKnownKeys(value, path,
-                     {"x264Preset", "keyIntervalMs", "turned", "audio", "audioWithPicture",
-                      "headerLength", "descriptionLength", "codecTag", "descriptionFirst",
-                      "descriptionRepeatMs", "sizeChangeAfterMs", "sizeChangeTo", "faults"});
+    requireKnownKeys(
+        value, path,
+        {"x264Preset", "keyIntervalMs", "turned", "audio", "audioWithPicture", "sendTimes",
+         "headerLength", "descriptionLength", "codecTag", "descriptionFirst", "descriptionRepeatMs",
+         "sizeChangeAfterMs", "sizeChangeTo", "faults"});
   }
   readPictures(value, path, base);
   readPackets(value, path, base);

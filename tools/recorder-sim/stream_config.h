@@ -49,6 +49,8 @@ struct StreamSettings {
   bool audio = false;
   // Audio chunks follow the picture chunk in its payload instead of travelling alone.
   bool audioWithPicture = false;
+  // H.264 pictures carry their number and send time (withSendTime), for latency measurements.
+  bool sendTimes = false;
   uint32_t headerLength = 40;
   uint32_t descriptionLength = 24;
   // The tag the descriptions name, when it is not the codec's.
