@@ -18,6 +18,7 @@
 #include "media/decoder_log.h"
 #include "shell/shell.h"
 #include "store/settings.h"
+#include "windowing/display_scale.h"
 #include "windowing/screen_back_ends.h"
 #include "windowing/screen_option.h"
 #include "windowing/ui_trace.h"
@@ -30,7 +31,6 @@ constexpr const char* kProgram = "pocketeye";
 constexpr int kExitUsage = CCommandLine::kExitUsage;
 constexpr const char* kWindowTitle = "ZAVO Pocketeye";
 constexpr const char* kTraceVariable = "POCKETEYE_UI_TRACE";
-constexpr int kSmallScreenSide = 320;
 constexpr const char* kDescription =
     "pocketeye, the live-view client for ZAVO network video recorders, opens at its\n"
     "login screen.";
@@ -39,6 +39,7 @@ constexpr const char* kFooter = "The screens, the keys, the settings and the fil
 struct Options {
   std::optional<std::filesystem::path> config;
   Size screen = CWindowSystem::kDefaultScreen;
+  std::optional<int> uiScale;
   int verbosity = 0;
 };
 
@@ -58,6 +59,11 @@ void declareOptions(CLI::App& program, Options& options, std::string& screen) {
   program.add_option("--screen", screen, "the device's screen shown, 480x640 when not given")
       ->type_name("WxH")
       ->check(screenSize());
+  program
+      .add_option("--scale", options.uiScale,
+                  "the display's pixels for each of the screen's; the display's when not given")
+      ->type_name("N")
+      ->check(CLI::Range(1, Settings::kMaxUiScale));
   program.add_flag("-v,--verbose", options.verbosity, "log to stderr what happens; -vv: more");
 }
 
@@ -91,22 +97,46 @@ void saveScreenshot(CWindowSystem& windows) {
   }
 }
 
+// --scale, then the setting, then what the display says.
+int uiScaleOf(const Options& options, const Settings& settings) {
+  if (options.uiScale) return *options.uiScale;
+  if (const std::optional<int> set = settings.uiScale()) return *set;
+  return uiScaleFromHints(CScreenBackEnds::displayHints("sdl"));
+}
+
+// The keys that are the program's wherever the user is: F11 full screen, F12 a screenshot,
+// Ctrl+Q quits (the session is logged out on the way, as when the window is closed). They reach
+// no window.
+bool programKey(CWindowSystem& windows, const InputEvent& event) {
+  const bool down = event.kind == InputEvent::Kind::kKeyDown;
+  switch (event.key) {
+    case VK_F11:
+      if (down) windows.setFullScreen(!windows.fullScreen());
+      return true;
+    case VK_F12:
+      if (down) saveScreenshot(windows);
+      return true;
+    case 'Q':
+      if (!windows.isKeyDown(VK_CONTROL)) return false;
+      if (down) windows.postQuit(0);
+      return true;
+    default:
+      return false;
+  }
+}
+
 int runClient(const Options& options, const Settings& settings, CSingleInstance& instance) {
   const Size screen = options.screen;
-  const bool small = screen.cx <= kSmallScreenSide && screen.cy <= kSmallScreenSide;
-  ScreenStart start = CScreenBackEnds::open("sdl", {screen, kWindowTitle, small ? 2 : 1});
+  const int pixelScale = pixelScaleFor(screen, uiScaleOf(options, settings));
+  ScreenStart start = CScreenBackEnds::open("sdl", {screen, kWindowTitle, pixelScale});
   if (!start.backEnd) {
     std::fprintf(stderr, "pocketeye: no window: %s\n", start.failure.text.c_str());
     return kExitUsage;
   }
-  CWindowSystem windows(std::move(start.backEnd), screen);
+  CWindowSystem windows(std::move(start.backEnd), screen, pixelScale);
   installBuiltinControls(windows);
   CShell shell(windows);
-  windows.setKeyHook([&windows](const InputEvent& event) {
-    if (event.key != VK_F12) return false;
-    if (event.kind == InputEvent::Kind::kKeyDown) saveScreenshot(windows);
-    return true;
-  });
+  windows.setKeyHook([&windows](const InputEvent& event) { return programKey(windows, event); });
   instance.listen([&windows] { windows.raiseScreen(); });
   CClientApp app(windows, settings);
   return app.run();
@@ -128,9 +158,11 @@ int main(int argc, char** argv) {
   std::optional<Settings> settings;
   try {
     settings = Settings::load(options.config);
-    // A switch neither on nor off stops the start here, not after the login.
+    // A switch neither on nor off stops the start here, not after the login; so does a UI scale
+    // that is none.
     settings->liveGrid();
     settings->relogin();
+    settings->uiScale();
   } catch (const SettingsError& error) {
     std::fprintf(stderr, "pocketeye: %s\n", error.what());
     return kExitUsage;

@@ -47,6 +47,8 @@ constexpr int32_t kNotOpened = -1;
 
 struct ChannelFigures {
   std::atomic<int32_t> openResult{kNotOpened};  // until its first open has come back
+  std::atomic<int32_t> lastOpenResult{kNotOpened};
+  std::atomic<bool> everOpened{false};
   std::atomic<uint64_t> streamPictures{0};
   std::atomic<uint64_t> breaks{0};
   std::atomic<bool> brokenSinceOpen{false};
@@ -96,6 +98,8 @@ class CChannelOpener {
                                      channels_.urls[*channel], channels_.port, false, false, true);
       ChannelFigures& figures = channels_.figures[*channel];
       figures.brokenSinceOpen = false;
+      figures.lastOpenResult = result;
+      if (result == 0) figures.everOpened = true;
       int32_t first = kNotOpened;
       if (!figures.openResult.compare_exchange_strong(first, result)) ++figures.reopenings;
     }
@@ -152,9 +156,10 @@ class CWallWindow : public CWnd {
  private:
   void onChannelLost(std::size_t channel) {
     if (channel >= channels_.urls.size()) return;
-    // Every tick repeats the notice of a broken channel: one break per open.
+    // Every tick repeats the notice of a broken channel: one break per open. A channel whose
+    // open failed is told lost as well, to be opened again, but nothing of it broke.
     ChannelFigures& figures = channels_.figures[channel];
-    if (!figures.brokenSinceOpen.exchange(true)) ++figures.breaks;
+    if (figures.lastOpenResult == 0 && !figures.brokenSinceOpen.exchange(true)) ++figures.breaks;
     supervisor_.channelLost(static_cast<int32_t>(channel));
   }
 
@@ -278,10 +283,10 @@ int CWallCommand::run(const CliContext& context) {
   context.out << report(grid_, seconds_, written, engine, channels) << "\n";
   engine.stopEngine();
 
-  // A channel whose open was never asked for (the time ran out first) did not fail.
+  // A channel whose open was never asked for (the time ran out first) did not fail, nor did one
+  // that a reopening opened after its first open failed.
   const bool failed = std::ranges::any_of(channels.figures, [](const ChannelFigures& figures) {
-    const int32_t result = figures.openResult;
-    return result != kNotOpened && result != 0;
+    return figures.openResult != kNotOpened && !figures.everOpened;
   });
   if (failed) return kExitStreamNotOpened;
   return screenshotFailed ? kExitRequestFailed : kExitOk;

@@ -2,16 +2,18 @@
 
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace pocketeye {
 
 CFont::CFont(std::shared_ptr<CFontLibraries> library, TTF_Font* font, FontRequest request,
-             int pixelHeight, const FontFace& face)
+             int pixelHeight, const FontFace& face, int scale)
     : library_(std::move(library)),
       font_(font),
       request_(std::move(request)),
       pixelHeight_(pixelHeight),
+      scale_(std::max(scale, 1)),
       file_(face.file),
       synthesisedBold_(request_.bold && !face.bold),
       synthesisedItalic_(request_.italic && !face.italic) {
@@ -30,6 +32,7 @@ CFont::CFont(CFont&& other) noexcept
       font_(std::exchange(other.font_, nullptr)),
       request_(std::move(other.request_)),
       pixelHeight_(other.pixelHeight_),
+      scale_(other.scale_),
       file_(std::move(other.file_)),
       synthesisedBold_(other.synthesisedBold_),
       synthesisedItalic_(other.synthesisedItalic_) {}
@@ -41,6 +44,7 @@ CFont& CFont::operator=(CFont&& other) noexcept {
     font_ = std::exchange(other.font_, nullptr);
     request_ = std::move(other.request_);
     pixelHeight_ = other.pixelHeight_;
+    scale_ = other.scale_;
     file_ = std::move(other.file_);
     synthesisedBold_ = other.synthesisedBold_;
     synthesisedItalic_ = other.synthesisedItalic_;
@@ -48,11 +52,38 @@ CFont& CFont::operator=(CFont&& other) noexcept {
   return *this;
 }
 
-std::optional<int> CFont::textWidth(const std::string& text) const {
+std::optional<int> CFont::renderedTextWidth(const std::string& text) const {
   int width = 0;
   int height = 0;
   if (TTF_SizeUTF8(font_, text.c_str(), &width, &height) != 0) return std::nullopt;
   return width;
+}
+
+int CFont::renderedLineHeight() const {
+  return TTF_FontHeight(font_);
+}
+
+int CFont::renderedAscent() const {
+  return TTF_FontAscent(font_);
+}
+
+std::optional<int> CFont::textWidth(const std::string& text) const {
+  const std::optional<int> rendered = renderedTextWidth(text);
+  if (!rendered) return std::nullopt;
+  return toUnits(*rendered);
+}
+
+int CFont::lineHeight() const {
+  return toUnits(renderedLineHeight());
+}
+
+int CFont::ascent() const {
+  return toUnits(renderedAscent());
+}
+
+// Rounded to the nearest unit, so that text measured at any scale lays out alike.
+int CFont::toUnits(int rendered) const {
+  return (rendered + scale_ / 2) / scale_;
 }
 
 void CFont::release() {

@@ -65,19 +65,21 @@ std::optional<FontFace> matchWithFontconfig(const FontRequest& request) {
 
 }  // namespace
 
-CFontService::CFontService(int dotsPerInch, std::filesystem::path wineFontFolder)
+CFontService::CFontService(int dotsPerInch, std::filesystem::path wineFontFolder, int pixelScale)
     : dotsPerInch_(dotsPerInch),
+      pixelScale_(std::max(pixelScale, 1)),
       wineFontFolder_(std::move(wineFontFolder)),
       library_(CFontLibraries::acquire()) {}
 
 std::optional<CFont> CFontService::open(const FontRequest& request) const {
   const int64_t height = pixelHeight(request.pointSize);
-  if (!library_ || height < 1 || height > kMaxPixelHeight) return std::nullopt;
+  const int64_t rendered = height * pixelScale_;
+  if (!library_ || height < 1 || rendered > kMaxPixelHeight) return std::nullopt;
   const auto face = resolve(request);
   if (!face) return std::nullopt;
-  TTF_Font* font = library_->openFont(face->file, face->index, static_cast<int>(height));
+  TTF_Font* font = library_->openFont(face->file, face->index, static_cast<int>(rendered));
   if (font == nullptr) return std::nullopt;
-  return CFont(library_, font, request, static_cast<int>(height), *face);
+  return CFont(library_, font, request, static_cast<int>(height), *face, pixelScale_);
 }
 
 std::optional<FontFace> CFontService::resolve(const FontRequest& request) const {

@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include <system_error>
 #include <utility>
 
 #include "base/log.h"
@@ -47,6 +48,18 @@ void CMediaReceiver::stop() {
   sendCommand(kStopCommand);
   stopThread(kStopTimeoutMs);
   stopping_.clear();  // a thread started later waits for packets again
+}
+
+Outcome<void> CMediaReceiver::startReading() {
+  try {
+    start();
+    return {};
+  } catch (const std::system_error& error) {
+    Failure failure = Failure::of(Failure::Kind::kLocal, "start the media receiver", error.what());
+    failure.systemError = error.code().value();
+    markBroken(failure);
+    return failure;
+  }
 }
 
 bool CMediaReceiver::isBroken() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/event.h"
+#include "base/outcome.h"
 #include "base/worker_thread.h"
 #include "media/media_packet.h"
 #include "media/media_packet_reader.h"
@@ -47,6 +48,9 @@ class CMediaReceiver : public CWorkerThread {
 
   // The stop command, then a wait of up to kStopTimeoutMs for the thread.
   void stop();
+  // Starts the thread; a thread the system cannot give (no memory for its stack, say) breaks the
+  // stream as a failed read does, and the failure says so.
+  Outcome<void> startReading();
 
   // From any thread.
   bool isBroken();

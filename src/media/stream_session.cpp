@@ -68,6 +68,10 @@ void CStreamSession::setCallbacks(PictureCallback picture, AudioCallback audio) 
   audioCallback_ = std::move(audio);
 }
 
+void CStreamSession::setPictureBudget(CPictureBudget* budget) {
+  budget_ = budget;
+}
+
 void CStreamSession::setCodedFrameSink(CodedFrameSink* sink) {
   MutexLock lock(callbackMutex_);
   codedSink_ = sink;
@@ -124,7 +128,7 @@ Outcome<void> CStreamSession::play() {
   if (!receiver_) return notSetUp(requests::kPlay);
   // The thread reads before PLAY goes out, so no packet waits for it.
   receiver_->setHeaderFraming();
-  receiver_->start();
+  if (Outcome<void> reading = receiver_->startReading(); !reading) return reading;
   return sendExpectingOk(socket, requests::kPlay, {receiver_->sessionNumber()});
 }
 
@@ -330,6 +334,9 @@ void CStreamSession::replaceDecoder() {
                                    int32_t sampleRate) {
     onDecodedFrame(channel, data, byteCount, info, channels, sampleRate);
   });
+  overBudget_ = false;
+  if (budget_ != nullptr)
+    decoder->setPictureBudget(*budget_, [this](bool overBudget) { overBudget_ = overBudget; });
   decoder_ = std::move(decoder);
 }
 

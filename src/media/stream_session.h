@@ -66,6 +66,8 @@ class CStreamSession {
   void setUserSessionNumber(uint32_t number);
   void setClientGuid(const std::string& guid);
   void setCallbacks(PictureCallback picture, AudioCallback audio);
+  // The budget the stream's pictures take their share of; set before the stream opens.
+  void setPictureBudget(CPictureBudget* budget);
   // Hands every chunk on as it came as well, before any decoding; with a sink and no decoder the
   // stream is carried, never decoded. Set it before the stream plays; it must outlive the
   // stream's receiver.
@@ -90,6 +92,9 @@ class CStreamSession {
   bool isBroken();
   bool takeBreakNotice();
   bool hasMedia();
+  // Whether the stream's pictures are not decoded, as the budget for pictures has no room for
+  // their size. Any thread.
+  bool isOverBudget() const { return overBudget_; }
 
   // Ends the media connection and the decoder; nothing is sent to the recorder.
   void closeStream();
@@ -142,6 +147,8 @@ class CStreamSession {
 
   // Read on the receiver's thread when a description packet brings a new decoder.
   std::atomic<int32_t> channel_{0};
+  CPictureBudget* budget_ = nullptr;  // set before the receiver's thread starts
+  std::atomic<bool> overBudget_{false};
 
   // The feed lock: held across the hand-over to the decoder, which waits while the decoder
   // works on the previous packet.

@@ -1,6 +1,7 @@
 #include "pages/live_view_page.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -197,6 +198,7 @@ void CLiveViewPage::loadSkin() {
 }
 
 void CLiveViewPage::createWindows() {
+  videoWindow_.setGestures(this);
   videoWindow_.create("LiveViewWnd", "LiveView Window", WS_CHILD | WS_VISIBLE, {0, 0, 228, 171},
                       this, CLiveViewWnd::kId);
   fullScreenWindow_.create(*this);
@@ -395,7 +397,8 @@ bool CLiveViewPage::onCommand(WParam wParam, LParam lParam) {
   return CTabPage::onCommand(wParam, lParam);
 }
 
-// The record key, wherever the focus is on the page; a key with Ctrl or Alt is another's.
+// The record key, and S and M for the snapshot and the audio as their keys do, wherever the focus
+// is on the page; a key with Ctrl is another's.
 bool CLiveViewPage::preTranslateMessage(Msg& message) {
   if (message.message == WM_KEYDOWN &&
       static_cast<int>(message.wParam) == FullScreenOwner::kRecordKey && focusIsHere() &&
@@ -403,7 +406,8 @@ bool CLiveViewPage::preTranslateMessage(Msg& message) {
     toggleRecording();
     return true;
   }
-  return CTabPage::preTranslateMessage(message);
+  static constexpr std::array<ButtonKey, 2> kKeys{{{'S', kSnapshotId}, {'M', kAudioId}}};
+  return clickButtonForKey(message, kKeys) || CTabPage::preTranslateMessage(message);
 }
 
 intptr_t CLiveViewPage::windowProc(MessageId message, WParam wParam, LParam lParam) {
@@ -663,10 +667,7 @@ void CLiveViewPage::setFullScreen(bool on) {
   if (on) {
     videoWindow_.showWindow(SW_HIDE);
     showWindow(SW_HIDE);
-    if (screenIsPortrait()) {
-      turnDisplay(DMDO_90, 0);
-      displayRotated_ = true;
-    }
+    fillMonitorOrTurn();
     closeChannel(camera);
     startCamera(camera, kFullScreenProfile, true);
     postMessage(UM_ATTACH_FULLSCREEN);
@@ -685,6 +686,9 @@ void CLiveViewPage::setFullScreen(bool on) {
   fullScreenWindow_.showWindow(SW_HIDE);
   showWindow(SW_SHOW);
   videoWindow_.showWindow(SW_SHOW);
+  if (windowFullScreenOurs_) CWindowSystem::current().setFullScreen(false);
+  windowFullScreenOurs_ = false;
+  viewOnMonitor_ = false;
   if (displayRotated_) {
     turnDisplay(DMDO_0, 0);
     displayRotated_ = false;
@@ -692,6 +696,19 @@ void CLiveViewPage::setFullScreen(bool on) {
   if (videoWindow_.handle()) engine_.videoWindowResized(videoWindow_.handle());
   if (CWnd* back = dlgItem(kBackId)) back->setFocus();
   CUiTrace::state("fullScreen", false);
+}
+
+// On a desktop the window itself goes full screen, and the screen takes the monitor's shape;
+// without a monitor to fill, the display turns to landscape as a device's does. A window the
+// user had put full screen already stays so when the view ends.
+void CLiveViewPage::fillMonitorOrTurn() {
+  CWindowSystem& windows = CWindowSystem::current();
+  const bool already = windows.fullScreen();
+  viewOnMonitor_ = windows.setFullScreen(true);
+  windowFullScreenOurs_ = viewOnMonitor_ && !already;
+  if (viewOnMonitor_ || !screenIsPortrait()) return;
+  turnDisplay(DMDO_90, 0);
+  displayRotated_ = true;
 }
 
 void CLiveViewPage::attachFullScreen() {
@@ -738,8 +755,36 @@ std::optional<Rect> CLiveViewPage::pictureRect(const CDeviceContext& dc, const W
                                                bool wholeSurface) const {
   const int cell = layout.cellOf(paintedChannel_);
   if (cell < 0 || dc.bitmap() == nullptr) return std::nullopt;
-  if (wholeSurface) return dc.bitmap()->bounds();
+  if (wholeSurface) return dc.bitmap()->logicalBounds();
   return layout.rects[static_cast<std::size_t>(cell)];
+}
+
+void CLiveViewPage::wheelZoom(int notches, Point at) {
+  if (currentCamera_ < 0 || !controlsEnabled_ || notches == 0) return;
+  const float factor = std::pow(kWheelZoomStep, static_cast<float>(notches));
+  engine_.videoWall().zoomAround(currentCamera_, factor, at);
+  engine_.repaint();
+  traceZoom();
+}
+
+void CLiveViewPage::startDrag() {
+  if (currentCamera_ >= 0) engine_.videoWall().savePan(currentCamera_);
+}
+
+// The picture follows the pointer: a drag to the right shows more of the picture's left.
+void CLiveViewPage::drag(int dx, int dy) {
+  if (currentCamera_ < 0 || !controlsEnabled_) return;
+  CVideoWall& wall = engine_.videoWall();
+  if (wall.zoom(currentCamera_) <= 1.0F) return;
+  wall.panBy(currentCamera_, -dx, -dy);
+  engine_.repaint();
+  traceZoom();
+}
+
+void CLiveViewPage::traceZoom() {
+  const CVideoWall& wall = engine_.videoWall();
+  const Rect shown = wall.shownPart(currentCamera_);
+  CUiTrace::zoom(wall.zoom(currentCamera_), shown.left, shown.top, shown.right, shown.bottom);
 }
 
 void CLiveViewPage::onSettingChange(WParam flags) {
@@ -751,11 +796,29 @@ void CLiveViewPage::displaySettingChanged(WParam flags) {
   sendMessage(WM_SETTINGCHANGE, flags);
 }
 
-// Full screen stays landscape when the user turns the device.
+// Full screen stays landscape when the user turns the device; on a monitor it follows the
+// monitor.
 void CLiveViewPage::keepLandscape() {
-  if (!fullScreen_ || !screenIsPortrait()) return;
+  if (!fullScreen_) return;
+  if (viewOnMonitor_) {
+    followMonitor();
+    return;
+  }
+  if (!screenIsPortrait()) return;
   turnDisplay(DMDO_90, CDS_RESET);
   if (screenIsPortrait()) turnDisplay(DMDO_0, CDS_RESET);
+}
+
+// The view covers the screen the monitor gave; a window put back in its frame meanwhile (F11,
+// the window manager) ends the view, as its back key does.
+void CLiveViewPage::followMonitor() {
+  if (!CWindowSystem::current().fullScreen()) {
+    windowFullScreenOurs_ = false;
+    fullScreenWindow_.keyReleased(CFullScreenWnd::kBackKeyId);
+    return;
+  }
+  fullScreenWindow_.coverScreen();
+  if (fullScreenWindow_.handle()) engine_.videoWindowResized(fullScreenWindow_.handle());
 }
 
 bool CLiveViewPage::saveDialogData() {

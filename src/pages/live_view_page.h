@@ -125,6 +125,13 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   void stopRecording();
   bool recording() const { return recording_ != nullptr; }
 
+  // PictureGestures: the mouse's digital zoom and pan, in the page and in full screen; nothing
+  // before the stream delivers pictures.
+  static constexpr float kWheelZoomStep = 1.25F;
+  void wheelZoom(int notches, Point at) override;
+  void startDrag() override;
+  void drag(int dx, int dy) override;
+
   // Whether the played camera's audio is on: a channel reopened after a break gets it again.
   bool audioOn() const { return audioOn_; }
   bool fullScreen() const { return fullScreen_; }
@@ -145,6 +152,7 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   void onTimer(uintptr_t id) override;
   bool onCommand(WParam wParam, LParam lParam) override;
   intptr_t windowProc(MessageId message, WParam wParam, LParam lParam) override;
+  // R records, S takes a snapshot and M switches the audio, as their keys do.
   bool preTranslateMessage(Msg& message) override;
 
  private:
@@ -186,6 +194,9 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   std::optional<Rect> pictureRect(const CDeviceContext& dc, const WallLayout& layout,
                                   bool wholeSurface) const;
   void keepLandscape();
+  void traceZoom();
+  void fillMonitorOrTurn();
+  void followMonitor();
   bool focusIsHere() const;
 
   CSessionController& session_;
@@ -203,6 +214,8 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   bool digitalTimerRunning_ = false;
   bool fullScreen_ = false;
   bool displayRotated_ = false;
+  bool viewOnMonitor_ = false;         // full screen fills the monitor, the window full screen
+  bool windowFullScreenOurs_ = false;  // the view put the window full screen, and takes it back
   bool hooksInstalled_ = false;
   CDigitalPtz digital_;
   std::optional<TransactionText> shownPictureText_;  // as the last look found it

@@ -2,11 +2,11 @@
 
 #include <string_view>
 
+#include "base/log.h"
+#include "store/file_content.h"
 #include "store/registry_file.h"
 #include "store/registry_folder.h"
 #include "store/settings.h"
-#include "base/log.h"
-#include "store/file_content.h"
 
 namespace pocketeye {
 

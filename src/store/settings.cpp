@@ -133,6 +133,19 @@ bool Settings::onOff(const std::string& key) const {
   throw SettingsError(key + " is on or off, not \"" + *text + "\": " + whereToSet(key));
 }
 
+std::optional<int> Settings::parseUiScale(const std::string& text) {
+  if (text.size() != 1 || text[0] < '1' || text[0] > '0' + kMaxUiScale) return std::nullopt;
+  return text[0] - '0';
+}
+
+std::optional<int> Settings::uiScale() const {
+  const std::optional<std::string> text = value(kUiScale);
+  if (!text) return std::nullopt;
+  if (const std::optional<int> scale = parseUiScale(*text)) return scale;
+  throw SettingsError(std::string(kUiScale) + " is 1, 2 or 3, not \"" + *text +
+                      "\": " + whereToSet(kUiScale));
+}
+
 std::filesystem::path Settings::picturesFolder() {
   return userFolder("XDG_PICTURES_DIR", "Pictures");
 }

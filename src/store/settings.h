@@ -24,6 +24,8 @@ class Settings {
   static constexpr const char* kDecoderLog = "decoderLog";
   static constexpr const char* kStatusPictureFolder = "statusPictureFolder";
   static constexpr const char* kLiveGrid = "liveGrid";
+  static constexpr const char* kUiScale = "uiScale";
+  static constexpr int kMaxUiScale = 3;
   static constexpr const char* kRelogin = "relogin";
   static constexpr const char* kSnapshotFolder = "snapshotFolder";
   static constexpr const char* kRecordingFolder = "recordingFolder";
@@ -58,6 +60,11 @@ class Settings {
   // Whether a session whose recorder went away is logged in again by itself once the user has
   // read the notice: on or off, as liveGrid, off when not set.
   bool relogin() const { return onOff(kRelogin); }
+  // How many of the display's pixels draw one of the screen's: 1 to kMaxUiScale, none when not
+  // set (the display then tells). Another value throws SettingsError, saying where to set it.
+  std::optional<int> uiScale() const;
+  // The text of a UI scale, "1" to "3"; none for anything else.
+  static std::optional<int> parseUiScale(const std::string& text);
   // Where snapshots are saved: the setting, else the user's pictures folder's ZAVO.
   std::filesystem::path snapshotFolder() const;
   // The user's pictures folder as xdg-user-dir PICTURES finds it (user-dirs.dirs, then

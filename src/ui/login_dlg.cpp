@@ -202,6 +202,14 @@ bool CLoginDlg::onCommand(WParam wParam, LParam lParam) {
   return CSizeAwareDlg::onCommand(wParam, lParam);
 }
 
+// Only a field leaves Enter to the dialog: the keys and the check box press themselves on it.
+void CLoginDlg::onOK() {
+  const CWnd* focused = CWnd::focus();
+  if (focused == nullptr || focused->parent() != this) return;
+  const int id = focused->dlgCtrlId();
+  if (id == kAddressId || id == kPortId || id == kUserNameId || id == kPasswordId) connect();
+}
+
 intptr_t CLoginDlg::windowProc(MessageId message, WParam wParam, LParam lParam) {
   if (message != WM_CLOSE) return CSizeAwareDlg::windowProc(message, wParam, lParam);
   endWithList(IDCANCEL);

@@ -66,6 +66,8 @@ class CLoginDlg : public CSizeAwareDlg {
  protected:
   bool onInitDialog() override;
   bool onCommand(WParam wParam, LParam lParam) override;
+  // Enter in any field of the form presses Connect (the keys themselves take it on a key).
+  void onOK() override;
   intptr_t windowProc(MessageId message, WParam wParam, LParam lParam) override;
   void onTimer(uintptr_t id) override;
 

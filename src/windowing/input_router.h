@@ -30,6 +30,8 @@ class CInputRouter {
   void key(const InputEvent& event);
   void text(const std::string& text);
   void stylus(const InputEvent& event);
+  // To the window under the pointer.
+  void wheel(const InputEvent& event);
 
   // Sees every key before any window does; true consumes it.
   void setKeyHook(std::function<bool(const InputEvent&)> hook) { keyHook_ = std::move(hook); }

@@ -19,7 +19,8 @@ inline constexpr MessageId TAB_REMOVE_PAGE = 1025;
 inline constexpr MessageId TAB_ADD_PAGE = 1026;
 
 // Posted by the frame tick to the notify window on every tick while a channel's media
-// connection is broken; wParam the channel, lParam 0.
+// connection is broken, or while its last open failed and no close let it go since; wParam the
+// channel, lParam 0.
 inline constexpr MessageId WM_CHANNEL_LOST = 1225;
 // Posted by the snapshot fetcher to its window when fetched snapshots wait to be taken; wParam
 // and lParam 0.

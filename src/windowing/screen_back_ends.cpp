@@ -50,6 +50,10 @@ ScreenStart CScreenBackEnds::open(std::span<const std::string_view> names,
   return result;
 }
 
+DisplayHints CScreenBackEnds::displayHints(std::string_view name) {
+  return name == "sdl" ? CSdlBackEnd::displayHints() : DisplayHints{};
+}
+
 ScreenStart CScreenBackEnds::open(std::string_view name, const ScreenRequest& request) {
   return open(std::span<const std::string_view>(&name, 1), request);
 }

@@ -33,16 +33,17 @@ LParam sizeLParam(const Rect& client) {
 
 }  // namespace
 
-CWindowSystem::CWindowSystem(std::unique_ptr<ScreenBackEnd> backEnd, Size screen)
+CWindowSystem::CWindowSystem(std::unique_ptr<ScreenBackEnd> backEnd, Size screen, int pixelScale)
     : userInterfaceThread_(std::this_thread::get_id()),
       backEnd_(std::move(backEnd)),
       screenSize_(screen),
+      pixelScale_(std::max(pixelScale, 1)),
       dotsPerInch_(dotsPerInchFor(screen)),
-      fonts_(dotsPerInch_),
+      fonts_(dotsPerInch_, CFontService::kWineFontFolder, pixelScale_),
       systemFont_(fonts_.open({"Tahoma", kSystemFontPoints, false, false})),
       tree_(kScrollBarWidthAt96 * dotsPerInch_ / kQvgaDotsPerInch),
       video_(screen),
-      painter_(*this, video_, screen) {
+      painter_(*this, video_, screen, pixelScale_) {
   currentSystem = this;
   queue_.setWakeHook([this] { backEnd_->wake(); });
   backEnd_->resizeScreen(screen);
@@ -110,6 +111,13 @@ void CWindowSystem::setScreenSize(Size size) {
 
 void CWindowSystem::rotate() {
   setScreenSize({screenSize_.cy, screenSize_.cx});
+}
+
+bool CWindowSystem::setFullScreen(bool on) {
+  const bool was = backEnd_->fullScreen();
+  if (!backEnd_->setFullScreen(on)) return false;
+  if (was != on) CUiTrace::state("windowFullScreen", on);
+  return true;
 }
 
 // Full-width windows keep their distances to the screen's edges, as the shell keeps its
@@ -415,8 +423,11 @@ void CWindowSystem::invalidate(WindowHandle window, std::optional<Rect> rect, bo
 void CWindowSystem::paintInvalid() {
   painter_.paintInvalid();
   refreshVideoGeometry();
-  if (const std::optional<Rect> painted = painter_.takePaintedArea())
-    backEnd_->present(painter_.pixels(), *painted);
+  if (const std::optional<Rect> painted = painter_.takePaintedArea()) {
+    const Rect pixels{painted->left * pixelScale_, painted->top * pixelScale_,
+                      painted->right * pixelScale_, painted->bottom * pixelScale_};
+    backEnd_->present(painter_.pixels(), pixels);
+  }
 }
 
 std::optional<Rect> CWindowSystem::clientRectOnScreen(WindowHandle window) const {
@@ -534,6 +545,9 @@ void CWindowSystem::handleInput(const InputEvent& event) {
     case InputEvent::Kind::kStylusMove:
     case InputEvent::Kind::kStylusUp:
       input_.stylus(event);
+      break;
+    case InputEvent::Kind::kWheel:
+      input_.wheel(event);
       break;
     case InputEvent::Kind::kResize:
       setScreenSize(event.size);

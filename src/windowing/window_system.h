@@ -41,7 +41,10 @@ class CWindowSystem : public VideoPresenter {
   static constexpr Size kDefaultScreen{480, 640};
   static constexpr uint32_t kDoubleTapMs = 500;
 
-  CWindowSystem(std::unique_ptr<ScreenBackEnd> backEnd, Size screen = kDefaultScreen);
+  // The screen is drawn at pixelScale pixels to each of its own: fonts, lines and pictures at
+  // that resolution, for a display of high resolution.
+  CWindowSystem(std::unique_ptr<ScreenBackEnd> backEnd, Size screen = kDefaultScreen,
+                int pixelScale = 1);
   ~CWindowSystem() override;
   CWindowSystem(const CWindowSystem&) = delete;
   CWindowSystem& operator=(const CWindowSystem&) = delete;
@@ -54,6 +57,8 @@ class CWindowSystem : public VideoPresenter {
   Size screen() const { return screenSize_; }
   // The logical resolution: 192 dots per inch on a VGA screen (a side above 320), else 96.
   int dotsPerInch() const { return dotsPerInch_; }
+  // The composed screen's pixels to each of the screen's; also what other threads read.
+  int pixelScale() const override { return pixelScale_; }
   // GetSystemMetrics.
   int systemMetric(int index) const;
   const CFontService& fonts() const { return fonts_; }
@@ -63,6 +68,14 @@ class CWindowSystem : public VideoPresenter {
   // WM_SETTINGCHANGE and the shell resizes what it manages.
   void setScreenSize(Size size);
   void rotate();
+  // Shows the screen on the whole of the display's monitor, or in its window again: the screen
+  // takes the monitor's size (over the pixel scale), and its own back, as on any resize. False
+  // when the back end has no monitor to fill.
+  bool setFullScreen(bool on);
+  bool fullScreen() const { return backEnd_->fullScreen(); }
+  // The desktop's clipboard, as UTF-8 text.
+  void setClipboardText(const std::string& text) { backEnd_->setClipboardText(text); }
+  std::string clipboardText() const { return backEnd_->clipboardText(); }
   // Listens to screen size changes; the shell uses it to keep its bars in place.
   void setScreenChangeHook(std::function<void()> hook) { screenChangeHook_ = std::move(hook); }
   // Told of every top-level window's end; the shell drops the bars it made for it.
@@ -186,6 +199,7 @@ class CWindowSystem : public VideoPresenter {
   std::thread::id userInterfaceThread_;
   std::unique_ptr<ScreenBackEnd> backEnd_;
   Size screenSize_;
+  int pixelScale_;
   int dotsPerInch_;
   CFontService fonts_;
   std::optional<CFont> systemFont_;

@@ -14,6 +14,7 @@
 #include "gfx/png_image.h"
 #include "gui_client.h"
 #include "integration/media_probe.h"
+#include "integration/sim_configs.h"
 #include "support/jpeg_reader.h"
 #include "support/recorder_sim_process.h"
 
@@ -290,6 +291,37 @@ TEST_F(LiveViewGuiTest, APtzWordGoesOutAtOnceWhileThePinStatePollIsHeldBack) {
   ASSERT_TRUE(first && second) << "the screen answers while the poll is held back";
   EXPECT_LT(millisecondsOfDayNow(), *held + kHoldMs) << "looked at within the hold";
   EXPECT_GT(differentPixels(*first, *second), 1000);
+}
+
+// The main screen opens the refused stream again a reopening period (15 s) later.
+TEST_F(LiveViewGuiTest, ACameraThatRefusedItsFirstSetUpPlaysAfterTheNextReopening) {
+  nlohmann::json config = liveRecorder();
+  config["cameras"][0]["stream"]["faults"] = {{"setupRefusals", 1}};
+  RecorderSimProcess recorder(config);
+  GuiHome home(display_, kKey);
+  auto client = startClient(home);
+  logInByKeys(*client, recorder.port(), kPassword);
+  ASSERT_TRUE(client->trace().next(tabSet("list")));
+  ASSERT_TRUE(client->trace().next(focusOn(kCameraList, kListWindow)));
+  client->keys({"Return"});
+  ASSERT_TRUE(client->trace().next(tabSet("live")));
+  ASSERT_TRUE(client->trace().next(stateIs("playControls", true), 40s)) << traceOf(*client);
+  const auto setUps = requestsOf(recorder, "SETUP", 2);
+  ASSERT_EQ(setUps.size(), 2U);
+  EXPECT_EQ(setUps[0]["result"], 503);
+  EXPECT_EQ(setUps[1]["result"], 200);
+}
+
+// 400 cameras: more than a profile answer was once taken to hold, and more than the engine
+// plays at once.
+TEST_F(LiveViewGuiTest, TheSeventyFirstOfFourHundredCamerasPlays) {
+  RecorderSimProcess recorder(numberedCameras(400, 1000));
+  GuiHome home(display_, kSimPasswordKey);
+  auto client = startClient(home);
+  ASSERT_NO_FATAL_FAILURE(playByKeys(*client, recorder.port(), 70, "Camera 71"));
+  const auto setUps = requestsOf(recorder, "SETUP");
+  ASSERT_EQ(setUps.size(), 1U);
+  EXPECT_EQ(setUps[0]["url"], "zasp://127.0.0.1/live#1070_Minimum");
 }
 
 TEST_F(LiveViewGuiTest, AudioOnAsksForItAndIsHeard) {

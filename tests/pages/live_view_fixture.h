@@ -65,8 +65,10 @@ inline nlohmann::json pageRecorder() {
 // The client logged in to recorder-sim on a headless screen, its main dialog running modally.
 class LiveViewFixture : public ::testing::Test {
  protected:
-  explicit LiveViewFixture(Size screen = {480, 640}, nlohmann::json recorder = pageRecorder())
-      : screen_(screen), sim_(recorder) {
+  // A monitor lets the screen go full screen on it.
+  explicit LiveViewFixture(Size screen = {480, 640}, nlohmann::json recorder = pageRecorder(),
+                           Size monitor = {})
+      : screen_(screen, 1, monitor), sim_(recorder) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("POCKETEYE_SNAPSHOT_FOLDER", (pictures_.path() / "snapshots").c_str(), 1);
     settings_ = Settings::fromText("");

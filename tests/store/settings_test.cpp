@@ -74,6 +74,18 @@ TEST(SettingsTest, TheSwitchesAreOnOrOffAndOffByDefault) {
   }
 }
 
+TEST(SettingsTest, TheUiScaleIsOneToThreeAndUnsetByDefault) {
+  EXPECT_FALSE(Settings::fromText("").uiScale());
+  EXPECT_EQ(Settings::fromText("uiScale = 2\n").uiScale(), 2);
+  ::setenv("POCKETEYE_UI_SCALE", "3", 1);
+  EXPECT_EQ(Settings::fromText("uiScale = 2\n").uiScale(), 3);
+  for (const char* wrong : {"0", "4", "2x", "", "-1"}) {
+    ::setenv("POCKETEYE_UI_SCALE", wrong, 1);
+    EXPECT_THROW(Settings::fromText("").uiScale(), SettingsError) << wrong;
+  }
+  ::unsetenv("POCKETEYE_UI_SCALE");
+}
+
 // The pictures folder as xdg-user-dir finds it: user-dirs.dirs, then the environment, then
 // ~/Pictures; the setting wins over all of them.
 TEST(SettingsTest, SnapshotsGoToTheSettingElseThePicturesFoldersZavo) {

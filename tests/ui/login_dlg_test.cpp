@@ -311,6 +311,50 @@ TEST_F(LoginDlgTest, ThePortIsReadAsTheLeadingDigits) {
     EXPECT_EQ(leadingNumber(text), port) << text;
 }
 
+// Enter in any field of the form connects (here, without a password key, to the box that says
+// where to set it); on the check box it only ticks the box.
+TEST_F(LoginDlgTest, EnterInAnyFieldConnects) {
+  run({[this](CLoginDlg& dialog) {
+    fill({"127.0.0.1", "5150", "admin", "pw", false});
+    for (const int field : {CLoginDlg::kAddressId, CLoginDlg::kPortId, CLoginDlg::kUserNameId,
+                            CLoginDlg::kPasswordId}) {
+      script_.then([this] { screen_.key(VK_RETURN); });
+      dialog.dlgItem(field)->setFocus();
+      screen_.key(VK_RETURN);
+    }
+    EXPECT_EQ(messageBoxes().size(), 4U);
+    dialog.dlgItem(CLoginDlg::kRememberId)->setFocus();
+    screen_.key(VK_RETURN);
+    EXPECT_EQ(messageBoxes().size(), 4U);
+    EXPECT_TRUE(form().remember);
+  }});
+}
+
+// Tab and Shift+Tab reach the fields with their text selected, ready to be typed over.
+TEST_F(LoginDlgTest, TabSelectsTheTextOfTheFieldItReaches) {
+  run({[this](CLoginDlg& dialog) {
+    fill({"127.0.0.1", "5150", "admin", "", false});
+    dialog.dlgItem(CLoginDlg::kAddressId)->setFocus();
+    const auto selection = [] {
+      int start = -1;
+      int end = -1;
+      CWnd::focus()->sendMessage(EM_GETSEL, reinterpret_cast<WParam>(&start),
+                                 reinterpret_cast<LParam>(&end));
+      return std::pair{start, end};
+    };
+    screen_.key(VK_TAB);
+    ASSERT_EQ(CWnd::focus()->dlgCtrlId(), CLoginDlg::kPortId);
+    EXPECT_EQ(selection(), (std::pair{0, 4}));
+    screen_.type("6000");
+    EXPECT_EQ(form().port, "6000");
+    screen_.keyDown(VK_SHIFT);
+    screen_.key(VK_TAB);
+    screen_.keyUp(VK_SHIFT);
+    ASSERT_EQ(CWnd::focus()->dlgCtrlId(), CLoginDlg::kAddressId);
+    EXPECT_EQ(selection(), (std::pair{0, 9}));
+  }});
+}
+
 struct NavigationCase {
   int from;
   int key;

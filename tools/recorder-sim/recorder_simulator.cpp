@@ -17,7 +17,7 @@ RecorderSimulator::RecorderSimulator(RecorderConfig config, RequestLog& log)
       io_(config_),
       streamSessions_(config_.firstStreamSessionNumber),
       outage_(config_.mediaOutage),
-      streams_(config_, streamSessions_, outage_),
+      streams_(config_, streamSessions_, outage_, setupCounts_),
       simControl_(outage_, streamSessions_),
       server_(dispatcher_, log, config_.hostile, config_.methodDelayMs) {
   setDeviceCodePage(config_.codePage);
