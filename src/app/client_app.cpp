@@ -25,6 +25,7 @@ CClientApp::CClientApp(CWindowSystem& windows, const Settings& settings)
       textSession_(windows.fonts()),
       session_(clientGuid_, &textSession_) {
   engine_.setClientGuid(clientGuid_);
+  if (settings.notifications()) notifier_.emplace();
 }
 
 CClientApp::~CClientApp() = default;
@@ -68,7 +69,7 @@ bool CClientApp::loginAndWatch() {
   engine_.startEngine();
   int result = IDCANCEL;
   {
-    CMobileDlg main(session_, engine_, textSession_, settings_);
+    CMobileDlg main(session_, engine_, textSession_, settings_, notifier_ ? &*notifier_ : nullptr);
     if (resumeAt_) main.resumeAt(*resumeAt_);
     resumeAt_.reset();
     result = main.doModal();

@@ -6,6 +6,7 @@
 #include "app/session_place.h"
 #include "media/channel_engine.h"
 #include "protocol/session_controller.h"
+#include "shell/desktop_notifier.h"
 #include "textsession/text_session.h"
 
 namespace pocketeye {
@@ -53,7 +54,8 @@ class CClientApp {
   CChannelEngine engine_;
   CTextSession textSession_;
   CSessionController session_;
-  std::optional<SessionPlace> resumeAt_;  // the place of a session lost the round before
+  std::optional<SessionPlace> resumeAt_;      // the place of a session lost the round before
+  std::optional<CDesktopNotifier> notifier_;  // none with the notifications setting off
 };
 
 }  // namespace pocketeye

@@ -14,6 +14,7 @@
 #include "base/local_time.h"
 #include "base/log.h"
 #include "base/single_instance.h"
+#include "base/translation.h"
 #include "controls/builtin_controls.h"
 #include "media/decoder_log.h"
 #include "shell/shell.h"
@@ -31,10 +32,11 @@ constexpr const char* kProgram = "pocketeye";
 constexpr int kExitUsage = CCommandLine::kExitUsage;
 constexpr const char* kWindowTitle = "ZAVO Pocketeye";
 constexpr const char* kTraceVariable = "POCKETEYE_UI_TRACE";
-constexpr const char* kDescription =
+constexpr const char* kDescription = untranslated(
     "pocketeye, the live-view client for ZAVO network video recorders, opens at its\n"
-    "login screen.";
-constexpr const char* kFooter = "The screens, the keys, the settings and the files: man pocketeye.";
+    "login screen.");
+constexpr const char* kFooter =
+    untranslated("The screens, the keys, the settings and the files: man pocketeye.");
 
 struct Options {
   std::optional<std::filesystem::path> config;
@@ -47,24 +49,24 @@ CLI::Validator screenSize() {
   return CLI::Validator(
       [](std::string& text) -> std::string {
         if (parseScreenOption(text)) return "";
-        return "\"" + text + "\" is not WIDTHxHEIGHT with sides from " +
-               std::to_string(kMinScreenSide) + " to " + std::to_string(kMaxScreenSide);
+        return trf("\"{0}\" is not WIDTHxHEIGHT with sides from {1} to {2}", text, kMinScreenSide,
+                   kMaxScreenSide);
       },
       "", "screen size");
 }
 
 void declareOptions(CLI::App& program, Options& options, std::string& screen) {
-  program.add_option("--config", options.config, "settings file instead of the default one")
+  program.add_option("--config", options.config, tr("settings file instead of the default one"))
       ->type_name("FILE");
-  program.add_option("--screen", screen, "the device's screen shown, 480x640 when not given")
+  program.add_option("--screen", screen, tr("the device's screen shown, 480x640 when not given"))
       ->type_name("WxH")
       ->check(screenSize());
   program
       .add_option("--scale", options.uiScale,
-                  "the display's pixels for each of the screen's; the display's when not given")
+                  tr("the display's pixels for each of the screen's; the display's when not given"))
       ->type_name("N")
       ->check(CLI::Range(1, Settings::kMaxUiScale));
-  program.add_flag("-v,--verbose", options.verbosity, "log to stderr what happens; -vv: more");
+  program.add_flag("-v,--verbose", options.verbosity, tr("log to stderr what happens; -vv: more"));
 }
 
 std::filesystem::path executablePath(const char* argv0) {
@@ -73,11 +75,10 @@ std::filesystem::path executablePath(const char* argv0) {
   return error ? std::filesystem::absolute(argv0) : path;
 }
 
+// Screenshots are pictures the user took: ZAVO/screens in the pictures folder, beside the
+// snapshots' ZAVO.
 std::filesystem::path screenshotFolder() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state != nullptr && *state == '/') return std::filesystem::path(state) / "pocketeye/screens";
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home != nullptr ? home : ".") / ".local/state/pocketeye/screens";
+  return Settings::picturesFolder() / Settings::kSnapshotSubfolder / "screens";
 }
 
 // F12: the whole screen as a PNG, named by the time it was taken.
@@ -93,7 +94,8 @@ void saveScreenshot(CWindowSystem& windows) {
   if (windows.screenshot(file)) {
     CUiTrace::screenshot(file);
   } else {
-    std::fprintf(stderr, "pocketeye: cannot write the screenshot %s\n", file.c_str());
+    std::fprintf(stderr, "pocketeye: %s\n",
+                 trf("cannot write the screenshot {0}", file.string()).c_str());
   }
 }
 
@@ -130,7 +132,7 @@ int runClient(const Options& options, const Settings& settings, CSingleInstance&
   const int pixelScale = pixelScaleFor(screen, uiScaleOf(options, settings));
   ScreenStart start = CScreenBackEnds::open("sdl", {screen, kWindowTitle, pixelScale});
   if (!start.backEnd) {
-    std::fprintf(stderr, "pocketeye: no window: %s\n", start.failure.text.c_str());
+    std::fprintf(stderr, "pocketeye: %s\n", trf("no window: {0}", start.failure.text).c_str());
     return kExitUsage;
   }
   CWindowSystem windows(std::move(start.backEnd), screen, pixelScale);
@@ -147,8 +149,9 @@ int runClient(const Options& options, const Settings& settings, CSingleInstance&
 
 int main(int argc, char** argv) {
   using namespace pocketeye;
-  CCommandLine commandLine(kProgram, std::string(kProgram) + " " + POCKETEYE_VERSION, kDescription,
-                           kFooter);
+  CTranslation::start();
+  CCommandLine commandLine(kProgram, std::string(kProgram) + " " + POCKETEYE_VERSION,
+                           tr(kDescription), tr(kFooter));
   Options options;
   std::string screen;
   declareOptions(commandLine.app(), options, screen);
@@ -162,21 +165,24 @@ int main(int argc, char** argv) {
     // that is none.
     settings->liveGrid();
     settings->relogin();
+    settings->notifications();
     settings->uiScale();
   } catch (const SettingsError& error) {
     std::fprintf(stderr, "pocketeye: %s\n", error.what());
     return kExitUsage;
   }
   if (!setDeviceCodePage(settings->codePage())) {
-    std::fprintf(stderr, "pocketeye: the code page \"%s\" is not known; %s\n",
-                 settings->codePage().c_str(), settings->whereToSet(Settings::kCodePage).c_str());
+    std::fprintf(stderr, "pocketeye: %s\n",
+                 trf("the code page \"{0}\" is not known; {1}", settings->codePage(),
+                     settings->whereToSet(Settings::kCodePage))
+                     .c_str());
     return kExitUsage;
   }
   if (const auto decoderLog = settings->value(Settings::kDecoderLog))
     setDecoderLogPath(*decoderLog);
   if (const char* trace = std::getenv(kTraceVariable); trace != nullptr && *trace != '\0') {
     if (!CUiTrace::open(trace))
-      std::fprintf(stderr, "pocketeye: cannot write the trace %s\n", trace);
+      std::fprintf(stderr, "pocketeye: %s\n", trf("cannot write the trace {0}", trace).c_str());
   }
   CSingleInstance instance(CSingleInstance::defaultRuntimeFolder(), executablePath(argv[0]));
   if (instance.claim() == CSingleInstance::Claim::kRaised) return 0;

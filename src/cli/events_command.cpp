@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "base/command_line.h"
+#include "base/translation.h"
 #include "cli/cli_json.h"
 #include "cli/cli_session.h"
 #include "cli/signal_stop.h"
@@ -81,8 +82,8 @@ class ChangePrinter {
 
 CLI::App* CEventsCommand::addTo(CLI::App& program) {
   CLI::App* command =
-      program.add_subcommand("events", "prints what the recorder pushes, a line each");
-  command->add_option("--seconds", seconds_, "logs out after S seconds (else on Ctrl+C)")
+      program.add_subcommand("events", tr("prints what the recorder pushes, a line each"));
+  command->add_option("--seconds", seconds_, tr("logs out after S seconds (else on Ctrl+C)"))
       ->type_name("S")
       ->check(CCommandLine::wholeNumber(kMaxCount));
   return command;

@@ -2,13 +2,14 @@
 
 #include <ostream>
 
+#include "base/translation.h"
 #include "cli/cli_json.h"
 #include "cli/cli_session.h"
 
 namespace pocketeye {
 
 CLI::App* CIoCommand::addTo(CLI::App& program) {
-  return program.add_subcommand("io", "the I/O devices and their pins, each 0 or 1");
+  return program.add_subcommand("io", tr("the I/O devices and their pins, each 0 or 1"));
 }
 
 int CIoCommand::run(const CliContext& context) {
@@ -29,7 +30,8 @@ int CIoCommand::run(const CliContext& context) {
                                                             controller.pinLists(), true)}}
               << "\n";
   if (!allAnswered) {
-    context.err << "pocketeye-cli: some devices did not report their pins" << failure << "\n";
+    context.err << "pocketeye-cli: " << tr("some devices did not report their pins") << failure
+                << "\n";
   }
   return allAnswered ? kExitOk : kExitRequestFailed;
 }

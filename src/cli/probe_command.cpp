@@ -2,13 +2,14 @@
 
 #include <ostream>
 
+#include "base/translation.h"
 #include "cli/cli_json.h"
 #include "cli/cli_session.h"
 
 namespace pocketeye {
 
 CLI::App* CProbeCommand::addTo(CLI::App& program) {
-  return program.add_subcommand("probe", "the recorder, its cameras and I/O devices");
+  return program.add_subcommand("probe", tr("the recorder, its cameras and I/O devices"));
 }
 
 int CProbeCommand::run(const CliContext& context) {

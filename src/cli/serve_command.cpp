@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/command_line.h"
+#include "base/translation.h"
 #include "cli/cli_session.h"
 #include "cli/serve_options.h"
 #include "cli/session_notices.h"
@@ -53,14 +54,17 @@ class LoginKeeper {
     // The session was lost: whether the recorder takes its logout changes nothing.
     static_cast<void>(controller.logout());
     if (!controller.connect()) {
-      err_ << "pocketeye-cli: the session with the recorder was lost and logging in again "
-              "failed; trying again\n";
+      err_ << "pocketeye-cli: "
+           << tr("the session with the recorder was lost and logging in again failed; trying "
+                 "again")
+           << "\n";
       return true;
     }
     lost_ = false;
     sessionNumber_->store(controller.sessionNumber());
     notices_.watch(&session_.textSession());
-    err_ << "pocketeye-cli: the session with the recorder was lost; logged in again\n";
+    err_ << "pocketeye-cli: " << tr("the session with the recorder was lost; logged in again")
+         << "\n";
     return true;
   }
 
@@ -105,19 +109,19 @@ std::vector<std::unique_ptr<CServedCamera>> servedCameras(
 
 CLI::App* CServeCommand::addTo(CLI::App& program) {
   CLI::App* command = program.add_subcommand(
-      "serve", "offers every camera as a standard RTSP stream at rtsp://ADDRESS:PORT/cameraN");
+      "serve", tr("offers every camera as a standard RTSP stream at rtsp://ADDRESS:PORT/cameraN"));
   command
       ->add_option("--listen", listen_,
-                   std::string("where to listen, ") + ServeOptions::kDefaultListen +
-                       " when not given; another address needs --auth-file")
+                   trf("where to listen, {0} when not given; another address needs --auth-file",
+                       ServeOptions::kDefaultListen))
       ->type_name("ADDRESS:PORT");
   command
       ->add_option("--profile", profile_,
-                   "the cameras' own when not given; Minimum, Low or one every camera lists")
+                   tr("the cameras' own when not given; Minimum, Low or one every camera lists"))
       ->type_name("NAME");
   command
       ->add_option("--auth-file", authFile_,
-                   "clients must give USER:PASSWORD, this file's first line (mode 600)")
+                   tr("clients must give USER:PASSWORD, this file's first line (mode 600)"))
       ->type_name("FILE");
   addReopenSeconds(*command, reopenSeconds_, kDefaultReopenSeconds);
   return command;
@@ -143,8 +147,8 @@ int CServeCommand::run(const CliContext& context) {
   for (const auto& camera : cameras)
     paths.push_back(server.addCamera(*camera));
   if (const auto why = server.listen(serve.address, serve.port)) {
-    context.err << "pocketeye-cli: cannot serve on " << serve.address << ":" << serve.port << ": "
-                << *why << "\n";
+    context.err << "pocketeye-cli: "
+                << trf("cannot serve on {0}:{1}: {2}", serve.address, serve.port, *why) << "\n";
     return kExitCannotListen;
   }
   const std::string base = "rtsp://" + serve.address + ":" + std::to_string(server.boundPort());

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/command_line.h"
+#include "base/translation.h"
 #include "cli/cli_session.h"
 #include "cli/output_file.h"
 #include "cli/signal_stop.h"
@@ -200,20 +201,19 @@ CWallCommand::CWallCommand()
 
 CLI::App* CWallCommand::addTo(CLI::App& program) {
   CLI::App* command =
-      program.add_subcommand("wall", "plays up to 16 cameras at once in a video wall");
+      program.add_subcommand("wall", tr("plays up to 16 cameras at once in a video wall"));
   addSeconds(*command, seconds_, kDefaultSeconds);
-  command->add_option("--grid", grid_, "0 one cell, 1 2x2, 2 3x3, 3 4x4 (the default)")
+  command->add_option("--grid", grid_, tr("0 one cell, 1 2x2, 2 3x3, 3 4x4 (the default)"))
       ->type_name("MODE")
       ->check(CCommandLine::wholeNumber(kLastGrid));
   addProfile(*command, profile_);
   command
-      ->add_option(
-          "--reopen-seconds", reopenSeconds_,
-          "a lost channel opens again after R s (" + std::to_string(kDefaultReopenSeconds) + ")")
+      ->add_option("--reopen-seconds", reopenSeconds_,
+                   trf("a lost channel opens again after R s ({0})", kDefaultReopenSeconds))
       ->type_name("R")
       ->check(CCommandLine::wholeNumber(kMaxCount, 1));
-  command->add_flag("--window", window_, "shows the wall in a window, 640 x 480");
-  command->add_option("--screenshot", screenshot_, "writes the wall as it was at the end")
+  command->add_flag("--window", window_, tr("shows the wall in a window, 640 x 480"));
+  command->add_option("--screenshot", screenshot_, tr("writes the wall as it was at the end"))
       ->type_name("FILE.png");
   return command;
 }
@@ -225,7 +225,7 @@ int CWallCommand::run(const CliContext& context) {
   ScreenStart screen =
       CScreenBackEnds::open(window_ ? "sdl" : "headless", {kScreen, "pocketeye-cli wall"});
   if (!screen.backEnd) {
-    context.err << "pocketeye-cli: no window: " << screen.failure.text << "\n";
+    context.err << "pocketeye-cli: " << trf("no window: {0}", screen.failure.text) << "\n";
     return kExitUsage;
   }
   CliSession session(context, &stop);
@@ -241,7 +241,7 @@ int CWallCommand::run(const CliContext& context) {
     channels.urls.push_back(camera->streamUrl());
   }
   if (channels.urls.empty()) {
-    context.err << "pocketeye-cli: the recorder has no cameras\n";
+    context.err << "pocketeye-cli: " << tr("the recorder has no cameras") << "\n";
     return kExitRequestFailed;
   }
 
@@ -257,7 +257,7 @@ int CWallCommand::run(const CliContext& context) {
   opener.emplace(engine, channels);
   CWallWindow window(windowSystem, *opener, channels, stop, millisecondsOf(reopenSeconds_));
   if (!window.create("Frame", "", WS_VISIBLE, {0, 0, kScreen.cx, kScreen.cy}, nullptr, 0)) {
-    context.err << "pocketeye-cli: no window for the wall\n";
+    context.err << "pocketeye-cli: " << tr("no window for the wall") << "\n";
     return kExitRequestFailed;
   }
   engine.setNotifyWindow(window.handle());
@@ -274,7 +274,7 @@ int CWallCommand::run(const CliContext& context) {
   std::optional<std::string> written;
   if (screenshot_) {
     if (const auto why = writeWith([&] { return windowSystem.screenshot(*screenshot_); })) {
-      context.err << "pocketeye-cli: cannot write " << *screenshot_ << ": " << *why << "\n";
+      context.err << "pocketeye-cli: " << trf("cannot write {0}: {1}", *screenshot_, *why) << "\n";
     } else {
       written = screenshot_;
     }

@@ -393,13 +393,22 @@ Rect CDeviceContext::measureText(const std::string& text, const Rect& rect, unsi
   return {rect.left, rect.top, rect.left + widest, rect.top + height};
 }
 
+// Run by run, each on the line's baseline.
 void CDeviceContext::renderLine(const std::string& line, Point at, const Rect& clip) {
   if (line.empty()) return;
   const SDL_Color color{redOf(textColor_), greenOf(textColor_), blueOf(textColor_), kOpaqueAlpha};
-  SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font_->native(), line.c_str(), color);
-  if (glyphs == nullptr) return;
-  blendGlyphs(*glyphs, at, clip);
-  SDL_FreeSurface(glyphs);
+  const int baseline = TTF_FontAscent(font_->native());
+  for (const CFont::TextRun& run : font_->runs(line)) {
+    const CFont::Shaping shaping(run);
+    int width = 0;
+    int height = 0;
+    if (TTF_SizeUTF8(run.font, run.text.c_str(), &width, &height) != 0) return;
+    if (SDL_Surface* glyphs = TTF_RenderUTF8_Blended(run.font, run.text.c_str(), color)) {
+      blendGlyphs(*glyphs, {at.x, at.y + baseline - TTF_FontAscent(run.font)}, clip);
+      SDL_FreeSurface(glyphs);
+    }
+    at.x += width;
+  }
 }
 
 // The rendered line is ARGB8888 whose alpha is the glyph coverage.

@@ -31,6 +31,13 @@ class CFontService {
 
   std::optional<FontFace> resolve(const FontRequest& request) const;
 
+  // The face that stands in for a character the requested font lacks: fontconfig's closest
+  // match of the font's family, weight and slant among the fonts that hold the character, those
+  // of the device code page's language first (so that a Chinese code page draws the Han
+  // characters it shares with Japanese in a Chinese face). Nothing when no installed font holds
+  // it.
+  static std::optional<FontFace> fallbackFace(const FontRequest& request, char32_t character);
+
   // points x dots per inch / 72, rounded to the nearest pixel as GDI's MulDiv does.
   int64_t pixelHeight(int32_t pointSize) const;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/translation.h"
 #include "media/picture_size.h"
 #include "media/picture_writer.h"
 
@@ -20,11 +21,12 @@ namespace {
 // and software surfaces are never lost, so their messages and the surface-lost recovery have no
 // cause. A present refused because the window went meanwhile drops that one picture; a channel
 // surface that cannot be made drops the picture.
-constexpr const char* kCaption = "Direct Draw Error";
-constexpr const char* kCreateFailed = "DirectDrawCreate ERROR";
-constexpr const char* kNoScreenDescription = "Failed to get surface description of render target.";
-constexpr const char* kClipperWindowFailed = "Failed to set window on clipper.";
-constexpr const char* kBackBufferFailed = "Failed to create backbuffer surface.";
+constexpr const char* kCaption = untranslated("Direct Draw Error");
+constexpr const char* kCreateFailed = untranslated("DirectDrawCreate ERROR");
+constexpr const char* kNoScreenDescription =
+    untranslated("Failed to get surface description of render target.");
+constexpr const char* kClipperWindowFailed = untranslated("Failed to set window on clipper.");
+constexpr const char* kBackBufferFailed = untranslated("Failed to create backbuffer surface.");
 
 constexpr std::size_t kBytesPerPixel = 2;
 constexpr std::size_t kCacheLineBytes = 64;
@@ -429,7 +431,7 @@ void CVideoRenderer::present(bool handOver) {
 }
 
 void CVideoRenderer::warn(const char* text) const {
-  presenter_.warn(text, kCaption);
+  presenter_.warn(tr(text), tr(kCaption));
 }
 
 }  // namespace pocketeye

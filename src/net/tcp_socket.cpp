@@ -14,6 +14,7 @@
 
 #include "base/code_page.h"
 #include "base/log.h"
+#include "base/translation.h"
 #include "net/cancel_scope.h"
 #include "net/socket_error.h"
 
@@ -77,7 +78,8 @@ Outcome<void> connectWithin(int handle, const sockaddr_in& target,
       case WaitOutcome::kCancelled:
         return socket_failure::cancelled();
       case WaitOutcome::kTimedOut:
-        return socket_failure::ofError(ETIMEDOUT, "no answer within " + durationText(*timeoutMs));
+        return socket_failure::ofError(ETIMEDOUT,
+                                       trf("no answer within {0}", durationText(*timeoutMs)));
       case WaitOutcome::kFailed:
         return socket_failure::ofError(errno);
       case WaitOutcome::kReady:
@@ -94,7 +96,7 @@ std::string resolveFailureText(int result) {
   switch (result) {
     case EAI_NONAME:
     case EAI_NODATA:
-      return "no such host";
+      return tr("no such host");
     case EAI_SYSTEM:
       return systemErrorText(errno);
     default:

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/translation.h"
 #include "controls/message_box.h"
 #include "media/channel_engine.h"
 #include "pages/camera_list_page.h"
@@ -462,7 +463,7 @@ void CLiveViewPage::audioSwitched() {
   audioOn_ = false;
   buttons_[kAudioButton].setChecked(false);
   CUiTrace::state("audio", false);
-  MessageBox(handle(), "Audio stays off: " + **noSound + ".", "", MB_ICONWARNING);
+  MessageBox(handle(), trf("Audio stays off: {0}.", **noSound), "", MB_ICONWARNING);
 }
 
 void CLiveViewPage::toggleDigitalPtz() {
@@ -609,7 +610,8 @@ void CLiveViewPage::watchRecording() {
 }
 
 void CLiveViewPage::tellRecordingFailed(const std::string& why) {
-  MessageBox(handle(), "The recording was not written:\n" + why, kApplicationName, MB_ICONWARNING);
+  MessageBox(handle(), trf("The recording was not written:\n{0}", why), kApplicationName,
+             MB_ICONWARNING);
 }
 
 void CLiveViewPage::ptzPress(int controlId) {

@@ -8,6 +8,7 @@
 
 #include "base/code_page.h"
 #include "base/log.h"
+#include "base/translation.h"
 #include "base/utf8.h"
 #include "net/byte_source.h"
 #include "net/socket_error.h"
@@ -130,7 +131,7 @@ Failure unlessAnswered(Failure failure, bool answerBegun) {
       failure.kind == Failure::Kind::kConnection && failure.systemError != ETIMEDOUT;
   if (!closed && failure.step == answerStep(kMethod)) {
     failure.systemError = ETIMEDOUT;
-    failure.text = "no answer within " + durationText(requests::kUserLogin.headerTimeoutMs);
+    failure.text = trf("no answer within {0}", durationText(requests::kUserLogin.headerTimeoutMs));
   }
   return failure;
 }

@@ -6,6 +6,7 @@
 
 #include "base/log.h"
 #include "base/time.h"
+#include "base/translation.h"
 #include "controls/message_box.h"
 #include "media/channel_engine.h"
 #include "net/socket_error.h"
@@ -15,6 +16,7 @@
 #include "resources/resource_table.h"
 #include "shell/shell.h"
 #include "store/settings.h"
+#include "ui/password_key_dlg.h"
 #include "ui/pending_answer.h"
 #include "windowing/ui_trace.h"
 #include "windowing/wait_cursor.h"
@@ -87,7 +89,11 @@ int leadingNumber(const std::string& text) {
 }
 
 CLoginDlg::CLoginDlg(CSessionController& session, CChannelEngine& engine, const Settings& settings)
-    : CSizeAwareDlg(kPortraitTemplate), session_(session), engine_(engine), settings_(settings) {
+    : CSizeAwareDlg(kPortraitTemplate),
+      session_(session),
+      engine_(engine),
+      settings_(settings),
+      passwordKeys_(settings) {
   setTemplates(kPortraitTemplate, kLandscapeTemplate);
   setBackground(kBackgroundBitmap, kStretchBackground);
   setFullScreenFlags(kFullScreenFlags);
@@ -101,6 +107,7 @@ CLoginDlg::~CLoginDlg() {
   if (listLoaded_ && !listStored_) {
     if (const Failure failure = servers_.saveServerList(); !failure.empty())
       logWarning("ui", "cannot ", failure.describe());
+    if (const auto& notice = servers_.keyringNotice()) logWarning("ui", *notice);
   }
   destroyWindow();
 }
@@ -111,6 +118,7 @@ bool CLoginDlg::onInitDialog() {
   if (!createMenuBar()) return focusFirst;
   servers_.loadServerList();
   listLoaded_ = true;
+  tellKeyring(servers_.keyringNotice());
   fillFormFromList();
   loadSkin();
   loadNavigationTable(kNavigation);
@@ -225,9 +233,13 @@ void CLoginDlg::storeServerList() {
   if (!listLoaded_) return;
   listStored_ = true;
   const Failure failure = servers_.saveServerList();
+  if (const std::optional<std::string>& notice = servers_.keyringNotice()) {
+    logWarning("ui", *notice);
+    MessageBox(handle(), *notice, resourceString(kErrorCaption), MB_ICONWARNING);
+  }
   if (failure.empty()) return;
   logWarning("ui", "cannot ", failure.describe());
-  MessageBox(handle(), "Cannot " + failure.describe() + ".", resourceString(kErrorCaption),
+  MessageBox(handle(), trf("Cannot {0}.", failure.describe()), resourceString(kErrorCaption),
              MB_ICONERROR);
 }
 
@@ -249,8 +261,10 @@ void CLoginDlg::connect() {
     logWarning("ui", "no login: ", entry.port, " is not a TCP port");
     return showConnectFailure(false, {});
   }
+  const std::optional<std::string> passwordKey = passwordKeyForLogin();
+  if (!passwordKey) return;  // the user did not give one
   session_.prepare(entry.address, static_cast<uint16_t>(entry.port), entry.userName, entry.password,
-                   PasswordKey::fromText(settings_.passwordKey()));
+                   PasswordKey::fromText(*passwordKey));
   logInfo("ui", "login to ", entry.address, ":", entry.port, " as ", entry.userName);
   const std::optional<Outcome<void>> connected = connectWhilePainting();
   // The program ends: the session, if it came about, is logged out as it goes.
@@ -281,6 +295,25 @@ std::optional<Outcome<void>> CLoginDlg::connectWhilePainting() {
   return answer.take();
 }
 
+// The key as set, or kept from an earlier run; else the user is asked for it, and it is kept
+// for the next runs. Nothing when the user turns the question down.
+std::optional<std::string> CLoginDlg::passwordKeyForLogin() {
+  const CPasswordKeyStore::Found found = passwordKeys_.find();
+  if (found.key) return found.key;
+  tellKeyring(found.notice);
+  CPasswordKeyDlg question(*this);
+  if (question.run() != IDOK) return std::nullopt;
+  tellKeyring(passwordKeys_.keep(question.key()).notice);
+  return question.key();
+}
+
+// Shown once the loop runs again: from the dialog's start a box would come before the dialog.
+void CLoginDlg::tellKeyring(const std::optional<std::string>& notice) {
+  if (!notice) return;
+  logWarning("ui", *notice);
+  CWindowSystem::current().warnLater(*notice, resourceString(kErrorCaption));
+}
+
 void CLoginDlg::onTimer(uintptr_t id) {
   if (id == kLogInAgainTimer && loggingInAgain_) return logInAgain();
   CSizeAwareDlg::onTimer(id);
@@ -289,7 +322,7 @@ void CLoginDlg::onTimer(uintptr_t id) {
 void CLoginDlg::scheduleLogInAgain(uint32_t delayMs) {
   logInAgainDelayMs_ = delayMs;
   setTimer(kLogInAgainTimer, delayMs);
-  setWindowText("Connecting again in " + durationText(delayMs));
+  setWindowText(trf("Connecting again in {0}", durationText(delayMs)));
   CUiTrace::state("logInAgain", true);
 }
 
@@ -340,8 +373,8 @@ void CLoginDlg::handSnapshotsToEngine() {
 void CLoginDlg::showConnectFailure(bool passwordKeyMissing, const Failure& failure) {
   if (passwordKeyMissing) {
     MessageBox(handle(),
-               "No login is possible without the installation's password key: " +
-                   settings_.whereToSet(Settings::kPasswordKey) + ".",
+               trf("No login is possible without the installation's password key: {0}.",
+                   settings_.whereToSet(Settings::kPasswordKey)),
                resourceString(kErrorCaption), MB_ICONERROR);
     return;
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/translation.h"
 #include "gfx/png_image.h"
 #include "resources/resource_table.h"
 #include "windowing/screen_option.h"
@@ -131,7 +132,7 @@ std::unique_ptr<CSdlBackEnd> CSdlBackEnd::create(Size screen, const std::string&
     return failed(failure, "start SDL's video");
   if (showsNothingUnasked()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    failure.text = "no display to show a window on (is DISPLAY or WAYLAND_DISPLAY set?)";
+    failure.text = tr("no display to show a window on (is DISPLAY or WAYLAND_DISPLAY set?)");
     return nullptr;
   }
   std::unique_ptr<CSdlBackEnd> backEnd(new CSdlBackEnd());

@@ -473,16 +473,17 @@ bool CWindowSystem::takeFreshVideo() {
 }
 
 void CWindowSystem::warn(const std::string& text, const std::string& caption) {
-  if (!onUserInterfaceThread()) {
-    warnings_.push({text, caption});
-    backEnd_->wake();
-    return;
-  }
+  if (!onUserInterfaceThread()) return warnLater(text, caption);
   if (warningHook_) {
     warningHook_(text, caption);
   } else {
     logWarning("ui", caption, ": ", text);
   }
+}
+
+void CWindowSystem::warnLater(const std::string& text, const std::string& caption) {
+  warnings_.push({text, caption});
+  backEnd_->wake();
 }
 
 bool CWindowSystem::showPendingWarning() {

@@ -162,6 +162,8 @@ class CWindowSystem : public VideoPresenter {
   void releaseCapture() { input_.releaseCapture(); }
   // The top-level window that gets keys when nothing has the focus.
   WindowHandle activeWindow() const { return focus_.active(); }
+  // Whether the user works in another program now: the screen's window lost the input focus.
+  bool programAway() const { return focus_.programAway(); }
   void activate(WindowHandle topLevel);
   // SetForegroundWindow: activates the window's top-level window and brings the screen to the
   // user's front, as when the device switches to the program.
@@ -179,6 +181,9 @@ class CWindowSystem : public VideoPresenter {
                std::span<const Rect> changed) override;
   bool presentWhole(WindowHandle window, std::unique_ptr<CDibSection>& picture) override;
   void warn(const std::string& text, const std::string& caption) override;
+  // Any thread: as warn, but always from the loop, after what it is doing now (a dialog that
+  // is starting or ending).
+  void warnLater(const std::string& text, const std::string& caption);
 
  private:
   bool handleReady();

@@ -83,7 +83,8 @@ TEST(DrawingScaleTest, PicturesOfTheSameScaleCopyPixelForPixelAndOthersStretchTo
 }
 
 // Glyphs are rendered at the scale: twice as tall in pixels, while the text measures alike in
-// units, so that layouts do not change with the display.
+// units, so that layouts do not change with the display. Glyphs of fallback fonts (the Chinese)
+// too.
 TEST(DrawingScaleTest, TextIsRenderedAtTheScaleAndMeasuredInUnits) {
   const CFontService plain(96);
   const CFontService sharp(96, CFontService::kWineFontFolder, 2);
@@ -93,22 +94,26 @@ TEST(DrawingScaleTest, TextIsRenderedAtTheScaleAndMeasuredInUnits) {
   EXPECT_EQ(small->pixelHeight(), large->pixelHeight());
   EXPECT_EQ(large->scale(), 2);
   EXPECT_NEAR(large->lineHeight(), small->lineHeight(), 1);
-  EXPECT_NEAR(*large->textWidth("Address 127.0.0.1"), *small->textWidth("Address 127.0.0.1"), 3);
+  for (const std::string text : {"Address 127.0.0.1", "\u5408\u8ba1 25"})
+    EXPECT_NEAR(*large->textWidth(text), *small->textWidth(text), 3) << text;
 
-  const auto drawn = [](const CFont& font, int scale) {
+  const auto drawn = [](const CFont& font, int scale, const std::string& text) {
     auto surface = paper(scale);
     CDeviceContext dc(surface.get());
     dc.selectFont(&font);
     dc.setTextColor(kInk);
     dc.setBkMode(BkMode::kTransparent);
-    dc.drawText("Hg", {10, 10, 90, 50}, kDtLeft);
+    dc.drawText(text, {10, 10, 90, 50}, kDtLeft);
     return inkBounds(*surface);
   };
-  const Rect once = drawn(*small, 1);
-  const Rect twice = drawn(*large, 2);
-  EXPECT_NEAR(twice.height(), 2 * once.height(), 2);
-  EXPECT_NEAR(twice.top, 2 * once.top, 2);
-  EXPECT_NEAR(twice.left, 2 * once.left, 2);
+  for (const std::string text : {"Hg", "\u4e2d\u6587"}) {
+    const Rect once = drawn(*small, 1, text);
+    const Rect twice = drawn(*large, 2, text);
+    EXPECT_NEAR(twice.height(), 2 * once.height(), 2) << text;
+    EXPECT_NEAR(twice.width(), 2 * once.width(), 3) << text;
+    EXPECT_NEAR(twice.top, 2 * once.top, 2) << text;
+    EXPECT_NEAR(twice.left, 2 * once.left, 2) << text;
+  }
 }
 
 }  // namespace

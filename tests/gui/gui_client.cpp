@@ -227,6 +227,8 @@ std::map<std::string, std::string> GuiHome::environment() const {
           {"XDG_CONFIG_HOME", (folder_.path() / "config").string()},
           {"XDG_STATE_HOME", (folder_.path() / "state").string()},
           {"XDG_RUNTIME_DIR", (folder_.path() / "runtime").string()},
+          {"HOME", folder_.path().string()},
+          {"XDG_PICTURES_DIR", (folder_.path() / "pictures").string()},
           {"POCKETEYE_SNAPSHOT_FOLDER", (folder_.path() / "pictures").string()},
           {"POCKETEYE_RECORDING_FOLDER", (folder_.path() / "videos").string()},
           {"POCKETEYE_PASSWORD_KEY", passwordKey_},

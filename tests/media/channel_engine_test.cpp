@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -236,6 +237,16 @@ TEST_F(StatusPicturesTest, AMissingPictureIsTriedAgainOnItsNextUse) {
   ASSERT_NE(pictures.picture(1, decoder_), nullptr);
   EXPECT_EQ(pictures.picture(CStatusPictures::kCount, decoder_), nullptr);
   EXPECT_EQ(pictures.picture(-1, decoder_), nullptr);
+}
+
+// A FIFO at the name would hold a reader until someone writes into it.
+TEST_F(StatusPicturesTest, AFifoInTheFirstFolderIsPassedOverForTheSecondsPicture) {
+  ASSERT_EQ(::mkfifo((primary_.path() / "Mobile_Disconnect.JPG").c_str(), 0600), 0);
+  copyInto(fallback_, "Mobile_Disconnect.JPG", "Mobile_Disconnect.JPG");
+  CStatusPictures pictures({primary_.path(), fallback_.path()});
+  const auto* disconnect = pictures.picture(CStatusPictures::kDisconnect, decoder_);
+  ASSERT_NE(disconnect, nullptr);
+  EXPECT_EQ(disconnect->size, (PictureSize{320, 240}));
 }
 
 TEST_F(StatusPicturesTest, BytesThatAreNoPictureLeaveItUnloaded) {

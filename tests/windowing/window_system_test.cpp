@@ -185,6 +185,18 @@ TEST_F(WindowSystemTest, FocusMovesWithKillFocusBeforeSetFocus) {
   EXPECT_EQ(CWnd::focus(), &top);
 }
 
+TEST_F(WindowSystemTest, TheProgramIsAwayWhileItsWindowLacksTheInputFocus) {
+  EXPECT_FALSE(screen.system().programAway());
+  for (const auto& [kind, away] : {std::pair{InputEvent::Kind::kFocusLost, true},
+                                   std::pair{InputEvent::Kind::kFocusLost, true},
+                                   std::pair{InputEvent::Kind::kFocusGained, false}}) {
+    InputEvent event;
+    event.kind = kind;
+    screen.system().handleInput(event);
+    EXPECT_EQ(screen.system().programAway(), away);
+  }
+}
+
 TEST_F(WindowSystemTest, InvalidationErasesThenPaintsParentsBeforeChildren) {
   top.invalidate(true);
   screen.settle();
@@ -536,6 +548,18 @@ TEST(WindowSystemLoopTest, AWarningFromAnotherThreadShowsAMessageBoxUntilEnter) 
     return closer.sawBox && screen.system().tree().topLevels().size() == 1;
   }));
   EXPECT_EQ(screen.system().tree().topLevels(), std::vector<WindowHandle>{closer.handle()});
+}
+
+TEST(WindowSystemLoopTest, AWarningLeftForLaterShowsOnlyOnceTheLoopRuns) {
+  HeadlessScreen screen;
+  BoxCloser closer(screen, "Keyring");
+  ASSERT_TRUE(closer.create("Frame", "", 0, {0, 0, 10, 10}, nullptr, 0));
+  ASSERT_TRUE(closer.setTimer(1, 10));
+  screen.system().warnLater("The keyring stayed locked.", "Keyring");
+  EXPECT_FALSE(closer.sawBox);
+  ASSERT_TRUE(screen.system().runModalLoop([&closer, &screen] {
+    return closer.sawBox && screen.system().tree().topLevels().size() == 1;
+  }));
 }
 
 // Without the controls there is no message box to show a warning in; it is logged instead of

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/translation.h"
 #include "controls/builtin_controls.h"
 #include "screen_renderer.h"
 #include "shell/shell.h"
@@ -104,6 +105,8 @@ int showLive(const Options& options) {
 }  // namespace pocketeye
 
 int main(int argc, char** argv) {
+  // The screens in the user's language, as the client shows them.
+  pocketeye::CTranslation::start();
   const auto options = pocketeye::parseOptions(argc, argv);
   if (!options) {
     std::fputs(pocketeye::kUsage, stderr);
