@@ -4,8 +4,10 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "controls/dialog.h"
@@ -714,6 +716,71 @@ TEST(DialogTest, ABoundObjectHandlesItsItemFromThenOn) {
   const Rect at = exitButton.windowRect();
   screen.tap({at.left + 2, at.top + 2});
   EXPECT_EQ(exitButton.taps, 1);
+}
+
+// A back end whose window has pixels of its own the screen may be composed in, as SDL's window
+// surface on X11, made anew (blank) or taken away as a resize would.
+class CanvasBackEnd : public CHeadlessBackEnd {
+ public:
+  Canvas canvas(Size pixels) override {
+    if (!canvas_ || canvas_->width() != pixels.cx || canvas_->height() != pixels.cy) return {};
+    return {canvas_.get(), std::exchange(fresh_, false)};
+  }
+  void present(const CDibSection& screen, const Rect& changed) override {
+    shown = &screen;
+    CHeadlessBackEnd::present(screen, changed);
+  }
+  void renew(Size size) {
+    memory.assign(static_cast<std::size_t>(size.cx) * static_cast<std::size_t>(size.cy) * 4, 0);
+    canvas_ = CDibSection::over(memory, size.cx, size.cy, static_cast<std::size_t>(size.cx) * 4,
+                                CDibSection::Format::kArgb32);
+    fresh_ = true;
+  }
+  void takeAway() { canvas_.reset(); }
+
+  std::vector<uint8_t> memory;
+  const CDibSection* shown = nullptr;
+
+ private:
+  std::unique_ptr<CDibSection> canvas_;
+  bool fresh_ = false;
+};
+
+// Composed in the window's own pixels, the screen is shown as it was drawn there; a canvas made
+// anew is drawn whole before it is shown, and without one the screen has pixels of its own again.
+TEST(ScreenCanvasTest, TheScreenIsComposedInTheCanvasAndDrawnWholeOnANewOne) {
+  auto owned = std::make_unique<CanvasBackEnd>();
+  CanvasBackEnd& backEnd = *owned;
+  backEnd.renew({240, 320});
+  CWindowSystem system(std::move(owned), {240, 320}, 1);
+  std::vector<std::string> log;
+  RecordingWindow top(log, "top");
+  top.fill = rgb(0x10, 0x80, 0xF0);
+  ASSERT_TRUE(top.create("Frame", "", WS_VISIBLE, {0, 0, 240, 320}, nullptr, 0));
+  system.processPending();
+  const auto expectDrawnOn = [&](const CDibSection& screen, const char* what) {
+    EXPECT_EQ(&system.screenPixels(), &screen) << what;
+    EXPECT_EQ(backEnd.shown, &screen) << what;
+    EXPECT_EQ(screen.pixel(239, 319), argb(0xFF, 0x10, 0x80, 0xF0)) << what;
+  };
+  ASSERT_EQ(system.screenPixels().bits().data(), backEnd.memory.data());
+  expectDrawnOn(system.screenPixels(), "the first canvas");
+
+  backEnd.renew({240, 320});
+  log.clear();
+  InputEvent exposed;
+  exposed.kind = InputEvent::Kind::kExposed;
+  system.handleInput(exposed);
+  system.processPending();
+  ASSERT_EQ(system.screenPixels().bits().data(), backEnd.memory.data());
+  expectDrawnOn(system.screenPixels(), "the canvas made anew");
+  EXPECT_NE(std::find(log.begin(), log.end(), "top:paint"), log.end());
+
+  backEnd.takeAway();
+  system.handleInput(exposed);
+  system.processPending();
+  EXPECT_NE(system.screenPixels().bits().data(), backEnd.memory.data());
+  expectDrawnOn(system.screenPixels(), "pixels of its own");
 }
 
 }  // namespace
