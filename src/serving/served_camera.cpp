@@ -93,7 +93,7 @@ CServedCamera::~CServedCamera() {
     closing_ = true;
     layoutKnown_.notify_all();
     layoutKnown_.wait(lock.native(), [this]() REQUIRES(mutex_) { return waitingClients_ == 0; });
-    // A push waiting in a media that no client played lets the receiver's thread end.
+    // A push waiting downstream (for a client that reads slowly) lets the receiver's thread end.
     for (const Outlet& outlet : outlets_)
       releaseSources(outlet);
   }
@@ -228,7 +228,7 @@ void CServedCamera::onCodedFrame(const CodedFrame& frame) {
     codec = layout_->codec;
     chooseTargets(frame, key);
   }
-  // Outside the lock: a push may wait for a client to play (pushed_source.h).
+  // Outside the lock: a push may wait for a client that reads slowly (pushed_source.h).
   deliver(frame, key, codec);
 }
 
