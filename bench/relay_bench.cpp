@@ -157,21 +157,6 @@ double machineLoad() {
   return load;
 }
 
-// How often the process's threads have waited for something to do so far: each wait and wake
-// is a thread hand-over.
-uint64_t voluntarySwitches(pid_t pid) {
-  std::error_code error;
-  uint64_t switches = 0;
-  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-    std::ifstream status(task.path() / "status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.starts_with("voluntary_ctxt_switches:")) switches += std::stoull(line.substr(24));
-    }
-  }
-  return switches;
-}
-
 struct Usage {
   double cpu = 0;  // seconds per channel-second
   double handOversPerPicture = 0;
@@ -187,7 +172,7 @@ Usage usageOver(const std::vector<pid_t>& processes, int seconds) {
   uint64_t switchesBefore = 0;
   for (const pid_t process : processes) {
     cpuBefore += bench::threadsCpuSeconds(process);
-    switchesBefore += voluntarySwitches(process);
+    switchesBefore += bench::threadsVoluntarySwitches(process);
   }
   const Clock::time_point start = Clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
@@ -196,7 +181,7 @@ Usage usageOver(const std::vector<pid_t>& processes, int seconds) {
   uint64_t switchesAfter = 0;
   for (const pid_t process : processes) {
     cpuAfter += bench::threadsCpuSeconds(process);
-    switchesAfter += voluntarySwitches(process);
+    switchesAfter += bench::threadsVoluntarySwitches(process);
   }
   usage.cpu = (cpuAfter - cpuBefore) / (elapsed * kChannels);
   usage.handOversPerPicture =
