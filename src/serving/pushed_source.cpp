@@ -2,6 +2,13 @@
 
 #include <gst/gst.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+
+#include "base/mutex.h"
+#include "base/mutex_lock.h"
+
 namespace pocketeye {
 
 namespace {
@@ -10,22 +17,30 @@ namespace {
 // media prepared for a client that does not play): a few seconds of any camera.
 constexpr gsize kMaxWaitingBytes = 8 * 1024 * 1024;
 
+// What the pushing threads, the start-up task and the pad's activation share, under a lock that
+// ThreadSanitizer and the thread-safety analysis see (GLib's mutex is hidden from both).
+struct Shared {
+  Mutex mutex;
+  std::condition_variable changed;
+  // Until downstream took a buffer: what the pad's task pushes, oldest first.
+  std::deque<GstBuffer*> waiting GUARDED_BY(mutex);
+  gsize waitingBytes GUARDED_BY(mutex) = 0;
+  // Downstream took a buffer and nothing waits: pushes go out on the caller's thread.
+  bool flowing GUARDED_BY(mutex) = false;
+  // The pad is not active, or the source was released.
+  bool flushing GUARDED_BY(mutex) = true;
+  bool released GUARDED_BY(mutex) = false;
+  // Stream start, caps and segment went out. Changed only under the pad's stream lock, a GLib
+  // lock too: atomic, so that ThreadSanitizer sees the order.
+  std::atomic<bool> started{false};
+};
+
 // GObject's way of deriving a class, by hand: an element with one source pad.
 struct PushedSource {
   GstElement parent;
   GstPad* pad;
-  GstCaps* caps;  // fixed at creation
-  // Stream start, caps and segment went out; under the pad's stream lock.
-  gboolean started;
-  GMutex lock;  // guards what follows
-  GCond changed;
-  // Until downstream took a buffer: what the pad's task pushes, oldest first.
-  GQueue waiting;
-  gsize waitingBytes;
-  // Downstream took a buffer and nothing waits: pushes go out on the caller's thread.
-  gboolean flowing;
-  gboolean flushing;  // the pad is not active, or the source was released
-  gboolean released;
+  GstCaps* caps;   // fixed at creation
+  Shared* shared;  // from the instance's making to its finalizing
 };
 
 struct PushedSourceClass {
@@ -77,19 +92,33 @@ void sendStartEvents(PushedSource& self) {
   gst_pad_push_event(self.pad, start);
   gst_pad_push_event(self.pad, gst_event_new_caps(self.caps));
   gst_pad_push_event(self.pad, gst_event_new_segment(&segment));
-  self.started = TRUE;
+  self.shared->started = true;
 }
 
 // With the pad's stream lock held.
 GstFlowReturn pushDownstream(PushedSource& self, GstBuffer* buffer) {
-  if (!self.started) sendStartEvents(self);
+  if (!self.shared->started) sendStartEvents(self);
   return gst_pad_push(self.pad, buffer);
 }
 
-void dropWaiting(PushedSource& self) {
-  while (GstBuffer* buffer = static_cast<GstBuffer*>(g_queue_pop_head(&self.waiting)))
+void dropWaiting(Shared& shared) REQUIRES(shared.mutex) {
+  for (GstBuffer* buffer : shared.waiting)
     gst_buffer_unref(buffer);
-  self.waitingBytes = 0;
+  shared.waiting.clear();
+  shared.waitingBytes = 0;
+}
+
+// The oldest buffer waiting, once there is one; nothing once the pad flushes.
+GstBuffer* nextWaiting(Shared& shared) {
+  MutexLock lock(shared.mutex);
+  shared.changed.wait(lock.native(), [&shared]() REQUIRES(shared.mutex) {
+    return !shared.waiting.empty() || shared.flushing;
+  });
+  if (shared.flushing) return nullptr;
+  GstBuffer* buffer = shared.waiting.front();
+  shared.waiting.pop_front();
+  shared.waitingBytes -= gst_buffer_get_size(buffer);
+  return buffer;
 }
 
 // The pad's task, while the media starts: the RTSP server holds each stream's first buffer
@@ -98,34 +127,32 @@ void dropWaiting(PushedSource& self) {
 // and the task caught up, it pauses, and the callers push.
 void startUp(gpointer data) {
   PushedSource& self = pushedSourceOf(data);
-  g_mutex_lock(&self.lock);
-  while (g_queue_is_empty(&self.waiting) && !self.flushing)
-    g_cond_wait(&self.changed, &self.lock);
-  if (self.flushing) {
-    g_mutex_unlock(&self.lock);
+  Shared& shared = *self.shared;
+  GstBuffer* buffer = nextWaiting(shared);
+  if (buffer == nullptr) {
     gst_pad_pause_task(self.pad);
     return;
   }
-  auto* buffer = static_cast<GstBuffer*>(g_queue_pop_head(&self.waiting));
-  self.waitingBytes -= gst_buffer_get_size(buffer);
-  g_mutex_unlock(&self.lock);
   const GstFlowReturn flow = pushDownstream(self, buffer);
-  g_mutex_lock(&self.lock);
-  const bool caughtUp = flow == GST_FLOW_OK && g_queue_is_empty(&self.waiting);
-  if (caughtUp) self.flowing = TRUE;
-  g_mutex_unlock(&self.lock);
+  bool caughtUp = false;
+  {
+    MutexLock lock(shared.mutex);
+    caughtUp = flow == GST_FLOW_OK && shared.waiting.empty();
+    if (caughtUp) shared.flowing = true;
+  }
   if (caughtUp || flow == GST_FLOW_FLUSHING) gst_pad_pause_task(self.pad);
 }
 
 gboolean activateMode(GstPad* pad, GstObject* parent, GstPadMode mode, gboolean active) {
   if (mode != GST_PAD_MODE_PUSH) return FALSE;
   PushedSource& self = pushedSourceOf(parent);
-  g_mutex_lock(&self.lock);
-  self.flushing = !active || self.released;
-  self.flowing = FALSE;
-  dropWaiting(self);
-  g_cond_broadcast(&self.changed);
-  g_mutex_unlock(&self.lock);
+  {
+    MutexLock lock(self.shared->mutex);
+    self.shared->flushing = !active || self.shared->released;
+    self.shared->flowing = false;
+    dropWaiting(*self.shared);
+    self.shared->changed.notify_all();
+  }
   if (active) return gst_pad_start_task(pad, startUp, &self, nullptr);
   return gst_pad_stop_task(pad);
 }
@@ -147,16 +174,16 @@ bool stampWhilePlaying(GstElement* element, GstBuffer* buffer) {
   return true;
 }
 
-// Under the lock; whether the start-up task has the buffer now.
-bool keepForStartUp(PushedSource& self, GstBuffer* buffer) {
+// Whether the start-up task has the buffer (taken) now.
+bool keepForStartUp(Shared& shared, GstBuffer* buffer) REQUIRES(shared.mutex) {
   const gsize size = gst_buffer_get_size(buffer);
-  if (self.waitingBytes + size > kMaxWaitingBytes) {
+  if (shared.waitingBytes + size > kMaxWaitingBytes) {
     gst_buffer_unref(buffer);
     return false;
   }
-  g_queue_push_tail(&self.waiting, buffer);
-  self.waitingBytes += size;
-  g_cond_signal(&self.changed);
+  shared.waiting.push_back(buffer);
+  shared.waitingBytes += size;
+  shared.changed.notify_one();
   return true;
 }
 
@@ -171,7 +198,7 @@ GstStateChangeReturn changeState(GstElement* element, GstStateChange transition)
       // The pad, deactivated, dropped its sticky events: a new start sends them again.
       PushedSource& self = pushedSourceOf(element);
       GST_PAD_STREAM_LOCK(self.pad);
-      self.started = FALSE;
+      self.shared->started = false;
       GST_PAD_STREAM_UNLOCK(self.pad);
       break;
     }
@@ -183,9 +210,11 @@ GstStateChangeReturn changeState(GstElement* element, GstStateChange transition)
 
 void finalize(GObject* object) {
   PushedSource& self = pushedSourceOf(object);
-  dropWaiting(self);
-  g_cond_clear(&self.changed);
-  g_mutex_clear(&self.lock);
+  {
+    MutexLock lock(self.shared->mutex);
+    dropWaiting(*self.shared);
+  }
+  delete self.shared;
   if (self.caps != nullptr) gst_caps_unref(self.caps);
   G_OBJECT_CLASS(parentClass)->finalize(object);
 }
@@ -203,10 +232,7 @@ void initClass(gpointer klass, gpointer) {
 
 void initInstance(GTypeInstance* instance, gpointer klass) {
   PushedSource& self = pushedSourceOf(instance);
-  g_mutex_init(&self.lock);
-  g_cond_init(&self.changed);
-  g_queue_init(&self.waiting);
-  self.flushing = TRUE;
+  self.shared = new Shared();
   self.pad = gst_pad_new_from_template(
       gst_element_class_get_pad_template(static_cast<GstElementClass*>(klass), "src"), "src");
   gst_pad_set_query_function(self.pad, answerQuery);
@@ -242,14 +268,14 @@ bool pushToSource(GstElement* source, GstBuffer* buffer) {
     gst_buffer_unref(buffer);
     return false;
   }
-  g_mutex_lock(&self.lock);
-  if (self.flushing || !self.flowing) {
-    const bool kept = !self.flushing && keepForStartUp(self, buffer);
-    if (self.flushing) gst_buffer_unref(buffer);
-    g_mutex_unlock(&self.lock);
-    return kept;
+  {
+    MutexLock lock(self.shared->mutex);
+    if (self.shared->flushing) {
+      gst_buffer_unref(buffer);
+      return false;
+    }
+    if (!self.shared->flowing) return keepForStartUp(*self.shared, buffer);
   }
-  g_mutex_unlock(&self.lock);
   // Held while pushing, as a source's streaming thread holds it, so that a deactivation of the
   // pad waits for the push to end.
   GST_PAD_STREAM_LOCK(self.pad);
@@ -260,12 +286,13 @@ bool pushToSource(GstElement* source, GstBuffer* buffer) {
 
 void releaseSource(GstElement* source) {
   PushedSource& self = pushedSourceOf(source);
-  g_mutex_lock(&self.lock);
-  self.released = TRUE;
-  self.flushing = TRUE;
-  dropWaiting(self);
-  g_cond_broadcast(&self.changed);
-  g_mutex_unlock(&self.lock);
+  {
+    MutexLock lock(self.shared->mutex);
+    self.shared->released = true;
+    self.shared->flushing = true;
+    dropWaiting(*self.shared);
+    self.shared->changed.notify_all();
+  }
   // Not serialized: it passes a push that waits downstream, and sets every pad it crosses
   // flushing, which lets that push go.
   gst_pad_push_event(self.pad, gst_event_new_flush_start());
