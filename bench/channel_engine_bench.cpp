@@ -1,15 +1,18 @@
 // Plays H.264 streams (352 x 288, 25 pictures a second) from recorder-sim on loopback through
 // the channel engine into a wall on the window system's headless screen, for 1, 4, 9 and 16
-// cameras in turn, and prints for each count: per channel the pictures decoded and presented; the
-// client's CPU time per channel-second, the latency from the time a picture is due (its arrival
-// plus one frame interval) to its presentation, the context switches a picture, the resident
-// memory, the CPU of the open channels without traffic as a share of one core, what else kept the
-// machine busy meanwhile (a loaded machine or host delays the tick); then the CPU of the
-// references decoding the same streams: ffmpeg paced in real time with the same conversion, mpv
-// paced (where installed), and ffmpeg flat out. A table at the end sets the client against the best
-// paced reference.
+// cameras in turn, then 16 cameras of 1280 x 720 in the 4 x 4 wall, and prints for each round: per
+// channel the pictures decoded and presented; the client's CPU time per channel-second, the latency
+// from the time a picture is due (its arrival plus one frame interval) to its presentation, the
+// context switches a picture, the resident memory, the CPU of the open channels without traffic as
+// a share of one core, what else kept the machine busy meanwhile (a loaded machine or host delays
+// the tick); then the CPU of the references decoding the same streams: ffmpeg paced in real time
+// with the same conversion, mpv paced (where installed), and ffmpeg flat out. A table at the end
+// sets the client against the best paced reference. The round of 1280 x 720 cameras stands against
+// ffmpeg decoding the same streams flat out and scaling them to the cell, as the client writes
+// them.
 //
 // channel_engine_bench [--seconds N (30)] [--idle-seconds N (10)] [--cameras 1,4,9,16]
+//                      [--wide on|off (on)]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,10 +42,11 @@
 #include "media/channel_engine.h"
 #include "media/decoder_log.h"
 #include "media/video_wall.h"
+#include "recorder_stream.h"
 #include "sim_process.h"
 #include "store/settings.h"
+#include "thread_times.h"
 #include "timed_presenter.h"
-#include "video_encoder.h"
 #include "windowing/headless_back_end.h"
 #include "windowing/window.h"
 #include "windowing/window_system.h"
@@ -50,16 +54,25 @@
 namespace {
 
 using namespace pocketeye;
+using bench::CpuShares;
+using bench::cpuSharesBetween;
 using bench::ownCpuSeconds;
 using bench::percentile;
 using bench::SimProcess;
+using bench::threadTimesByName;
 using bench::TimedPresenter;
 using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kChannels = 16;
 constexpr uint32_t kFirstCameraId = 1;
-constexpr int32_t kWidth = 352;
-constexpr int32_t kHeight = 288;
+// The cameras of a round: the picture and how recorder-sim codes it (the 720p pictures of 16
+// cameras with libx264's quickest preset, so that the recorder keeps up on a small machine).
+struct Cameras {
+  Size picture;
+  const char* preset;
+};
+constexpr Cameras kCif{{352, 288}, "superfast"};
+constexpr Cameras kWide{{1280, 720}, "ultrafast"};
 constexpr uint32_t kFrameRate = 25;
 constexpr double kFrameIntervalMs = 1000.0 / kFrameRate;
 constexpr Rect kVideoRect{0, 0, 640, 480};
@@ -69,6 +82,7 @@ struct Options {
   int seconds = 30;
   int idleSeconds = 10;
   std::vector<int32_t> cameras{1, 4, 9, 16};
+  bool wide = true;
 };
 
 // The grid mode whose cells fit the cameras: 1, 4, 9 or 16.
@@ -102,6 +116,12 @@ Options parseOptions(int argc, char** argv) {
       options.cameras = parseCameraCounts(argv[i + 1]);
       continue;
     }
+    if (name == "--wide") {
+      const std::string value = argv[i + 1];
+      if (value != "on" && value != "off") throw std::invalid_argument("--wide is on or off");
+      options.wide = value == "on";
+      continue;
+    }
     const int value = std::atoi(argv[i + 1]);
     if (value < 1) throw std::invalid_argument(name + " takes a number of seconds");
     if (name == "--seconds") {
@@ -113,52 +133,6 @@ Options parseOptions(int argc, char** argv) {
     }
   }
   return options;
-}
-
-// CPU seconds and times put on a processor of this process's threads, summed by thread name.
-struct ThreadTime {
-  double cpuSeconds = 0;
-  double runs = 0;
-};
-
-std::map<std::string, ThreadTime> threadTimesByName() {
-  std::map<std::string, ThreadTime> byName;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::string name;
-    std::getline(std::ifstream(task.path() / "comm"), name);
-    double nanoseconds = 0;
-    double waitingNanoseconds = 0;
-    double runs = 0;
-    std::ifstream(task.path() / "schedstat") >> nanoseconds >> waitingNanoseconds >> runs;
-    byName[name].cpuSeconds += nanoseconds / 1e9;
-    byName[name].runs += runs;
-  }
-  return byName;
-}
-
-// Where the CPU went: the threads that receive and decode the streams (the work the ffmpeg
-// command does too), and those that compose the wall and the screen from it.
-struct CpuShares {
-  double decoding = 0;
-  double decodingRuns = 0;
-  double display = 0;
-};
-
-CpuShares cpuSharesBetween(const std::map<std::string, ThreadTime>& before,
-                           const std::map<std::string, ThreadTime>& after) {
-  const auto spent = [&](const std::string& name) {
-    const auto earlier = before.find(name);
-    const auto later = after.find(name);
-    if (later == after.end()) return ThreadTime{};
-    const ThreadTime start = earlier == before.end() ? ThreadTime{} : earlier->second;
-    return ThreadTime{later->second.cpuSeconds - start.cpuSeconds, later->second.runs - start.runs};
-  };
-  std::string userInterface;
-  std::getline(std::ifstream("/proc/self/comm"), userInterface);
-  const ThreadTime receiving = spent("media receiver");
-  const ThreadTime decoding = spent("decoder");
-  return {receiving.cpuSeconds + decoding.cpuSeconds, receiving.runs + decoding.runs,
-          spent("frame tick").cpuSeconds + spent(userInterface).cpuSeconds};
 }
 
 // What one wake-up after a sleep of a frame interval costs this machine in CPU time, in
@@ -214,16 +188,18 @@ long residentKib() {
   return -1;
 }
 
-nlohmann::json wallRecorder() {
+nlohmann::json wallRecorder(const Cameras& kind) {
   nlohmann::json cameras = nlohmann::json::array();
   for (int32_t channel = 0; channel < kChannels; ++channel) {
-    cameras.push_back({{"id", kFirstCameraId + static_cast<uint32_t>(channel)},
-                       {"channel", channel},
-                       {"type", 3},
-                       {"stream",
-                        {{"codec", "H264"},
-                         {"size", std::to_string(kWidth) + "x" + std::to_string(kHeight)},
-                         {"frameRate", kFrameRate}}}});
+    cameras.push_back(
+        {{"id", kFirstCameraId + static_cast<uint32_t>(channel)},
+         {"channel", channel},
+         {"type", 3},
+         {"stream",
+          {{"codec", "H264"},
+           {"size", std::to_string(kind.picture.cx) + "x" + std::to_string(kind.picture.cy)},
+           {"frameRate", kFrameRate},
+           {"x264Preset", kind.preset}}}});
   }
   return {{"passwordKey", "BenchWallKey"},
           {"users", nlohmann::json::array()},
@@ -234,26 +210,18 @@ nlohmann::json wallRecorder() {
 
 // The streams recorder-sim sends its cameras, coded again by the same encoder, one file each.
 std::vector<std::filesystem::path> writeReferenceStreams(const std::filesystem::path& folder,
-                                                         uint64_t pictures) {
+                                                         const Cameras& kind, uint64_t pictures) {
   std::vector<std::filesystem::path> files(kChannels);
   std::vector<std::thread> encoders;
   for (int32_t channel = 0; channel < kChannels; ++channel) {
     files[static_cast<std::size_t>(channel)] =
-        folder / ("camera" + std::to_string(channel) + ".h264");
-    encoders.emplace_back([channel, pictures, file = files[static_cast<std::size_t>(channel)]] {
-      recorder_sim::VideoFormat format;
-      format.size = {kWidth, kHeight};
-      format.frameRate = kFrameRate;
-      format.cameraId = kFirstCameraId + static_cast<uint32_t>(channel);
-      recorder_sim::VideoEncoder encoder(format);
-      std::ofstream out(file, std::ios::binary | std::ios::trunc);
-      for (uint64_t frame = 0; frame < pictures; ++frame) {
-        if (const auto picture = encoder.encode(frame, false)) {
-          out.write(reinterpret_cast<const char*>(picture->data.data()),
-                    static_cast<std::streamsize>(picture->data.size()));
-        }
-      }
-    });
+        folder /
+        ("camera" + std::to_string(kind.picture.cx) + "-" + std::to_string(channel) + ".h264");
+    encoders.emplace_back(
+        [channel, pictures, kind, file = files[static_cast<std::size_t>(channel)]] {
+          bench::writeRecorderStream(file, kind.picture, kind.preset,
+                                     kFirstCameraId + static_cast<uint32_t>(channel), pictures);
+        });
   }
   for (std::thread& encoder : encoders)
     encoder.join();
@@ -281,6 +249,7 @@ struct References {
   double pacedFfmpeg = -1;
   double pacedMpv = -1;
   double flatFfmpeg = -1;
+  double flatToCell = -1;  // decoding flat out and scaling to the cell, as the client writes
 
   double bestPaced() const {
     if (pacedMpv < 0) return pacedFfmpeg;
@@ -298,6 +267,16 @@ References runReferences(const std::vector<std::filesystem::path>& allFiles, int
   if (withMpv) references.pacedMpv = referenceCpuSeconds(files, &bench::startMpvPlay);
   references.flatFfmpeg = referenceCpuSeconds(
       files, [](const auto& file) { return bench::startFfmpegDecode(file, false); });
+  return references;
+}
+
+// The streams decoded flat out and scaled to the cell of the 4 x 4 wall, one ffmpeg each.
+References runCellReference(const std::vector<std::filesystem::path>& files) {
+  const Size cell{kVideoRect.width() / 4, kVideoRect.height() / 4};
+  References references;
+  references.flatToCell = referenceCpuSeconds(files, [cell](const auto& file) {
+    return bench::startFfmpegScale(file, cell.cx, cell.cy, "rgb565le");
+  });
   return references;
 }
 
@@ -327,6 +306,7 @@ long contextSwitches() {
 
 struct Measurement {
   int32_t cameras = 0;
+  Cameras kind = kCif;
   TimedPresenter::Figures figures;
   double seconds = 0;
   double cpu = 0;
@@ -368,7 +348,8 @@ void printReference(const char* name, const Measurement& measured, double cpu) {
 void reportRound(Measurement& measured, bool withMpv) {
   const TimedPresenter::Figures& figures = measured.figures;
   std::printf("== %d cameras: H.264 %dx%d at %u pictures/s for %.0f s into a wall\n",
-              measured.cameras, kWidth, kHeight, kFrameRate, measured.seconds);
+              measured.cameras, measured.kind.picture.cx, measured.kind.picture.cy, kFrameRate,
+              measured.seconds);
   measured.lost = bench::printChannelPictures(figures);
   std::printf("  pictures the recorder sent (frame rate x time, about): %.0f per channel\n",
               kFrameRate * measured.seconds);
@@ -398,8 +379,14 @@ void reportRound(Measurement& measured, bool withMpv) {
               measured.idleSeconds, measured.idlePercent(),
               measured.stillOpen ? "" : " (some channel broke meanwhile)");
   const References& references = measured.references;
-  if (references.pacedFfmpeg < 0 && references.flatFfmpeg < 0) {
+  if (references.pacedFfmpeg < 0 && references.flatFfmpeg < 0 && references.flatToCell < 0) {
     std::fprintf(stderr, "ffmpeg failed (is it installed? scripts/deps installs it)\n");
+  }
+  if (measured.kind.picture != kCif.picture) {
+    printReference("reference ffmpeg -threads 1 flat out, scaled to the cell (bilinear, rgb565le)",
+                   measured, references.flatToCell);
+    std::printf("  (goal: client / it at most 1.0)\n");
+    return;
   }
   printReference("reference ffmpeg -re -threads 1 -filter_threads 1 -vf format=rgb565le", measured,
                  references.pacedFfmpeg);
@@ -414,23 +401,27 @@ void reportRound(Measurement& measured, bool withMpv) {
 void printSummary(const std::vector<Measurement>& rounds) {
   std::printf(
       "\nsummary (ms CPU per channel-second; goal: client / best paced at most 1.0 at 16 "
-      "cameras, 1.3 at one; 0 lost; p99 within %u ms; idle below 0.5 %%)\n",
+      "cameras, 1.3 at one; for 1280 x 720, client / ffmpeg flat out to the cell at most 1.0; "
+      "0 lost; p99 within %u ms; idle below 0.5 %%)\n",
       CChannelEngine::kTickPeriodMs);
   std::printf(
-      "cameras  client  ffmpeg-re     mpv  ffmpeg-flat  client/best-paced  lost  p99-ms  "
-      "idle-%%  switches/picture  other-cpus  steal-%%\n");
+      "cameras   picture  client  ffmpeg-re     mpv  ffmpeg-flat  to-cell  client/best-paced  "
+      "client/to-cell  lost  p99-ms  idle-%%  switches/picture  other-cpus  steal-%%\n");
   for (const Measurement& round : rounds) {
     const References& references = round.references;
     const auto column = [&](double cpu) { return cpu < 0 ? -1.0 : round.perChannelSecondMs(cpu); };
     const double best = references.bestPaced();
     std::printf(
-        "%7d  %6.2f  %9.2f  %6.2f  %11.2f  %17.2f  %4llu  %6.2f  %6.2f  %16.2f  %10.2f  %7.1f\n",
-        round.cameras, round.perChannelSecondMs(round.cpu), column(references.pacedFfmpeg),
-        column(references.pacedMpv), column(references.flatFfmpeg),
-        best > 0 ? round.cpu / best : -1.0, static_cast<unsigned long long>(round.lost),
-        percentile(round.figures.latenciesMs, 0.99), round.idlePercent(),
-        round.perPicture(static_cast<double>(round.contextSwitches)), round.otherCores,
-        round.stealPercent);
+        "%7d  %4dx%-4d  %6.2f  %9.2f  %6.2f  %11.2f  %7.2f  %17.2f  %14.2f  %4llu  %6.2f  %6.2f  "
+        "%16.2f  %10.2f  %7.1f\n",
+        round.cameras, round.kind.picture.cx, round.kind.picture.cy,
+        round.perChannelSecondMs(round.cpu), column(references.pacedFfmpeg),
+        column(references.pacedMpv), column(references.flatFfmpeg), column(references.flatToCell),
+        best > 0 ? round.cpu / best : -1.0,
+        references.flatToCell > 0 ? round.cpu / references.flatToCell : -1.0,
+        static_cast<unsigned long long>(round.lost), percentile(round.figures.latenciesMs, 0.99),
+        round.idlePercent(), round.perPicture(static_cast<double>(round.contextSwitches)),
+        round.otherCores, round.stealPercent);
   }
 }
 
@@ -441,9 +432,10 @@ void closeWall(CChannelEngine& engine, int32_t cameras) {
 
 // Traffic for the given time, then the same channels with the recorder silent.
 Measurement measure(CChannelEngine& engine, TimedPresenter& presenter, const SimProcess& sim,
-                    const Options& options, int32_t cameras) {
+                    const Options& options, int32_t cameras, const Cameras& kind) {
   Measurement measured;
   measured.cameras = cameras;
+  measured.kind = kind;
   openWall(engine, sim.port(), cameras);
   std::this_thread::sleep_for(kSettleTime);
 
@@ -487,14 +479,12 @@ int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const auto folder = bench::makeRunFolder("engine-bench");
-    {
-      std::ofstream config(folder / "recorder.json");
-      config << wallRecorder().dump();
-    }
+    std::ofstream(folder / "recorder.json") << wallRecorder(kCif).dump();
+    std::ofstream(folder / "wide.json") << wallRecorder(kWide).dump();
     const SimProcess sim(folder / "recorder.json");
     const bool withMpv = bench::hasMpv();
-    const auto files = writeReferenceStreams(
-        folder, uint64_t{kFrameRate} * static_cast<uint64_t>(options.seconds));
+    const uint64_t pictures = uint64_t{kFrameRate} * static_cast<uint64_t>(options.seconds);
+    const auto files = writeReferenceStreams(folder, kCif, pictures);
 
     CWindowSystem windowSystem(std::make_unique<CHeadlessBackEnd>(),
                                {kVideoRect.right, kVideoRect.bottom});
@@ -518,8 +508,15 @@ int main(int argc, char** argv) {
     std::thread measuring([&] {
       try {
         for (const int32_t cameras : options.cameras) {
-          rounds.push_back(measure(engine, presenter, sim, options, cameras));
+          rounds.push_back(measure(engine, presenter, sim, options, cameras, kCif));
           rounds.back().references = runReferences(files, cameras, withMpv);
+        }
+        if (options.wide) {
+          // A recorder of its own, which codes its large pictures only for this round.
+          const SimProcess wideSim(folder / "wide.json");
+          rounds.push_back(measure(engine, presenter, wideSim, options, kChannels, kWide));
+          rounds.back().references =
+              runCellReference(writeReferenceStreams(folder, kWide, pictures));
         }
       } catch (...) {
         failure = std::current_exception();

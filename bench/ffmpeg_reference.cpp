@@ -99,6 +99,34 @@ pid_t startFfmpegDecode(const std::filesystem::path& file, bool paced) {
   return startChild(arguments);
 }
 
+pid_t startFfmpegScale(const std::filesystem::path& file, int width, int height,
+                       const std::string& pixelFormat) {
+  const std::string filter = "scale=" + std::to_string(width) + ":" + std::to_string(height) +
+                             ":flags=bilinear,format=" + pixelFormat;
+  return startChild({"ffmpeg",      "-hide_banner",
+                     "-loglevel",   "error",
+                     "-nostdin",    "-threads",
+                     "1",           "-f",
+                     "h264",        "-framerate",
+                     "25",          "-i",
+                     file.string(), "-threads",
+                     "1",           "-filter_threads",
+                     "1",           "-vf",
+                     filter,        "-f",
+                     "null",        "-"});
+}
+
+pid_t startMpvFullScreen(const std::filesystem::path& file) {
+  return startChild({"mpv", "--no-config", "--load-scripts=no", "--vo=x11", "--fs",
+                     "--no-keepaspect", "--sws-scaler=bilinear", "--ao=null", "--no-terminal",
+                     "--no-osc", "--osd-level=0", "--demuxer-lavf-format=h264", "--fps=25",
+                     file.string()});
+}
+
+pid_t startProgram(const std::vector<std::string>& arguments) {
+  return startChild(arguments);
+}
+
 pid_t startMpvPlay(const std::filesystem::path& file) {
   return startChild({"mpv", "--no-config", "--load-scripts=no", "--vo=null", "--ao=null",
                      "--no-terminal", "--demuxer-lavf-format=h264", "--fps=25", file.string()});

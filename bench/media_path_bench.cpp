@@ -60,7 +60,7 @@ Run runOurPath(const std::vector<CodedPicture>& stream, int width, int height) {
   CStreamSession session;
   session.setCallbacks(
       [&](int32_t, const PictureWriter& write, int32_t, int32_t, uint32_t) {
-        write(surface->bits(), surface->stride());
+        write(surface->bits(), surface->stride(), {width, height});
         ++delivered;
       },
       [](int32_t, const uint8_t*, std::size_t, int32_t, int32_t, int32_t) {});

@@ -306,8 +306,8 @@ class RtspReader {
       if (!readExactly(head, 1)) return false;
       if (head[0] != '$') continue;  // an RTSP message between packets: skipped byte by byte
       if (!readExactly(head + 1, 3)) return false;
-      const std::size_t length =
-          (static_cast<unsigned char>(head[2]) << 8) | static_cast<unsigned char>(head[3]);
+      const std::size_t length = std::size_t{static_cast<unsigned char>(head[2])} << 8 |
+                                 static_cast<unsigned char>(head[3]);
       packet.resize(length);
       if (!readExactly(packet.data(), length)) return false;
       if (head[1] == 0) return true;

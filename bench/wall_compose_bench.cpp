@@ -123,8 +123,7 @@ bool run(const Scene& scene) {
   for (int paint = 0; paint < kPaints; ++paint) {
     for (std::size_t cell = 0; cell < scene.changing; ++cell) {
       const int channel = static_cast<int>(cell);
-      renderer.putSurface(channel,
-                          renderer.takeSurface(channel, scene.picture.cx, scene.picture.cy));
+      renderer.putSurface(channel, renderer.takeSurface(channel, scene.picture, scene.picture));
     }
     renderer.paint(channels, scene.cells, sources, scene.selected);
   }

@@ -1,11 +1,14 @@
 # Embedding of the files under resources/ into the program as byte arrays.
 #
 # Each resource kind has its own folder; a file's stem is its number, or its name when it is not
-# a number (the "HI_RES_AWARE" marker). Included from CMake it offers the functions below; run
-# with "cmake -P" it writes the generated source (variables OUTPUT and FILES).
+# a number (the "HI_RES_AWARE" marker). The program's icon is taken from the icon theme's layout
+# (icon/hicolor/SIZExSIZE/apps/pocketeye.png), numbered by its size. Included from CMake it
+# offers the functions below; run with "cmake -P" it writes the generated source (variables
+# OUTPUT and FILES).
 
-set(POCKETEYE_RESOURCE_FOLDERS png bitmap dialog string menu ceux)
-set(POCKETEYE_RESOURCE_TYPES Png Bitmap Dialog String Menu Ceux)
+set(POCKETEYE_RESOURCE_FOLDERS png png2x png3x bitmap dialog string menu ceux)
+set(POCKETEYE_RESOURCE_TYPES Png Png2x Png3x Bitmap Dialog String Menu Ceux)
+set(POCKETEYE_ICON_PATTERN "icon/hicolor/([0-9]+)x[0-9]+/apps/pocketeye.png$")
 
 # pocketeye_resource_files(OUT_VAR ROOT): every embedded file below ROOT.
 function(pocketeye_resource_files out_var root)
@@ -15,6 +18,9 @@ function(pocketeye_resource_files out_var root)
     list(SORT found)
     list(APPEND files ${found})
   endforeach()
+  file(GLOB icons CONFIGURE_DEPENDS ${root}/icon/hicolor/*/apps/pocketeye.png)
+  list(SORT icons)
+  list(APPEND files ${icons})
   set(${out_var} ${files} PARENT_SCOPE)
 endfunction()
 
@@ -35,8 +41,13 @@ function(_pocketeye_write_resource_source output files)
     get_filename_component(folder_path ${file} DIRECTORY)
     get_filename_component(folder ${folder_path} NAME)
     get_filename_component(stem ${file} NAME_WE)
-    list(FIND POCKETEYE_RESOURCE_FOLDERS ${folder} type_index)
-    list(GET POCKETEYE_RESOURCE_TYPES ${type_index} type)
+    if(file MATCHES "${POCKETEYE_ICON_PATTERN}")
+      set(type Icon)
+      set(stem ${CMAKE_MATCH_1})
+    else()
+      list(FIND POCKETEYE_RESOURCE_FOLDERS ${folder} type_index)
+      list(GET POCKETEYE_RESOURCE_TYPES ${type_index} type)
+    endif()
     file(READ ${file} hex HEX)
     # A text resource is stored without the line feed that ends its file.
     if(type STREQUAL "String")

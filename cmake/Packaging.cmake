@@ -5,10 +5,13 @@
 install(TARGETS pocketeye pocketeye-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/skin/ DESTINATION ${POCKETEYE_SKIN_INSTALL_DIR}
         FILES_MATCHING PATTERN "Mobile_*.JPG")
-install(FILES ${PROJECT_SOURCE_DIR}/resources/pocketeye.desktop
+# The desktop entry and the metainfo as the translations made them (cmake/Translations.cmake).
+install(FILES ${POCKETEYE_DESKTOP_ENTRY}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/icon/hicolor
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES ${POCKETEYE_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(DIRECTORY ${POCKETEYE_CATALOGUES}/ DESTINATION ${CMAKE_INSTALL_LOCALEDIR})
 
 # Manual pages and the changelog go out compressed, as Debian keeps them; -n leaves the time out
 # of the file.
@@ -99,7 +102,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # serve loads GStreamer's appsrc and RTP payloaders as plugins, which no library names.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
-# The client draws its texts in Tahoma when Wine's copy is there, else in the closest font.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-wine)
+# The client draws its texts in Tahoma when Wine's copy is there, else in the closest font;
+# characters Tahoma lacks (Chinese, Japanese, Korean, Greek, ...) come from the Noto fonts.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, fonts-noto-core, fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

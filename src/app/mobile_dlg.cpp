@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/translation.h"
 #include "controls/message_box.h"
 #include "media/channel_engine.h"
 #include "pages/play_request.h"
@@ -32,6 +33,19 @@ constexpr std::array<const char*, 3> kTabTexts{"0", "1", "2"};
 constexpr int kFirstTab = 0;
 constexpr int kLastTab = 2;
 
+std::string cameraName(CSessionController& session, int32_t channel) {
+  const bool known = channel >= 0 && static_cast<std::size_t>(channel) < session.cameraCount();
+  const CCamera* camera = known ? session.camera(static_cast<std::size_t>(channel)) : nullptr;
+  if (camera != nullptr && !camera->name().empty()) return camera->name();
+  return trf("Camera {0}", channel + 1);
+}
+
+CDesktopNotices::Tell tellTo(CDesktopNotifier* notifier) {
+  return [notifier](DesktopNotice notice) {
+    if (notifier != nullptr) notifier->notify(std::move(notice));
+  };
+}
+
 std::array<std::optional<CSkinImage>, 4> loadTabImages(const TabSkin& skin, bool landscape) {
   const SkinImageNumbers& numbers = landscape ? skin.landscape : skin.portrait;
   std::array<std::optional<CSkinImage>, 4> images;
@@ -43,15 +57,25 @@ std::array<std::optional<CSkinImage>, 4> loadTabImages(const TabSkin& skin, bool
 }  // namespace
 
 CMobileDlg::CMobileDlg(CSessionController& session, CChannelEngine& engine,
-                       const Settings& settings)
+                       CTextSession& textSession, const Settings& settings,
+                       CDesktopNotifier* notifier)
     : CSizeAwareDlg(kPortraitTemplate),
       session_(session),
       engine_(engine),
+      textSession_(textSession),
       cameraList_(session, engine, settings.liveGrid()),
-      liveView_(session, engine, settings.snapshotFolder(), settings.recordingFolder()),
+      liveView_(session, engine, textSession, settings.snapshotFolder(),
+                settings.recordingFolder()),
       io_(session),
       serverInfo_(session),
       supervisor_(*this, [this](int32_t channel) { return reopenChannel(channel); }),
+      notices_(
+          *this, tellTo(notifier), [] { return CWindowSystem::current().programAway(); },
+          [&engine](int32_t channel) {
+            return engine.channelStatus(channel) == CChannelEngine::kStatusLive;
+          },
+          [&session](int32_t channel) { return cameraName(session, channel); },
+          [&session] { return session.address(); }),
       relogin_(settings.relogin()) {
   setTemplates(kPortraitTemplate, kLandscapeTemplate);
   setBackground(kBackgroundBitmap, kStretchBackground);
@@ -60,8 +84,7 @@ CMobileDlg::CMobileDlg(CSessionController& session, CChannelEngine& engine,
 }
 
 CMobileDlg::~CMobileDlg() {
-  if (auto* text = dynamic_cast<CTextSession*>(session_.textSession()))
-    text->setNotificationWindow({});
+  textSession_.setNotificationWindow({});
   destroyWindow();
 }
 
@@ -127,8 +150,7 @@ void CMobileDlg::loadLogOutImages() {
 }
 
 void CMobileDlg::listenToNotices() {
-  if (auto* text = dynamic_cast<CTextSession*>(session_.textSession()))
-    text->setNotificationWindow(handle());
+  textSession_.setNotificationWindow(handle());
   engine_.setNotifyWindow(handle());
 }
 
@@ -141,7 +163,9 @@ intptr_t CMobileDlg::windowProc(MessageId message, WParam wParam, LParam lParam)
       onKicked(static_cast<int32_t>(lParam));
       return 0;
     case WM_CHANNEL_LOST:
-      if (!kicked_) supervisor_.channelLost(static_cast<int32_t>(wParam));
+      if (kicked_) return 0;
+      supervisor_.channelLost(static_cast<int32_t>(wParam));
+      notices_.channelLost(static_cast<int32_t>(wParam));
       return 0;
     case WM_CLOSE:
       endDialog(IDCANCEL);
@@ -160,9 +184,12 @@ bool CMobileDlg::onCommand(WParam wParam, LParam lParam) {
 }
 
 // The recorder's events arrive with other values; they leave the tabs as they are, where
-// emptying the tab bar would leave the user on a blank screen.
+// emptying the tab bar would leave the user on a blank screen, and are told to the desktop.
 void CMobileDlg::showPages(WParam tabSet, LParam request) {
-  if (tabSet != kListTabSet && tabSet != kLiveTabSet) return;
+  if (tabSet != kListTabSet && tabSet != kLiveTabSet) {
+    notices_.recorderEvent(static_cast<int32_t>(tabSet));
+    return;
+  }
   const std::unique_ptr<PlayRequest> play(reinterpret_cast<PlayRequest*>(request));
   removeAllTabs();
   addTabSet(tabSet == kListTabSet ? TabSet::kList : TabSet::kLive);
@@ -234,7 +261,7 @@ void CMobileDlg::placeTabs() {
 }
 
 void CMobileDlg::onTimer(uintptr_t id) {
-  supervisor_.onTimer(id);
+  if (!supervisor_.onTimer(id)) notices_.onTimer(id);
 }
 
 void CMobileDlg::onSetFocus(WindowHandle) {
@@ -275,7 +302,9 @@ void CMobileDlg::onKicked(int32_t reason) {
   if (liveView_.fullScreen()) liveView_.setFullScreen(false);
   // The clip is finished before the user is told: the session it belonged to is over.
   liveView_.stopRecording();
-  const std::string text = kickNoticeText(reason) + "(Server: " + session_.address() + ")";
+  const std::string reasonText = tr(kickNoticeText(reason));
+  notices_.kicked(reasonText);
+  const std::string text = reasonText + "(" + tr("Server") + ": " + session_.address() + ")";
   MessageBox(handle(), text, "", MB_ICONERROR);
   const bool lost = reason == CTextSession::kNoticeNoKeepAliveAnswer ||
                     reason == CTextSession::kNoticeConnectionLost;
@@ -303,12 +332,12 @@ void CMobileDlg::quietSession() {
   if (liveView_.fullScreen()) liveView_.endSession();
 }
 
-// The poller goes first: a pin-state request the recorder holds back would keep the logout
-// waiting for the control client. The live view lets go of the text channel the logout closes.
+// The poller goes first, so that it asks nothing more of a session that ends. The live view lets
+// go of the text channel the logout closes. A refused logout ends the session all the same.
 void CMobileDlg::endSession(int result) {
   io_.stopPolling();
   liveView_.endSession();
-  session_.logout();
+  static_cast<void>(session_.logout());
   endDialog(result);
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/desktop_notices.h"
 #include "app/session_place.h"
 #include "media/channel_supervisor.h"
 #include "pages/camera_list_page.h"
@@ -18,7 +19,9 @@
 namespace pocketeye {
 
 class CChannelEngine;
+class CDesktopNotifier;
 class CSessionController;
+class CTextSession;
 class Settings;
 struct PlayRequest;
 
@@ -27,9 +30,10 @@ struct PlayRequest;
 // list), and the log-out key. The channel engine tells it of lost channels, which it opens again
 // every 15 seconds, and the text session of the recorder's notices, which end the session with
 // a message; from the notice on nothing more goes out under that session until the logout.
-// Ends with IDOK to go back to the login screen, IDCANCEL to end the program, and, with the
-// setting relogin, kLogInAgain after the notice of a lost connection, to log in again by itself
-// and come back to leftAt().
+// While the user works in another program the desktop hears of those too (through the
+// notifier, when there is one). Ends with IDOK to go back to the login screen, IDCANCEL to end
+// the program, and, with the setting relogin, kLogInAgain after the notice of a lost
+// connection, to log in again by itself and come back to leftAt().
 class CMobileDlg : public CSizeAwareDlg {
  public:
   static constexpr int kPortraitTemplate = 195;
@@ -46,7 +50,9 @@ class CMobileDlg : public CSizeAwareDlg {
 
   enum class TabSet { kNone, kList, kLive };
 
-  CMobileDlg(CSessionController& session, CChannelEngine& engine, const Settings& settings);
+  // The text session is the one the session controller was lent.
+  CMobileDlg(CSessionController& session, CChannelEngine& engine, CTextSession& textSession,
+             const Settings& settings, CDesktopNotifier* notifier = nullptr);
   ~CMobileDlg() override;
 
   TabSet tabSet() const { return tabSet_; }
@@ -91,6 +97,7 @@ class CMobileDlg : public CSizeAwareDlg {
 
   CSessionController& session_;
   CChannelEngine& engine_;
+  CTextSession& textSession_;
   CCameraListPage cameraList_;
   CLiveViewPage liveView_;
   CIOPage2 io_;
@@ -98,6 +105,7 @@ class CMobileDlg : public CSizeAwareDlg {
   CPageTabCtrl tabBar_;
   CImageButton logOut_;
   CChannelSupervisor supervisor_;
+  CDesktopNotices notices_;
   const bool relogin_;
   TabSet tabSet_ = TabSet::kNone;
   bool kicked_ = false;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/mutex_lock.h"
+#include "base/translation.h"
 
 namespace pocketeye {
 
@@ -52,11 +53,11 @@ std::unique_ptr<CAudioDevice> CAudioDevice::open(const WaveFormat& format, DoneC
   const std::optional<SDL_AudioFormat> sampleFormat = sdlFormat(format);
   if (!sampleFormat || format.channels == 0 || format.channels > UINT8_MAX ||
       format.samplesPerSec == 0 || format.samplesPerSec > INT32_MAX) {
-    why = "the sound output cannot play this format";
+    why = tr("the sound output cannot play this format");
     return nullptr;
   }
   if (!startAudioSubsystem()) {
-    why = std::string("no sound output (") + SDL_GetError() + ")";
+    why = trf("no sound output ({0})", SDL_GetError());
     return nullptr;
   }
   SDL_AudioSpec wanted{};
@@ -71,7 +72,7 @@ std::unique_ptr<CAudioDevice> CAudioDevice::open(const WaveFormat& format, DoneC
   // No changes allowed: SDL converts to whatever the hardware takes.
   device->deviceId_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
   if (device->deviceId_ == 0) {
-    why = std::string("the sound device cannot be opened (") + SDL_GetError() + ")";
+    why = trf("the sound device cannot be opened ({0})", SDL_GetError());
     return nullptr;
   }
   SDL_PauseAudioDevice(device->deviceId_, 0);

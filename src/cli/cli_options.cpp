@@ -10,14 +10,15 @@
 
 #include "base/command_line.h"
 #include "base/system_error_text.h"
+#include "base/translation.h"
 
 namespace pocketeye {
 
 namespace {
 
 UsageError unreadable(const std::filesystem::path& file, int error) {
-  return UsageError("cannot read the password file " + file.string() + ": " +
-                    systemErrorText(error));
+  return UsageError(
+      trf("cannot read the password file {0}: {1}", file.string(), systemErrorText(error)));
 }
 
 // The file's first line, without its line end. A folder or a read error is refused rather
@@ -53,20 +54,18 @@ std::string firstLineOf(const std::filesystem::path& file) {
 }  // namespace
 
 void CliOptions::declare(CLI::App& program) {
-  program.add_flag("-v,--verbose", verbosity, "log to stderr what happens; -vv: each request");
-  program.add_option("--config", configFile, "settings file instead of the default one")
+  program.add_flag("-v,--verbose", verbosity, tr("log to stderr what happens; -vv: each request"));
+  program.add_option("--config", configFile, tr("settings file instead of the default one"))
       ->type_name("FILE");
-  program.add_option("--host", host, "the recorder: host name or dotted IPv4 address")
+  program.add_option("--host", host, tr("the recorder: host name or dotted IPv4 address"))
       ->type_name("ADDRESS");
-  program
-      .add_option("--port", port,
-                  "its TCP port, " + std::to_string(kDefaultRecorderPort) + " when not given")
+  program.add_option("--port", port, trf("its TCP port, {0} when not given", kDefaultRecorderPort))
       ->type_name("N")
       ->check(CCommandLine::wholeNumber(kMaxPort, 1));
-  program.add_option("--user", userName, "the user name")->type_name("NAME");
+  program.add_option("--user", userName, tr("the user name"))->type_name("NAME");
   program
       .add_option("--password-file", passwordFile,
-                  std::string("password: its first line (or ") + kPasswordVariable + ")")
+                  trf("password: its first line (or {0})", kPasswordVariable))
       ->type_name("FILE");
 }
 

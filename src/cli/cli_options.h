@@ -10,6 +10,8 @@
 
 #include "protocol/recorder_port.h"
 
+#include "base/translation.h"
+
 namespace pocketeye {
 
 class UsageError : public std::runtime_error {
@@ -17,9 +19,10 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-inline constexpr const char* kNoPasswordGiven =
+// In English; said through tr.
+inline constexpr const char* kNoPasswordGiven = untranslated(
     "no password was given: --password-file FILE reads it from the file's first line, or set "
-    "POCKETEYE_PASSWORD (empty for an account without one)";
+    "POCKETEYE_PASSWORD (empty for an account without one)");
 
 // The options of pocketeye-cli that every command shares: the recorder and how to log in to it.
 // Passwords never come from an argument: they are read from --password-file (its first line)

@@ -10,10 +10,12 @@
 #include <nlohmann/json.hpp>
 
 #include "base/guid.h"
+#include "base/translation.h"
 #include "cli/signal_stop.h"
 #include "net/cancel_scope.h"
 #include "protocol/login.h"
 #include "protocol/result_codes.h"
+#include "store/password_key_store.h"
 
 namespace pocketeye {
 
@@ -36,70 +38,74 @@ CliSession::CliSession(const CliContext& context, SignalStop* stop)
       stop_(stop),
       waitNotice_(kAnswerWaitNoticeDelay,
                   [&err = context.err](const std::string& recorder, const std::string& method) {
-                    err << "pocketeye-cli: waiting for " + recorder + " to answer " + method +
-                               " ...\n";
+                    err << "pocketeye-cli: " +
+                               trf("waiting for {0} to answer {1} ...", recorder, method) + "\n";
                   }),
-      controller_(newGuidText(), [this] { return std::make_unique<CTextSession>(fonts_); }) {}
+      textSession_(fonts_),
+      controller_(newGuidText(), &textSession_) {}
 
 std::optional<int> CliSession::connect() {
   const std::optional<std::string> password = context_.options.password();
-  if (!password) return refuseLogin(kNoPasswordGiven, kExitUsage);
+  if (!password) return refuseLogin(tr(kNoPasswordGiven), kExitUsage);
   if (passwordTooLong(*password)) {
-    return refuseLogin("the password is longer than 255 bytes in the device code page");
+    return refuseLogin(tr("the password is longer than 255 bytes in the device code page"));
   }
+  const CPasswordKeyStore::Found passwordKey = CPasswordKeyStore(context_.settings).find();
   controller_.prepare(context_.options.host, context_.options.port, context_.options.userName,
-                      *password, PasswordKey::fromText(context_.settings.passwordKey()));
-  int32_t result = kResultNoConnection;
+                      *password, PasswordKey::fromText(passwordKey.key.value_or("")));
+  Outcome<void> connected = Failure();
   {
     const auto cancel = cancelScopeOf(stop_);
-    result = controller_.connect();
+    connected = controller_.connect();
   }
+  const int32_t result = loginResult(connected);
   if (stop_ != nullptr && stop_->requested()) {
     context_.out << nlohmann::json{{"login", result}, {"stopped", true}} << "\n";
-    return stopped("the login");
+    return stopped(tr("the login"));
   }
   if (controller_.missingPasswordKey()) {
-    return refuseLogin("no login without a passwordKey of 12 ASCII characters: " +
-                       context_.settings.whereToSet(Settings::kPasswordKey));
+    return refuseLogin(trf("no login without a passwordKey of 12 ASCII characters: {0}",
+                           context_.settings.whereToSet(Settings::kPasswordKey)) +
+                       (passwordKey.notice ? " (" + *passwordKey.notice + ")" : ""));
   }
-  if (result == kResultOk) return std::nullopt;
+  if (connected) return std::nullopt;
   context_.out << nlohmann::json{{"login", result}} << "\n";
-  context_.err << "pocketeye-cli: " << loginFailureText(result) << "\n";
+  context_.err << "pocketeye-cli: " << loginFailureText(connected.failure()) << "\n";
   return result == kResultUserRefused ? kExitUserRefused : kExitLoginFailed;
 }
 
 int CliSession::stopped(const std::string& during) {
   {
     const auto cancel = cancelScopeOf(stop_);
-    controller_.logout();
+    static_cast<void>(controller_.logout());
   }
-  context_.err << "pocketeye-cli: stopped during " << during << "\n";
+  context_.err << "pocketeye-cli: " << trf("stopped during {0}", during) << "\n";
   return kExitStopped;
 }
 
-std::string CliSession::requestFailure() {
-  const Failure failure = controller_.controlClient().lastFailure();
+std::string becauseOf(const Failure& failure) {
   return failure.empty() ? "" : ": " + failure.describe();
 }
 
-std::string CliSession::loginFailureText(int32_t result) const {
+std::string CliSession::loginFailureText(const Failure& failure) const {
   const std::string recorder = context_.options.host + ":" + std::to_string(context_.options.port);
-  const Failure& failure = controller_.lastFailure();
+  const int32_t result = loginResult(failure);
   if (result == kResultUserRefused) {
     // The password goes out enciphered under the key: with another key than the recorder's it
     // arrives as another password.
-    return "the recorder at " + recorder +
-           " refused the user name or password; a passwordKey other than the recorder's gets the "
-           "same answer (" +
-           context_.settings.whereToSet(Settings::kPasswordKey) + ")";
+    return trf(
+        "the recorder at {0} refused the user name or password; a passwordKey other than the "
+        "recorder's gets the same answer ({1})",
+        recorder, context_.settings.whereToSet(Settings::kPasswordKey));
   }
   if (result != kResultNoConnection) {
-    return "the recorder at " + recorder + " answered the login with " +
-           (failure.text.empty() ? "status " + std::to_string(result) : failure.text);
+    return trf("the recorder at {0} answered the login with {1}", recorder,
+               failure.text.empty() ? trf("status {0}", result) : failure.text);
   }
   // A connect or resolve step names the address itself.
   const bool namesTheRecorder = failure.step.find(context_.options.host) != std::string::npos;
-  return (namesTheRecorder ? "no login: " : "no login to " + recorder + ": ") + failure.describe();
+  return namesTheRecorder ? trf("no login: {0}", failure.describe())
+                          : trf("no login to {0}: {1}", recorder, failure.describe());
 }
 
 int CliSession::refuseLogin(const std::string& why, int exitStatus) {
@@ -108,15 +114,12 @@ int CliSession::refuseLogin(const std::string& why, int exitStatus) {
   return exitStatus;
 }
 
-CTextSession* CliSession::textSession() {
-  // Every text session of this controller comes from the factory above.
-  return dynamic_cast<CTextSession*>(controller_.textSession());
-}
-
 CCamera* CliSession::camera(std::size_t index) {
   if (index < controller_.cameraCount()) return controller_.camera(index);
-  context_.err << "pocketeye-cli: the recorder has no camera " << index << " (it has "
-               << controller_.cameraCount() << ")\n";
+  context_.err << "pocketeye-cli: "
+               << trf("the recorder has no camera {0} (it has {1})", index,
+                      controller_.cameraCount())
+               << "\n";
   return nullptr;
 }
 
@@ -132,8 +135,10 @@ CCamera* CliSession::cameraWithProfile(std::size_t index,
     std::string names;
     for (const std::string& name : offered)
       names += (names.empty() ? "\"" : ", \"") + name + "\"";
-    context_.err << "pocketeye-cli: camera " << index << " has no profile \"" << chosen
-                 << "\"; its profiles: " << names << "\n";
+    context_.err << "pocketeye-cli: "
+                 << trf("camera {0} has no profile \"{1}\"; its profiles: {2}", index, chosen,
+                        names)
+                 << "\n";
     return nullptr;
   }
   found->selectProfile(chosen, 0);

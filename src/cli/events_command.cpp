@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "base/command_line.h"
+#include "base/translation.h"
 #include "cli/cli_json.h"
 #include "cli/cli_session.h"
 #include "cli/signal_stop.h"
@@ -81,8 +82,8 @@ class ChangePrinter {
 
 CLI::App* CEventsCommand::addTo(CLI::App& program) {
   CLI::App* command =
-      program.add_subcommand("events", "prints what the recorder pushes, a line each");
-  command->add_option("--seconds", seconds_, "logs out after S seconds (else on Ctrl+C)")
+      program.add_subcommand("events", tr("prints what the recorder pushes, a line each"));
+  command->add_option("--seconds", seconds_, tr("logs out after S seconds (else on Ctrl+C)"))
       ->type_name("S")
       ->check(CCommandLine::wholeNumber(kMaxCount));
   return command;
@@ -96,8 +97,8 @@ int CEventsCommand::run(const CliContext& context) {
   CMessageQueue queue;
   NoticePrinter notices(context.out);
   ChangePrinter changes(context.out);
-  CTextSession* textSession = session.textSession();
-  if (textSession != nullptr) textSession->setNotificationWindow(queue.createWindow(notices));
+  CTextSession& textSession = session.textSession();
+  textSession.setNotificationWindow(queue.createWindow(notices));
 
   const auto deadline = seconds_
                             ? std::chrono::steady_clock::now() + std::chrono::seconds(*seconds_)
@@ -105,12 +106,12 @@ int CEventsCommand::run(const CliContext& context) {
   while (!notices.sessionEnded() && !stop.requested() &&
          std::chrono::steady_clock::now() < deadline) {
     queue.pumpMessage(kPollMs);
-    if (textSession != nullptr) changes.printChanges(*textSession);
+    changes.printChanges(textSession);
   }
   {
     // The stop that ended the loop has been taken: a second one ends a logout that hangs.
     const CCancelScope cancel(stop.handle());
-    session.controller().logout();
+    static_cast<void>(session.controller().logout());
   }
   return notices.sessionEnded() ? kExitSessionEnded : kExitOk;
 }

@@ -2,13 +2,14 @@
 
 #include <ostream>
 
+#include "base/translation.h"
 #include "cli/cli_json.h"
 #include "cli/cli_session.h"
 
 namespace pocketeye {
 
 CLI::App* CIoCommand::addTo(CLI::App& program) {
-  return program.add_subcommand("io", "the I/O devices and their pins, each 0 or 1");
+  return program.add_subcommand("io", tr("the I/O devices and their pins, each 0 or 1"));
 }
 
 int CIoCommand::run(const CliContext& context) {
@@ -19,16 +20,18 @@ int CIoCommand::run(const CliContext& context) {
   std::string failure;
   const std::size_t deviceCount = controller.ioDevices().size();
   for (std::size_t device = 0; device < deviceCount; ++device) {
-    if (controller.queryPinState(device)) continue;
+    const Outcome<PinMasks> masks = controller.queryPinState(device);
+    if (masks) continue;
     allAnswered = false;
-    failure = session.requestFailure();
+    failure = becauseOf(masks.failure());
   }
   controller.buildPinLists();
   context.out << nlohmann::json{{"ioDevices", ioDevicesJson(controller.ioDevices(),
                                                             controller.pinLists(), true)}}
               << "\n";
   if (!allAnswered) {
-    context.err << "pocketeye-cli: some devices did not report their pins" << failure << "\n";
+    context.err << "pocketeye-cli: " << tr("some devices did not report their pins") << failure
+                << "\n";
   }
   return allAnswered ? kExitOk : kExitRequestFailed;
 }

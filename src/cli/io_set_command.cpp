@@ -3,22 +3,23 @@
 #include <ostream>
 
 #include "base/command_line.h"
+#include "base/translation.h"
 #include "cli/cli_json.h"
 #include "cli/cli_session.h"
 
 namespace pocketeye {
 
 CLI::App* CIoSetCommand::addTo(CLI::App& program) {
-  CLI::App* command = program.add_subcommand("io-set", "switches an output on or off");
-  command->add_option("DEVICE", device_, "I/O device, counted from 0 as io lists them")
+  CLI::App* command = program.add_subcommand("io-set", tr("switches an output on or off"));
+  command->add_option("DEVICE", device_, tr("I/O device, counted from 0 as io lists them"))
       ->required()
       ->type_name("")
       ->check(CCommandLine::wholeNumber(kMaxCount));
-  command->add_option("PIN", pin_, "the output's pin, as io lists it")
+  command->add_option("PIN", pin_, tr("the output's pin, as io lists it"))
       ->required()
       ->type_name("")
       ->check(CCommandLine::wholeNumber(kMaxCount));
-  command->add_option("STATE", state_, "on or off")
+  command->add_option("STATE", state_, tr("on or off"))
       ->required()
       ->type_name("")
       ->check(CLI::IsMember({"on", "off"}).description(""));
@@ -30,16 +31,17 @@ int CIoSetCommand::run(const CliContext& context) {
   if (const auto failure = session.connect()) return *failure;
   CSessionController& controller = session.controller();
   if (device_ >= controller.ioDevices().size()) {
-    context.err << "pocketeye-cli: the recorder has no I/O device " << device_ << "\n";
+    context.err << "pocketeye-cli: " << trf("the recorder has no I/O device {0}", device_) << "\n";
     return kExitRequestFailed;
   }
-  const bool ok = controller.forceOutput(device_, static_cast<int32_t>(pin_), state_ == "on");
-  context.out << nlohmann::json{{"ok", ok}} << "\n";
-  if (!ok) {
-    context.err << "pocketeye-cli: the recorder did not switch the output"
-                << session.requestFailure() << "\n";
+  const Outcome<void> switched =
+      controller.forceOutput(device_, static_cast<int32_t>(pin_), state_ == "on");
+  context.out << nlohmann::json{{"ok", switched.ok()}} << "\n";
+  if (!switched) {
+    context.err << "pocketeye-cli: " << tr("the recorder did not switch the output")
+                << becauseOf(switched.failure()) << "\n";
   }
-  return ok ? kExitOk : kExitRequestFailed;
+  return switched ? kExitOk : kExitRequestFailed;
 }
 
 }  // namespace pocketeye

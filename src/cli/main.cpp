@@ -7,6 +7,7 @@
 #include "base/code_page.h"
 #include "base/command_line.h"
 #include "base/log.h"
+#include "base/translation.h"
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
 #include "cli/cli_options.h"
@@ -30,13 +31,13 @@ using namespace pocketeye;
 namespace {
 
 constexpr const char* kProgram = "pocketeye-cli";
-constexpr const char* kDescription =
+constexpr const char* kDescription = untranslated(
     "pocketeye-cli asks a ZAVO recorder what a logged-in user may ask and prints\n"
-    "the answers as JSON on stdout.";
-constexpr const char* kFooter =
+    "the answers as JSON on stdout.");
+constexpr const char* kFooter = untranslated(
     "The options before the command: pocketeye-cli --help; those of a command:\n"
     "pocketeye-cli COMMAND --help. What each command prints, the exit statuses\n"
-    "and the settings: man pocketeye-cli.";
+    "and the settings: man pocketeye-cli.");
 
 // In the order the usage lists them; a new command is one more line.
 std::vector<std::unique_ptr<CliCommand>> allCommands() {
@@ -66,8 +67,8 @@ int runCommand(CliCommand& command, const CliOptions& options) {
   configureLog(kProgram, options.verbosity);
   const Settings settings = Settings::load(options.configFile);
   if (!setDeviceCodePage(settings.codePage())) {
-    return settingsOrFileError("the code page \"" + settings.codePage() + "\" is not known; " +
-                               settings.whereToSet(Settings::kCodePage));
+    return settingsOrFileError(trf("the code page \"{0}\" is not known; {1}", settings.codePage(),
+                                   settings.whereToSet(Settings::kCodePage)));
   }
   if (const auto decoderLog = settings.value(Settings::kDecoderLog)) {
     setDecoderLogPath(*decoderLog);
@@ -78,8 +79,9 @@ int runCommand(CliCommand& command, const CliOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  CTranslation::start();
   CCommandLine commandLine(kProgram, std::string(kProgram) + " (pocketeye) " + POCKETEYE_VERSION,
-                           kDescription, kFooter);
+                           tr(kDescription), tr(kFooter));
   CliOptions options;
   options.declare(commandLine.app());
   const std::vector<std::unique_ptr<CliCommand>> commands = allCommands();
@@ -89,14 +91,14 @@ int main(int argc, char** argv) {
   }
   if (CliOptions::passwordArgument(argc, argv)) {
     return commandLine.usageError(
-        "passwords are not taken from the command line: use --password-file FILE or " +
-        std::string(CliOptions::kPasswordVariable));
+        trf("passwords are not taken from the command line: use --password-file FILE or {0}",
+            CliOptions::kPasswordVariable));
   }
   if (const std::optional<int> exitStatus = commandLine.parse(argc, argv)) return *exitStatus;
 
   const CLI::App* chosen = commandLine.chosenCommand();
-  if (chosen == nullptr) return commandLine.usageError("no command given");
-  if (options.host.empty()) return commandLine.usageError("--host is required");
+  if (chosen == nullptr) return commandLine.usageError(tr("no command given"));
+  if (options.host.empty()) return commandLine.usageError(tr("--host is required"));
   try {
     return runCommand(*commandOf.at(chosen), options);
   } catch (const UsageError& error) {

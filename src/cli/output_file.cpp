@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/system_error_text.h"
+#include "base/translation.h"
 #include "store/atomic_file.h"
 
 namespace pocketeye {
@@ -35,7 +36,7 @@ std::optional<std::string> whyNotWritable(const std::filesystem::path& file) {
 
 bool checkOutputFile(const std::filesystem::path& file, std::ostream& err) {
   const std::optional<std::string> why = whyNotWritable(file);
-  if (why) err << "pocketeye-cli: cannot write " << file.string() << ": " << *why << "\n";
+  if (why) err << "pocketeye-cli: " << trf("cannot write {0}: {1}", file.string(), *why) << "\n";
   return !why;
 }
 
@@ -52,7 +53,7 @@ std::optional<std::string> writeWholeFile(const std::filesystem::path& file,
 std::optional<std::string> writeWith(const std::function<bool()>& writer) {
   errno = 0;
   if (writer()) return std::nullopt;
-  return errno != 0 ? systemErrorText(errno) : "it could not be written";
+  return errno != 0 ? systemErrorText(errno) : tr("it could not be written");
 }
 
 }  // namespace pocketeye

@@ -2,13 +2,14 @@
 
 #include <ostream>
 
+#include "base/translation.h"
 #include "cli/cli_json.h"
 #include "cli/cli_session.h"
 
 namespace pocketeye {
 
 CLI::App* CProbeCommand::addTo(CLI::App& program) {
-  return program.add_subcommand("probe", "the recorder, its cameras and I/O devices");
+  return program.add_subcommand("probe", tr("the recorder, its cameras and I/O devices"));
 }
 
 int CProbeCommand::run(const CliContext& context) {
@@ -16,10 +17,8 @@ int CProbeCommand::run(const CliContext& context) {
   if (const auto failure = session.connect()) return *failure;
   CSessionController& controller = session.controller();
   // The login hands its connection to the text session only when the recorder offers one.
-  TextSessionLink* textSession = controller.textSession();
   const bool textSessionOffered =
-      textSession != nullptr &&
-      textSession->textThreadState() != TextSessionHandOver::ThreadState::kNeverRun;
+      session.textSession().textThreadState() != TextSessionHandOver::ThreadState::kNeverRun;
   const nlohmann::json result = {
       {"login", controller.lastResult()},
       {"server", serverJson(controller.serverVersion())},
@@ -31,7 +30,8 @@ int CProbeCommand::run(const CliContext& context) {
       {"cameras", camerasJson(controller)},
       {"ioDevices", ioDevicesJson(controller.ioDevices(), controller.pinLists(), false)},
   };
-  controller.logout();
+  // The description is printed whether the recorder acknowledges the logout or not.
+  static_cast<void>(controller.logout());
   context.out << result << "\n";
   return kExitOk;
 }

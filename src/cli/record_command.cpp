@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/command_line.h"
+#include "base/translation.h"
 #include "cli/cli_session.h"
 #include "cli/output_file.h"
 #include "cli/session_notices.h"
@@ -66,18 +67,19 @@ void removeIfEmpty(const CClipRecorder& recorder, const std::filesystem::path& f
 
 CLI::App* CRecordCommand::addTo(CLI::App& program) {
   CLI::App* command =
-      program.add_subcommand("record", "records a camera's live stream into a clip file");
+      program.add_subcommand("record", tr("records a camera's live stream into a clip file"));
   addCameraIndex(*command, cameraIndex_);
-  command->add_option("--output", output_, "the clip: FILE.mkv (Matroska) or FILE.mp4")
+  command->add_option("--output", output_, tr("the clip: FILE.mkv (Matroska) or FILE.mp4"))
       ->required()
       ->type_name("FILE");
   command
-      ->add_option("--seconds", seconds_, "how long the clip is to be; until Ctrl+C when not given")
+      ->add_option("--seconds", seconds_,
+                   tr("how long the clip is to be; until Ctrl+C when not given"))
       ->type_name("S")
       ->check(CCommandLine::wholeNumber(kMaxCount, 1));
   command
       ->add_option("--profile", profile_,
-                   "the camera's own when not given; Minimum, Low or one the camera lists")
+                   tr("the camera's own when not given; Minimum, Low or one the camera lists"))
       ->type_name("NAME");
   addReopenSeconds(*command, reopenSeconds_, kDefaultReopenSeconds);
   return command;
@@ -85,7 +87,7 @@ CLI::App* CRecordCommand::addTo(CLI::App& program) {
 
 int CRecordCommand::run(const CliContext& context) {
   if (!CClipWriter::containerOf(output_)) {
-    throw UsageError("record writes a .mkv or .mp4 file, not " + output_.string());
+    throw UsageError(trf("record writes a .mkv or .mp4 file, not {0}", output_.string()));
   }
   if (!checkOutputFile(output_, context.err)) return kExitRequestFailed;
   SignalStop stop;
@@ -106,7 +108,7 @@ int CRecordCommand::run(const CliContext& context) {
     return kExitRequestFailed;
   }
   CSessionNotices notices;
-  notices.watch(session.textSession());
+  notices.watch(&session.textSession());
   recorder.start();
 
   const std::optional<int32_t> opened = firstOpen(recorder, stop, notices);
@@ -129,16 +131,18 @@ int CRecordCommand::run(const CliContext& context) {
       notices.report(context.out, context.err);
       return kExitSessionEnded;
     }
-    return session.stopped("the opening of the stream");
+    return session.stopped(tr("the opening of the stream"));
   }
   {
     // A second Ctrl+C ends a logout that hangs.
     const CCancelScope cancel(stop.handle());
-    session.controller().logout();
+    static_cast<void>(session.controller().logout());
   }
   if (*opened != kResultOk) {
-    context.err << "pocketeye-cli: the stream of camera " << cameraIndex_ << " did not open ("
-                << *opened << "): " << recorder.feedFigures().lastFailure << "\n";
+    context.err << "pocketeye-cli: "
+                << trf("the stream of camera {0} did not open ({1}): {2}", cameraIndex_, *opened,
+                       recorder.feedFigures().lastFailure)
+                << "\n";
     return kExitStreamNotOpened;
   }
   if (!written) {
@@ -150,7 +154,8 @@ int CRecordCommand::run(const CliContext& context) {
     return kExitSessionEnded;
   }
   if (recorder.status().pictures == 0) {
-    context.err << "pocketeye-cli: camera " << cameraIndex_ << " gave no picture to record\n";
+    context.err << "pocketeye-cli: " << trf("camera {0} gave no picture to record", cameraIndex_)
+                << "\n";
     return kExitNoPictures;
   }
   return kExitOk;

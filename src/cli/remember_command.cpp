@@ -7,14 +7,16 @@
 
 #include "base/local_time.h"
 #include "base/time.h"
+#include "base/translation.h"
 #include "settings/server_list.h"
 
 namespace pocketeye {
 
 CLI::App* CRememberCommand::addTo(CLI::App& program) {
   CLI::App* command =
-      program.add_subcommand("remember", "puts the recorder first in the client's list");
-  command->add_flag("--save-password", savePassword_, "stores the password too, enciphered");
+      program.add_subcommand("remember", tr("puts the recorder first in the client's list"));
+  command->add_flag("--save-password", savePassword_,
+                    tr("stores the password too, in the keyring"));
   return command;
 }
 
@@ -24,7 +26,7 @@ int CRememberCommand::run(const CliContext& context) {
   if (savePassword_) {
     password = options.password();
     if (!password) {
-      context.err << "pocketeye-cli: " << kNoPasswordGiven << "\n";
+      context.err << "pocketeye-cli: " << tr(kNoPasswordGiven) << "\n";
       return kExitUsage;
     }
   }
@@ -41,9 +43,11 @@ int CRememberCommand::run(const CliContext& context) {
   servers.loadServerList();
   servers.recordServer(entry);
   if (const Failure failure = servers.saveServerList(); !failure.empty()) {
-    context.err << "pocketeye-cli: cannot " << failure.describe() << "\n";
+    context.err << "pocketeye-cli: " << trf("cannot {0}", failure.describe()) << "\n";
     return kExitRequestFailed;
   }
+  if (const auto& notice = servers.keyringNotice())
+    context.err << "pocketeye-cli: " << *notice << "\n";
   context.out << nlohmann::json{{"remembered",
                                  {{"address", entry.address},
                                   {"port", entry.port},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/command_line.h"
+#include "base/translation.h"
 #include "cli/cli_session.h"
 #include "cli/serve_options.h"
 #include "cli/session_notices.h"
@@ -50,16 +51,20 @@ class LoginKeeper {
     if (!lost_ || now < nextTry_) return true;
     nextTry_ = now + period_;
     CSessionController& controller = session_.controller();
-    controller.logout();
-    if (controller.connect() != kResultOk) {
-      err_ << "pocketeye-cli: the session with the recorder was lost and logging in again "
-              "failed; trying again\n";
+    // The session was lost: whether the recorder takes its logout changes nothing.
+    static_cast<void>(controller.logout());
+    if (!controller.connect()) {
+      err_ << "pocketeye-cli: "
+           << tr("the session with the recorder was lost and logging in again failed; trying "
+                 "again")
+           << "\n";
       return true;
     }
     lost_ = false;
     sessionNumber_->store(controller.sessionNumber());
-    notices_.watch(session_.textSession());
-    err_ << "pocketeye-cli: the session with the recorder was lost; logged in again\n";
+    notices_.watch(&session_.textSession());
+    err_ << "pocketeye-cli: " << tr("the session with the recorder was lost; logged in again")
+         << "\n";
     return true;
   }
 
@@ -104,19 +109,19 @@ std::vector<std::unique_ptr<CServedCamera>> servedCameras(
 
 CLI::App* CServeCommand::addTo(CLI::App& program) {
   CLI::App* command = program.add_subcommand(
-      "serve", "offers every camera as a standard RTSP stream at rtsp://ADDRESS:PORT/cameraN");
+      "serve", tr("offers every camera as a standard RTSP stream at rtsp://ADDRESS:PORT/cameraN"));
   command
       ->add_option("--listen", listen_,
-                   std::string("where to listen, ") + ServeOptions::kDefaultListen +
-                       " when not given; another address needs --auth-file")
+                   trf("where to listen, {0} when not given; another address needs --auth-file",
+                       ServeOptions::kDefaultListen))
       ->type_name("ADDRESS:PORT");
   command
       ->add_option("--profile", profile_,
-                   "the cameras' own when not given; Minimum, Low or one every camera lists")
+                   tr("the cameras' own when not given; Minimum, Low or one every camera lists"))
       ->type_name("NAME");
   command
       ->add_option("--auth-file", authFile_,
-                   "clients must give USER:PASSWORD, this file's first line (mode 600)")
+                   tr("clients must give USER:PASSWORD, this file's first line (mode 600)"))
       ->type_name("FILE");
   addReopenSeconds(*command, reopenSeconds_, kDefaultReopenSeconds);
   return command;
@@ -131,7 +136,7 @@ int CServeCommand::run(const CliContext& context) {
   if (!chooseProfiles(session, profile_)) return kExitRequestFailed;
 
   CSessionNotices notices;
-  notices.watch(session.textSession());
+  notices.watch(&session.textSession());
   LoginKeeper login(session, notices, std::chrono::seconds(reopenSeconds_), context.err);
   // The cameras outlive the server, which makes their media.
   const std::vector<std::unique_ptr<CServedCamera>> cameras = servedCameras(
@@ -142,8 +147,8 @@ int CServeCommand::run(const CliContext& context) {
   for (const auto& camera : cameras)
     paths.push_back(server.addCamera(*camera));
   if (const auto why = server.listen(serve.address, serve.port)) {
-    context.err << "pocketeye-cli: cannot serve on " << serve.address << ":" << serve.port << ": "
-                << *why << "\n";
+    context.err << "pocketeye-cli: "
+                << trf("cannot serve on {0}:{1}: {2}", serve.address, serve.port, *why) << "\n";
     return kExitCannotListen;
   }
   const std::string base = "rtsp://" + serve.address + ":" + std::to_string(server.boundPort());
@@ -170,7 +175,7 @@ int CServeCommand::run(const CliContext& context) {
   notices.unwatch();
   {
     const CCancelScope cancel(stop.handle());
-    controller.logout();
+    static_cast<void>(controller.logout());
   }
   if (ended) {
     notices.report(context.out, context.err);

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "base/system_error_text.h"
+#include "base/translation.h"
 #include "cli/cli_options.h"
 #include "protocol/framing.h"
 
@@ -21,26 +22,27 @@ constexpr mode_t kOthersBits = S_IRWXG | S_IRWXO;
 constexpr std::size_t kMaxAuthFileBytes = 4096;
 
 UsageError authFileError(const std::string& file, const std::string& why) {
-  return UsageError("the auth file " + file + " " + why);
+  return UsageError(trf("the auth file {0} {1}", file, why));
 }
 
 std::string readOwnersOnlyFile(const std::string& file) {
   const int handle = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (handle < 0) throw authFileError(file, "cannot be read: " + systemErrorText(errno));
+  if (handle < 0) throw authFileError(file, trf("cannot be read: {0}", systemErrorText(errno)));
   struct stat status {};
   if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(handle);
-    throw authFileError(file, "is not a file");
+    throw authFileError(file, tr("is not a file"));
   }
   if ((status.st_mode & kOthersBits) != 0) {
     ::close(handle);
-    throw authFileError(file, "may be read by others: make it readable by you only (chmod 600)");
+    throw authFileError(file,
+                        tr("may be read by others: make it readable by you only (chmod 600)"));
   }
   std::string text(kMaxAuthFileBytes, '\0');
   const ssize_t got = ::read(handle, text.data(), text.size());
   const int error = errno;
   ::close(handle);
-  if (got < 0) throw authFileError(file, "cannot be read: " + systemErrorText(error));
+  if (got < 0) throw authFileError(file, trf("cannot be read: {0}", systemErrorText(error)));
   text.resize(static_cast<std::size_t>(got));
   return text;
 }
@@ -51,7 +53,7 @@ void readAuthFile(const std::string& file, ServeOptions& into) {
   if (line.ends_with('\r')) line.pop_back();
   const std::size_t colon = line.find(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 == line.size()) {
-    throw authFileError(file, "must hold USER:PASSWORD on its first line");
+    throw authFileError(file, tr("must hold USER:PASSWORD on its first line"));
   }
   into.user = line.substr(0, colon);
   into.password = line.substr(colon + 1);
@@ -77,17 +79,18 @@ ServeOptions ServeOptions::from(const std::string& listen,
   if (colon == std::string::npos || inet_pton(AF_INET, address.c_str(), &parsed) != 1 || !port ||
       consumed != portText.size() || *port < 0 || *port > 65535) {
     throw UsageError(
-        "--listen needs ADDRESS:PORT, a dotted IPv4 address and a port from 0 to "
-        "65535, not \"" +
-        listen + "\"");
+        trf("--listen needs ADDRESS:PORT, a dotted IPv4 address and a port from 0 to 65535, not "
+            "\"{0}\"",
+            listen));
   }
   serve.address = address;
   serve.port = static_cast<uint16_t>(*port);
   if (authFile) readAuthFile(*authFile, serve);
   if (!isLoopback(serve.address) && !serve.user) {
-    throw UsageError("serving on " + serve.address +
-                     " without --auth-file would let anyone who reaches it watch every camera: "
-                     "give --auth-file FILE (USER:PASSWORD, mode 600)");
+    throw UsageError(
+        trf("serving on {0} without --auth-file would let anyone who reaches it watch every "
+            "camera: give --auth-file FILE (USER:PASSWORD, mode 600)",
+            serve.address));
   }
   return serve;
 }

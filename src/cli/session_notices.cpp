@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "base/translation.h"
 #include "textsession/kick_notice.h"
 #include "textsession/text_session.h"
 #include "windowing/program_messages.h"
@@ -46,7 +47,7 @@ void CSessionNotices::report(std::ostream& out, std::ostream& err) const {
   if (!kicked_) return;
   const std::string text = kickNoticeText(*kicked_);
   out << nlohmann::json{{"message", "UM_KICKED"}, {"code", *kicked_}, {"text", text}} << std::endl;
-  err << "pocketeye-cli: the session ended: " << text << "\n";
+  err << "pocketeye-cli: " << trf("the session ended: {0}", tr(text)) << "\n";
 }
 
 }  // namespace pocketeye

@@ -24,7 +24,7 @@ void CStreamWatcher::onPicture(const PictureWriter& write, int32_t width, int32_
     const std::size_t stride =
         (rowBytes + kPictureRowAlignment - 1) / kPictureRowAlignment * kPictureRowAlignment;
     rows_.resize(stride * static_cast<std::size_t>(height));
-    if (!write(rows_, stride)) return;
+    if (!write(rows_, stride, {width, height})) return;
     Picture picture{width, height,
                     std::vector<uint8_t>(rowBytes * static_cast<std::size_t>(height))};
     copyRowsIntoPacked(rows_, stride, width, height, picture.rgb565);

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/command_line.h"
+#include "base/translation.h"
 #include "cli/cli_session.h"
 #include "cli/output_file.h"
 #include "cli/signal_stop.h"
@@ -47,6 +48,8 @@ constexpr int32_t kNotOpened = -1;
 
 struct ChannelFigures {
   std::atomic<int32_t> openResult{kNotOpened};  // until its first open has come back
+  std::atomic<int32_t> lastOpenResult{kNotOpened};
+  std::atomic<bool> everOpened{false};
   std::atomic<uint64_t> streamPictures{0};
   std::atomic<uint64_t> breaks{0};
   std::atomic<bool> brokenSinceOpen{false};
@@ -96,6 +99,8 @@ class CChannelOpener {
                                      channels_.urls[*channel], channels_.port, false, false, true);
       ChannelFigures& figures = channels_.figures[*channel];
       figures.brokenSinceOpen = false;
+      figures.lastOpenResult = result;
+      if (result == 0) figures.everOpened = true;
       int32_t first = kNotOpened;
       if (!figures.openResult.compare_exchange_strong(first, result)) ++figures.reopenings;
     }
@@ -152,9 +157,10 @@ class CWallWindow : public CWnd {
  private:
   void onChannelLost(std::size_t channel) {
     if (channel >= channels_.urls.size()) return;
-    // Every tick repeats the notice of a broken channel: one break per open.
+    // Every tick repeats the notice of a broken channel: one break per open. A channel whose
+    // open failed is told lost as well, to be opened again, but nothing of it broke.
     ChannelFigures& figures = channels_.figures[channel];
-    if (!figures.brokenSinceOpen.exchange(true)) ++figures.breaks;
+    if (figures.lastOpenResult == 0 && !figures.brokenSinceOpen.exchange(true)) ++figures.breaks;
     supervisor_.channelLost(static_cast<int32_t>(channel));
   }
 
@@ -195,20 +201,19 @@ CWallCommand::CWallCommand()
 
 CLI::App* CWallCommand::addTo(CLI::App& program) {
   CLI::App* command =
-      program.add_subcommand("wall", "plays up to 16 cameras at once in a video wall");
+      program.add_subcommand("wall", tr("plays up to 16 cameras at once in a video wall"));
   addSeconds(*command, seconds_, kDefaultSeconds);
-  command->add_option("--grid", grid_, "0 one cell, 1 2x2, 2 3x3, 3 4x4 (the default)")
+  command->add_option("--grid", grid_, tr("0 one cell, 1 2x2, 2 3x3, 3 4x4 (the default)"))
       ->type_name("MODE")
       ->check(CCommandLine::wholeNumber(kLastGrid));
   addProfile(*command, profile_);
   command
-      ->add_option(
-          "--reopen-seconds", reopenSeconds_,
-          "a lost channel opens again after R s (" + std::to_string(kDefaultReopenSeconds) + ")")
+      ->add_option("--reopen-seconds", reopenSeconds_,
+                   trf("a lost channel opens again after R s ({0})", kDefaultReopenSeconds))
       ->type_name("R")
       ->check(CCommandLine::wholeNumber(kMaxCount, 1));
-  command->add_flag("--window", window_, "shows the wall in a window, 640 x 480");
-  command->add_option("--screenshot", screenshot_, "writes the wall as it was at the end")
+  command->add_flag("--window", window_, tr("shows the wall in a window, 640 x 480"));
+  command->add_option("--screenshot", screenshot_, tr("writes the wall as it was at the end"))
       ->type_name("FILE.png");
   return command;
 }
@@ -220,7 +225,7 @@ int CWallCommand::run(const CliContext& context) {
   ScreenStart screen =
       CScreenBackEnds::open(window_ ? "sdl" : "headless", {kScreen, "pocketeye-cli wall"});
   if (!screen.backEnd) {
-    context.err << "pocketeye-cli: no window: " << screen.failure.text << "\n";
+    context.err << "pocketeye-cli: " << trf("no window: {0}", screen.failure.text) << "\n";
     return kExitUsage;
   }
   CliSession session(context, &stop);
@@ -236,7 +241,7 @@ int CWallCommand::run(const CliContext& context) {
     channels.urls.push_back(camera->streamUrl());
   }
   if (channels.urls.empty()) {
-    context.err << "pocketeye-cli: the recorder has no cameras\n";
+    context.err << "pocketeye-cli: " << tr("the recorder has no cameras") << "\n";
     return kExitRequestFailed;
   }
 
@@ -252,7 +257,7 @@ int CWallCommand::run(const CliContext& context) {
   opener.emplace(engine, channels);
   CWallWindow window(windowSystem, *opener, channels, stop, millisecondsOf(reopenSeconds_));
   if (!window.create("Frame", "", WS_VISIBLE, {0, 0, kScreen.cx, kScreen.cy}, nullptr, 0)) {
-    context.err << "pocketeye-cli: no window for the wall\n";
+    context.err << "pocketeye-cli: " << tr("no window for the wall") << "\n";
     return kExitRequestFailed;
   }
   engine.setNotifyWindow(window.handle());
@@ -269,7 +274,7 @@ int CWallCommand::run(const CliContext& context) {
   std::optional<std::string> written;
   if (screenshot_) {
     if (const auto why = writeWith([&] { return windowSystem.screenshot(*screenshot_); })) {
-      context.err << "pocketeye-cli: cannot write " << *screenshot_ << ": " << *why << "\n";
+      context.err << "pocketeye-cli: " << trf("cannot write {0}: {1}", *screenshot_, *why) << "\n";
     } else {
       written = screenshot_;
     }
@@ -278,10 +283,10 @@ int CWallCommand::run(const CliContext& context) {
   context.out << report(grid_, seconds_, written, engine, channels) << "\n";
   engine.stopEngine();
 
-  // A channel whose open was never asked for (the time ran out first) did not fail.
+  // A channel whose open was never asked for (the time ran out first) did not fail, nor did one
+  // that a reopening opened after its first open failed.
   const bool failed = std::ranges::any_of(channels.figures, [](const ChannelFigures& figures) {
-    const int32_t result = figures.openResult;
-    return result != kNotOpened && result != 0;
+    return figures.openResult != kNotOpened && !figures.everOpened;
   });
   if (failed) return kExitStreamNotOpened;
   return screenshotFailed ? kExitRequestFailed : kExitOk;

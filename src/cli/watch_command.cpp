@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/translation.h"
 #include "cli/cli_session.h"
 #include "cli/output_file.h"
 #include "cli/signal_stop.h"
@@ -15,6 +16,7 @@
 #include "cli/wav_file.h"
 #include "gfx/dib_section.h"
 #include "media/decoder_log.h"
+#include "media/stream_answers.h"
 #include "media/stream_session.h"
 #include "net/cancel_scope.h"
 
@@ -32,11 +34,11 @@ struct OpenOutcome {
 
 // The channel engine's open: the stream's result, or 606 when no decoder takes its description.
 OpenOutcome openChannel(CStreamSession& stream, const std::string& url) {
-  const int32_t result = stream.openStream(url);
-  if (result != kResultOk) return {result, stream.lastFailure().describe()};
+  const Outcome<void> opened = stream.openStream(url);
+  if (!opened) return {streamResult(opened), opened.failure().describe()};
   if (stream.createDecoder()) return {kResultOk, ""};
   return {kResultNoConnection,
-          "no decoder for the codec tag \"" + stream.description().codecTag() + "\""};
+          trf("no decoder for the codec tag \"{0}\"", stream.description().codecTag())};
 }
 
 bool savePicture(const CStreamWatcher::Picture& picture, const std::string& file) {
@@ -55,17 +57,17 @@ bool writeOutputs(const std::optional<std::string>& audioFile,
   if (audioFile) {
     const std::vector<uint8_t> wav = wavFileBytes(watcher.audio(), kAudioSampleRate, 1);
     if (const auto why = writeWholeFile(*audioFile, wav)) {
-      err << "pocketeye-cli: cannot write " << *audioFile << ": " << *why << "\n";
+      err << "pocketeye-cli: " << trf("cannot write {0}: {1}", *audioFile, *why) << "\n";
       written = false;
     }
   }
   if (lastFrameFile) {
     const auto picture = watcher.lastPicture();
     if (!picture) {
-      err << "pocketeye-cli: no picture to write to " << *lastFrameFile << "\n";
+      err << "pocketeye-cli: " << trf("no picture to write to {0}", *lastFrameFile) << "\n";
       written = false;
     } else if (const auto why = writeWith([&] { return savePicture(*picture, *lastFrameFile); })) {
-      err << "pocketeye-cli: cannot write " << *lastFrameFile << ": " << *why << "\n";
+      err << "pocketeye-cli: " << trf("cannot write {0}: {1}", *lastFrameFile, *why) << "\n";
       written = false;
     }
   }
@@ -75,13 +77,13 @@ bool writeOutputs(const std::optional<std::string>& audioFile,
 }  // namespace
 
 CLI::App* CWatchCommand::addTo(CLI::App& program) {
-  CLI::App* command = program.add_subcommand("watch", "plays a camera's live stream headless");
+  CLI::App* command = program.add_subcommand("watch", tr("plays a camera's live stream headless"));
   addCameraIndex(*command, cameraIndex_);
   addSeconds(*command, seconds_, kDefaultSeconds);
   addProfile(*command, profile_);
-  command->add_option("--audio", audioFile_, "plays the sound too and writes it as WAV")
+  command->add_option("--audio", audioFile_, tr("plays the sound too and writes it as WAV"))
       ->type_name("FILE.wav");
-  command->add_option("--last-frame", lastFrameFile_, "writes the last picture as PNG")
+  command->add_option("--last-frame", lastFrameFile_, tr("writes the last picture as PNG"))
       ->type_name("FILE.png");
   return command;
 }
@@ -144,17 +146,24 @@ int CWatchCommand::run(const CliContext& context) {
                                                        : nlohmann::json(nullptr)},
                                 {"decodeErrors", decodeErrors}}
               << "\n";
-  if (stoppedWhileOpening) return session.stopped("the opening of the stream");
+  if (stoppedWhileOpening) return session.stopped(tr("the opening of the stream"));
   if (openResult != kResultOk) {
-    context.err << "pocketeye-cli: the stream of camera " << cameraIndex_ << " did not open ("
-                << openResult << "): " << opened.why << "\n";
+    context.err << "pocketeye-cli: "
+                << trf("the stream of camera {0} did not open ({1}): {2}", cameraIndex_, openResult,
+                       opened.why)
+                << "\n";
     return kExitStreamNotOpened;
   }
   // A stream that opened but showed nothing did not play, whatever else arrived.
   if (figures.pictures == 0) {
-    context.err << "pocketeye-cli: camera " << cameraIndex_ << " gave no picture in " << seconds_
-                << " s (" << decodeErrors << " decoding errors"
-                << (broken ? ", and its media connection broke" : "") << ")\n";
+    context.err << "pocketeye-cli: "
+                << (broken
+                        ? trf("camera {0} gave no picture in {1} s ({2} decoding errors, and its "
+                              "media connection broke)",
+                              cameraIndex_, seconds_, decodeErrors)
+                        : trf("camera {0} gave no picture in {1} s ({2} decoding errors)",
+                              cameraIndex_, seconds_, decodeErrors))
+                << "\n";
     return kExitNoPictures;
   }
   return writeOutputs(audioFile_, lastFrameFile_, watcher, context.err) ? kExitOk

@@ -178,7 +178,7 @@ bool CDialog::handleDialogKey(const Msg& message) {
   if (focusWantsKey(key)) return false;
   switch (key) {
     case VK_TAB:
-      moveFocus(false);
+      moveFocus(system().isKeyDown(VK_SHIFT));
       return true;
     case VK_RETURN:
       sendMessage(WM_COMMAND, makeWParam(IDOK, BN_CLICKED), 0);
@@ -235,7 +235,12 @@ void CDialog::moveFocus(bool backwards) {
   const auto count = static_cast<std::ptrdiff_t>(stops.size());
   std::ptrdiff_t index = at == stops.end() ? (backwards ? 0 : -1) : at - stops.begin();
   index = (index + (backwards ? count - 1 : 1)) % count;
-  system().setFocus(stops[static_cast<size_t>(index)]);
+  const WindowHandle next = stops[static_cast<size_t>(index)];
+  system().setFocus(next);
+  // As on a desktop: an edit reached by Tab has all of its text selected, ready to be typed over.
+  const WindowNode* node = system().node(next);
+  if (node != nullptr && isWindowClass(node->className, "Edit"))
+    system().send(next, EM_SETSEL, 0, -1);
 }
 
 void ddxCheck(bool saving, CWnd& dialog, int id, int& value) {

@@ -44,6 +44,9 @@ bool CEdit::showsPassword() const {
 bool CEdit::shiftHeld() {
   return CWindowSystem::current().isKeyDown(VK_SHIFT);
 }
+bool CEdit::controlHeld() {
+  return CWindowSystem::current().isKeyDown(VK_CONTROL);
+}
 bool CEdit::scrollsHorizontally() const {
   return (style() & (ES_AUTOHSCROLL | WS_HSCROLL)) != 0;
 }
@@ -232,6 +235,7 @@ void CEdit::character(char32_t codePoint) {
 }
 
 void CEdit::keyDown(int key) {
+  if (controlHeld() && clipboardKey(key)) return;
   refreshLayout();
   const std::size_t caret = text_.caret();
   const EditLine& line = layout_.line(layout_.lineOf(caret));
@@ -275,6 +279,45 @@ void CEdit::keyDown(int key) {
       return;
   }
   selectionMoved();
+}
+
+// The desktop's keys: Ctrl+A selects everything, Ctrl+C and Ctrl+X copy and cut the selection,
+// Ctrl+V puts the clipboard's text in its place (a single-line edit takes its first line). A
+// password never leaves its field, and a read-only text is copied but never changed.
+bool CEdit::clipboardKey(int key) {
+  CWindowSystem& windows = CWindowSystem::current();
+  const std::u32string& all = text_.codePoints();
+  const auto selected = [this, &all] {
+    return CEditText::encode(std::u32string_view(all).substr(
+        text_.selectionStart(), text_.selectionEnd() - text_.selectionStart()));
+  };
+  switch (key) {
+    case 'A':
+      text_.select(0, -1);
+      selectionMoved();
+      return true;
+    case 'C':
+      if (text_.hasSelection() && !showsPassword()) windows.setClipboardText(selected());
+      return true;
+    case 'X': {
+      if (!text_.hasSelection() || showsPassword() || readOnly()) return true;
+      windows.setClipboardText(selected());
+      CEditText candidate = text_;
+      if (candidate.replaceSelection({})) commitUserEdit(std::move(candidate));
+      return true;
+    }
+    case 'V': {
+      if (readOnly()) return true;
+      std::string pasted = windows.clipboardText();
+      if (!multiLine()) pasted = pasted.substr(0, pasted.find_first_of("\r\n"));
+      CEditText candidate = text_;
+      if (candidate.replaceSelection(CEditText::decode(pasted)))
+        commitUserEdit(std::move(candidate));
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 // Up and down keep the caret's distance from the left edge.

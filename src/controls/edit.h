@@ -47,6 +47,7 @@ class CEdit : public CControl {
   bool multiLine() const;
   bool readOnly() const;
   static bool shiftHeld();
+  static bool controlHeld();
   bool showsPassword() const;
   bool scrollsHorizontally() const;
   bool scrollsVertically() const;
@@ -67,6 +68,7 @@ class CEdit : public CControl {
 
   intptr_t setText(LParam lParam);
   void moveByLines(long lines);
+  bool clipboardKey(int key);
   void onVerticalScroll(int code, int position);
   std::size_t positionAt(Point point);
 

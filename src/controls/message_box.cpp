@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/translation.h"
 #include "controls/control.h"
 #include "controls/control_support.h"
 #include "gfx/device_context.h"
@@ -35,11 +36,11 @@ constexpr unsigned kTextFormat = kDtLeft | kDtWordBreak | kDtEditControl | kDtNo
 std::vector<MessageBoxButton> buttonsFor(unsigned flags) {
   switch (flags & MB_TYPEMASK) {
     case MB_OKCANCEL:
-      return {{IDOK, "OK", {}}, {IDCANCEL, "Cancel", {}}};
+      return {{IDOK, tr("OK"), {}}, {IDCANCEL, tr("Cancel"), {}}};
     case MB_YESNO:
-      return {{IDYES, "Yes", {}}, {IDNO, "No", {}}};
+      return {{IDYES, tr("Yes"), {}}, {IDNO, tr("No"), {}}};
     default:
-      return {{IDOK, "OK", {}}};
+      return {{IDOK, tr("OK"), {}}};
   }
 }
 

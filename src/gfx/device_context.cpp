@@ -14,25 +14,29 @@
 namespace pocketeye {
 namespace {
 
+// fromRgb565 as masks and shifts of the pixel alone, which the compiler does for many pixels at
+// a time: each channel's bits moved to their place, then its top bits repeated below them.
+constexpr uint32_t widenedRgb565(uint32_t pixel) {
+  return 0xFF000000U | ((pixel & 0xF800U) << 8) | ((pixel & 0xE000U) << 3) |
+         ((pixel & 0x07E0U) << 5) | ((pixel & 0x0600U) >> 1) | ((pixel & 0x001FU) << 3) |
+         ((pixel & 0x001CU) >> 2);
+}
+static_assert(widenedRgb565(0xFFFF) == fromRgb565(0xFFFF) &&
+              widenedRgb565(0x0841) == fromRgb565(0x0841) &&
+              widenedRgb565(0xA5E6) == fromRgb565(0xA5E6));
+
 // A row of RGB565 pixels to 32-bit ARGB ones, as CDibSection::pixel reads them. Both are kept
-// little-endian, which is how this processor loads them; blocks of a fixed size let the
-// compiler widen many pixels at a time.
-void widenRgb565Row(const uint8_t* from, uint8_t* to, int pixels) {
+// little-endian, which is how this processor loads them. The video of a full screen goes through
+// here at every paint, so GCC is asked to do many pixels at a time, as Clang does by itself.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
+#endif
+void widenRgb565Row(const uint8_t* __restrict from, uint8_t* __restrict to, int pixels) {
   static_assert(std::endian::native == std::endian::little);
-  constexpr int kBlock = 16;
-  int x = 0;
-  for (; x + kBlock <= pixels; x += kBlock) {
-    std::array<uint16_t, kBlock> in{};
-    std::array<uint32_t, kBlock> out{};
-    std::memcpy(in.data(), from + 2 * x, sizeof(in));
-    for (std::size_t i = 0; i < in.size(); ++i)
-      out[i] = fromRgb565(in[i]);
-    std::memcpy(to + 4 * x, out.data(), sizeof(out));
-  }
-  for (; x < pixels; ++x) {
+  for (int x = 0; x < pixels; ++x) {
     uint16_t in = 0;
     std::memcpy(&in, from + 2 * x, sizeof(in));
-    const uint32_t out = fromRgb565(in);
+    const uint32_t out = widenedRgb565(in);
     std::memcpy(to + 4 * x, &out, sizeof(out));
   }
 }
@@ -75,6 +79,10 @@ Argb over(Argb source, Argb dest, int alpha) {
               channel(argbBlue(source), argbBlue(dest)));
 }
 
+Rect scaledBy(const Rect& rect, int scale) {
+  return {rect.left * scale, rect.top * scale, rect.right * scale, rect.bottom * scale};
+}
+
 // The source pixel whose centre is nearest the centre of the destination pixel.
 int nearest(int destOffset, int destLength, int sourceLength) {
   return static_cast<int>((2 * static_cast<int64_t>(destOffset) + 1) * sourceLength /
@@ -95,10 +103,24 @@ void CDeviceContext::noteDrawn(const Rect& deviceArea) {
   if (drawn_ != nullptr) drawn_->add(deviceArea);
 }
 
+int CDeviceContext::scale() const {
+  return surface_ != nullptr ? surface_->scale() : 1;
+}
+
+Rect CDeviceContext::toDevice(const Rect& rect) const {
+  return scaledBy(rect.offset(origin_.x, origin_.y), scale());
+}
+
 Rect CDeviceContext::deviceClip() const {
   if (surface_ == nullptr) return {};
-  const Rect bounds = surface_->bounds();
+  const Rect bounds = surface_->logicalBounds();
   return clip_ ? bounds.intersect(*clip_) : bounds;
+}
+
+Rect CDeviceContext::pixelClip() const {
+  if (surface_ == nullptr) return {};
+  const Rect bounds = surface_->bounds();
+  return clip_ ? bounds.intersect(scaledBy(*clip_, scale())) : bounds;
 }
 
 template <typename Combine>
@@ -121,7 +143,7 @@ bool CDeviceContext::transfer(const Rect& dest, const CDeviceContext& source,
 template <typename Combine>
 void CDeviceContext::sample(const Rect& deviceDest, const CDibSection& source, const Rect& from,
                             Combine combine) {
-  const Rect area = deviceDest.intersect(deviceClip());
+  const Rect area = deviceDest.intersect(pixelClip());
   if (area.empty()) return;
   noteDrawn(area);
   // The source column of every destination column, worked out once instead of once per row.
@@ -142,10 +164,13 @@ void CDeviceContext::sample(const Rect& deviceDest, const CDibSection& source, c
 
 bool CDeviceContext::bitBlt(const Rect& dest, const CDeviceContext& source, Point sourceOrigin) {
   if (surface_ != nullptr && source.surface_ != nullptr && !dest.empty() &&
+      scale() == source.scale() &&
       (surface_->format() == source.surface_->format() ||
        source.surface_->format() == CDibSection::Format::kRgb565)) {
+    const int sourceScale = source.scale();
     copyRows(toDevice(dest), *source.surface_,
-             {sourceOrigin.x + source.origin_.x, sourceOrigin.y + source.origin_.y});
+             {(sourceOrigin.x + source.origin_.x) * sourceScale,
+              (sourceOrigin.y + source.origin_.y) * sourceScale});
     return true;
   }
   const Rect sourceRect{sourceOrigin.x, sourceOrigin.y, sourceOrigin.x + dest.width(),
@@ -158,8 +183,7 @@ bool CDeviceContext::bitBlt(const Rect& dest, const CDeviceContext& source, Poin
 void CDeviceContext::copyRows(const Rect& dest, const CDibSection& source, Point sourceOrigin) {
   const int shiftX = sourceOrigin.x - dest.left;
   const int shiftY = sourceOrigin.y - dest.top;
-  const Rect area =
-      dest.intersect(deviceClip()).intersect(source.bounds().offset(-shiftX, -shiftY));
+  const Rect area = dest.intersect(pixelClip()).intersect(source.bounds().offset(-shiftX, -shiftY));
   if (area.empty()) return;
   noteDrawn(area);
   const bool widen = source.format() != surface_->format();
@@ -205,7 +229,7 @@ void CDeviceContext::fillArea(const Rect& area, Argb color) {
 
 void CDeviceContext::fillRect(const Rect& rect, ColorRef color) {
   if (surface_ == nullptr) return;
-  fillDevice(toDevice(rect), deviceClip(), opaqueArgb(color));
+  fillDevice(toDevice(rect), pixelClip(), opaqueArgb(color));
 }
 
 Pen CDeviceContext::selectPen(Pen pen) {
@@ -220,19 +244,20 @@ Point CDeviceContext::moveTo(Point point) {
   return std::exchange(position_, point);
 }
 
-// A wide pen is a square of its width around the point; an even width reaches further up and left.
-Rect CDeviceContext::stampArea(Point device) const {
+// A wide pen is a square of its width around the point; an even width reaches further up and
+// left. The point is the surface's, in drawing units; the stamp is in pixels.
+Rect CDeviceContext::stampArea(Point onSurface) const {
   const int width = pen_.width < 1 ? 1 : pen_.width;
-  const int left = device.x - width / 2;
-  const int top = device.y - width / 2;
-  return {left, top, left + width, top + width};
+  const int left = onSurface.x - width / 2;
+  const int top = onSurface.y - width / 2;
+  return scaledBy({left, top, left + width, top + width}, scale());
 }
 
 // Bresenham from the current position, leaving out the end point as GDI does.
 void CDeviceContext::lineTo(Point point) {
   const Point from = std::exchange(position_, point);
   if (surface_ == nullptr) return;
-  const Rect clip = deviceClip();
+  const Rect clip = pixelClip();
   const int dx = std::abs(point.x - from.x);
   const int dy = -std::abs(point.y - from.y);
   const int stepX = from.x < point.x ? 1 : -1;
@@ -289,7 +314,7 @@ const CFont* CDeviceContext::selectFont(const CFont* font) {
 
 Size CDeviceContext::textExtent(const std::string& text) const {
   if (font_ == nullptr) return {};
-  return {font_->textWidth(text).value_or(0), TTF_FontHeight(font_->native())};
+  return {font_->textWidth(text).value_or(0), font_->lineHeight()};
 }
 
 // As in GDI, vertical centring and bottom alignment apply to a single line only.
@@ -319,9 +344,8 @@ std::vector<std::string> CDeviceContext::layOut(const std::string& text, const R
 int CDeviceContext::drawText(const std::string& text, const Rect& rect, unsigned format) {
   if (font_ == nullptr || surface_ == nullptr) return 0;
   const auto lines = layOut(text, rect, format);
-  int top = textTop(rect, TTF_FontHeight(font_->native()) * static_cast<int>(lines.size()), format);
-  const Rect clip =
-      (format & kDtNoClip) != 0 ? deviceClip() : toDevice(rect).intersect(deviceClip());
+  int top = textTop(rect, font_->lineHeight() * static_cast<int>(lines.size()), format);
+  const Rect clip = (format & kDtNoClip) != 0 ? pixelClip() : toDevice(rect).intersect(pixelClip());
   for (const std::string& line : lines)
     top += drawTextLine(line, rect, top, format, clip);
   return top - rect.top;
@@ -335,27 +359,28 @@ PrefixedLine CDeviceContext::shownLine(const std::string& line, unsigned format)
 int CDeviceContext::drawTextLine(const std::string& line, const Rect& rect, int top,
                                  unsigned format, const Rect& clip) {
   const PrefixedLine shown = shownLine(line, format);
-  const int lineHeight = TTF_FontHeight(font_->native());
+  const int lineHeight = font_->lineHeight();
   const int width = font_->textWidth(shown.text).value_or(0);
   const int left = lineLeft(rect, width, format);
   if (bkMode_ == BkMode::kOpaque)
     fillDevice(toDevice({left, top, left + width, top + lineHeight}), clip, opaqueArgb(bkColor_));
-  const Point at{left + origin_.x, top + origin_.y};
+  const Point at{(left + origin_.x) * scale(), (top + origin_.y) * scale()};
   renderLine(shown.text, at, clip);
   underline(shown, at, clip);
   return lineHeight;
 }
 
-// One pixel below the baseline, under the character's advance.
+// One unit below the baseline, under the character's advance; at, in pixels.
 void CDeviceContext::underline(const PrefixedLine& line, Point at, const Rect& clip) {
   if (!line.underlined) return;
   const std::size_t offset = *line.underlined;
-  const int start = font_->textWidth(line.text.substr(0, offset)).value_or(0);
-  const int width =
-      font_->textWidth(line.text.substr(offset, CTextLayout::characterLength(line.text, offset)))
-          .value_or(0);
-  const int y = at.y + TTF_FontAscent(font_->native()) + 1;
-  fillDevice({at.x + start, y, at.x + start + width, y + 1}, clip, opaqueArgb(textColor_));
+  const int start = font_->renderedTextWidth(line.text.substr(0, offset)).value_or(0);
+  const int width = font_
+                        ->renderedTextWidth(line.text.substr(
+                            offset, CTextLayout::characterLength(line.text, offset)))
+                        .value_or(0);
+  const int y = at.y + font_->renderedAscent() + scale();
+  fillDevice({at.x + start, y, at.x + start + width, y + scale()}, clip, opaqueArgb(textColor_));
 }
 
 Rect CDeviceContext::measureText(const std::string& text, const Rect& rect, unsigned format) const {
@@ -364,17 +389,26 @@ Rect CDeviceContext::measureText(const std::string& text, const Rect& rect, unsi
   int widest = 0;
   for (const std::string& line : lines)
     widest = std::max(widest, font_->textWidth(shownLine(line, format).text).value_or(0));
-  const int height = TTF_FontHeight(font_->native()) * static_cast<int>(lines.size());
+  const int height = font_->lineHeight() * static_cast<int>(lines.size());
   return {rect.left, rect.top, rect.left + widest, rect.top + height};
 }
 
+// Run by run, each on the line's baseline.
 void CDeviceContext::renderLine(const std::string& line, Point at, const Rect& clip) {
   if (line.empty()) return;
   const SDL_Color color{redOf(textColor_), greenOf(textColor_), blueOf(textColor_), kOpaqueAlpha};
-  SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font_->native(), line.c_str(), color);
-  if (glyphs == nullptr) return;
-  blendGlyphs(*glyphs, at, clip);
-  SDL_FreeSurface(glyphs);
+  const int baseline = TTF_FontAscent(font_->native());
+  for (const CFont::TextRun& run : font_->runs(line)) {
+    const CFont::Shaping shaping(run);
+    int width = 0;
+    int height = 0;
+    if (TTF_SizeUTF8(run.font, run.text.c_str(), &width, &height) != 0) return;
+    if (SDL_Surface* glyphs = TTF_RenderUTF8_Blended(run.font, run.text.c_str(), color)) {
+      blendGlyphs(*glyphs, {at.x, at.y + baseline - TTF_FontAscent(run.font)}, clip);
+      SDL_FreeSurface(glyphs);
+    }
+    at.x += width;
+  }
 }
 
 // The rendered line is ARGB8888 whose alpha is the glyph coverage.

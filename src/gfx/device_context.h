@@ -46,8 +46,10 @@ inline constexpr unsigned kDtEditControl = 0x2000;
 
 // A GDI device context drawing in software onto the DIB section selected into it (a memory
 // context; a context over a surface is one with that surface selected). Coordinates are logical:
-// the viewport origin is added to reach the surface's pixels. The clip rectangle is in surface
-// pixels. GDI-drawn pixels (fills, lines, text) on a 32-bit surface are opaque.
+// the viewport origin is added to reach the surface's place, in its drawing units, which its
+// scale turns into pixels (pens, fonts and pictures grow with it, so that a surface of scale 2
+// shows the same drawing at twice the resolution). The clip rectangle is in the surface's drawing
+// units. GDI-drawn pixels (fills, lines, text) on a 32-bit surface are opaque.
 class CDeviceContext {
  public:
   explicit CDeviceContext(CDibSection* surface = nullptr) : surface_(surface) {}
@@ -60,8 +62,10 @@ class CDeviceContext {
   Point viewportOrigin() const { return origin_; }
   // Nothing clips only to the surface.
   void setClipRect(std::optional<Rect> clip) { clip_ = clip; }
-  // The surface pixels that may change.
+  // The part of the surface that may change, in its drawing units.
   Rect deviceClip() const;
+  // The surface's pixels to a drawing unit; 1 without a surface.
+  int scale() const;
   // From now on every surface area drawn on is added to the region (in surface pixels, never
   // less than what changed), until nothing is given; the region must outlive the recording.
   void recordDrawing(CDamageRegion* drawn) { drawn_ = drawn; }
@@ -100,7 +104,10 @@ class CDeviceContext {
   Size textExtent(const std::string& text) const;
 
  private:
-  Rect toDevice(const Rect& rect) const { return rect.offset(origin_.x, origin_.y); }
+  // A rectangle in logical coordinates as the surface's pixels.
+  Rect toDevice(const Rect& rect) const;
+  // The pixels that may change.
+  Rect pixelClip() const;
   template <typename Combine>
   bool transfer(const Rect& dest, const CDeviceContext& source, const Rect& sourceRect,
                 Combine combine);
@@ -109,7 +116,7 @@ class CDeviceContext {
   void copyRows(const Rect& dest, const CDibSection& source, Point sourceOrigin);
   void fillDevice(const Rect& deviceRect, const Rect& clip, Argb color);
   void fillArea(const Rect& area, Argb color);
-  Rect stampArea(Point device) const;
+  Rect stampArea(Point onSurface) const;
   void noteDrawn(const Rect& deviceArea);
   static int textTop(const Rect& rect, int height, unsigned format);
   static PrefixedLine shownLine(const std::string& line, unsigned format);

@@ -1,6 +1,7 @@
 #include "gfx/dib_section.h"
 
 #include <cstring>
+#include <new>
 
 #include "gfx/png_file.h"
 
@@ -16,7 +17,11 @@ std::unique_ptr<CDibSection> CDibSection::create(int width, int height, Format f
                                                  std::size_t rowAlignment) {
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
   if (rowAlignment == 0 || (rowAlignment & (rowAlignment - 1)) != 0) return nullptr;
-  return std::unique_ptr<CDibSection>(new CDibSection(width, height, format, rowAlignment));
+  try {
+    return std::unique_ptr<CDibSection>(new CDibSection(width, height, format, rowAlignment));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 CDibSection::CDibSection(int width, int height, Format format, std::size_t rowAlignment)

@@ -15,13 +15,18 @@ namespace pocketeye {
 // little-endian, straight alpha) or 16-bit RGB565 (little-endian). Rows follow without gaps unless
 // a row alignment asks for each row to start at a multiple of it (converters that write whole
 // blocks of pixels need that).
+//
+// Its scale is how many pixels it has for each unit a drawing context draws in: a screen drawn
+// at twice its size for a display of high resolution has scale 2, and so do the surfaces drawn
+// onto it. Width, height and bounds are in pixels; the logical ones in drawing units.
 class CDibSection {
  public:
   enum class Format { kArgb32, kRgb565 };
 
   static constexpr int kMaxSide = 16384;
 
-  // Nothing when a side is not between 1 and kMaxSide. Pixels start as zero. The row alignment is
+  // Nothing when a side is not between 1 and kMaxSide, or without the memory. Pixels start as
+  // zero. The row alignment is
   // in bytes, a power of two.
   static std::unique_ptr<CDibSection> create(int width, int height, Format format,
                                              std::size_t rowAlignment = 1);
@@ -35,6 +40,12 @@ class CDibSection {
   // Where the pixel's bytes start in bits().
   std::size_t byteOffset(int x, int y) const;
   Rect bounds() const { return {0, 0, width_, height_}; }
+
+  // Pixels per drawing unit, 1 unless set.
+  int scale() const { return scale_; }
+  void setScale(int scale) { scale_ = scale < 1 ? 1 : scale; }
+  Size logicalSize() const { return {width_ / scale_, height_ / scale_}; }
+  Rect logicalBounds() const { return {0, 0, width_ / scale_, height_ / scale_}; }
 
   // The pixel memory, for those who write pictures straight into it.
   std::span<uint8_t> bits() { return bits_; }
@@ -60,6 +71,7 @@ class CDibSection {
   int width_;
   int height_;
   Format format_;
+  int scale_ = 1;
   std::size_t stride_;
   std::vector<uint8_t> bits_;
 };

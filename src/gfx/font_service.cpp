@@ -3,10 +3,13 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <string_view>
 #include <utility>
 
 #include "base/ascii_case.h"
+#include "base/code_page.h"
 
 namespace pocketeye {
 
@@ -20,6 +23,31 @@ constexpr int64_t kPointsPerInch = 72;
 // GDI face names compare without regard to case.
 bool sameFaceName(std::string_view left, std::string_view right) {
   return equalIgnoringAsciiCase(left, right);
+}
+
+struct LanguageOfCodePage {
+  std::string_view codePage;
+  const char* language;  // as fontconfig names languages
+};
+
+constexpr std::array kLanguages{
+    LanguageOfCodePage{"CP936", "zh-cn"},  LanguageOfCodePage{"GBK", "zh-cn"},
+    LanguageOfCodePage{"GB2312", "zh-cn"}, LanguageOfCodePage{"GB18030", "zh-cn"},
+    LanguageOfCodePage{"EUC-CN", "zh-cn"}, LanguageOfCodePage{"CP950", "zh-tw"},
+    LanguageOfCodePage{"BIG5", "zh-tw"},   LanguageOfCodePage{"BIG5-HKSCS", "zh-hk"},
+    LanguageOfCodePage{"CP932", "ja"},     LanguageOfCodePage{"SHIFT_JIS", "ja"},
+    LanguageOfCodePage{"EUC-JP", "ja"},    LanguageOfCodePage{"CP949", "ko"},
+    LanguageOfCodePage{"EUC-KR", "ko"},    LanguageOfCodePage{"CP1251", "ru"},
+    LanguageOfCodePage{"CP1253", "el"},    LanguageOfCodePage{"CP1255", "he"},
+    LanguageOfCodePage{"CP1256", "ar"},    LanguageOfCodePage{"CP874", "th"},
+};
+
+const char* deviceLanguage() {
+  const std::string& name = deviceCodePage().name();
+  for (const LanguageOfCodePage& entry : kLanguages) {
+    if (equalIgnoringAsciiCase(name, entry.codePage)) return entry.language;
+  }
+  return nullptr;
 }
 
 struct PatternDeleter {
@@ -52,38 +80,79 @@ std::optional<FontFace> faceOfMatch(const FcPattern& match) {
                   slant != FC_SLANT_ROMAN};
 }
 
-std::optional<FontFace> matchWithFontconfig(const FontRequest& request) {
-  Pattern pattern = patternFor(request);
-  if (!pattern) return std::nullopt;
+struct CharSetDeleter {
+  void operator()(FcCharSet* set) const { FcCharSetDestroy(set); }
+};
+
+// The character weighs more in the match than the family: the family only chooses among the
+// fonts that hold it.
+bool addCharacter(FcPattern& pattern, char32_t character) {
+  const std::unique_ptr<FcCharSet, CharSetDeleter> characters(FcCharSetCreate());
+  if (!characters) return false;
+  FcCharSetAddChar(characters.get(), character);
+  FcPatternAddCharSet(&pattern, FC_CHARSET, characters.get());
+  if (const char* language = deviceLanguage())
+    FcPatternAddString(&pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
+  return true;
+}
+
+bool holds(const FcPattern& match, char32_t character) {
+  FcCharSet* characters = nullptr;
+  return FcPatternGetCharSet(&match, FC_CHARSET, 0, &characters) == FcResultMatch &&
+         FcCharSetHasChar(characters, character) == FcTrue;
+}
+
+Pattern bestMatch(Pattern pattern) {
   FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
-  const Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
+  return Pattern(FcFontMatch(nullptr, pattern.get(), &result));
+}
+
+std::optional<FontFace> matchWithFontconfig(const FontRequest& request) {
+  Pattern pattern = patternFor(request);
+  if (!pattern) return std::nullopt;
+  const Pattern match = bestMatch(std::move(pattern));
   if (!match) return std::nullopt;
   return faceOfMatch(*match);
 }
 
 }  // namespace
 
-CFontService::CFontService(int dotsPerInch, std::filesystem::path wineFontFolder)
+CFontService::CFontService(int dotsPerInch, std::filesystem::path wineFontFolder, int pixelScale)
     : dotsPerInch_(dotsPerInch),
+      pixelScale_(std::max(pixelScale, 1)),
       wineFontFolder_(std::move(wineFontFolder)),
       library_(CFontLibraries::acquire()) {}
 
 std::optional<CFont> CFontService::open(const FontRequest& request) const {
   const int64_t height = pixelHeight(request.pointSize);
-  if (!library_ || height < 1 || height > kMaxPixelHeight) return std::nullopt;
+  const int64_t rendered = height * pixelScale_;
+  if (!library_ || height < 1 || rendered > kMaxPixelHeight) return std::nullopt;
   const auto face = resolve(request);
   if (!face) return std::nullopt;
-  TTF_Font* font = library_->openFont(face->file, face->index, static_cast<int>(height));
+  TTF_Font* font = library_->openFont(face->file, face->index, static_cast<int>(rendered));
   if (font == nullptr) return std::nullopt;
-  return CFont(library_, font, request, static_cast<int>(height), *face);
+  return CFont(library_, font, request, static_cast<int>(height), *face, pixelScale_);
 }
 
 std::optional<FontFace> CFontService::resolve(const FontRequest& request) const {
   if (auto tahoma = wineTahoma(request)) return tahoma;
   if (!library_) return std::nullopt;
   return matchWithFontconfig(request);
+}
+
+std::optional<FontFace> CFontService::fallbackFace(const FontRequest& request, char32_t character) {
+  // Held while matching: fontconfig started by a match alone is never ended, and keeps its
+  // configuration for the life of the process.
+  const std::shared_ptr<CFontLibraries> libraries = CFontLibraries::acquire();
+  if (!libraries) return std::nullopt;
+  Pattern pattern = patternFor(request);
+  if (!pattern || !addCharacter(*pattern, character)) return std::nullopt;
+  const Pattern match = bestMatch(std::move(pattern));
+  // The best match may still lack it when no font has it at all.
+  if (!match || !holds(*match, character)) return std::nullopt;
+  return faceOfMatch(*match);
 }
 
 int64_t CFontService::pixelHeight(int32_t pointSize) const {

@@ -10,6 +10,7 @@
 #include "base/time.h"
 #include "media/multimedia_timer.h"
 #include "media/presentation_clock.h"
+#include "media/stream_answers.h"
 #include "windowing/message_queue.h"
 #include "windowing/program_messages.h"
 
@@ -88,7 +89,7 @@ int32_t CChannelEngine::requestOpenChannel(uint32_t userSessionNumber, int32_t c
                                            const std::string& url, uint16_t port, bool noWait,
                                            bool audio, bool video) {
   if (channel < 0) return CConnectWorker::kOpenSkipped;
-  if (channel >= kChannelCount) return noWait ? CConnectWorker::kOpenSkipped : kNoDecoder;
+  if (!isChannel(channel)) return noWait ? CConnectWorker::kOpenSkipped : kNoDecoder;
   if (noWait) {
     queueOpenChannel(userSessionNumber, channel, url, port, audio, video);
     return CConnectWorker::kOpenSkipped;
@@ -120,6 +121,8 @@ ConnectRequest CChannelEngine::openRequest(uint32_t userSessionNumber, int32_t c
 
 int32_t CChannelEngine::requestCloseChannel(int32_t channel) {
   if (channel < 0) return CConnectWorker::kOpenSkipped;
+  // A close that cancels a queued open never runs: the channel is let go here already.
+  forgetFailedOpen(channel);
   ConnectRequest request;
   request.open = false;
   request.channel = channel;
@@ -128,6 +131,7 @@ int32_t CChannelEngine::requestCloseChannel(int32_t channel) {
 
 void CChannelEngine::queueCloseChannel(int32_t channel) {
   if (!isChannel(channel)) return;
+  forgetFailedOpen(channel);
   ConnectRequest request;
   request.open = false;
   request.channel = channel;
@@ -148,13 +152,53 @@ int32_t CChannelEngine::queueAndWait(ConnectRequest request) {
 int32_t CChannelEngine::channelStatus(int32_t channel) {
   if (!isChannel(channel)) return kStatusNone;
   MutexLock channels(channelMutex_);
-  ChannelRecord& slot = record(channel);
-  if (!slot.inUse || !slot.session || slot.session->isBroken()) return kStatusNone;
-  return slot.session->hasMedia() ? kStatusLive : kStatusConnecting;
+  const ChannelRecord* slot = recordOf(channel);
+  if (slot == nullptr || !slot->session || slot->session->isBroken()) return kStatusNone;
+  return slot->session->hasMedia() ? kStatusLive : kStatusConnecting;
+}
+
+bool CChannelEngine::isOverBudget(int32_t channel) {
+  MutexLock channels(channelMutex_);
+  const ChannelRecord* slot = recordOf(channel);
+  return slot != nullptr && slot->session && slot->session->isOverBudget();
 }
 
 bool CChannelEngine::isStale(int32_t channel) const {
-  return isChannel(channel) && stale(channel);
+  const ChannelRecord* slot = atomicsOf(channel);
+  return slot != nullptr && slot->stale;
+}
+
+ChannelRecord* CChannelEngine::recordOf(int32_t channel) {
+  if (!isChannel(channel)) return nullptr;
+  for (ChannelRecord& slot : records_) {
+    if (slot.channel == channel) return &slot;
+  }
+  return nullptr;
+}
+
+ChannelRecord* CChannelEngine::claimRecord(int32_t channel) {
+  if (ChannelRecord* slot = recordOf(channel)) return slot;
+  for (ChannelRecord& slot : records_) {
+    if (slot.channel != ChannelRecord::kFree) continue;
+    slot.channel = channel;
+    return &slot;
+  }
+  return nullptr;
+}
+
+bool CChannelEngine::hasRoomFor(int32_t channel) {
+  return recordOf(channel) != nullptr ||
+         std::ranges::any_of(records_, [](const ChannelRecord& slot) {
+           return slot.channel == ChannelRecord::kFree;
+         });
+}
+
+ChannelRecord* CChannelEngine::atomicsOf(int32_t channel) const {
+  if (!isChannel(channel)) return nullptr;
+  for (ChannelRecord& slot : records_) {
+    if (slot.channel == channel) return &slot;
+  }
+  return nullptr;
 }
 
 // The device opens before the channel lock is taken: the wait for the player must not hold the
@@ -177,9 +221,8 @@ std::optional<std::string> CChannelEngine::selectAudioChannel(int32_t channel) {
 }
 
 void CChannelEngine::switchAudioOff() {
-  const int32_t previous = audioChannel_;
-  if (previous != kNoAudioChannel && record(previous).session)
-    record(previous).session->setAudioEnabled(false);
+  const ChannelRecord* previous = recordOf(audioChannel_);
+  if (previous != nullptr && previous->session) previous->session->setAudioEnabled(false);
   audioChannel_ = kNoAudioChannel;
   playerResetDue_ = true;
   audioOn_ = false;
@@ -188,9 +231,9 @@ void CChannelEngine::switchAudioOff() {
 
 void CChannelEngine::switchAudioOn(int32_t channel) {
   audioOn_ = true;
-  ChannelRecord& slot = record(channel);
-  if (!slot.session) return;
-  slot.session->setAudioEnabled(true);
+  const ChannelRecord* slot = recordOf(channel);
+  if (slot == nullptr || !slot->session) return;
+  slot->session->setAudioEnabled(true);
   audioChannel_ = channel;
 }
 
@@ -234,7 +277,7 @@ void CChannelEngine::repaint() {
   markRepaint();
 }
 
-void CChannelEngine::setOverlayHooks(CVideoRenderer::DrawHook draw,
+void CChannelEngine::setOverlayHooks(CVideoWall::DrawHook draw,
                                      CVideoRenderer::ReleaseHook release) {
   MutexLock display(displayMutex_);
   wall_.setOverlayHooks(std::move(draw), std::move(release));
@@ -283,18 +326,20 @@ void CChannelEngine::setPictureObserver(PictureObserver observer) {
 void CChannelEngine::onPicture(int32_t channel, const PictureWriter& write, int32_t width,
                                int32_t height, uint32_t presentationTime) {
   if (!isChannel(channel)) return;
-  lastStreamPictureMs(channel) = timeGetTime();
-  ++frameCount(channel);
-  std::unique_ptr<CDibSection> surface;
+  if (ChannelRecord* slot = atomicsOf(channel)) {
+    slot->lastStreamPictureMs = timeGetTime();
+    ++slot->frameCount;
+  }
+  PictureSurface surface;
   {
     MutexLock display(displayMutex_);
     surface = wall_.takeSurface(channel, width, height);
   }
-  // The picture is converted straight into its surface without the display lock, so that the
-  // channels and the tick do not wait for each other's work.
-  if (!surface || !write(surface->bits(), surface->stride())) return;
+  // The picture is converted (and scaled to its cell) straight into its surface without the
+  // display lock, so that the channels and the tick do not wait for each other's work.
+  if (!surface || !write(surface.pixels->bits(), surface.pixels->stride(), surface.size())) return;
   MutexLock display(displayMutex_);
-  std::deque<PendingPicture>& pending = pendingPictures_[static_cast<std::size_t>(channel)];
+  std::deque<PendingPicture>& pending = pendingPictures_[channel];
   if (pending.size() == kMaxPendingPictures) pending.pop_front();
   pending.push_back({std::move(surface), presentationTime});
 }
@@ -302,8 +347,7 @@ void CChannelEngine::onPicture(int32_t channel, const PictureWriter& write, int3
 void CChannelEngine::presentDuePictures() {
   const uint32_t shownAt = timeGetTime() + kPaintLeadMs;
   MutexLock display(displayMutex_);
-  for (int32_t channel = 0; channel < kChannelCount; ++channel) {
-    std::deque<PendingPicture>& pending = pendingPictures_[static_cast<std::size_t>(channel)];
+  for (auto& [channel, pending] : pendingPictures_) {
     while (!pending.empty() &&
            msUntilPresentation(pending.front().presentationTime, shownAt) == 0) {
       const uint32_t due = pending.front().presentationTime;
@@ -316,13 +360,13 @@ void CChannelEngine::presentDuePictures() {
 }
 
 void CChannelEngine::dropPendingPictures(int32_t channel) {
-  pendingPictures_[static_cast<std::size_t>(channel)].clear();
+  pendingPictures_.erase(channel);
 }
 
 void CChannelEngine::handOver(int32_t channel, const uint8_t* pixels, int32_t width, int32_t height,
                               PictureSource source) {
   if (!isChannel(channel) || pixels == nullptr) return;
-  ++frameCount(channel);
+  if (ChannelRecord* slot = atomicsOf(channel)) ++slot->frameCount;
   MutexLock display(displayMutex_);
   // A still takes the place of the stream's pictures that wait for their time.
   if (source == PictureSource::kStill) dropPendingPictures(channel);
@@ -342,9 +386,36 @@ void CChannelEngine::onAudio(int32_t channel, const uint8_t* samples, std::size_
 int32_t CChannelEngine::openChannel(const ConnectRequest& request) {
   const int32_t channel = request.channel;
   if (!isChannel(channel)) return kNoDecoder;
+  const int32_t result = openStreamFor(request);
+  MutexLock channels(channelMutex_);
+  if (result == kResultOk) {
+    failedOpens_.erase(channel);
+  } else {
+    failedOpens_.insert(channel);
+  }
+  return result;
+}
+
+int32_t CChannelEngine::openStreamFor(const ConnectRequest& request) {
+  try {
+    return startSession(request);
+  } catch (const std::exception& error) {
+    logInfo("media", "channel ", request.channel, " not opened: ", error.what());
+    return kResultNoConnection;
+  }
+}
+
+int32_t CChannelEngine::startSession(const ConnectRequest& request) {
+  const int32_t channel = request.channel;
   {
     MutexLock channels(channelMutex_);
     if (!makeRoomFor(request)) return kResultOk;
+    // Only the connect worker opens, so the room found stays free until the open ends.
+    if (!hasRoomFor(channel)) {
+      logInfo("media", "channel ", channel, " not opened: all ", kChannelCount,
+              " channels play other cameras");
+      return kNoDecoder;
+    }
   }
   std::unique_ptr<CStreamSession> session = makeSession(request);
   {
@@ -352,21 +423,14 @@ int32_t CChannelEngine::openChannel(const ConnectRequest& request) {
     showStatusPicture(channel, CStatusPictures::kDisconnect);
   }
   // Network traffic: no lock held.
-  const int32_t opened = session->openStream(request.url);
-  if (opened != kResultOk) {
-    MutexLock channels(channelMutex_);
-    record(channel).reset();
-    return opened;
-  }
-  if (!session->createDecoder()) {
-    MutexLock channels(channelMutex_);
-    record(channel).reset();
-    return kNoDecoder;
-  }
+  // A failure leaves the record free: makeRoomFor closed any earlier session.
+  const Outcome<void> opened = session->openStream(request.url);
+  if (!opened) return streamResult(opened);
+  if (!session->createDecoder()) return kNoDecoder;
   session->startStream();
   {
     MutexLock channels(channelMutex_);
-    ChannelRecord& slot = record(channel);
+    ChannelRecord& slot = *claimRecord(channel);
     slot.description = session->description();
     session->decoderPictureSize(slot.width, slot.height);
     slot.session = std::move(session);
@@ -378,16 +442,24 @@ int32_t CChannelEngine::openChannel(const ConnectRequest& request) {
   return kResultOk;
 }
 
+void CChannelEngine::forgetFailedOpen(int32_t channel) {
+  MutexLock channels(channelMutex_);
+  failedOpens_.erase(channel);
+}
+
 bool CChannelEngine::makeRoomFor(const ConnectRequest& request) {
-  ChannelRecord& slot = record(request.channel);
-  if (!slot.inUse) return true;
-  if (slot.session && !slot.session->takeBreakNotice()) return false;
-  closeChannel(request.channel, !request.noWait);
+  ChannelRecord* slot = recordOf(request.channel);
+  if (slot == nullptr || !slot->inUse) return true;
+  if (slot->session && !slot->session->takeBreakNotice()) return false;
+  failedOpens_.erase(request.channel);
+  if (slot->session) closeRecord(*slot, !request.noWait);
+  return true;
   return true;
 }
 
 std::unique_ptr<CStreamSession> CChannelEngine::makeSession(const ConnectRequest& request) {
   auto session = std::make_unique<CStreamSession>();
+  session->setPictureBudget(&pictureBudget_);
   session->setChannel(request.channel);
   session->setUserSessionNumber(request.userSessionNumber);
   session->setPort(request.port);
@@ -416,8 +488,15 @@ void CChannelEngine::placeOnWall(int32_t channel) {
 int32_t CChannelEngine::closeChannel(int32_t channel, bool removeFromWall) {
   if (!isChannel(channel)) return CConnectWorker::kCloseSkipped;
   MutexLock channels(channelMutex_);
-  ChannelRecord& slot = record(channel);
-  if (!slot.inUse || !slot.session) return CConnectWorker::kCloseSkipped;
+  failedOpens_.erase(channel);
+  ChannelRecord* slot = recordOf(channel);
+  if (slot == nullptr || !slot->inUse || !slot->session) return CConnectWorker::kCloseSkipped;
+  closeRecord(*slot, removeFromWall);
+  return CConnectWorker::kCloseSkipped;
+}
+
+void CChannelEngine::closeRecord(ChannelRecord& slot, bool removeFromWall) {
+  const int32_t channel = slot.channel;
   // The session goes before the display lock is taken: its decoder may be waiting for it.
   slot.reset();
   MutexLock display(displayMutex_);
@@ -426,18 +505,13 @@ int32_t CChannelEngine::closeChannel(int32_t channel, bool removeFromWall) {
     wall_.removeChannel(channel);
     markRepaint();
   }
-  return CConnectWorker::kCloseSkipped;
 }
 
 void CChannelEngine::closeAllChannels() {
   MutexLock channels(channelMutex_);
-  for (int32_t channel = 0; channel < kChannelCount; ++channel) {
-    ChannelRecord& slot = record(channel);
-    if (!slot.inUse) continue;
-    slot.reset();
-    MutexLock display(displayMutex_);
-    dropPendingPictures(channel);
-    wall_.removeChannel(channel);
+  failedOpens_.clear();
+  for (ChannelRecord& slot : records_) {
+    if (slot.inUse) closeRecord(slot, true);
   }
   MutexLock display(displayMutex_);
   wall_.clearCells();
@@ -477,22 +551,23 @@ void CChannelEngine::tick() {
   ++tickCount_;
   {
     MutexLock channels(channelMutex_);
-    for (int32_t channel = 0; channel < kChannelCount; ++channel) {
-      if (record(channel).inUse) tickChannel(channel);
+    for (ChannelRecord& slot : records_) {
+      if (slot.inUse) tickChannel(slot);
     }
+    for (const int32_t channel : failedOpens_)
+      reportLost(channel);
   }
   presentDuePictures();
   paintWall();
 }
 
-void CChannelEngine::tickChannel(int32_t channel) {
-  ChannelRecord& slot = record(channel);
+void CChannelEngine::tickChannel(ChannelRecord& slot) {
+  const int32_t channel = slot.channel;
   if (!slot.session) return;
   const bool broken = slot.session->isBroken();
   updateStale(slot, !broken && slot.session->hasMedia());
   if (broken) {
-    setLive(channel, false);
-    PostMessage(notifyWindow_, WM_CHANNEL_LOST, static_cast<WParam>(channel), 0);
+    reportLost(channel);
     showStatusPicture(channel, CStatusPictures::kDisconnect);
     slot.frameCountAtLastStatus = slot.frameCount;
   } else if (!slot.session->hasMedia()) {
@@ -502,9 +577,21 @@ void CChannelEngine::tickChannel(int32_t channel) {
     if (tickCount_ % kAnimationTicks == kAnimationTicks - 1) ++animationPhase_;
     showStatusPicture(channel, picture);
     slot.frameCountAtLastStatus = slot.frameCount;
-  } else if (slot.frameCount > slot.frameCountAtLastStatus) {
-    setLive(channel, true);
+  } else if (slot.session->isOverBudget()) {
+    showOverBudget(slot);
+  } else {
+    slot.overBudgetShown = false;
+    if (slot.frameCount > slot.frameCountAtLastStatus) setLive(channel, true);
   }
+}
+
+// Once: the picture stays until the stream's pictures fit again.
+void CChannelEngine::showOverBudget(ChannelRecord& slot) {
+  if (slot.overBudgetShown) return;
+  slot.overBudgetShown = true;
+  setLive(slot.channel, false);
+  showStatusPicture(slot.channel, CStatusPictures::kDisconnect);
+  slot.frameCountAtLastStatus = slot.frameCount;
 }
 
 // Until media flows the clock of the last picture stands at the tick, so that a stream is
@@ -523,6 +610,11 @@ void CChannelEngine::showStatusPicture(int32_t channel, int32_t index) {
   if (picture == nullptr) return;
   handOver(channel, bytesOf(picture->pixels).data(), picture->size.width, picture->size.height,
            PictureSource::kStill);
+}
+
+void CChannelEngine::reportLost(int32_t channel) {
+  setLive(channel, false);
+  PostMessage(notifyWindow_, WM_CHANNEL_LOST, static_cast<WParam>(channel), 0);
 }
 
 void CChannelEngine::setLive(int32_t channel, bool live) {

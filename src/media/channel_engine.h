@@ -7,15 +7,19 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "base/recursive_mutex.h"
+#include "base/mutex.h"
 #include "base/worker_thread.h"
+#include "media/channel_number.h"
 #include "media/channel_record.h"
 #include "media/connect_worker.h"
+#include "media/picture_budget.h"
 #include "media/picture_writer.h"
 #include "media/play_sound.h"
 #include "media/status_pictures.h"
@@ -27,8 +31,9 @@
 
 namespace pocketeye {
 
-// Turns the cameras' streams into the picture the user sees: 64 channel slots, each with at
-// most one stream session, opened and closed one at a time by the connect worker; a 33 ms frame
+// Turns the cameras' streams into the picture the user sees: 64 channel records, each given to
+// one open channel (any camera's number) with its stream session, opened and closed one at a
+// time by the connect worker; a 33 ms frame
 // tick (this object's own thread) that animates the connecting and disconnected pictures and
 // composes the video wall; decoded pictures routed to the wall and the audio of one chosen
 // channel to the sound player.
@@ -39,6 +44,7 @@ namespace pocketeye {
 // session sends ENABLEAUDIOVIDEO.
 class CChannelEngine : public CWorkerThread {
  public:
+  // Channels open at once.
   static constexpr int32_t kChannelCount = 64;
   static constexpr int32_t kNoAudioChannel = -1;
   static constexpr uint32_t kTickPeriodMs = 33;
@@ -46,7 +52,8 @@ class CChannelEngine : public CWorkerThread {
   static constexpr int32_t kStatusNone = -1;
   static constexpr int32_t kStatusConnecting = 0;
   static constexpr int32_t kStatusLive = 1;
-  // openChannel's result for a description no decoder takes (and for a channel past 63).
+  // openChannel's result for a description no decoder takes, for a channel number past
+  // kMaxChannelNumber and when all kChannelCount records serve other channels.
   static constexpr int32_t kNoDecoder = kResultNoConnection;
   static constexpr std::size_t kSnapshotBufferBytes = 153600;  // 320 x 240 RGB565
   static constexpr int32_t kWallPlacedChannels = 16;
@@ -113,7 +120,7 @@ class CChannelEngine : public CWorkerThread {
   void attachVideoWindow(WindowHandle window, bool fullScreen);
   void videoWindowResized(WindowHandle window);
   void repaint();
-  void setOverlayHooks(CVideoRenderer::DrawHook draw, CVideoRenderer::ReleaseHook release);
+  void setOverlayHooks(CVideoWall::DrawHook draw, CVideoRenderer::ReleaseHook release);
   void setGridMode(int mode);
   void selectCell(int cell);
   void nextPage();
@@ -131,6 +138,14 @@ class CChannelEngine : public CWorkerThread {
   using PictureObserver =
       std::function<void(int32_t channel, PictureSource source, uint32_t dueMs)>;
   void setPictureObserver(PictureObserver observer);
+
+  // The memory the channels' pictures may take together (CPictureBudget::kDefaultBytes); a
+  // channel whose pictures do not fit shows its status picture.
+  void setPictureBudget(std::size_t bytes) { pictureBudget_.setBytes(bytes); }
+  const CPictureBudget& pictureBudget() const { return pictureBudget_; }
+  // Whether the channel's pictures are not decoded for want of room in the budget; takes the
+  // channel lock, as channelStatus does.
+  bool isOverBudget(int32_t channel);
 
   // The stream sessions' callbacks, on receiver threads. A picture is written into a surface at
   // once and handed to the wall by the first tick whose paint reaches the screen at or after its
@@ -165,28 +180,27 @@ class CChannelEngine : public CWorkerThread {
 
   // A stream picture written into its surface, waiting for its presentation time.
   struct PendingPicture {
-    std::unique_ptr<CDibSection> surface;
+    PictureSurface surface;
     uint32_t presentationTime = 0;
   };
 
-  static bool isChannel(int32_t channel) { return channel >= 0 && channel < kChannelCount; }
-  ChannelRecord& record(int32_t channel) REQUIRES(channelMutex_) {
-    return records_[static_cast<std::size_t>(channel)];
-  }
-  // The atomics of a record, which receiver threads and readers use without the channel lock (a
-  // record never moves).
-  std::atomic<uint32_t>& frameCount(int32_t channel) NO_THREAD_SAFETY_ANALYSIS {
-    return records_[static_cast<std::size_t>(channel)].frameCount;
-  }
-  std::atomic<uint32_t>& lastStreamPictureMs(int32_t channel) NO_THREAD_SAFETY_ANALYSIS {
-    return records_[static_cast<std::size_t>(channel)].lastStreamPictureMs;
-  }
-  const std::atomic<bool>& stale(int32_t channel) const NO_THREAD_SAFETY_ANALYSIS {
-    return records_[static_cast<std::size_t>(channel)].stale;
-  }
+  static bool isChannel(int32_t channel) { return isChannelNumber(channel); }
+  // The record serving the channel; nullptr when none does.
+  ChannelRecord* recordOf(int32_t channel) REQUIRES(channelMutex_);
+  // The channel's record, or a free one given to it; nullptr when every record serves another.
+  ChannelRecord* claimRecord(int32_t channel) REQUIRES(channelMutex_);
+  bool hasRoomFor(int32_t channel) REQUIRES(channelMutex_);
+  // The record serving the channel, for its atomics, which receiver threads and readers use
+  // without the channel lock (a record never moves, and keeps its channel while its session
+  // lives); nullptr when none does.
+  ChannelRecord* atomicsOf(int32_t channel) const NO_THREAD_SAFETY_ANALYSIS;
 
   // Connect worker thread.
   int32_t openChannel(const ConnectRequest& request);
+  // The open itself; a thread or memory the stream cannot have fails it like a broken answer.
+  int32_t openStreamFor(const ConnectRequest& request);
+  int32_t startSession(const ConnectRequest& request);
+  void forgetFailedOpen(int32_t channel);
   int32_t closeChannel(int32_t channel, bool removeFromWall);
   std::unique_ptr<CStreamSession> makeSession(const ConnectRequest& request);
   // False when the channel is open and healthy.
@@ -195,7 +209,9 @@ class CChannelEngine : public CWorkerThread {
   void closeAllChannels();
 
   // Tick thread.
-  void tickChannel(int32_t channel) REQUIRES(channelMutex_);
+  void tickChannel(ChannelRecord& slot) REQUIRES(channelMutex_);
+  void reportLost(int32_t channel) REQUIRES(channelMutex_);
+  void showOverBudget(ChannelRecord& slot) REQUIRES(channelMutex_);
   void updateStale(ChannelRecord& slot, bool mediaFlows) REQUIRES(channelMutex_);
   void showStatusPicture(int32_t channel, int32_t index) REQUIRES(channelMutex_);
   void handOver(int32_t channel, const uint8_t* pixels, int32_t width, int32_t height,
@@ -204,6 +220,7 @@ class CChannelEngine : public CWorkerThread {
   // Hands the wall every waiting stream picture whose time has come, oldest first.
   void presentDuePictures();
   void dropPendingPictures(int32_t channel) REQUIRES(displayMutex_);
+  void closeRecord(ChannelRecord& slot, bool removeFromWall) REQUIRES(channelMutex_);
   void paintWall();
 
   void switchAudioOff() REQUIRES(channelMutex_);
@@ -216,19 +233,25 @@ class CChannelEngine : public CWorkerThread {
                                     bool video);
   void markRepaint() { repaintDue_ = true; }
 
-  // The channel lock; recursive, as reopening closes inside it.
-  RecursiveMutex channelMutex_;
-  std::array<ChannelRecord, kChannelCount> records_ GUARDED_BY(channelMutex_){};
+  // The channel lock.
+  Mutex channelMutex_;
+  // Before the records: their sessions give their shares back to it.
+  CPictureBudget pictureBudget_;
+  mutable std::array<ChannelRecord, kChannelCount> records_ GUARDED_BY(channelMutex_){};
   WindowHandle notifyWindow_ GUARDED_BY(channelMutex_);
   std::string clientGuid_ GUARDED_BY(channelMutex_);
   CStatusPictures statusPictures_ GUARDED_BY(channelMutex_);
+  // Channels whose last open failed and that no close let go since: the tick reports them lost
+  // as it does broken ones, so that whoever wants them playing opens them again.
+  std::set<int32_t> failedOpens_ GUARDED_BY(channelMutex_);
 
-  // The display lock; recursive, so that an overlay hook may ask for picture sizes.
-  RecursiveMutex displayMutex_;
+  // The display lock. An overlay hook, called under it, draws from the paint's layout and takes
+  // it no more.
+  Mutex displayMutex_;
   CVideoWall wall_ GUARDED_BY(displayMutex_);
   WindowHandle videoWindow_ GUARDED_BY(displayMutex_);
   PictureObserver pictureObserver_ GUARDED_BY(displayMutex_);
-  std::array<std::deque<PendingPicture>, kChannelCount> pendingPictures_ GUARDED_BY(displayMutex_);
+  std::map<int32_t, std::deque<PendingPicture>> pendingPictures_ GUARDED_BY(displayMutex_);
 
   // Written under the channel lock, read by receiver threads without it.
   std::atomic<int32_t> audioChannel_{kNoAudioChannel};

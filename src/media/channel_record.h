@@ -10,10 +10,15 @@
 
 namespace pocketeye {
 
-// One of the channel engine's 64 channel slots. Guarded by the engine's channel lock, except the
-// atomics: receiver threads count pictures and stamp the last stream picture without it, and
-// anyone may read whether the channel is stale.
+// One of the channel engine's 64 channel records, given to a channel while it is open. Guarded by
+// the engine's channel lock, except the atomics: receiver threads count pictures and stamp the last
+// stream picture without it, and anyone may read whether the channel is stale.
 struct ChannelRecord {
+  static constexpr int32_t kFree = -1;
+
+  // The channel it serves while in use, kFree otherwise; read without the channel lock, as it
+  // stays the same while the record's session lives.
+  std::atomic<int32_t> channel{kFree};
   bool inUse = false;
   std::string url;
   uint16_t port = kDefaultRecorderPort;
@@ -27,11 +32,14 @@ struct ChannelRecord {
   std::atomic<uint32_t> lastStreamPictureMs{0};
   // Media flows but its pictures stopped coming: the last one is frozen on the screen.
   std::atomic<bool> stale{false};
+  // Its pictures do not fit the budget, and the status picture was shown for that.
+  bool overBudgetShown = false;
   std::unique_ptr<CStreamSession> session;
 
   // Ends the session (its media connection and decoder) and restores every field.
   void reset() {
     session.reset();
+    channel = kFree;
     inUse = false;
     url.clear();
     port = kDefaultRecorderPort;
@@ -42,6 +50,7 @@ struct ChannelRecord {
     frameCountAtLastStatus = 0;
     lastStreamPictureMs = 0;
     stale = false;
+    overBudgetShown = false;
   }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "media/channel_number.h"
 #include "windowing/window.h"
 
 namespace pocketeye {
@@ -15,8 +16,8 @@ CChannelSupervisor::~CChannelSupervisor() {
 }
 
 void CChannelSupervisor::channelLost(int32_t channel) {
-  if (channel < 0 || channel >= kChannelCount) return;
-  lost_.set(static_cast<std::size_t>(channel));
+  if (!isChannelNumber(channel)) return;
+  lost_.insert(channel);
   if (!reopenTimerRunning_) reopenTimerRunning_ = host_.setTimer(kReopenTimer, periodMs_);
 }
 
@@ -33,22 +34,20 @@ bool CChannelSupervisor::onTimer(uintptr_t id) {
 }
 
 void CChannelSupervisor::clear() {
-  lost_.reset();
+  lost_.clear();
   waiting_.clear();
   stopReopenTimer();
   stopRetryTimer();
 }
 
 bool CChannelSupervisor::isLost(int32_t channel) const {
-  return channel >= 0 && channel < kChannelCount && lost_.test(static_cast<std::size_t>(channel));
+  return lost_.contains(channel);
 }
 
 void CChannelSupervisor::reopenRound() {
-  bool reopened = false;
-  for (int32_t channel = 0; channel < kChannelCount; ++channel) {
-    if (!isLost(channel)) continue;
-    lost_.reset(static_cast<std::size_t>(channel));
-    reopened = true;
+  const std::set<int32_t> lost = std::exchange(lost_, {});
+  const bool reopened = !lost.empty();
+  for (const int32_t channel : lost) {
     // One already waiting for room keeps its place in the line.
     if (std::ranges::find(waiting_, channel) != waiting_.end()) continue;
     if (!waiting_.empty() || !reopen_(channel)) wait(channel);

@@ -1,20 +1,20 @@
 #pragma once
 
-#include <bitset>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace pocketeye {
 
 class CWnd;
 
-// Opens channels whose media connection broke again: the main screen's reconnect policy, which
-// the video wall command shares. A lost channel is marked; the first mark starts the reopen
-// timer on the host window; every period each marked channel is asked to open again, and a
-// period that finds no mark stops the timer, one period after the last reopening. A channel the
-// connect worker refused (its queue was full) is asked again as soon as the queue has room,
-// within the same round, rather than a whole period later.
+// Opens channels whose media connection broke, or whose open failed, again: the main screen's
+// reconnect policy, which the video wall command shares. A lost channel is marked; the first mark
+// starts the reopen timer on the host window; every period each marked channel is asked to open
+// again, and a period that finds no mark stops the timer, one period after the last reopening. A
+// channel the connect worker refused (its queue was full) is asked again as soon as the queue has
+// room, within the same round, rather than a whole period later.
 //
 // For the user-interface thread: the host's timers drive it and the lost notices are posted
 // to the host.
@@ -25,7 +25,6 @@ class CChannelSupervisor {
   static constexpr uint32_t kReopenPeriodMs = 15000;
   // How soon a refused channel is tried again: often against the connect worker's 500 ms.
   static constexpr uint32_t kRetryPeriodMs = 100;
-  static constexpr int32_t kChannelCount = 64;
 
   // Asks for the channel to be opened again without waiting for it; false when the request
   // could not be queued.
@@ -58,7 +57,7 @@ class CChannelSupervisor {
   CWnd& host_;
   const Reopen reopen_;
   const uint32_t periodMs_;
-  std::bitset<kChannelCount> lost_;
+  std::set<int32_t> lost_;
   std::vector<int32_t> waiting_;
   bool reopenTimerRunning_ = false;
   bool retryTimerRunning_ = false;

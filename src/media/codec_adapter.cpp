@@ -140,6 +140,8 @@ CCodecAdapter::OpenResult CCodecAdapter::openLocked(int32_t width, int32_t heigh
   context_->flags |= AV_CODEC_FLAG_LOW_DELAY;
   context_->thread_count = 1;  // channels decode in parallel on their own threads
   context_->bit_rate = 0;
+  // A header claiming more is refused before the codec takes memory for the picture.
+  context_->max_pixels = int64_t{kMaxPictureSide} * kMaxPictureSide;
   if (isPlausiblePictureSize(width, height)) {
     context_->width = width;
     context_->height = height;
@@ -164,9 +166,9 @@ CCodecAdapter::DecodeResult CCodecAdapter::decodePicture(std::span<const uint8_t
   return decodeLocked(data, size);
 }
 
-bool CCodecAdapter::writePicture(std::span<uint8_t> rows, std::size_t stride) {
+bool CCodecAdapter::writePicture(std::span<uint8_t> rows, std::size_t stride, Size size) {
   MutexLock lock(lock_);
-  return writeLocked(rows, stride);
+  return writeLocked(rows, stride, size);
 }
 
 CCodecAdapter::DecodeResult CCodecAdapter::decodePicture(std::span<const uint8_t> data,
@@ -176,17 +178,18 @@ CCodecAdapter::DecodeResult CCodecAdapter::decodePicture(std::span<const uint8_t
   PictureSize decoded;
   const DecodeResult result = decodeLocked(data, decoded);
   if (result != DecodeResult::kPicture) return result;
+  const PictureSize shown = shownPictureSize(decoded);
   const std::size_t stride =
-      (static_cast<std::size_t>(decoded.width) * kBytesPerPixel + kPictureRowAlignment - 1) /
+      (static_cast<std::size_t>(shown.width) * kBytesPerPixel + kPictureRowAlignment - 1) /
       kPictureRowAlignment * kPictureRowAlignment;
-  const auto rows = static_cast<std::size_t>(decoded.height);
+  const auto rows = static_cast<std::size_t>(shown.height);
   if (converted_.size() < stride * rows) converted_.resize(stride * rows);
-  if (!writeLocked(converted_, stride)) return DecodeResult::kFailed;
-  const std::size_t packed = static_cast<std::size_t>(decoded.width) * rows;
+  if (!writeLocked(converted_, stride, {shown.width, shown.height})) return DecodeResult::kFailed;
+  const std::size_t packed = static_cast<std::size_t>(shown.width) * rows;
   if (pixels.size() < packed) pixels.resize(packed);
-  copyRowsIntoPacked(converted_, stride, decoded.width, decoded.height,
+  copyRowsIntoPacked(converted_, stride, shown.width, shown.height,
                      {reinterpret_cast<uint8_t*>(pixels.data()), packed * sizeof(uint16_t)});
-  size = decoded;
+  size = shown;
   return DecodeResult::kPicture;
 }
 
@@ -252,20 +255,31 @@ bool CCodecAdapter::prepareConversion() {
   }
   bool fullRange = frame_->color_range == AVCOL_RANGE_JPEG;
   const AVPixelFormat format = plainFormat(frame_->format, fullRange);
-  if (!prepareScaler({width, height, format, fullRange})) {
+  if (sws_isSupportedInput(format) == 0) {
+    frameInput_ = {};
     return failWith("no conversion of its pixel format to RGB565");
   }
+  frameInput_ = {width, height, format, fullRange, {}};
   return true;
 }
 
-bool CCodecAdapter::writeLocked(std::span<uint8_t> rows, std::size_t stride) {
-  if (!frame_ || frame_->data[0] == nullptr || !scaler_) return failWith("no picture to write");
-  const auto width = static_cast<std::size_t>(frame_->width);
-  const auto height = static_cast<std::size_t>(frame_->height);
+// The scaler is made for the size asked for at the first picture, and again only when the size
+// asked for or the pictures change.
+bool CCodecAdapter::writeLocked(std::span<uint8_t> rows, std::size_t stride, Size size) {
+  if (!frame_ || frame_->data[0] == nullptr || frameInput_.format < 0)
+    return failWith("no picture to write");
+  if (!isPlausiblePictureSize(size.cx, size.cy))
+    return failWith("a picture cannot be written at " + std::to_string(size.cx) + "x" +
+                    std::to_string(size.cy));
+  const auto width = static_cast<std::size_t>(size.cx);
+  const auto height = static_cast<std::size_t>(size.cy);
   if (stride % kPictureRowAlignment != 0 || stride < width * kBytesPerPixel ||
       stride > static_cast<std::size_t>(INT_MAX) || rows.size() < stride * height) {
     return failWith("the picture does not fit the surface");
   }
+  ScalerInput input = frameInput_;
+  input.output = size;
+  if (!prepareScaler(input)) return failWith("no conversion of its pixel format to RGB565");
   uint8_t* const planes[4] = {rows.data(), nullptr, nullptr, nullptr};
   const int strides[4] = {static_cast<int>(stride), 0, 0, 0};
   if (sws_scale(scaler_.get(), frame_->data, frame_->linesize, 0, frame_->height, planes,
@@ -276,19 +290,19 @@ bool CCodecAdapter::writeLocked(std::span<uint8_t> rows, std::size_t stride) {
 }
 
 bool CCodecAdapter::prepareScaler(const ScalerInput& input) {
-  scaler_.reset(sws_getCachedContext(
-      scaler_.release(), input.width, input.height, static_cast<AVPixelFormat>(input.format),
-      input.width, input.height, AV_PIX_FMT_RGB565, SWS_BILINEAR, nullptr, nullptr, nullptr));
+  if (scaler_ && input == scalerInput_) return true;
+  scaler_.reset(sws_getCachedContext(scaler_.release(), input.width, input.height,
+                                     static_cast<AVPixelFormat>(input.format), input.output.cx,
+                                     input.output.cy, AV_PIX_FMT_RGB565, SWS_BILINEAR, nullptr,
+                                     nullptr, nullptr));
   if (!scaler_) {
     scalerInput_ = {};
     return false;
   }
-  if (input != scalerInput_) {
-    const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
-    sws_setColorspaceDetails(scaler_.get(), coefficients, input.fullRange ? 1 : 0, coefficients, 1,
-                             0, kFullContrast, kFullSaturation);
-    scalerInput_ = input;
-  }
+  const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+  sws_setColorspaceDetails(scaler_.get(), coefficients, input.fullRange ? 1 : 0, coefficients, 1, 0,
+                           kFullContrast, kFullSaturation);
+  scalerInput_ = input;
   return true;
 }
 

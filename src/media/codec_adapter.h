@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/mutex.h"
+#include "gfx/drawing_rect.h"
 #include "media/picture_size.h"
 
 struct AVCodecContext;
@@ -44,10 +45,13 @@ class CCodecAdapter {
   // picture is held for writePicture until the next decode or close. In JPEG mode the codec is
   // first reopened when the image's frame header gives a new size.
   DecodeResult decodePicture(std::span<const uint8_t> data, PictureSize& size);
-  // Converts the held picture to RGB565 into rows stride bytes apart (see PictureWriter); false
-  // without a held picture or when the rows cannot take it.
-  bool writePicture(std::span<uint8_t> rows, std::size_t stride);
-  // Both, into pixels (rows top to bottom, without gaps; grown to fit, never shrunk).
+  // Converts the held picture to RGB565, scaled to size, into rows stride bytes apart (see
+  // PictureWriter); false without a held picture, for a size that is no plausible picture size or
+  // when the rows cannot take it.
+  bool writePicture(std::span<uint8_t> rows, std::size_t stride, Size size);
+  // Both, into pixels (rows top to bottom, without gaps; grown to fit, never shrunk), at the
+  // picture's shown size (shownPictureSize: pictures too large for any screen are scaled down),
+  // which size is.
   DecodeResult decodePicture(std::span<const uint8_t> data, std::vector<uint16_t>& pixels,
                              PictureSize& size);
 
@@ -75,6 +79,7 @@ class CCodecAdapter {
     int32_t height = 0;
     int32_t format = -1;
     bool fullRange = false;
+    Size output;
     bool operator==(const ScalerInput&) const = default;
   };
 
@@ -84,9 +89,9 @@ class CCodecAdapter {
   bool sendPicture(std::span<const uint8_t> data) REQUIRES(lock_);
   DecodeResult decodeLocked(std::span<const uint8_t> data, PictureSize& size) REQUIRES(lock_);
   DecodeResult receivePictures(PictureSize& size) REQUIRES(lock_);
-  // Checks the received picture's size and makes the scaler for it.
+  // Checks the received picture's size and that its pixel format converts.
   bool prepareConversion() REQUIRES(lock_);
-  bool writeLocked(std::span<uint8_t> rows, std::size_t stride) REQUIRES(lock_);
+  bool writeLocked(std::span<uint8_t> rows, std::size_t stride, Size size) REQUIRES(lock_);
   // Sets lastError_ and returns false, for the failure paths.
   bool failWith(std::string error) REQUIRES(lock_);
   bool failWithCodecError(std::string_view what, int error) REQUIRES(lock_);
@@ -102,6 +107,7 @@ class CCodecAdapter {
   std::unique_ptr<AVPacket, PacketDeleter> packet_ GUARDED_BY(lock_);
   std::unique_ptr<SwsContext, ScalerDeleter> scaler_ GUARDED_BY(lock_);
   ScalerInput scalerInput_ GUARDED_BY(lock_);
+  ScalerInput frameInput_ GUARDED_BY(lock_);  // the held picture's, without an output
   // The scaler's output rows, padded, for the decode into packed pixels; only grows.
   std::vector<uint8_t> converted_ GUARDED_BY(lock_);
   PictureSize openedSize_ GUARDED_BY(lock_);

@@ -2,7 +2,7 @@
 
 #include <sys/socket.h>
 
-#include <exception>
+#include <system_error>
 #include <utility>
 
 #include "base/log.h"
@@ -50,6 +50,18 @@ void CMediaReceiver::stop() {
   stopping_.clear();  // a thread started later waits for packets again
 }
 
+Outcome<void> CMediaReceiver::startReading() {
+  try {
+    start();
+    return {};
+  } catch (const std::system_error& error) {
+    Failure failure = Failure::of(Failure::Kind::kLocal, "start the media receiver", error.what());
+    failure.systemError = error.code().value();
+    markBroken(failure);
+    return failure;
+  }
+}
+
 bool CMediaReceiver::isBroken() {
   return broken_.isSet();
 }
@@ -94,16 +106,14 @@ bool CMediaReceiver::stopRequested() {
 }
 
 void CMediaReceiver::receiveOrBreak() {
-  try {
-    receivePacket();
-  } catch (const std::exception& error) {
-    markBroken(error);
-  }
+  if (const Outcome<void> received = receivePacket(); !received) markBroken(received.failure());
 }
 
-void CMediaReceiver::receivePacket() {
-  handOn(reader_.read(readAhead_, headerFraming_));
-  acknowledgeFirstPacket();
+Outcome<void> CMediaReceiver::receivePacket() {
+  Outcome<MediaPacket> packet = reader_.read(readAhead_, headerFraming_);
+  if (!packet) return std::move(packet).failure();
+  handOn(*packet);
+  return acknowledgeFirstPacket();
 }
 
 void CMediaReceiver::handOn(const MediaPacket& packet) {
@@ -111,15 +121,15 @@ void CMediaReceiver::handOn(const MediaPacket& packet) {
   if (handler_) handler_(packet);
 }
 
-void CMediaReceiver::acknowledgeFirstPacket() {
-  if (!ackPending_) return;
+Outcome<void> CMediaReceiver::acknowledgeFirstPacket() {
+  if (!ackPending_) return {};
   ackPending_ = false;
-  socket_.sendAll(kAckFirstPacket);
+  return socket_.sendAll(kAckFirstPacket);
 }
 
-void CMediaReceiver::markBroken(const std::exception& error) {
+void CMediaReceiver::markBroken(const Failure& failure) {
   logInfo("media", "media connection of stream session ", sessionNumber_.load(), " from ", host_,
-          " broke: ", error.what());
+          " broke: ", failure.describe());
   broken_.set();
   breakNotice_.set();
 }

@@ -20,4 +20,12 @@ inline bool isPlausiblePictureSize(int64_t width, int64_t height) {
   return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide;
 }
 
+// A picture is shown, and kept in its channel's surface, with at most this many pixels: more
+// than any screen the client draws on shows of a picture.
+inline constexpr int64_t kMaxShownPixels = 1920 * 1080;
+
+// The size a decoded picture is written at: its own, or one of the same proportions within
+// kMaxShownPixels.
+PictureSize shownPictureSize(PictureSize decoded);
+
 }  // namespace pocketeye

@@ -1,6 +1,7 @@
 #include "media/play_sound.h"
 #include "base/mutex_lock.h"
 #include "base/thread_name.h"
+#include "base/translation.h"
 
 #include <chrono>
 #include <future>
@@ -91,10 +92,10 @@ std::optional<std::string> CPlaySound::openAudio() {
   auto reply = std::make_unique<OpenReply>();
   std::future<std::optional<std::string>> answer = reply->get_future();
   if (!postMessage(UM_SOUND_OPEN, reinterpret_cast<intptr_t>(reply.get())))
-    return "the sound player has ended";
+    return tr("the sound player has ended");
   reply.release();  // the open message carries it now
   if (answer.wait_for(kOpenPatience) != std::future_status::ready)
-    return "the sound device did not open within " + std::to_string(kOpenPatience.count()) + " s";
+    return trf("the sound device did not open within {0} s", kOpenPatience.count());
   return answer.get();
 }
 
@@ -204,7 +205,7 @@ void CPlaySound::releaseLeftovers() {
       release(std::unique_ptr<WaveHeader>(headerOf(message.lParam)));
     } else if (message.message == UM_SOUND_OPEN && message.lParam != 0) {
       std::unique_ptr<OpenReply>(reinterpret_cast<OpenReply*>(message.lParam))
-          ->set_value("the sound player has ended");
+          ->set_value(tr("the sound player has ended"));
     }
   }
 }

@@ -1,10 +1,10 @@
 #include "media/status_pictures.h"
 
 #include <array>
-#include <fstream>
 #include <optional>
 #include <system_error>
 
+#include "store/file_content.h"
 #include "store/settings.h"
 
 namespace pocketeye {
@@ -30,14 +30,13 @@ std::filesystem::path programSkinFolder() {
   return (program / POCKETEYE_INSTALLED_SKIN_FROM_PROGRAM).lexically_normal();
 }
 
-// Nothing when the file cannot be opened; at most kMaxFileBytes of it otherwise.
+// Nothing when there is no file to read there; no bytes for one too large to be a status
+// picture. Only a regular file is read, so that a FIFO or a device never holds the start.
 std::optional<std::vector<uint8_t>> readUpToLimit(const std::filesystem::path& path) {
-  std::ifstream input(path, std::ios::binary);
-  if (!input) return std::nullopt;
-  std::vector<uint8_t> bytes(CStatusPictures::kMaxFileBytes);
-  input.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(input.gcount()));
-  return bytes;
+  const FileContent file = FileContent::read(path, CStatusPictures::kMaxFileBytes);
+  if (file.status == FileContent::Status::kTooLarge) return std::vector<uint8_t>{};
+  if (!file.wasRead()) return std::nullopt;
+  return std::vector<uint8_t>(file.bytes.begin(), file.bytes.end());
 }
 
 }  // namespace

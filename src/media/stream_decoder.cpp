@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/little_endian.h"
+#include "base/log.h"
 #include "base/mutex_lock.h"
 #include "base/time.h"
 #include "media/codec_adapter.h"
@@ -53,8 +54,14 @@ bool CStreamDecoder::initDecoder(std::span<const uint8_t> description) {
   return true;
 }
 
+void CStreamDecoder::setPictureBudget(CPictureBudget& budget, BudgetCallback told) {
+  share_ = std::make_unique<CPictureBudget::Share>(budget);
+  budgetTold_ = std::move(told);
+}
+
 bool CStreamDecoder::startWithCodec(PictureSize size, int32_t mode) {
   if (!adapter_) return false;
+  codecMode_ = mode;
   const bool opened =
       adapter_->openCodec(size.width, size.height, mode) == CCodecAdapter::OpenResult::kOpened;
   started_ = true;
@@ -138,7 +145,9 @@ CStreamDecoder::PictureOutcome CStreamDecoder::decodePicture(const FrameChunk& c
                                                              const PacketView& packet,
                                                              std::size_t pictureIndex) {
   if (!adapter_) return PictureOutcome::kFailed;
+  probed_.reset();
   preparePicture(chunk, packet.keyFlag);
+  if (!admits(probed_.value_or(currentSize()), probed_.has_value())) return PictureOutcome::kNone;
   PictureSize size;
   switch (adapter_->decodePicture(chunk.data, size)) {
     case CCodecAdapter::DecodeResult::kFailed:
@@ -149,22 +158,56 @@ CStreamDecoder::PictureOutcome CStreamDecoder::decodePicture(const FrameChunk& c
       break;
   }
   setCurrentSize(size);
+  // Larger than its headers said, and past the budget: the codec lets its pictures go.
+  if (!admits(size, true)) {
+    adapter_->openCodec(size.width, size.height, codecMode_);
+    return PictureOutcome::kNone;
+  }
   const bool turned = turnsPicture(chunk.frameType);
-  const PictureWriter write = [this, size, turned](std::span<uint8_t> rows, std::size_t stride) {
-    if (!adapter_->writePicture(rows, stride)) return false;
-    if (turned) turnRows(rows, stride, size.width, size.height);
+  const PictureSize shown = shownPictureSize(size);
+  // Turning the picture after it was scaled is turning it before.
+  const PictureWriter write = [this, turned](std::span<uint8_t> rows, std::size_t stride,
+                                             Size written) {
+    if (!adapter_->writePicture(rows, stride, written)) return false;
+    if (turned) turnRows(rows, stride, written.cx, written.cy);
     return true;
   };
   DecodedFrameInfo info;
   info.kind = DecodedFrameInfo::Kind::kPicture;
-  info.width = size.width;
-  info.heightOrSampleBits = size.height;
+  info.width = shown.width;
+  info.heightOrSampleBits = shown.height;
   info.frameRate = static_cast<int32_t>(frameRate(chunk.intervalMs));
   info.presentationTime = pictureTime(packet.presentationTimes, pictureIndex);
   info.writePicture = &write;
-  const auto pixels = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+  const auto pixels =
+      static_cast<std::size_t>(shown.width) * static_cast<std::size_t>(shown.height);
   deliver(nullptr, pixels * sizeof(uint16_t), info, 0, 0);
   return PictureOutcome::kDelivered;
+}
+
+bool CStreamDecoder::admits(PictureSize size, bool freshSize) {
+  if (!share_) return true;
+  if (!overBudget_ && share_->size() == size) return true;
+  if (overBudget_ && !freshSize) return false;
+  const bool fits = share_->resize(size);
+  if (fits == overBudget_) tellBudget(!fits, size);
+  return fits;
+}
+
+void CStreamDecoder::tellBudget(bool overBudget, PictureSize size) {
+  overBudget_ = overBudget;
+  if (overBudget) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    logInfo("media", "channel ", channel_, ": pictures of ", size.width, "x", size.height,
+            " would take ", CPictureBudget::bytesFor(size) / kMiB,
+            " MiB, more than is left of the ", share_->budgetBytes() / kMiB,
+            " MiB for pictures; it shows its status picture until "
+            "pictures of a size that fits come");
+  } else {
+    logInfo("media", "channel ", channel_, ": pictures of ", size.width, "x", size.height,
+            " fit the budget for pictures again");
+  }
+  if (budgetTold_) budgetTold_(overBudget);
 }
 
 void CStreamDecoder::decodeAudio(const FrameChunk& chunk, const PacketView& packet,
@@ -214,9 +257,7 @@ void CStreamDecoder::applyProbedSize(PictureSize probed, int32_t mode) {
     adapter_->closeCodec();
     adapter_->openCodec(probed.width, probed.height, mode);
   }
-  const auto pixels =
-      static_cast<std::size_t>(probed.width) * static_cast<std::size_t>(probed.height);
-  if (output_.size() < pixels) output_.resize(pixels);
+  probed_ = probed;
 }
 
 PictureSize CStreamDecoder::currentSize() const {

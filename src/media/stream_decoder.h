@@ -13,6 +13,7 @@
 #include "base/mutex.h"
 #include "media/decoded_frame_info.h"
 #include "media/frame_chunk.h"
+#include "media/picture_budget.h"
 #include "media/picture_size.h"
 
 namespace pocketeye {
@@ -60,6 +61,13 @@ class CStreamDecoder {
   void setChannel(int32_t channel) { channel_ = channel; }
   int32_t channel() const { return channel_; }
 
+  // Told true when the stream's pictures stop being decoded because they do not fit the budget,
+  // and false when they fit again.
+  using BudgetCallback = std::function<void(bool overBudget)>;
+  // The budget the decoder's pictures take their share of, before the start; without one,
+  // pictures of any plausible size are decoded.
+  void setPictureBudget(CPictureBudget& budget, BudgetCallback told);
+
  protected:
   // Enough for 720 x 576 pictures at 2 bytes a pixel before any probe asks for more.
   static constexpr std::size_t kInitialOutputPixels = 720 * 576;
@@ -79,8 +87,8 @@ class CStreamDecoder {
   // Opens the codec and takes packets from then on; false without an adapter or when the codec
   // did not open (every picture then fails).
   bool startWithCodec(PictureSize size, int32_t mode);
-  // A probe found this size: reopen the codec when it differs from the current one, and make
-  // room for it in the output buffer.
+  // A probe found this size in the picture's headers: reopen the codec when it differs from the
+  // current one. The picture is decoded only if the budget takes pictures of that size.
   void applyProbedSize(PictureSize probed, int32_t mode);
 
   PictureSize currentSize() const;
@@ -108,6 +116,11 @@ class CStreamDecoder {
                                          std::size_t& pictureIndex);
   PictureOutcome decodePicture(const FrameChunk& chunk, const PacketView& packet,
                                std::size_t pictureIndex);
+  // Whether pictures of the size fit the stream's share of the budget, taking a share of that
+  // size when they fit. A stream past the budget tries again only with a size its headers gave
+  // anew (freshSize), which for H.264 and MPEG-4 is that of a key picture.
+  bool admits(PictureSize size, bool freshSize);
+  void tellBudget(bool overBudget, PictureSize size);
   void decodeAudio(const FrameChunk& chunk, const PacketView& packet, std::size_t pictureIndex);
   void deliver(const uint8_t* data, std::size_t byteCount, const DecodedFrameInfo& info,
                int32_t channels, int32_t sampleRate);
@@ -130,7 +143,13 @@ class CStreamDecoder {
   // thread is their only user in between, and the only user of output_.
   std::unique_ptr<CCodecAdapter> adapter_;
   std::unique_ptr<CG726Decoder> audio_;
-  std::vector<uint16_t> output_;  // RGB565 pixels or PCM samples; only grows
+  std::vector<uint16_t> output_;  // PCM samples; only grows
+  int32_t codecMode_ = 0;
+  // The size the current picture's headers gave, if a probe read one.
+  std::optional<PictureSize> probed_;
+  std::unique_ptr<CPictureBudget::Share> share_;
+  BudgetCallback budgetTold_;
+  bool overBudget_ = false;
 };
 
 // The decoder class the codec tag (the first four bytes of a description) selects, for the

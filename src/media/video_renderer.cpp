@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/translation.h"
 #include "media/picture_size.h"
 #include "media/picture_writer.h"
 
@@ -20,11 +21,12 @@ namespace {
 // and software surfaces are never lost, so their messages and the surface-lost recovery have no
 // cause. A present refused because the window went meanwhile drops that one picture; a channel
 // surface that cannot be made drops the picture.
-constexpr const char* kCaption = "Direct Draw Error";
-constexpr const char* kCreateFailed = "DirectDrawCreate ERROR";
-constexpr const char* kNoScreenDescription = "Failed to get surface description of render target.";
-constexpr const char* kClipperWindowFailed = "Failed to set window on clipper.";
-constexpr const char* kBackBufferFailed = "Failed to create backbuffer surface.";
+constexpr const char* kCaption = untranslated("Direct Draw Error");
+constexpr const char* kCreateFailed = untranslated("DirectDrawCreate ERROR");
+constexpr const char* kNoScreenDescription =
+    untranslated("Failed to get surface description of render target.");
+constexpr const char* kClipperWindowFailed = untranslated("Failed to set window on clipper.");
+constexpr const char* kBackBufferFailed = untranslated("Failed to create backbuffer surface.");
 
 constexpr std::size_t kBytesPerPixel = 2;
 constexpr std::size_t kCacheLineBytes = 64;
@@ -87,6 +89,28 @@ void stretch565(const CDibSection& source, const Rect& from, CDibSection& target
   }
 }
 
+// A picture written at the cell's size goes to the back buffer row by row as it is.
+void copy565(const CDibSection& source, CDibSection& target, const Rect& to, const Rect& clip) {
+  const Rect area = to.intersect(clip).intersect(target.bounds());
+  if (area.empty()) return;
+  const std::size_t rowBytes = static_cast<std::size_t>(area.width()) * kBytesPerPixel;
+  for (int y = area.top; y < area.bottom; ++y) {
+    std::memcpy(target.bits().data() + target.byteOffset(area.left, y),
+                source.bits().data() + source.byteOffset(area.left - to.left, y - to.top),
+                rowBytes);
+  }
+}
+
+// The part of a picture (in its own pixels) in the pixels of a surface that holds it whole at
+// another size.
+Rect onSurface(const Rect& part, Size picture, Size surface) {
+  const auto across = [](int value, int from, int to) {
+    return static_cast<int>(static_cast<int64_t>(value) * to / from);
+  };
+  return {across(part.left, picture.cx, surface.cx), across(part.top, picture.cy, surface.cy),
+          across(part.right, picture.cx, surface.cx), across(part.bottom, picture.cy, surface.cy)};
+}
+
 }  // namespace
 
 CVideoRenderer::CVideoRenderer(VideoPresenter& presenter) : presenter_(presenter) {}
@@ -138,10 +162,12 @@ void CVideoRenderer::releaseAll() {
 
 bool CVideoRenderer::createBackBuffer() {
   const std::optional<Rect> client = presenter_.clientRectOnScreen(window_);
+  const int scale = presenter_.pixelScale();
   if (client) {
-    backBuffer_ =
-        CDibSection::create(client->width(), client->height(), CDibSection::Format::kRgb565);
+    backBuffer_ = CDibSection::create(client->width() * scale, client->height() * scale,
+                                      CDibSection::Format::kRgb565);
   }
+  if (backBuffer_) backBuffer_->setScale(scale);
   if (!backBuffer_) {
     warn(kBackBufferFailed);
     return false;
@@ -154,9 +180,9 @@ bool CVideoRenderer::createBackBuffer() {
 
 void CVideoRenderer::releaseSurfaces() {
   for (auto& surface : channelSurfaces_)
-    surface.reset();
+    surface = {};
   for (auto& surface : waitingSurfaces_)
-    surface.reset();
+    surface = {};
   for (auto& spares : spareSurfaces_)
     spares.clear();
   unpainted_ = {};
@@ -167,29 +193,34 @@ void CVideoRenderer::releaseSurfaces() {
 bool CVideoRenderer::putPicture(int channel, std::span<const uint8_t> pixels, int width,
                                 int height) {
   if (!isAcceptablePicture(pixels, width, height)) return false;
-  std::unique_ptr<CDibSection> surface = takeSurface(channel, width, height);
+  PictureSurface surface = takeSurface(channel, {width, height}, {width, height});
   if (!surface) return false;
-  copyPackedIntoRows(pixels, width, height, surface->bits(), surface->stride());
+  copyPackedIntoRows(pixels, width, height, surface.pixels->bits(), surface.pixels->stride());
   return putSurface(channel, std::move(surface));
 }
 
-std::unique_ptr<CDibSection> CVideoRenderer::takeSurface(int channel, int width, int height) {
-  if (!ready_ || !isChannel(channel) || !isPlausiblePictureSize(width, height)) return nullptr;
+PictureSurface CVideoRenderer::takeSurface(int channel, Size picture, Size written) {
+  if (!ready_ || !isChannel(channel) || !isPlausiblePictureSize(picture.cx, picture.cy) ||
+      !isPlausiblePictureSize(written.cx, written.cy))
+    return {};
   auto& spares = spareSurfaces_[static_cast<std::size_t>(channel)];
   while (!spares.empty()) {
     std::unique_ptr<CDibSection> surface = std::move(spares.back());
     spares.pop_back();
-    if (surface->width() == width && surface->height() == height) return surface;
+    if (surface->width() == written.cx && surface->height() == written.cy)
+      return {std::move(surface), picture};
   }
-  return CDibSection::create(width, height, CDibSection::Format::kRgb565, kPictureRowAlignment);
+  return {CDibSection::create(written.cx, written.cy, CDibSection::Format::kRgb565,
+                              kPictureRowAlignment),
+          picture};
 }
 
-bool CVideoRenderer::putSurface(int channel, std::unique_ptr<CDibSection> surface) {
+bool CVideoRenderer::putSurface(int channel, PictureSurface surface) {
   if (!ready_ || !isChannel(channel) || !surface) return false;
   const auto index = static_cast<std::size_t>(channel);
   auto& current = channelSurfaces_[index];
   const bool sameSize =
-      current && current->width() == surface->width() && current->height() == surface->height();
+      current && current.size() == surface.size() && current.picture == surface.picture;
   // A picture of another size starts afresh: the wall already lays the cell out for it.
   const bool holdBack = sameSize && unpainted_[index];
   std::swap(holdBack ? waitingSurfaces_[index] : current, surface);
@@ -201,15 +232,15 @@ bool CVideoRenderer::putSurface(int channel, std::unique_ptr<CDibSection> surfac
   }
   // The picture displaced (a waiting one replaced, or one already painted) takes a next one.
   auto& spares = spareSurfaces_[index];
-  if (surface && spares.size() < kSpareSurfaces) spares.push_back(std::move(surface));
+  if (surface && spares.size() < kSpareSurfaces) spares.push_back(std::move(surface.pixels));
   return true;
 }
 
 void CVideoRenderer::releaseChannel(int channel) {
   if (!isChannel(channel)) return;
   const auto index = static_cast<std::size_t>(channel);
-  channelSurfaces_[index].reset();
-  waitingSurfaces_[index].reset();
+  channelSurfaces_[index] = {};
+  waitingSurfaces_[index] = {};
   spareSurfaces_[index].clear();
   unpainted_[index] = false;
   waiting_[index] = false;
@@ -230,26 +261,28 @@ void CVideoRenderer::advancePictures() {
 }
 
 bool CVideoRenderer::readPicture(int channel, std::span<uint8_t> destination) const {
-  const CDibSection* surface = surfaceOf(channel);
-  if (surface == nullptr || destination.size() < pictureBytes(surface->width(), surface->height()))
-    return false;
-  copyRowsIntoPacked(surface->bits(), surface->stride(), surface->width(), surface->height(),
-                     destination);
+  const PictureSurface* surface = surfaceOf(channel);
+  if (surface == nullptr) return false;
+  const CDibSection& pixels = *surface->pixels;
+  if (destination.size() < pictureBytes(pixels.width(), pixels.height())) return false;
+  copyRowsIntoPacked(pixels.bits(), pixels.stride(), pixels.width(), pixels.height(), destination);
   return true;
 }
 
 int CVideoRenderer::pictureWidth(int channel) const {
-  const CDibSection* surface = surfaceOf(channel);
-  return surface != nullptr ? surface->width() : -1;
+  const PictureSurface* surface = surfaceOf(channel);
+  return surface != nullptr ? surface->size().cx : -1;
 }
 
 int CVideoRenderer::pictureHeight(int channel) const {
-  const CDibSection* surface = surfaceOf(channel);
-  return surface != nullptr ? surface->height() : -1;
+  const PictureSurface* surface = surfaceOf(channel);
+  return surface != nullptr ? surface->size().cy : -1;
 }
 
-const CDibSection* CVideoRenderer::surfaceOf(int channel) const {
-  return isChannel(channel) ? channelSurfaces_[static_cast<std::size_t>(channel)].get() : nullptr;
+const PictureSurface* CVideoRenderer::surfaceOf(int channel) const {
+  if (!isChannel(channel)) return nullptr;
+  const PictureSurface& surface = channelSurfaces_[static_cast<std::size_t>(channel)];
+  return surface ? &surface : nullptr;
 }
 
 bool CVideoRenderer::PaintedLayout::matches(const Cells& cells) const {
@@ -263,7 +296,12 @@ void CVideoRenderer::paint(std::span<const int> channels, std::span<const Rect> 
   const std::size_t count = std::min({channels.size(), cellRects.size(), sourceRects.size()});
   const bool hasSelected =
       !fullScreen_ && selectedCell >= 0 && static_cast<std::size_t>(selectedCell) < count;
-  const Cells cells{channels.first(count), cellRects.first(count), sourceRects.first(count),
+  const int scale = backBuffer_->scale();
+  cellPixels_.clear();
+  for (const Rect& rect : cellRects.first(count))
+    cellPixels_.push_back(
+        {rect.left * scale, rect.top * scale, rect.right * scale, rect.bottom * scale});
+  const Cells cells{channels.first(count), cellPixels_, sourceRects.first(count),
                     hasSelected ? selectedCell : -1};
   CDamageRegion changed = changedSinceLastPaint(cells);
   const Rect whole = backBuffer_->bounds();
@@ -322,7 +360,7 @@ Rect CVideoRenderer::placeOf(const Cells& cells, std::size_t cell) const {
 // The cells in drawing order, the selected one last so that it lies on top.
 void CVideoRenderer::drawCells(const Cells& cells, const Rect& area) {
   const auto drawAt = [&](std::size_t cell) {
-    const CDibSection* picture = surfaceOf(cells.channels[cell]);
+    const PictureSurface* picture = surfaceOf(cells.channels[cell]);
     if (picture != nullptr) drawCell(*picture, placeOf(cells, cell), cells.sources[cell], area);
   };
   for (std::size_t cell = 0; cell < cells.channels.size(); ++cell) {
@@ -333,8 +371,10 @@ void CVideoRenderer::drawCells(const Cells& cells, const Rect& area) {
 
 bool CVideoRenderer::coveredByPicture(const Cells& cells, const Rect& area) const {
   for (std::size_t cell = 0; cell < cells.channels.size(); ++cell) {
-    const CDibSection* picture = surfaceOf(cells.channels[cell]);
-    if (picture != nullptr && !cells.sources[cell].intersect(picture->bounds()).empty() &&
+    const PictureSurface* picture = surfaceOf(cells.channels[cell]);
+    const Rect whole{0, 0, picture != nullptr ? picture->picture.cx : 0,
+                     picture != nullptr ? picture->picture.cy : 0};
+    if (picture != nullptr && !cells.sources[cell].intersect(whole).empty() &&
         placeOf(cells, cell).holds(area))
       return true;
   }
@@ -349,13 +389,21 @@ void CVideoRenderer::clearArea(const Rect& area) {
     std::memset(backBuffer_->bits().data() + backBuffer_->byteOffset(clipped.left, y), 0, rowBytes);
 }
 
-void CVideoRenderer::drawCell(const CDibSection& picture, const Rect& cellRect,
+// The source rectangle is in the picture's pixels, and follows the wall's idea of the picture
+// size, which may lag behind a new picture: never read past the surface. A picture written at the
+// cell's size is copied; any other is stretched.
+void CVideoRenderer::drawCell(const PictureSurface& picture, const Rect& cellRect,
                               const Rect& sourceRect, const Rect& area) {
-  // The source rectangle follows the wall's idea of the picture size, which may lag behind a new
-  // picture: never read past the surface.
-  const Rect from = sourceRect.intersect(picture.bounds());
+  const Size size = picture.size();
+  const Rect shown = sourceRect.intersect({0, 0, picture.picture.cx, picture.picture.cy});
+  const Rect from = onSurface(shown, picture.picture, size).intersect(picture.pixels->bounds());
   if (from.empty() || cellRect.empty()) return;
-  stretch565(picture, from, *backBuffer_, cellRect, area);
+  if (from == picture.pixels->bounds() && cellRect.width() == size.cx &&
+      cellRect.height() == size.cy) {
+    copy565(*picture.pixels, *backBuffer_, cellRect, area);
+    return;
+  }
+  stretch565(*picture.pixels, from, *backBuffer_, cellRect, area);
 }
 
 void CVideoRenderer::drawOverlay(CDamageRegion& changed) {
@@ -383,7 +431,7 @@ void CVideoRenderer::present(bool handOver) {
 }
 
 void CVideoRenderer::warn(const char* text) const {
-  presenter_.warn(text, kCaption);
+  presenter_.warn(tr(text), tr(kCaption));
 }
 
 }  // namespace pocketeye

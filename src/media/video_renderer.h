@@ -11,6 +11,7 @@
 #include "gfx/device_context.h"
 #include "gfx/dib_section.h"
 #include "gfx/drawing_rect.h"
+#include "media/picture_surface.h"
 #include "windowing/video_presenter.h"
 #include "windowing/window_handle.h"
 
@@ -18,8 +19,9 @@ namespace pocketeye {
 
 // Puts the latest picture of each of up to 64 channels into the video window: one RGB565 surface
 // per channel (rows aligned for the converters that write into them), composed with stretching into
-// a back buffer of the window's client size, which the overlay draws on and the presenter puts on
-// the screen.
+// a back buffer of the window's client size (times the presenter's pixel scale: the cells are
+// given in the window's coordinates, and drawn at the display's resolution), which the overlay
+// draws on and the presenter puts on the screen.
 //
 // The back buffer keeps what the last paint left, so a paint draws again only the cells whose
 // picture changed and the places the overlay drew on last time (the overlay draws afresh on every
@@ -62,17 +64,17 @@ class CVideoRenderer {
   bool putPicture(int channel, std::span<const uint8_t> pixels, int width, int height);
   // Whether putPicture takes a picture of this size from these pixels.
   static bool isAcceptablePicture(std::span<const uint8_t> pixels, int width, int height);
-  // A surface for the channel's next picture of this size (rows aligned to kPictureRowAlignment),
-  // to be written without the display lock: no paint reads it until putSurface takes it back.
-  // Nothing when not ready, for a channel outside 0..63 or a size that is not a plausible picture
-  // size.
-  std::unique_ptr<CDibSection> takeSurface(int channel, int width, int height);
+  // A surface for the channel's next picture of that size, to be written at the written size
+  // (rows aligned to kPictureRowAlignment) without the display lock: no paint reads it until
+  // putSurface takes it back. Nothing when not ready, for a channel outside 0..63 or a size that
+  // is not a plausible picture size.
+  PictureSurface takeSurface(int channel, Size picture, Size written);
   // Places a surface from takeSurface, written meanwhile, as putPicture places a picture; false
-  // when not ready or for a channel outside 0..63.
-  bool putSurface(int channel, std::unique_ptr<CDibSection> surface);
+  // when not ready, for a channel outside 0..63 or without pixels.
+  bool putSurface(int channel, PictureSurface surface);
   void releaseChannel(int channel);
-  // Copies the channel's picture out, width x 2 bytes per row; false without a surface or when
-  // the destination is too small for it.
+  // Copies the channel's picture out as its surface holds it (pictureWidth x 2 bytes per row);
+  // false without a surface or when the destination is too small for it.
   bool readPicture(int channel, std::span<uint8_t> destination) const;
   // Whether a picture waits for a paint: the one taken since the last paint, or the one held
   // back behind it.
@@ -80,6 +82,7 @@ class CVideoRenderer {
   // The size the channel's surface was made for, -1 without a surface.
   int pictureWidth(int channel) const;
   int pictureHeight(int channel) const;
+  bool fullScreen() const { return fullScreen_; }
 
   // Composes the cells (channel -1 draws nothing) into the back buffer, the selected cell last so
   // that it lies on top, calls the draw hook and presents what changed (nothing when nothing
@@ -120,8 +123,8 @@ class CVideoRenderer {
   void clearArea(const Rect& area);
   // After a paint: held-back pictures move up, the others count as shown.
   void advancePictures();
-  const CDibSection* surfaceOf(int channel) const;
-  void drawCell(const CDibSection& picture, const Rect& cellRect, const Rect& sourceRect,
+  const PictureSurface* surfaceOf(int channel) const;
+  void drawCell(const PictureSurface& picture, const Rect& cellRect, const Rect& sourceRect,
                 const Rect& area);
   void drawOverlay(CDamageRegion& changed);
   void present(bool handOver);
@@ -133,8 +136,8 @@ class CVideoRenderer {
   bool fullScreen_ = false;
   bool ready_ = false;
   std::unique_ptr<CDibSection> backBuffer_;
-  std::array<std::unique_ptr<CDibSection>, kChannelCount> channelSurfaces_;
-  std::array<std::unique_ptr<CDibSection>, kChannelCount> waitingSurfaces_;  // made when needed
+  std::array<PictureSurface, kChannelCount> channelSurfaces_;
+  std::array<PictureSurface, kChannelCount> waitingSurfaces_;  // made when needed
   // What a channel's next pictures are written into: the surfaces puts displaced, a few of them,
   // since written pictures may wait for their time before they are put.
   static constexpr std::size_t kSpareSurfaces = 4;
@@ -142,10 +145,11 @@ class CVideoRenderer {
   std::array<bool, kChannelCount> unpainted_{};  // the surface's picture was not painted yet
   std::array<bool, kChannelCount> waiting_{};    // a picture waits behind it
   PaintedLayout painted_;
-  bool wholeStale_ = true;      // the back buffer is new, or a channel's surface went
-  bool givenBack_ = false;      // the presenter gave this back buffer for the one it kept
-  CDamageRegion overlayDrawn_;  // what the draw hook drew over at the last paint
-  CDamageRegion unpresented_;   // what changed since the last present
+  std::vector<Rect> cellPixels_;  // the cells of the paint under way, in back buffer pixels
+  bool wholeStale_ = true;        // the back buffer is new, or a channel's surface went
+  bool givenBack_ = false;        // the presenter gave this back buffer for the one it kept
+  CDamageRegion overlayDrawn_;    // what the draw hook drew over at the last paint
+  CDamageRegion unpresented_;     // what changed since the last present
   DrawHook drawHook_;
   ReleaseHook releaseHook_;
 };

@@ -6,11 +6,12 @@
 #include <optional>
 
 #include "base/mutex_lock.h"
+#include "media/picture_size.h"
 
 namespace pocketeye {
 namespace {
 
-using Lock = MutexLock<RecursiveMutex>;
+using Lock = MutexLock<Mutex>;
 
 // Cell size as a share of the window, and how much larger the selected cell is, per mode.
 constexpr std::array<float, CVideoWall::kModeCount> kCellShare = {1.0F, 0.5F, 0.33333334F, 0.25F};
@@ -144,19 +145,19 @@ void CVideoWall::setPage(int page) {
   const Lock lock(mutex_);
   page_ = page;
   showChannels(page * cellCount(mode_));
-  refreshSelection();
-  paint();
+  refreshSelectionHeld();
+  paintHeld();
 }
 
 void CVideoWall::nextPage() {
   const Lock lock(mutex_);
-  if (!hasNextPage()) return;
+  if (!hasNextPageHeld()) return;
   shiftPage(1);
 }
 
 void CVideoWall::prevPage() {
   const Lock lock(mutex_);
-  if (!hasPrevPage()) return;
+  if (page_ <= 0) return;
   shiftPage(-1);
 }
 
@@ -169,12 +170,16 @@ void CVideoWall::shiftPage(int direction) {
     int& channel = grid.channels[static_cast<std::size_t>(cell)];
     if (channel != kNoChannel) channel = std::max(channel + shift, kNoChannel);
   }
-  refreshSelection();
-  paint();
+  refreshSelectionHeld();
+  paintHeld();
 }
 
 bool CVideoWall::hasNextPage() const {
   const Lock lock(mutex_);
+  return hasNextPageHeld();
+}
+
+bool CVideoWall::hasNextPageHeld() const {
   return page_ < static_cast<double>(channelCount_) / cellCount(mode_) - 1.0;
 }
 
@@ -212,13 +217,21 @@ int CVideoWall::placedCount() const {
 
 int CVideoWall::channelAtCell(int cell) const {
   const Lock lock(mutex_);
+  return channelAtCellHeld(cell);
+}
+
+int CVideoWall::channelAtCellHeld(int cell) const {
   if (cell < 0 || cell >= cellCount(mode_)) return kNoChannel;
   return grids_[static_cast<std::size_t>(mode_)].channels[static_cast<std::size_t>(cell)];
 }
 
 int CVideoWall::cellOfChannel(int channel) const {
-  if (channel < 0) return kNoCell;
   const Lock lock(mutex_);
+  return cellOfChannelHeld(channel);
+}
+
+int CVideoWall::cellOfChannelHeld(int channel) const {
+  if (channel < 0) return kNoCell;
   const Grid& grid = grids_[static_cast<std::size_t>(mode_)];
   for (int cell = 0; cell < cellCount(mode_); ++cell) {
     if (grid.channels[static_cast<std::size_t>(cell)] == channel) return cell;
@@ -242,7 +255,7 @@ void CVideoWall::removeChannel(int channel) {
   for (int mode = 0; mode < kModeCount; ++mode)
     replaceFirst(mode, channel, kNoChannel);
   placedCount_ = std::max(placedCount_ - 1, 0);
-  renderer_.releaseChannel(channel);
+  releaseSlot(channel);
 }
 
 void CVideoWall::replaceFirst(int mode, int from, int to) {
@@ -261,6 +274,10 @@ void CVideoWall::clearCells() {
 
 void CVideoWall::select(int cell) {
   const Lock lock(mutex_);
+  selectHeld(cell);
+}
+
+void CVideoWall::selectHeld(int cell) {
   layOutMode(mode_);
   if (cell < 0 || cell >= cellCount(mode_)) {
     selectedCell_ = kNoCell;
@@ -272,13 +289,17 @@ void CVideoWall::select(int cell) {
 
 void CVideoWall::refreshSelection() {
   const Lock lock(mutex_);
-  select(showsSelectableChannel(selectedCell_) ? selectedCell_ : kNoCell);
+  refreshSelectionHeld();
+}
+
+void CVideoWall::refreshSelectionHeld() {
+  selectHeld(showsSelectableChannel(selectedCell_) ? selectedCell_ : kNoCell);
 }
 
 void CVideoWall::selectAt(int x, int y) {
   const Lock lock(mutex_);
   const int cell = hitCell(x, y);
-  select(showsSelectableChannel(cell) ? cell : kNoCell);
+  selectHeld(showsSelectableChannel(cell) ? cell : kNoCell);
 }
 
 int CVideoWall::selectedCell() const {
@@ -287,7 +308,7 @@ int CVideoWall::selectedCell() const {
 }
 
 bool CVideoWall::showsSelectableChannel(int cell) const {
-  const int channel = channelAtCell(cell);
+  const int channel = channelAtCellHeld(cell);
   return channel >= 0 && channel < channelCount_;
 }
 
@@ -305,52 +326,121 @@ int CVideoWall::hitCell(int x, int y) const {
   return kNoCell;
 }
 
+std::optional<int> CVideoWall::slotOf(int channel) const {
+  return slots_.find(channel);
+}
+
+// A channel that a cell of the mode shows keeps its picture; of the others, the one whose
+// picture came longest ago gives its place up.
+std::optional<int> CVideoWall::takeSlot(int channel) {
+  const auto taken =
+      slots_.take(channel, [this](int holder) REQUIRES(mutex_) { return !isShown(holder); });
+  if (!taken) return std::nullopt;
+  if (taken->evicted != CChannelSlots::kNoChannel) {
+    renderer_.releaseChannel(taken->slot);
+    views_[static_cast<std::size_t>(taken->slot)] = ChannelView{};
+  }
+  return taken->slot;
+}
+
+bool CVideoWall::isShown(int channel) const {
+  const Grid& grid = grids_[static_cast<std::size_t>(mode_)];
+  const auto cells = grid.channels.begin() + cellCount(mode_);
+  return std::find(grid.channels.begin(), cells, channel) != cells;
+}
+
+void CVideoWall::releaseSlot(int channel) {
+  const std::optional<int> slot = slotOf(channel);
+  if (!slot) return;
+  renderer_.releaseChannel(*slot);
+  views_[static_cast<std::size_t>(*slot)] = ChannelView{};
+  slots_.release(channel);
+}
+
+CVideoWall::ChannelView* CVideoWall::view(int channel) {
+  const std::optional<int> slot = slotOf(channel);
+  return slot ? &views_[static_cast<std::size_t>(*slot)] : nullptr;
+}
+
+const CVideoWall::ChannelView* CVideoWall::view(int channel) const {
+  const std::optional<int> slot = slotOf(channel);
+  return slot ? &views_[static_cast<std::size_t>(*slot)] : nullptr;
+}
+
 bool CVideoWall::setPicture(int channel, std::span<const uint8_t> pixels, int width, int height) {
   // A refused picture leaves the size alone, so zoom and pan keep working on the last good one.
   if (!isChannel(channel) || !CVideoRenderer::isAcceptablePicture(pixels, width, height))
     return false;
   const Lock lock(mutex_);
-  view(channel).picture = {width, height};
-  return renderer_.putPicture(channel, pixels, width, height);
+  const std::optional<int> slot = takeSlot(channel);
+  if (!slot) return false;
+  views_[static_cast<std::size_t>(*slot)].picture = {width, height};
+  slots_.touch(*slot);
+  return renderer_.putPicture(*slot, pixels, width, height);
 }
 
-std::unique_ptr<CDibSection> CVideoWall::takeSurface(int channel, int width, int height) {
+PictureSurface CVideoWall::takeSurface(int channel, int width, int height) {
+  if (!isChannel(channel)) return {};
   const Lock lock(mutex_);
-  return renderer_.takeSurface(channel, width, height);
+  const std::optional<int> slot = takeSlot(channel);
+  if (!slot) return {};
+  const Size picture{width, height};
+  return renderer_.takeSurface(*slot, picture, writtenSizeHeld(channel, picture));
 }
 
-bool CVideoWall::putSurface(int channel, std::unique_ptr<CDibSection> surface) {
+bool CVideoWall::putSurface(int channel, PictureSurface surface) {
   if (!isChannel(channel) || !surface) return false;
   const Lock lock(mutex_);
-  view(channel).picture = {surface->width(), surface->height()};
-  return renderer_.putSurface(channel, std::move(surface));
+  const std::optional<int> slot = takeSlot(channel);
+  if (!slot) return false;
+  views_[static_cast<std::size_t>(*slot)].picture = surface.picture;
+  slots_.touch(*slot);
+  return renderer_.putSurface(*slot, std::move(surface));
+}
+
+Size CVideoWall::writtenSize(int channel, Size picture) const {
+  const Lock lock(mutex_);
+  return writtenSizeHeld(channel, picture);
+}
+
+Size CVideoWall::writtenSizeHeld(int channel, Size picture) const {
+  const int cell = cellOfChannelHeld(channel);
+  const ChannelView* shown = view(channel);
+  if (!isChannel(channel) || cell == kNoCell || (shown != nullptr && shown->zoom != 1.0F))
+    return picture;
+  if (mode_ == 0 && !renderer_.fullScreen()) return picture;
+  // In full screen every cell covers the whole window.
+  const Rect& rect = grids_[static_cast<std::size_t>(mode_)].rects[static_cast<std::size_t>(cell)];
+  const Size shownIn = renderer_.fullScreen() ? client_ : Size{rect.width(), rect.height()};
+  const int scale = presenter_.pixelScale();
+  const Size cellPixels{shownIn.cx * scale, shownIn.cy * scale};
+  return isPlausiblePictureSize(cellPixels.cx, cellPixels.cy) ? cellPixels : picture;
 }
 
 void CVideoWall::setLive(int channel, bool live) {
-  if (!isChannel(channel)) return;
   const Lock lock(mutex_);
-  view(channel).live = live;
+  if (ChannelView* shown = view(channel)) shown->live = live;
 }
 
 void CVideoWall::zoomIn(int channel, float factor) {
-  if (!isChannel(channel) || !(factor > 1.0F)) return;
+  if (!(factor > 1.0F)) return;
   const Lock lock(mutex_);
-  const float zoom = view(channel).zoom;
-  if (zoom >= kMaxZoom) return;
-  rezoom(channel, std::min(zoom * factor, kMaxZoom));
+  const ChannelView* shown = view(channel);
+  if (shown == nullptr || shown->zoom >= kMaxZoom) return;
+  rezoom(channel, std::min(shown->zoom * factor, kMaxZoom));
 }
 
 void CVideoWall::zoomOut(int channel, float factor) {
-  if (!isChannel(channel) || !(factor > 1.0F)) return;
+  if (!(factor > 1.0F)) return;
   const Lock lock(mutex_);
-  const float zoom = view(channel).zoom;
-  if (zoom <= 1.0F) return;
-  rezoom(channel, std::max(zoom / factor, 1.0F));
+  const ChannelView* shown = view(channel);
+  if (shown == nullptr || shown->zoom <= 1.0F) return;
+  rezoom(channel, std::max(shown->zoom / factor, 1.0F));
 }
 
 // Keeps the centre of the shown part where it was.
 void CVideoWall::rezoom(int channel, float newZoom) {
-  ChannelView& shown = view(channel);
+  ChannelView& shown = *view(channel);
   const auto width = static_cast<float>(shown.picture.cx);
   const auto height = static_cast<float>(shown.picture.cy);
   const float widthChange = width / shown.zoom - width / newZoom;
@@ -359,20 +449,20 @@ void CVideoWall::rezoom(int channel, float newZoom) {
   shown.pan.y += halfUp(static_cast<double>(heightChange) * 0.5);
   shown.zoom = newZoom;
   clampPan(shown);
-  paint();
+  paintHeld();
 }
 
 void CVideoWall::savePan(int channel) {
-  if (!isChannel(channel)) return;
   const Lock lock(mutex_);
-  view(channel).savedPan = view(channel).pan;
+  if (ChannelView* shown = view(channel)) shown->savedPan = shown->pan;
 }
 
 void CVideoWall::panBy(int channel, int dx, int dy) {
   const Lock lock(mutex_);
-  const int cell = cellOfChannel(channel);
-  if (cell == kNoCell || !isChannel(channel)) return;
-  ChannelView& shown = view(channel);
+  const int cell = cellOfChannelHeld(channel);
+  ChannelView* viewed = view(channel);
+  if (cell == kNoCell || viewed == nullptr) return;
+  ChannelView& shown = *viewed;
   const Rect& rect = grids_[static_cast<std::size_t>(mode_)].rects[static_cast<std::size_t>(cell)];
   const float scaleX =
       static_cast<float>(rect.width()) / static_cast<float>(shown.picture.cx) * shown.zoom;
@@ -385,38 +475,64 @@ void CVideoWall::panBy(int channel, int dx, int dy) {
   clampPan(shown);
 }
 
-void CVideoWall::resetZoom(int channel) {
-  if (!isChannel(channel)) return;
+void CVideoWall::zoomAround(int channel, float factor, Point at) {
+  if (!isChannel(channel) || !(factor > 0.0F) || std::isinf(factor)) return;
   const Lock lock(mutex_);
-  ChannelView& shown = view(channel);
-  shown.zoom = 1.0F;
-  shown.pan = {};
-  shown.savedPan = {};
+  const int cell = cellOfChannelHeld(channel);
+  ChannelView* viewed = view(channel);
+  if (cell == kNoCell || viewed == nullptr) return;
+  ChannelView& shown = *viewed;
+  if (shown.picture.cx < 1 || shown.picture.cy < 1) return;
+  const Rect& rect = grids_[static_cast<std::size_t>(mode_)].rects[static_cast<std::size_t>(cell)];
+  if (rect.empty()) return;
+  const double across = std::clamp(static_cast<double>(at.x - rect.left) / rect.width(), 0.0, 1.0);
+  const double down = std::clamp(static_cast<double>(at.y - rect.top) / rect.height(), 0.0, 1.0);
+  const Size before = visibleSize(shown);
+  const double pointX = shown.pan.x + across * before.cx;
+  const double pointY = shown.pan.y + down * before.cy;
+  shown.zoom = std::clamp(shown.zoom * factor, 1.0F, kMaxZoom);
+  const Size after = visibleSize(shown);
+  shown.pan = {halfUp(pointX - across * after.cx), halfUp(pointY - down * after.cy)};
+  clampPan(shown);
+}
+
+void CVideoWall::resetZoom(int channel) {
+  const Lock lock(mutex_);
+  ChannelView* shown = view(channel);
+  if (shown == nullptr) return;
+  shown->zoom = 1.0F;
+  shown->pan = {};
+  shown->savedPan = {};
 }
 
 void CVideoWall::releaseAll() {
   const Lock lock(mutex_);
   renderer_.releaseAll();
-  for (int channel = 0; channel < kChannelCount; ++channel)
-    resetZoom(channel);
+  views_.fill(ChannelView{});
+  slots_.releaseAll();
 }
 
 float CVideoWall::zoom(int channel) const {
-  if (!isChannel(channel)) return 1.0F;
   const Lock lock(mutex_);
-  return view(channel).zoom;
+  const ChannelView* shown = view(channel);
+  return shown != nullptr ? shown->zoom : 1.0F;
 }
 
 Point CVideoWall::pan(int channel) const {
-  if (!isChannel(channel)) return {};
   const Lock lock(mutex_);
-  return view(channel).pan;
+  const ChannelView* shown = view(channel);
+  return shown != nullptr ? shown->pan : Point{};
 }
 
 Rect CVideoWall::shownPart(int channel) const {
-  if (!isChannel(channel)) return {};
   const Lock lock(mutex_);
-  const ChannelView& shown = view(channel);
+  return shownPartHeld(channel);
+}
+
+Rect CVideoWall::shownPartHeld(int channel) const {
+  const ChannelView* viewed = view(channel);
+  if (viewed == nullptr) return {};
+  const ChannelView& shown = *viewed;
   if (!shown.live) return {0, 0, shown.picture.cx, shown.picture.cy};
   const Size visible = visibleSize(shown);
   return {shown.pan.x, shown.pan.y, shown.pan.x + visible.cx, shown.pan.y + visible.cy};
@@ -446,21 +562,37 @@ void CVideoWall::followPictureSize(ChannelView& shown) {
 
 void CVideoWall::paint() {
   const Lock lock(mutex_);
+  paintHeld();
+}
+
+void CVideoWall::paintHeld() {
   if (!renderer_.isReady()) return;
   const int cells = cellCount(mode_);
   const Grid& grid = grids_[static_cast<std::size_t>(mode_)];
   std::array<int, kMaxCells> channels{};
+  std::array<int, kMaxCells> slots{};
   std::array<Rect, kMaxCells> sources{};
+  // The renderer knows the channels by their slots; the overlay by their numbers.
   for (std::size_t cell = 0; cell < static_cast<std::size_t>(cells); ++cell) {
     const int channel = grid.channels[cell];
     channels[cell] = isChannel(channel) ? channel : kNoChannel;
-    if (channels[cell] == kNoChannel) continue;
-    if (view(channel).live) followPictureSize(view(channel));
-    sources[cell] = shownPart(channel);
+    const std::optional<int> slot = slotOf(channel);
+    slots[cell] = slot.value_or(kNoChannel);
+    if (!slot) continue;
+    ChannelView& shown = views_[static_cast<std::size_t>(*slot)];
+    if (shown.live) followPictureSize(shown);
+    sources[cell] = shownPartHeld(channel);
   }
   const auto count = static_cast<std::size_t>(cells);
-  renderer_.paint(std::span(channels).first(count), std::span(grid.rects).first(count),
-                  std::span(sources).first(count), selectedCell_);
+  const WallLayout layout{std::span(channels).first(count), std::span(grid.rects).first(count),
+                          std::span(sources).first(count), selectedCell_};
+  painting_ = &layout;
+  renderer_.paint(std::span(slots).first(count), layout.rects, layout.sources, selectedCell_);
+  painting_ = nullptr;
+}
+
+void CVideoWall::drawOverlay(CDeviceContext& dc) {
+  if (painting_ != nullptr) drawHook_(dc, *painting_);
 }
 
 bool CVideoWall::hasUnpaintedPicture() const {
@@ -468,26 +600,33 @@ bool CVideoWall::hasUnpaintedPicture() const {
   return renderer_.hasUnpaintedPicture();
 }
 
-void CVideoWall::setOverlayHooks(CVideoRenderer::DrawHook draw,
-                                 CVideoRenderer::ReleaseHook release) {
+void CVideoWall::setOverlayHooks(DrawHook draw, CVideoRenderer::ReleaseHook release) {
   const Lock lock(mutex_);
-  renderer_.setDrawHook(std::move(draw));
+  drawHook_ = std::move(draw);
+  if (drawHook_) {
+    renderer_.setDrawHook([this](CDeviceContext& dc) REQUIRES(mutex_) { drawOverlay(dc); });
+  } else {
+    renderer_.setDrawHook({});
+  }
   renderer_.setReleaseHook(std::move(release));
 }
 
 int CVideoWall::pictureWidth(int channel) const {
   const Lock lock(mutex_);
-  return renderer_.pictureWidth(channel);
+  const std::optional<int> slot = slotOf(channel);
+  return slot ? renderer_.pictureWidth(*slot) : -1;
 }
 
 int CVideoWall::pictureHeight(int channel) const {
   const Lock lock(mutex_);
-  return renderer_.pictureHeight(channel);
+  const std::optional<int> slot = slotOf(channel);
+  return slot ? renderer_.pictureHeight(*slot) : -1;
 }
 
 bool CVideoWall::readPicture(int channel, std::span<uint8_t> destination) const {
   const Lock lock(mutex_);
-  return renderer_.readPicture(channel, destination);
+  const std::optional<int> slot = slotOf(channel);
+  return slot && renderer_.readPicture(*slot, destination);
 }
 
 bool CVideoWall::isReady() const {

@@ -224,6 +224,15 @@ void CCameraListPage::onTimer(uintptr_t id) {
   if (!liveCells_.onTimer(id)) CTabPage::onTimer(id);
 }
 
+bool CCameraListPage::preTranslateMessage(Msg& message) {
+  static constexpr std::array<ButtonKey, 5> kKeys{{{VK_PRIOR, kPreviousPageId},
+                                                   {VK_NEXT, kNextPageId},
+                                                   {'2', kGrid2x2Id},
+                                                   {'3', kGrid3x3Id},
+                                                   {'4', kGrid4x4Id}}};
+  return clickButtonForKey(message, kKeys) || CTabPage::preTranslateMessage(message);
+}
+
 intptr_t CCameraListPage::windowProc(MessageId message, WParam wParam, LParam lParam) {
   if (message != UM_SNAPSHOTS_FETCHED) return CTabPage::windowProc(message, wParam, lParam);
   showFetchedSnapshots();
@@ -278,7 +287,9 @@ void CCameraListPage::turnPage(bool forward) {
 
 void CCameraListPage::pageChanged() {
   updatePageIndicator();
-  if (liveGrid_ && ownsWall_) liveCells_.follow(shownCameras());
+  if (!ownsWall_) return;
+  showMissingSnapshots();
+  if (liveGrid_) liveCells_.follow(shownCameras());
 }
 
 void CCameraListPage::updatePageIndicator() {
@@ -343,10 +354,21 @@ void CCameraListPage::showFetchedSnapshots() {
   }
 }
 
+// The snapshots of the cameras the page shows; those of the other pages come with their page
+// (showMissingSnapshots), so that a recorder of hundreds of cameras costs a page's worth.
 void CCameraListPage::showStoredSnapshots() {
-  for (std::size_t index = 0; index < session_.cameraCount(); ++index)
-    engine_.showSnapshot(session_.camera(index)->snapshot(), static_cast<int32_t>(index));
+  for (const int32_t channel : shownCameras())
+    engine_.showSnapshot(session_.camera(static_cast<std::size_t>(channel))->snapshot(), channel);
   engine_.videoWall().setChannelCount(static_cast<int>(session_.cameraCount()));
+}
+
+// The wall keeps the pictures of so many channels only: paging through more cameras brings
+// cells whose snapshot it let go.
+void CCameraListPage::showMissingSnapshots() {
+  for (const int32_t channel : shownCameras()) {
+    if (engine_.pictureWidth(channel) < 0)
+      engine_.showSnapshot(session_.camera(static_cast<std::size_t>(channel))->snapshot(), channel);
+  }
 }
 
 // The main dialog (the tab bar's parent) takes the request and frees it.
@@ -379,7 +401,8 @@ void CCameraListPage::playSelected() {
 
 void CCameraListPage::activateList() {
   engine_.attachVideoWindow(list_.handle(), false);
-  engine_.setOverlayHooks([this](CDeviceContext& dc) { list_.drawOverlay(dc); }, {});
+  engine_.setOverlayHooks(
+      [this](CDeviceContext& dc, const WallLayout& layout) { list_.drawOverlay(dc, layout); }, {});
   hooked_ = true;
   if (!session_.isConnected()) return;
   layoutButton(layout_).setChecked(true);

@@ -88,6 +88,8 @@ class CCameraListPage : public CTabPage {
   intptr_t windowProc(MessageId message, WParam wParam, LParam lParam) override;
   void drawBackgroundExtras(CDeviceContext& surface) override;
   bool customKeyHandler(const Msg& message, int controlId, bool& handled) override;
+  // PgUp and PgDn turn the pages, 2, 3 and 4 pick the grid, as the page's keys for them do.
+  bool preTranslateMessage(Msg& message) override;
   CWnd* customFocusTarget(int controlId) override;
 
  private:
@@ -104,6 +106,7 @@ class CCameraListPage : public CTabPage {
   void refreshSnapshots();
   void showStoredSnapshots();
   void showFetchedSnapshots();
+  void showMissingSnapshots();
   std::vector<int32_t> shownCameras() const;
   void setText(int id, const std::string& text);
 

@@ -65,8 +65,11 @@ void CFullScreenWnd::registerClass() {
   registerWindowClass({kClassName, kClassStyle, ScreenBackEnd::Cursor::kArrow, nullptr});
 }
 
+// The screen of a window full screen on its monitor is the monitor's, whatever its shape.
 Rect CFullScreenWnd::landscapeScreen() {
-  const Size screen = CWindowSystem::current().screen();
+  const CWindowSystem& windows = CWindowSystem::current();
+  const Size screen = windows.screen();
+  if (windows.fullScreen()) return {0, 0, screen.cx, screen.cy};
   return {0, 0, std::max(screen.cx, screen.cy), std::min(screen.cx, screen.cy)};
 }
 
@@ -174,7 +177,7 @@ void CFullScreenWnd::drawOverlay(CDeviceContext& dc) const {
   MutexLock lock(publishedMutex_);
   for (const DrawnKey& drawn : published_) {
     const CDeviceContext source(&drawn.image->surface());
-    dc.alphaBlend(drawn.rect, source, drawn.image->bitmap().bounds(),
+    dc.alphaBlend(drawn.rect, source, drawn.image->bitmap().logicalBounds(),
                   BlendFunction{kOpaqueAlpha, true});
   }
 }
@@ -205,7 +208,11 @@ bool CFullScreenWnd::onEraseBackground(CDeviceContext& dc) {
 }
 
 void CFullScreenWnd::onLButtonDown(Point point) {
-  if (!overlayVisible_) return;
+  if (!overlayVisible_) {
+    dragFrom_ = point;
+    dragging_ = false;
+    return;
+  }
   stopHideTimer();
   const Point before = focusPosition_;
   for (const std::size_t index : kHitOrder) {
@@ -227,7 +234,20 @@ void CFullScreenWnd::onLButtonDblClk(Point point) {
   onLButtonDown(point);
 }
 
+// A tap is no drag: the gesture starts with the first move.
+void CFullScreenWnd::onMouseMove(Point point) {
+  if (!dragFrom_ || owner_ == nullptr) return;
+  if (!std::exchange(dragging_, true)) owner_->startDrag();
+  owner_->drag(point.x - dragFrom_->x, point.y - dragFrom_->y);
+}
+
+void CFullScreenWnd::onMouseWheel(int notches, Point point) {
+  if (owner_ != nullptr) owner_->wheelZoom(notches, point);
+}
+
+// A drag ends as a tap does: the hidden pad shows where the stylus came up.
 void CFullScreenWnd::onLButtonUp(Point point) {
+  dragFrom_.reset();
   if (!overlayVisible_) {
     showOverlay(point.x, point.y);
     return;

@@ -7,14 +7,16 @@
 
 #include "base/mutex.h"
 #include "pages/overlay_key.h"
+#include "pages/picture_gestures.h"
 #include "windowing/window.h"
 
 namespace pocketeye {
 
 class CDeviceContext;
 
-// What the full-screen window asks of the live view page that owns it.
-class FullScreenOwner {
+// What the full-screen window asks of the live view page that owns it; the mouse's gestures on
+// the picture go to it too.
+class FullScreenOwner : public PictureGestures {
  public:
   // Starts and ends a recording of the playing camera, in full screen as on the page.
   static constexpr int kRecordKey = 'R';
@@ -51,9 +53,10 @@ class CFullScreenWnd : public CWnd {
   CFullScreenWnd();
   ~CFullScreenWnd() override;
 
-  // The hidden pop-up over the whole screen turned to landscape (the longer side across).
+  // The hidden pop-up over the whole screen turned to landscape (the longer side across), or over
+  // the monitor's screen as it is while the window is full screen on it.
   bool create(FullScreenOwner& owner);
-  // Over the whole screen again, turned to landscape, for a screen that changed size since.
+  // Over the whole screen again, for a screen that changed size since.
   void coverScreen();
 
   void setFullScreenActive(bool active) { fullScreenActive_ = active; }
@@ -80,6 +83,8 @@ class CFullScreenWnd : public CWnd {
   void onLButtonDown(Point point) override;
   void onLButtonUp(Point point) override;
   void onLButtonDblClk(Point point) override;
+  void onMouseMove(Point point) override;
+  void onMouseWheel(int notches, Point point) override;
   void onKeyDown(int key, LParam flags) override;
   void onKeyUp(int key, LParam flags) override;
   void onTimer(uintptr_t id) override;
@@ -111,6 +116,8 @@ class CFullScreenWnd : public CWnd {
   bool overlayVisible_ = false;
   bool fullScreenActive_ = false;
   Point focusPosition_ = kBackKeyPosition;
+  std::optional<Point> dragFrom_;  // a stylus held down while the pad is hidden drags the picture
+  bool dragging_ = false;          // it moved since
 
   mutable Mutex publishedMutex_;
   std::vector<DrawnKey> published_ GUARDED_BY(publishedMutex_);  // empty while the pad is hidden

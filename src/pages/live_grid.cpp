@@ -1,6 +1,7 @@
 #include "pages/live_grid.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "media/channel_engine.h"
 #include "protocol/session_controller.h"
@@ -16,18 +17,17 @@ CLiveGrid::~CLiveGrid() {
 }
 
 void CLiveGrid::follow(const std::vector<int32_t>& shown) {
-  std::bitset<kChannelCount> next;
+  std::set<int32_t> next;
   for (const int32_t channel : shown) {
-    if (isChannel(channel)) next.set(static_cast<std::size_t>(channel));
+    if (isChannel(channel)) next.insert(channel);
   }
-  for (int32_t channel = 0; channel < kChannelCount; ++channel) {
-    if (isShown(channel) && !next.test(static_cast<std::size_t>(channel))) close(channel);
+  for (const int32_t channel : shown_) {
+    if (!next.contains(channel)) close(channel);
   }
-  const std::bitset<kChannelCount> before = shown_;
-  shown_ = next;
+  const std::set<int32_t> before = std::exchange(shown_, next);
   // In the order of the cells, so that the first cells come live first.
   for (const int32_t channel : shown) {
-    if (isChannel(channel) && !before.test(static_cast<std::size_t>(channel))) open(channel);
+    if (isChannel(channel) && !before.contains(channel)) open(channel);
   }
 }
 
@@ -38,18 +38,19 @@ void CLiveGrid::handOver(int32_t channel) {
     std::erase(waiting_, channel);
     queueOpen(channel);
   }
-  for (int32_t each = 0; each < kChannelCount; ++each) {
+  const std::set<int32_t> queued = queued_;
+  for (const int32_t each : queued) {
     if (each != channel) close(each);
   }
-  shown_.reset();
-  queued_.reset();
+  shown_.clear();
+  queued_.clear();
   waiting_.clear();
   stopRetryTimer();
 }
 
 void CLiveGrid::reopen(int32_t channel) {
   if (!isShown(channel) || std::ranges::find(waiting_, channel) != waiting_.end()) return;
-  queued_.reset(static_cast<std::size_t>(channel));
+  queued_.erase(channel);
   open(channel);
 }
 
@@ -60,11 +61,11 @@ bool CLiveGrid::onTimer(uintptr_t id) {
 }
 
 bool CLiveGrid::isShown(int32_t channel) const {
-  return isChannel(channel) && shown_.test(static_cast<std::size_t>(channel));
+  return shown_.contains(channel);
 }
 
 bool CLiveGrid::isQueued(int32_t channel) const {
-  return isChannel(channel) && queued_.test(static_cast<std::size_t>(channel));
+  return queued_.contains(channel);
 }
 
 // Behind one that already waits, a channel waits too: the cells come live in their order.
@@ -90,14 +91,14 @@ bool CLiveGrid::queueOpen(int32_t channel) {
                                 session_.port(), false, true)) {
     return false;
   }
-  queued_.set(index);
+  queued_.insert(channel);
   return true;
 }
 
 void CLiveGrid::close(int32_t channel) {
   std::erase(waiting_, channel);
   if (!isQueued(channel)) return;
-  queued_.reset(static_cast<std::size_t>(channel));
+  queued_.erase(channel);
   engine_.queueCloseChannel(channel);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <bitset>
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <vector>
+
+#include "media/channel_number.h"
 
 namespace pocketeye {
 
@@ -25,7 +27,6 @@ class CLiveGrid {
   static constexpr const char* kProfile = "Minimum";
   static constexpr uintptr_t kRetryTimer = 0x5A8;
   static constexpr uint32_t kRetryPeriodMs = 100;
-  static constexpr int32_t kChannelCount = 64;
   static constexpr std::size_t kQueueShare = 2;
 
   CLiveGrid(CWnd& host, CSessionController& session, CChannelEngine& engine);
@@ -49,7 +50,7 @@ class CLiveGrid {
   const std::deque<int32_t>& waiting() const { return waiting_; }
 
  private:
-  static bool isChannel(int32_t channel) { return channel >= 0 && channel < kChannelCount; }
+  static bool isChannel(int32_t channel) { return isChannelNumber(channel); }
   void open(int32_t channel);
   // Within the grid's share of the queue.
   bool queueOpenInShare(int32_t channel);
@@ -61,8 +62,8 @@ class CLiveGrid {
   CWnd& host_;
   CSessionController& session_;
   CChannelEngine& engine_;
-  std::bitset<kChannelCount> shown_;
-  std::bitset<kChannelCount> queued_;
+  std::set<int32_t> shown_;
+  std::set<int32_t> queued_;
   std::deque<int32_t> waiting_;
   bool retryTimerRunning_ = false;
 };

@@ -1,5 +1,7 @@
 #include "pages/live_view_wnd.h"
 
+#include <utility>
+
 #include "gfx/device_context.h"
 
 namespace pocketeye {
@@ -15,6 +17,24 @@ bool CLiveViewWnd::onEraseBackground(CDeviceContext& dc) {
   return true;
 }
 
-void CLiveViewWnd::onLButtonDown(Point) {}
+void CLiveViewWnd::onLButtonDown(Point point) {
+  dragFrom_ = point;
+  dragging_ = false;
+}
+
+// A tap is no drag: the gesture starts with the first move.
+void CLiveViewWnd::onMouseMove(Point point) {
+  if (!dragFrom_ || gestures_ == nullptr) return;
+  if (!std::exchange(dragging_, true)) gestures_->startDrag();
+  gestures_->drag(point.x - dragFrom_->x, point.y - dragFrom_->y);
+}
+
+void CLiveViewWnd::onLButtonUp(Point) {
+  dragFrom_.reset();
+}
+
+void CLiveViewWnd::onMouseWheel(int notches, Point point) {
+  if (gestures_ != nullptr) gestures_->wheelZoom(notches, point);
+}
 
 }  // namespace pocketeye

@@ -217,7 +217,7 @@ void CPageTabCtrl::paintSkinned(CDeviceContext& dc) {
     const std::optional<CSkinImage>& image = each.info.images[state];
     if (!image) return;
     const CDeviceContext source(&image->surface());
-    dc.alphaBlend(each.info.rect, source, image->bitmap().bounds(),
+    dc.alphaBlend(each.info.rect, source, image->bitmap().logicalBounds(),
                   BlendFunction{kOpaqueAlpha, true});
   };
   for (int index = 0; index < tabCount(); ++index) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/translation.h"
 #include "windowing/window_messages.h"
 
 namespace pocketeye {
@@ -11,9 +12,9 @@ namespace {
 
 std::string shownName(const std::string& name, std::size_t index) {
   if (!name.empty()) return name;
-  char text[16];
-  std::snprintf(text, sizeof(text), "Preset %02zu", index + 1);
-  return text;
+  char number[8];
+  std::snprintf(number, sizeof(number), "%02zu", index + 1);
+  return trf("Preset {0}", number);
 }
 
 int commandOf(std::size_t item) {

@@ -46,7 +46,7 @@ void CRecordingMark::draw(CDeviceContext& dc, const Rect& picture, int64_t elaps
   const int textLeft = right - size.cx;
   const int dotLeft = textLeft - (size.cx > 0 ? kGap : 0) - kDotSide;
   const int dotTop = top + (size.cy - kDotSide) / 2;
-  dc.setClipRect(picture.intersect(dc.bitmap()->bounds()));
+  dc.setClipRect(picture.intersect(dc.bitmap()->logicalBounds()));
   dc.fillRect({dotLeft, dotTop, dotLeft + kDotSide, dotTop + kDotSide}, kRed);
   if (font_) {
     dc.setBkMode(BkMode::kTransparent);

@@ -1,5 +1,6 @@
 #include "pages/server_info_page.h"
 
+#include "base/translation.h"
 #include "protocol/session_controller.h"
 #include "windowing/window_system.h"
 
@@ -15,15 +16,15 @@ std::string CServerInfoPage::informationText(const std::string& address, int por
                                              const std::string& userName, std::size_t cameraCount,
                                              std::size_t ioDeviceCount) {
   constexpr const char* kLineEnd = "\r\n";
-  std::string text = std::string("Server Information") + kLineEnd;
-  text += "Address: " + address + kLineEnd;
-  text += "Port: " + std::to_string(port) + kLineEnd;
+  std::string text = tr("Server Information") + std::string(kLineEnd);
+  text += trf("Address: {0}", address) + kLineEnd;
+  text += trf("Port: {0}", port) + kLineEnd;
   text += kLineEnd;
-  text += std::string("Client Information") + kLineEnd;
-  text += "Username: " + userName + kLineEnd;
-  text += "Camera Count: " + std::to_string(cameraCount) + kLineEnd;
-  text += "I/O Count: " + std::to_string(ioDeviceCount) + kLineEnd;
-  text += std::string("Version: ") + version() + kLineEnd;
+  text += tr("Client Information") + std::string(kLineEnd);
+  text += trf("Username: {0}", userName) + kLineEnd;
+  text += trf("Camera Count: {0}", cameraCount) + kLineEnd;
+  text += trf("I/O Count: {0}", ioDeviceCount) + kLineEnd;
+  text += trf("Version: {0}", version()) + kLineEnd;
   return text;
 }
 

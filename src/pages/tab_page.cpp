@@ -1,5 +1,9 @@
 #include "pages/tab_page.h"
 
+#include <algorithm>
+
+#include "windowing/window_system.h"
+
 namespace pocketeye {
 namespace {
 
@@ -42,6 +46,19 @@ CWnd* CTabPage::focusControl(const std::array<int, 2>& ids) {
   }
   const std::vector<CWnd*> items = children();
   return items.empty() ? nullptr : items.front();
+}
+
+bool CTabPage::clickButtonForKey(const Msg& message, std::span<const ButtonKey> keys) {
+  if (message.message != WM_KEYDOWN || CWindowSystem::current().isKeyDown(VK_CONTROL)) return false;
+  const auto key = static_cast<int>(message.wParam);
+  const auto found = std::ranges::find(keys, key, &ButtonKey::key);
+  if (found == keys.end()) return false;
+  CWnd* button = dlgItem(found->controlId);
+  if (button != nullptr && button->isWindowEnabled() && (button->style() & WS_VISIBLE) != 0) {
+    sendMessage(WM_COMMAND, makeWParam(static_cast<uint16_t>(found->controlId), BN_CLICKED),
+                static_cast<LParam>(button->handle().value));
+  }
+  return true;
 }
 
 intptr_t CTabPage::windowProc(MessageId message, WParam wParam, LParam lParam) {

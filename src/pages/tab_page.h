@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 
 #include "ui/size_aware_dlg.h"
 
@@ -32,6 +33,16 @@ class CTabPage : public CSizeAwareDlg {
 
  protected:
   intptr_t windowProc(MessageId message, WParam wParam, LParam lParam) override;
+
+  // A desktop's key for one of the page's buttons.
+  struct ButtonKey {
+    int key;
+    int controlId;
+  };
+  // A key going down that stands for a button clicks it, as a tap does, when the button can be
+  // used; true when the key was one of them (it then goes no further). Keys held with Ctrl are
+  // not the page's.
+  bool clickButtonForKey(const Msg& message, std::span<const ButtonKey> keys);
 
  private:
   CWnd* focusControl(const std::array<int, 2>& ids);

@@ -73,7 +73,7 @@ void CTransactionOverlay::draw(CDeviceContext& dc, const TransactionText& text,
   const CFont* previous = dc.selectFont(font);
   const Rect measured = dc.measureText(lines, {0, 0, 0, 0}, kTextFormat);
   const Rect box = boxFor(text, {measured.width(), measured.height()}, placement);
-  const Rect clip = placement.onSurface.intersect(dc.bitmap()->bounds());
+  const Rect clip = placement.onSurface.intersect(dc.bitmap()->logicalBounds());
   if (!box.intersect(clip).empty()) {
     dc.setClipRect(clip);
     fillBackground(dc, box, style);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace pocketeye {
@@ -16,6 +17,9 @@ class PasswordKey {
 
   // Nothing unless the text is exactly 12 printable ASCII characters.
   static std::optional<PasswordKey> fromText(std::string_view text);
+  // Why fromText refuses the text, in words for the user who typed it (UTF-8); none when it
+  // does not.
+  static std::optional<std::string> refusal(std::string_view text);
 
   std::span<const uint8_t> bytes() const { return bytes_; }
 

@@ -28,9 +28,10 @@ struct ProfileDevice {
   std::vector<StreamProfile> profiles;
 };
 
-// More devices or profiles than these cannot be a real answer; the text counts as broken.
-inline constexpr int32_t kMaxProfileDevices = 256;
-inline constexpr int32_t kMaxProfilesInAnswer = 1024;
+// More devices or profiles than these cannot be a real answer; the text counts as broken. A
+// recorder lists up to 4096 cameras at the login, each a device here, most with a few profiles.
+inline constexpr int32_t kMaxProfileDevices = 4096;
+inline constexpr int32_t kMaxProfilesInAnswer = 4 * kMaxProfileDevices;
 
 // Reads the profile text of a GETPROFILES answer ("Device-Count:", then the indexed headers).
 // A header missing from the text leaves its field at the default. Nothing when the counts

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <utility>
 
+#include "base/ascii_case.h"
+#include "base/translation.h"
 #include "resources/resource_table.h"
 #include "resources/resource_text_reader.h"
 
@@ -25,6 +27,9 @@ constexpr std::array<std::pair<std::string_view, std::uint32_t>, 33> kStyleFlags
     {"CBS_AUTOHSCROLL", 0x40},   {"CBS_SORT", 0x100},        {"TCS_FIXEDWIDTH", 0x400},
 }};
 
+// The class of the items whose text a user reads; the texts of the others (keys drawn as
+// pictures, the tab rectangles' markers) are never shown.
+constexpr std::string_view kStaticClass = "STATIC";
 constexpr int kHexBase = 16;
 constexpr int kDecimalBase = 10;
 
@@ -147,7 +152,14 @@ std::optional<DialogTemplate> parseDialogTemplate(std::string_view text) {
 std::optional<DialogTemplate> loadDialogTemplate(int number) {
   const auto bytes = findResource(ResourceType::Dialog, number);
   if (!bytes) return std::nullopt;
-  return parseDialogTemplate({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+  std::optional<DialogTemplate> dialog =
+      parseDialogTemplate({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+  if (!dialog) return std::nullopt;
+  dialog->caption = tr(dialog->caption);
+  for (DialogItem& item : dialog->items) {
+    if (equalIgnoringAsciiCase(item.className, kStaticClass)) item.text = tr(item.text);
+  }
+  return dialog;
 }
 
 }  // namespace pocketeye

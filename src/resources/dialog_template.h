@@ -43,7 +43,8 @@ struct DialogTemplate {
 // The template the text describes; none when a line breaks the format.
 std::optional<DialogTemplate> parseDialogTemplate(std::string_view text);
 
-// The built-in dialog template of that number; none when it is missing or does not parse.
+// The built-in dialog template of that number, its caption and the texts of its static items
+// (those a user reads) in the user's language; none when it is missing or does not parse.
 std::optional<DialogTemplate> loadDialogTemplate(int number);
 
 // The value of one style name; none for a name the format does not know.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/translation.h"
+
 namespace pocketeye {
 namespace {
 
@@ -28,10 +30,11 @@ std::optional<std::span<const std::uint8_t>> findResource(ResourceType type,
   });
 }
 
-std::optional<std::string_view> findString(int number) {
+std::optional<std::string> findString(int number) {
   const auto data = findResource(ResourceType::String, number);
   if (!data) return std::nullopt;
-  return std::string_view{reinterpret_cast<const char*>(data->data()), data->size()};
+  const std::string english(reinterpret_cast<const char*>(data->data()), data->size());
+  return std::string(tr(english));
 }
 
 }  // namespace pocketeye

@@ -14,6 +14,9 @@ struct ServerEntry {
   std::string userName;
   std::string password;  // kept in memory always, stored only with savePassword
   bool savePassword = false;
+  // The keyring stayed locked when the list was loaded: the password is kept there, not here,
+  // and saving the list leaves it there.
+  bool passwordWithheld = false;
   uint32_t lastTick = 0;  // timeGetTime at the last connect attempt
   LocalTime lastTime;     // local time of the last connect attempt
 };

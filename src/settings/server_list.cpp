@@ -5,13 +5,16 @@
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
 
+#include "base/translation.h"
 #include "base/utf8.h"
 #include "store/data_protection.h"
 #include "store/registry.h"
+#include "store/state_folder.h"
 
 namespace pocketeye {
 
@@ -116,42 +119,55 @@ std::string formatTime(const LocalTime& time) {
          std::to_string(time.minute) + "," + std::to_string(time.second);
 }
 
-// Protected as this program stores it. A value that does not unprotect gives an empty
+// Protected as this program stores it; none when the registry holds no password for the entry
+// (the keyring then has it, if anyone does). A value that does not unprotect gives an empty
 // password, never a wrong one. The text that earlier versions stored is read only until the
 // first protected password is stored here (the user then has a key), and the next save
 // stores it protected: afterwards a text in its place, which anyone who can write the file
 // could have put there to choose the password sent, is ignored.
-std::string readPassword(const CRegistryKey& key, const CDataProtection& protection) {
+std::optional<std::string> readPassword(const CRegistryKey& key,
+                                        const CDataProtection& protection) {
   const auto value = key.queryValue(kPassword);
-  if (!value) return {};
+  if (!value) return std::nullopt;
   if (const auto* stored = std::get_if<RegistryBinary>(&*value)) {
     const auto secret = protection.unprotect(*stored);
     return secret ? std::string(secret->begin(), secret->end()) : std::string();
   }
-  if (protection.hasKey()) return {};
+  if (protection.hasKey()) return std::string();
   return readText(key, kPassword).value_or("");
 }
 
-ServerEntry readEntry(const CRegistryKey& key, const CDataProtection& protection) {
+struct ReadEntry {
   ServerEntry entry;
+  bool passwordInKeyring = false;  // it saves its password, and the registry holds none
+};
+
+ReadEntry readEntry(const CRegistryKey& key, const CDataProtection& protection) {
+  ReadEntry read;
+  ServerEntry& entry = read.entry;
   entry.address = readText(key, kAddress).value_or(entry.address);
   entry.port = static_cast<int>(readDword(key, kPort).value_or(0));
   entry.userName = readText(key, kUserName).value_or(entry.userName);
   entry.savePassword = readDword(key, kSavePassword).value_or(0) != 0;
-  if (entry.savePassword) entry.password = readPassword(key, protection);
+  if (entry.savePassword) {
+    std::optional<std::string> password = readPassword(key, protection);
+    read.passwordInKeyring = !password;
+    entry.password = std::move(password).value_or("");
+  }
   entry.lastTick = readDword(key, kLastTick).value_or(entry.lastTick);
   if (const auto time = readText(key, kLastTime)) entry.lastTime = parseTime(*time);
-  return entry;
+  return read;
 }
 
-// False when the password was to be stored and could not be.
-bool writeEntry(CRegistryKey& key, const ServerEntry& entry, const CDataProtection& protection) {
+// False when the password was to be protected here and could not be.
+bool writeEntry(CRegistryKey& key, const ServerEntry& entry, const CDataProtection& protection,
+                bool protectPassword) {
   key.setValue(kAddress, RegistryMultiString{entry.address});
   key.setValue(kPort, static_cast<uint32_t>(entry.port));
   key.setValue(kUserName, RegistryMultiString{entry.userName});
   key.setValue(kSavePassword, uint32_t{entry.savePassword ? 1u : 0u});
   bool passwordStored = true;
-  if (entry.savePassword) {
+  if (protectPassword) {
     const std::string_view password = entry.password;
     const auto bytes =
         std::span(reinterpret_cast<const uint8_t*>(password.data()), password.size());
@@ -163,6 +179,30 @@ bool writeEntry(CRegistryKey& key, const ServerEntry& entry, const CDataProtecti
   key.setValue(kLastTick, entry.lastTick);
   key.setValue(kLastTime, RegistryMultiString{formatTime(entry.lastTime)});
   return passwordStored;
+}
+
+PasswordOwner ownerOf(const ServerEntry& entry) {
+  return {entry.address, entry.port, entry.userName};
+}
+
+std::optional<std::string> loadNotice(const KeyringOutcome& keyring, bool withheld) {
+  if (withheld) {
+    return tr(
+        "The keyring stayed locked, so the remembered password could not be read. Type it in to "
+        "log in.");
+  }
+  if (keyring.status != KeyringOutcome::Status::kFailed) return std::nullopt;
+  return trf(
+      "The keyring could not be read ({0}), so the remembered password is missing. Type it in to "
+      "log in.",
+      keyring.detail);
+}
+
+std::string saveNotice(const KeyringOutcome& keyring) {
+  const std::string why =
+      keyring.status == KeyringOutcome::Status::kLocked ? tr("it stayed locked") : keyring.detail;
+  return trf("The keyring did not take the password ({0}). It is kept enciphered in {1} instead.",
+             why, CRegistry::defaultFile().string());
 }
 
 auto sortKey(const LocalTime& time) {
@@ -179,6 +219,9 @@ bool isSameServer(const ServerEntry& left, const ServerEntry& right) {
 
 const std::vector<ServerEntry>& ServerList::loadServerList() {
   entries_.clear();
+  inKeyring_.clear();
+  keyringNotice_.reset();
+  moveStateFromConfigFolder();
   const CRegistry registry = CRegistry::load();
   RegistryPath serverPath = kLiveViewPath;
   serverPath.push_back(kServerKey);
@@ -197,43 +240,119 @@ const std::vector<ServerEntry>& ServerList::loadServerList() {
   std::sort(numbered.begin(), numbered.end());
 
   const CDataProtection protection = CDataProtection::forCurrentUser();
+  std::vector<ReadEntry> read;
   for (const auto& numberAndName : numbered) {
-    if (const auto entryKey = server->openSubkey(numberAndName.second)) {
-      entries_.push_back(readEntry(*entryKey, protection));
-    }
+    if (const auto entryKey = server->openSubkey(numberAndName.second))
+      read.push_back(readEntry(*entryKey, protection));
   }
+  std::vector<bool> needed;
+  for (ReadEntry& one : read) {
+    entries_.push_back(std::move(one.entry));
+    needed.push_back(one.passwordInKeyring);
+  }
+  takePasswordsFromKeyring(needed);
   sort();
   return entries_;
 }
 
-Failure ServerList::saveServerList() const {
+Failure ServerList::saveServerList() {
+  moveStateFromConfigFolder();
+  keyringNotice_.reset();
   CRegistry registry = CRegistry::load();
-  const std::string listStep = "store the list of recent recorders in " + registry.file().string();
+  const std::string listStep =
+      trf("store the list of recent recorders in {0}", registry.file().string());
   auto liveView = registry.createKey(kLiveViewPath);
-  if (!liveView) return {listStep, 0, 0, "the registry refused its keys"};
+  if (!liveView)
+    return Failure::of(Failure::Kind::kLocal, listStep, tr("the registry refused its keys"));
   liveView->deleteSubkeyTree(kServerKey);
   auto server = liveView->createSubkey(kServerKey);
-  if (!server) return {listStep, 0, 0, "the registry refused its keys"};
+  if (!server)
+    return Failure::of(Failure::Kind::kLocal, listStep, tr("the registry refused its keys"));
   server->setValue(kServerCount, static_cast<uint32_t>(entries_.size()));
 
   const CDataProtection protection = CDataProtection::forCurrentUser();
+  KeyringOutcome keyring;  // how the keyring fared in this save so far
   Failure passwordFailure;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     auto entryKey = server->createSubkey(entryKeyName(static_cast<uint32_t>(i)));
     if (!entryKey) break;
-    if (!writeEntry(*entryKey, entries_[i], protection) && passwordFailure.empty()) {
-      passwordFailure = {
-          "store the password of " + entries_[i].userName + " at " + entries_[i].address, 0, 0,
-          protection.keyProblem() + "; the recorder is remembered without it"};
+    const ServerEntry& entry = entries_[i];
+    const bool protectHere = entry.savePassword && !passwordGoesToKeyring(entry, keyring);
+    if (!writeEntry(*entryKey, entry, protection, protectHere) && passwordFailure.empty()) {
+      passwordFailure =
+          Failure::of(Failure::Kind::kLocal,
+                      trf("store the password of {0} at {1}", entry.userName, entry.address),
+                      trf("{0}; the recorder is remembered without it", protection.keyProblem()));
     }
   }
+  forgetOtherPasswords(keyring);
   errno = 0;
   if (!registry.save()) {
     // The failed step of the save left its errno; nothing since has changed it.
     const int error = errno;
-    return {listStep, 0, error, error != 0 ? std::strerror(error) : "it could not be written"};
+    Failure failure =
+        Failure::of(Failure::Kind::kLocal, listStep,
+                    error != 0 ? std::strerror(error) : tr("it could not be written"));
+    failure.systemError = error;
+    return failure;
   }
   return passwordFailure;
+}
+
+// An entry the keyring has no password for saves none there: one it withheld at the load stays
+// as it is, one whose password the user left empty has nothing to keep.
+void ServerList::takePasswordsFromKeyring(const std::vector<bool>& needed) {
+  if (std::ranges::find(needed, true) == needed.end()) return;
+  const CSecretService::Passwords stored = CSecretService::passwords(true);
+  for (const CSecretService::StoredPassword& item : stored.passwords) {
+    if (item.password) inKeyring_.emplace(item.owner, *item.password);
+  }
+  bool withheld = false;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (!needed[i]) continue;
+    ServerEntry& entry = entries_[i];
+    const auto found = inKeyring_.find(ownerOf(entry));
+    if (found != inKeyring_.end()) {
+      entry.password = found->second;
+    } else if (stored.someLocked && CSecretService::holdsPassword(ownerOf(entry))) {
+      entry.passwordWithheld = true;
+      withheld = true;
+    }
+  }
+  keyringNotice_ = loadNotice(stored.outcome, withheld);
+}
+
+// True when the keyring keeps the entry's password: it stores it now, or it has it already,
+// or there is nothing to keep. After the keyring failed once in a save it is not asked again.
+bool ServerList::passwordGoesToKeyring(const ServerEntry& entry, KeyringOutcome& keyring) {
+  if (entry.passwordWithheld) return true;
+  const PasswordOwner owner = ownerOf(entry);
+  const auto held = inKeyring_.find(owner);
+  if (entry.password.empty()) {
+    if (held != inKeyring_.end()) CSecretService::clearPassword(owner);
+    return true;
+  }
+  if (held != inKeyring_.end() && held->second == entry.password) return true;
+  if (!keyring.done()) return false;
+  keyring = CSecretService::storePassword(owner, entry.password);
+  if (keyring.done()) {
+    inKeyring_[owner] = entry.password;
+    return true;
+  }
+  if (keyring.status != KeyringOutcome::Status::kNoService) keyringNotice_ = saveNotice(keyring);
+  return false;
+}
+
+// The passwords of recorders that left the list, or no longer save theirs, go from the keyring.
+void ServerList::forgetOtherPasswords(const KeyringOutcome& keyring) const {
+  if (keyring.status == KeyringOutcome::Status::kNoService) return;
+  std::set<PasswordOwner> kept;
+  for (const ServerEntry& entry : entries_) {
+    if (entry.savePassword) kept.insert(ownerOf(entry));
+  }
+  for (const CSecretService::StoredPassword& item : CSecretService::passwords(false).passwords) {
+    if (!kept.contains(item.owner)) CSecretService::clearPassword(item.owner);
+  }
 }
 
 void ServerList::recordServer(const ServerEntry& entry) {

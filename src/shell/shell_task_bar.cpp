@@ -1,9 +1,12 @@
 #include "shell/shell_task_bar.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "gfx/device_context.h"
+#include "gfx/png_image.h"
+#include "resources/resource_table.h"
 #include "shell/shell_bar_painter.h"
 #include "windowing/window_system.h"
 
@@ -12,10 +15,24 @@ namespace pocketeye {
 namespace {
 
 constexpr int kTitlePoints = 9;
+// The icon theme's sides the program's icon is drawn at, largest first.
+constexpr std::array<int, 8> kIconSides{256, 128, 64, 48, 32, 24, 22, 16};
 
-// The four panes of the start flag, as the device draws it.
-constexpr ColorRef kFlagPanes[4] = {rgb(0xF2, 0x50, 0x22), rgb(0x7F, 0xBA, 0x00),
-                                    rgb(0x00, 0xA4, 0xEF), rgb(0xFF, 0xB9, 0x00)};
+// The program's icon drawn at the largest of its sides that fits the bar's height (three
+// quarters of it, in pixels) and is a whole number of the screen's pixels, so that it is shown
+// pixel for pixel; none without one.
+std::unique_ptr<CDibSection> programIcon(int barHeight, int pixelScale) {
+  const int room = barHeight * 3 / 4 * pixelScale;
+  for (const int side : kIconSides) {
+    if (side > room || side % pixelScale != 0) continue;
+    const auto bytes = findResource(ResourceType::Icon, side);
+    std::unique_ptr<CDibSection> icon = bytes ? decodePngImage(*bytes) : nullptr;
+    if (!icon) continue;
+    icon->setScale(pixelScale);
+    return icon;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -70,17 +87,18 @@ int CShellTaskBar::startIconWidth(const Rect& client) const {
   return client.height() * 3 / 2;
 }
 
-void CShellTaskBar::drawStartIcon(CDeviceContext& dc, const Rect& client) const {
-  const int side = client.height() / 2;
-  const int gap = std::max(1, side / 12);
-  const int pane = (side - gap) / 2;
-  const int left = (startIconWidth(client) - side) / 2;
-  const int top = (client.height() - side) / 2;
-  for (int i = 0; i < 4; ++i) {
-    const int x = left + (i % 2) * (pane + gap);
-    const int y = top + (i / 2) * (pane + gap);
-    dc.fillRect({x, y, x + pane, y + pane}, kFlagPanes[i]);
+// The program's own icon where the device showed its maker's flag.
+void CShellTaskBar::drawStartIcon(CDeviceContext& dc, const Rect& client) {
+  if (iconHeight_ != client.height()) {
+    iconHeight_ = client.height();
+    icon_ = programIcon(client.height(), dc.scale());
   }
+  if (!icon_) return;
+  const Rect bounds = icon_->logicalBounds();
+  const int left = (startIconWidth(client) - bounds.width()) / 2;
+  const int top = (client.height() - bounds.height()) / 2;
+  const CDeviceContext source(icon_.get());
+  dc.alphaBlend(bounds.offset(left, top), source, bounds, BlendFunction{kOpaqueAlpha, true});
 }
 
 void CShellTaskBar::onPaint(CDeviceContext& dc) {

@@ -1,17 +1,20 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "base/local_time.h"
+#include "gfx/dib_section.h"
 #include "gfx/font.h"
 #include "shell/shell_strip.h"
 
 namespace pocketeye {
 
-// The task bar strip at the top of the screen: the start icon at the left, the title of the
-// window in front, the clock at the right. A top-level window of the shell.
+// The task bar strip at the top of the screen: the start icon (the program's own icon) at the
+// left, the title of the window in front, the clock at the right. A top-level window of the
+// shell.
 class CShellTaskBar : public CShellStrip {
  public:
   static constexpr const char* kClassName = "HHTaskBar";
@@ -36,7 +39,7 @@ class CShellTaskBar : public CShellStrip {
 
  private:
   void openFont();
-  void drawStartIcon(CDeviceContext& dc, const Rect& client) const;
+  void drawStartIcon(CDeviceContext& dc, const Rect& client);
   int startIconWidth(const Rect& client) const;
 
   bool startIconShown_ = true;
@@ -44,6 +47,8 @@ class CShellTaskBar : public CShellStrip {
   std::string shownClock_;
   std::function<LocalTime()> clock_;
   std::optional<CFont> font_;
+  std::unique_ptr<CDibSection> icon_;  // drawn for a bar of iconHeight_
+  int iconHeight_ = 0;
 };
 
 }  // namespace pocketeye

@@ -9,8 +9,9 @@
 #include <cerrno>
 #include <string_view>
 
+#include "base/translation.h"
 #include "store/registry_folder.h"
-#include "store/settings.h"
+#include "store/state_folder.h"
 
 namespace pocketeye {
 
@@ -93,7 +94,7 @@ bool readOrMakeKey(const std::filesystem::path& file, SecretKey& key) {
 }  // namespace
 
 CDataProtection CDataProtection::forCurrentUser() {
-  return CDataProtection(Settings::configFolder() / kKeyFileName);
+  return CDataProtection(stateFolder() / kKeyFileName);
 }
 
 std::optional<std::vector<uint8_t>> CDataProtection::protect(
@@ -122,18 +123,19 @@ std::optional<std::vector<uint8_t>> CDataProtection::unprotect(
 
 std::string CDataProtection::keyProblem() const {
   SecretKey key;
-  if (!sodiumReady()) return "libsodium cannot start";
+  if (!sodiumReady()) return tr("libsodium cannot start");
   switch (readKey(keyFile_, key)) {
     case KeyStatus::kRead:
       return {};
     case KeyStatus::kMissing:
-      return "no key file could be made at " + keyFile_.string();
+      return trf("no key file could be made at {0}", keyFile_.string());
     case KeyStatus::kRefused:
       break;
   }
-  return keyFile_.string() +
-         " is refused as the key: it must be a regular file of 32 bytes that this user owns and "
-         "no one else may read or write";
+  return trf(
+      "{0} is refused as the key: it must be a regular file of 32 bytes that this user owns and "
+      "no one else may read or write",
+      keyFile_.string());
 }
 
 bool CDataProtection::hasKey() const {

@@ -22,7 +22,7 @@ class CDataProtection {
 
   explicit CDataProtection(std::filesystem::path keyFile) : keyFile_(std::move(keyFile)) {}
 
-  // $XDG_CONFIG_HOME/pocketeye/secret.key, the folder found at the time of the call.
+  // secret.key in the state folder found at the time of the call.
   static CDataProtection forCurrentUser();
 
   // Makes the key on first use. Nothing when no key can be made or the key file is refused:

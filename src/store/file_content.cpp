@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/translation.h"
+
 namespace pocketeye {
 
 namespace {
@@ -82,11 +84,11 @@ std::string FileContent::problem() const {
     case Status::kRead:
       return {};
     case Status::kMissing:
-      return "no such file";
+      return tr("no such file");
     case Status::kNotRegular:
-      return "not a regular file";
+      return tr("not a regular file");
     case Status::kTooLarge:
-      return "larger than " + sizeText(maxBytes);
+      return trf("larger than {0}", sizeText(maxBytes));
     case Status::kUnreadable:
       return std::strerror(systemError);
   }

@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-#include "store/registry_file.h"
-#include "store/registry_folder.h"
-#include "store/settings.h"
 #include "base/log.h"
 #include "store/file_content.h"
+#include "store/registry_file.h"
+#include "store/registry_folder.h"
+#include "store/state_folder.h"
 
 namespace pocketeye {
 
@@ -17,7 +17,7 @@ constexpr std::string_view kLogTag = "registry";
 }  // namespace
 
 std::filesystem::path CRegistry::defaultFile() {
-  return Settings::configFolder() / kFileName;
+  return stateFolder() / kFileName;
 }
 
 CRegistry::CRegistry(std::filesystem::path file, std::shared_ptr<RegistryNode> root, bool readWhole)

@@ -16,7 +16,7 @@ namespace pocketeye {
 using RegistryPath = std::vector<std::string_view>;
 
 // The registry as the client uses it: a tree of keys with typed values below
-// HKEY_LOCAL_MACHINE, kept in one file of the user's configuration folder. Changes stay in
+// HKEY_LOCAL_MACHINE, kept in one file of the user's state folder (stateFolder). Changes stay in
 // memory until save() replaces the file in one step, so a crash in the middle of a series of
 // changes leaves the file as it was before them. One thread owns an object.
 class CRegistry {
@@ -25,7 +25,7 @@ class CRegistry {
   // A few recent recorders take a few kilobytes: a larger file is no registry of ours.
   static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
-  // $XDG_CONFIG_HOME/pocketeye/registry.json, the folder found at the time of the call.
+  // registry.json in the state folder found at the time of the call.
   static std::filesystem::path defaultFile();
 
   // Reads the file. A missing file is an empty tree. Of a file that cannot be read whole the

@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "base/ascii_case.h"
+#include "base/translation.h"
 #include "store/file_content.h"
+#include "store/registry_folder.h"
 
 namespace pocketeye {
 
@@ -87,7 +89,8 @@ Settings Settings::load(const std::optional<std::filesystem::path>& file) {
   const FileContent content = FileContent::read(path, kMaxFileBytes);
   if (content.wasRead()) return fromText(content.bytes, path);
   if (!file && content.status == FileContent::Status::kMissing) return fromText("", path);
-  throw SettingsError("cannot read the settings file " + path.string() + ": " + content.problem());
+  throw SettingsError(
+      trf("cannot read the settings file {0}: {1}", path.string(), content.problem()));
 }
 
 Settings Settings::fromText(const std::string& text, std::filesystem::path source) {
@@ -100,8 +103,8 @@ Settings Settings::fromText(const std::string& text, std::filesystem::path sourc
     if (content.empty() || content[0] == '#' || content[0] == ';' || content[0] == '[') continue;
     const auto equals = content.find('=');
     if (equals == std::string::npos) {
-      throw SettingsError(settings.source_.string() + ":" + std::to_string(number) +
-                          ": expected \"key = value\"");
+      throw SettingsError(settings.source_.string() + ":" + std::to_string(number) + ": " +
+                          tr("expected \"key = value\""));
     }
     settings.fileValues_[trim(content.substr(0, equals))] = trim(content.substr(equals + 1));
   }
@@ -126,11 +129,25 @@ std::optional<std::string> Settings::value(const std::string& key) const {
   return found->second;
 }
 
-bool Settings::onOff(const std::string& key) const {
+bool Settings::onOff(const std::string& key, bool unset) const {
   const std::optional<std::string> text = value(key);
-  if (!text || equalIgnoringAsciiCase(*text, "off")) return false;
+  if (!text) return unset;
+  if (equalIgnoringAsciiCase(*text, "off")) return false;
   if (equalIgnoringAsciiCase(*text, "on")) return true;
-  throw SettingsError(key + " is on or off, not \"" + *text + "\": " + whereToSet(key));
+  throw SettingsError(trf("{0} is on or off, not \"{1}\": {2}", key, *text, whereToSet(key)));
+}
+
+std::optional<int> Settings::parseUiScale(const std::string& text) {
+  if (text.size() != 1 || text[0] < '1' || text[0] > '0' + kMaxUiScale) return std::nullopt;
+  return text[0] - '0';
+}
+
+std::optional<int> Settings::uiScale() const {
+  const std::optional<std::string> text = value(kUiScale);
+  if (!text) return std::nullopt;
+  if (const std::optional<int> scale = parseUiScale(*text)) return scale;
+  throw SettingsError(
+      trf("{0} is 1, 2 or 3, not \"{1}\": {2}", kUiScale, *text, whereToSet(kUiScale)));
 }
 
 std::filesystem::path Settings::picturesFolder() {
@@ -153,9 +170,36 @@ std::filesystem::path Settings::recordingFolder() const {
   return videosFolder() / kSnapshotSubfolder;
 }
 
+bool Settings::writeValue(const std::string& key, const std::string& value) const {
+  if (value.find_first_of("\r\n") != std::string::npos || trim(value) != value) return false;
+  // What cannot be read whole is not replaced: the key would take every other line with it.
+  const FileContent existing = FileContent::read(source_, kMaxFileBytes);
+  if (!existing.wasRead() && existing.status != FileContent::Status::kMissing) return false;
+  const std::string& text = existing.bytes;
+  const std::string line = key + " = " + value;
+  std::istringstream lines(text);
+  std::string written;
+  bool replaced = false;
+  for (std::string kept; std::getline(lines, kept);) {
+    const std::string content = trim(kept);
+    const auto equals = content.find('=');
+    const bool same = !replaced && !content.empty() && content[0] != '#' && content[0] != ';' &&
+                      equals != std::string::npos && trim(content.substr(0, equals)) == key;
+    written += (same ? line : kept) + "\n";
+    replaced = replaced || same;
+  }
+  if (!replaced) written += line + "\n";
+  // A settings file linked from elsewhere (a dotfiles folder) is written where it really is.
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::weakly_canonical(source_, error);
+  if (error) return false;
+  auto folder = CRegistryFolder::open(file.parent_path());
+  return folder && folder->replaceFile(file.filename().string(), written);
+}
+
 std::string Settings::whereToSet(const std::string& key) const {
-  return "set " + key + " in " + source_.string() + " or the environment variable " +
-         environmentName(key);
+  return trf("set {0} in {1} or the environment variable {2}", key, source_.string(),
+             environmentName(key));
 }
 
 }  // namespace pocketeye

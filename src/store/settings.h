@@ -24,6 +24,9 @@ class Settings {
   static constexpr const char* kDecoderLog = "decoderLog";
   static constexpr const char* kStatusPictureFolder = "statusPictureFolder";
   static constexpr const char* kLiveGrid = "liveGrid";
+  static constexpr const char* kNotifications = "notifications";
+  static constexpr const char* kUiScale = "uiScale";
+  static constexpr int kMaxUiScale = 3;
   static constexpr const char* kRelogin = "relogin";
   static constexpr const char* kSnapshotFolder = "snapshotFolder";
   static constexpr const char* kRecordingFolder = "recordingFolder";
@@ -54,10 +57,18 @@ class Settings {
 
   // Whether the camera list plays its cells live: "on" or "off" in any case, off when not set.
   // Another value throws SettingsError, saying where to set it.
-  bool liveGrid() const { return onOff(kLiveGrid); }
+  bool liveGrid() const { return onOff(kLiveGrid, false); }
   // Whether a session whose recorder went away is logged in again by itself once the user has
   // read the notice: on or off, as liveGrid, off when not set.
-  bool relogin() const { return onOff(kRelogin); }
+  bool relogin() const { return onOff(kRelogin, false); }
+  // Whether the desktop hears of kicks, events and lost streams: on or off, as liveGrid, on when
+  // not set.
+  bool notifications() const { return onOff(kNotifications, true); }
+  // How many of the display's pixels draw one of the screen's: 1 to kMaxUiScale, none when not
+  // set (the display then tells). Another value throws SettingsError, saying where to set it.
+  std::optional<int> uiScale() const;
+  // The text of a UI scale, "1" to "3"; none for anything else.
+  static std::optional<int> parseUiScale(const std::string& text);
   // Where snapshots are saved: the setting, else the user's pictures folder's ZAVO.
   std::filesystem::path snapshotFolder() const;
   // The user's pictures folder as xdg-user-dir PICTURES finds it (user-dirs.dirs, then
@@ -70,13 +81,21 @@ class Settings {
 
   // Where a user sets the key: the environment variable and the file this object was read from.
   std::string whereToSet(const std::string& key) const;
+  const std::filesystem::path& source() const { return source_; }
+
+  // Writes "key = value" into the file this object was read from, in place of the key's line
+  // or after the others, keeping every other line. The file is replaced in one step and left
+  // readable by the user only; this object keeps the values it was read with. False when the
+  // file cannot be written, or the value cannot stand in it (a line end, or blanks at either
+  // end, which reading would drop).
+  bool writeValue(const std::string& key, const std::string& value) const;
 
   // POCKETEYE_PASSWORD_KEY for passwordKey.
   static std::string environmentName(const std::string& key);
 
  private:
-  // "on" or "off" in any case, off when not set; another value throws SettingsError.
-  bool onOff(const std::string& key) const;
+  // "on" or "off" in any case, the given value when not set; another value throws SettingsError.
+  bool onOff(const std::string& key, bool unset) const;
 
   std::map<std::string, std::string> fileValues_;
   std::filesystem::path source_;

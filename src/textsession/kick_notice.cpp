@@ -1,22 +1,24 @@
 #include "textsession/kick_notice.h"
 
+#include "base/translation.h"
+
 namespace pocketeye {
 
 std::string kickNoticeText(int32_t code) {
   switch (code) {
     case 0:
-      return "Live viewer is kicked by live streaming server";
+      return untranslated("Live viewer is kicked by live streaming server");
     case 1:
-      return "User login timeout";
+      return untranslated("User login timeout");
     case 2:
-      return "User account was removed";
+      return untranslated("User account was removed");
     case 3:
     case 5:
-      return "Live streaming server can not be connected";
+      return untranslated("Live streaming server can not be connected");
     case 4:
-      return "Liveview server can not be connected because virtual memory overruns";
+      return untranslated("Liveview server can not be connected because virtual memory overruns");
     default:
-      return "Internal Server Error";
+      return untranslated("Internal Server Error");
   }
 }
 

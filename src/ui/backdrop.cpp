@@ -15,17 +15,19 @@ bool CBackdrop::capture(const CWnd& control, const CDeviceContext& surface) {
 bool CBackdrop::captureAt(const CDeviceContext& surface, Point origin, Size size) {
   pixels_.reset();
   if (surface.bitmap() == nullptr) return false;
-  pixels_ = CDibSection::create(size.cx, size.cy, CDibSection::Format::kArgb32);
+  const int scale = surface.scale();
+  pixels_ = CDibSection::create(size.cx * scale, size.cy * scale, CDibSection::Format::kArgb32);
   if (!pixels_) return false;
+  pixels_->setScale(scale);
   CDeviceContext copy(pixels_.get());
-  copy.bitBlt(pixels_->bounds(), surface, origin);
+  copy.bitBlt(pixels_->logicalBounds(), surface, origin);
   return true;
 }
 
 void CBackdrop::drawTo(CDeviceContext& dc) const {
   if (!pixels_) return;
   const CDeviceContext source(pixels_.get());
-  dc.bitBlt(pixels_->bounds(), source, {});
+  dc.bitBlt(pixels_->logicalBounds(), source, {});
 }
 
 }  // namespace pocketeye

@@ -97,7 +97,7 @@ Rect CBackgroundDlg::backgroundTargetRect() {
 
 Rect CBackgroundDlg::backgroundSourceRect() {
   if (!background_) return {};
-  return background_->bounds();
+  return background_->logicalBounds();
 }
 
 }  // namespace pocketeye

@@ -17,7 +17,8 @@ void drawSkinnedButton(CDeviceContext& dc, const Rect& client, const CBackdrop& 
   backdrop.drawTo(memory);
   if (image != nullptr) {
     const CDeviceContext source(&image->surface());
-    memory.alphaBlend(client, source, image->bitmap().bounds(), BlendFunction{kOpaqueAlpha, true});
+    memory.alphaBlend(client, source, image->bitmap().logicalBounds(),
+                      BlendFunction{kOpaqueAlpha, true});
   }
   memory.end();
 }

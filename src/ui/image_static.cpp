@@ -14,7 +14,8 @@ void CImageStatic::drawOnParent(CDeviceContext& surface) const {
   if (!image_ || owner == nullptr) return;
   const Rect place = owner->screenToClient(windowRect());
   const CDeviceContext source(&image_->surface());
-  surface.alphaBlend(place, source, image_->bitmap().bounds(), BlendFunction{kOpaqueAlpha, true});
+  surface.alphaBlend(place, source, image_->bitmap().logicalBounds(),
+                     BlendFunction{kOpaqueAlpha, true});
 }
 
 void CImageStatic::onPaint(CDeviceContext&) {}

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/translation.h"
 #include "controls/message_box.h"
 #include "windowing/window_messages.h"
 #include "windowing/window_system.h"
@@ -24,7 +25,7 @@ void showWarning(j_common_ptr info) {
     std::fprintf(stderr, "%s: %s\n", JpegErrorManager::kWarningCaption, text);
     return;
   }
-  MessageBox(CWindowSystem::current().activeWindow(), text, JpegErrorManager::kWarningCaption,
+  MessageBox(CWindowSystem::current().activeWindow(), text, tr(JpegErrorManager::kWarningCaption),
              MB_ICONERROR);
 }
 

@@ -7,6 +7,8 @@
 
 #include <jpeglib.h>
 
+#include "base/translation.h"
+
 namespace pocketeye {
 
 // libjpeg's standard error manager with the messages routed as this client shows them: a fatal
@@ -14,7 +16,7 @@ namespace pocketeye {
 // built for unwinding, and the caller turns the jump into a result); a warning goes to a message
 // box captioned "JPEG Error" over the active window, or to the error output without a screen.
 struct JpegErrorManager {
-  static constexpr const char* kWarningCaption = "JPEG Error";
+  static constexpr const char* kWarningCaption = untranslated("JPEG Error");
 
   jpeg_error_mgr manager;  // first, so that libjpeg's pointer to it is one to the whole
   std::jmp_buf escape;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/translation.h"
 #include "controls/message_box.h"
 #include "store/atomic_file.h"
 #include "ui/jpeg_error_manager.h"
@@ -30,11 +31,11 @@ void tell(const std::string& text) {
 }
 
 void tellCannotOpen(const std::filesystem::path& file) {
-  tell("JpegFile :\nCan't open " + file.string() + "\n");
+  tell(trf("JpegFile :\nCan't open {0}\n", file.string()));
 }
 
 void tellCannotWrite(const std::filesystem::path& file, const std::string& why) {
-  tell("JpegFile :\nCan't write " + file.string() + ": " + why + "\n");
+  tell(trf("JpegFile :\nCan't write {0}: {1}\n", file.string(), why));
 }
 
 void setUp(jpeg_compress_struct& info, int width, int height, int quality) {

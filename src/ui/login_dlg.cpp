@@ -6,6 +6,7 @@
 
 #include "base/log.h"
 #include "base/time.h"
+#include "base/translation.h"
 #include "controls/message_box.h"
 #include "media/channel_engine.h"
 #include "net/socket_error.h"
@@ -15,8 +16,11 @@
 #include "resources/resource_table.h"
 #include "shell/shell.h"
 #include "store/settings.h"
+#include "ui/password_key_dlg.h"
+#include "ui/pending_answer.h"
 #include "windowing/ui_trace.h"
 #include "windowing/wait_cursor.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 namespace {
@@ -85,7 +89,11 @@ int leadingNumber(const std::string& text) {
 }
 
 CLoginDlg::CLoginDlg(CSessionController& session, CChannelEngine& engine, const Settings& settings)
-    : CSizeAwareDlg(kPortraitTemplate), session_(session), engine_(engine), settings_(settings) {
+    : CSizeAwareDlg(kPortraitTemplate),
+      session_(session),
+      engine_(engine),
+      settings_(settings),
+      passwordKeys_(settings) {
   setTemplates(kPortraitTemplate, kLandscapeTemplate);
   setBackground(kBackgroundBitmap, kStretchBackground);
   setFullScreenFlags(kFullScreenFlags);
@@ -99,6 +107,7 @@ CLoginDlg::~CLoginDlg() {
   if (listLoaded_ && !listStored_) {
     if (const Failure failure = servers_.saveServerList(); !failure.empty())
       logWarning("ui", "cannot ", failure.describe());
+    if (const auto& notice = servers_.keyringNotice()) logWarning("ui", *notice);
   }
   destroyWindow();
 }
@@ -109,6 +118,7 @@ bool CLoginDlg::onInitDialog() {
   if (!createMenuBar()) return focusFirst;
   servers_.loadServerList();
   listLoaded_ = true;
+  tellKeyring(servers_.keyringNotice());
   fillFormFromList();
   loadSkin();
   loadNavigationTable(kNavigation);
@@ -200,6 +210,14 @@ bool CLoginDlg::onCommand(WParam wParam, LParam lParam) {
   return CSizeAwareDlg::onCommand(wParam, lParam);
 }
 
+// Only a field leaves Enter to the dialog: the keys and the check box press themselves on it.
+void CLoginDlg::onOK() {
+  const CWnd* focused = CWnd::focus();
+  if (focused == nullptr || focused->parent() != this) return;
+  const int id = focused->dlgCtrlId();
+  if (id == kAddressId || id == kPortId || id == kUserNameId || id == kPasswordId) connect();
+}
+
 intptr_t CLoginDlg::windowProc(MessageId message, WParam wParam, LParam lParam) {
   if (message != WM_CLOSE) return CSizeAwareDlg::windowProc(message, wParam, lParam);
   endWithList(IDCANCEL);
@@ -215,9 +233,13 @@ void CLoginDlg::storeServerList() {
   if (!listLoaded_) return;
   listStored_ = true;
   const Failure failure = servers_.saveServerList();
+  if (const std::optional<std::string>& notice = servers_.keyringNotice()) {
+    logWarning("ui", *notice);
+    MessageBox(handle(), *notice, resourceString(kErrorCaption), MB_ICONWARNING);
+  }
   if (failure.empty()) return;
   logWarning("ui", "cannot ", failure.describe());
-  MessageBox(handle(), "Cannot " + failure.describe() + ".", resourceString(kErrorCaption),
+  MessageBox(handle(), trf("Cannot {0}.", failure.describe()), resourceString(kErrorCaption),
              MB_ICONERROR);
 }
 
@@ -237,21 +259,59 @@ void CLoginDlg::connect() {
   // A port no socket can have would reach another port once cut to 16 bits.
   if (entry.port < 1 || entry.port > kHighestPort) {
     logWarning("ui", "no login: ", entry.port, " is not a TCP port");
-    return showConnectFailure(false);
+    return showConnectFailure(false, {});
   }
+  const std::optional<std::string> passwordKey = passwordKeyForLogin();
+  if (!passwordKey) return;  // the user did not give one
   session_.prepare(entry.address, static_cast<uint16_t>(entry.port), entry.userName, entry.password,
-                   PasswordKey::fromText(settings_.passwordKey()));
+                   PasswordKey::fromText(*passwordKey));
   logInfo("ui", "login to ", entry.address, ":", entry.port, " as ", entry.userName);
-  bool connected = false;
-  {
-    CWaitCursor wait;
-    connected = session_.connect() == 0;
-    if (connected) handSnapshotsToEngine();
+  const std::optional<Outcome<void>> connected = connectWhilePainting();
+  // The program ends: the session, if it came about, is logged out as it goes.
+  if (!connected) return;
+  if (*connected) {
+    handSnapshotsToEngine();
+    return endWithList(IDOK);
   }
-  if (connected) return endWithList(IDOK);
   logWarning("ui", "login to ", entry.address, ":", entry.port,
-             " failed: ", session_.lastFailure().describe());
-  showConnectFailure(session_.missingPasswordKey());
+             " failed: ", connected->failure().describe());
+  showConnectFailure(session_.missingPasswordKey(), connected->failure());
+}
+
+// The login runs on the session's thread while this one keeps the screen painted, so that the
+// window is never left blank; the user waits under the wait cursor with input held, as the
+// login has always made them wait. Nothing when the program ended meanwhile.
+std::optional<Outcome<void>> CLoginDlg::connectWhilePainting() {
+  CSessionController& session = session_;
+  CPendingAnswer<Outcome<void>> answer;
+  if (!answer.ask(
+          session_, [&session] { return session.connect(); }, handle())) {
+    return session_.connect();
+  }
+  CWaitCursor wait;
+  if (!CWindowSystem::current().runModalWait([&answer] { return answer.arrived(); })) {
+    return std::nullopt;
+  }
+  return answer.take();
+}
+
+// The key as set, or kept from an earlier run; else the user is asked for it, and it is kept
+// for the next runs. Nothing when the user turns the question down.
+std::optional<std::string> CLoginDlg::passwordKeyForLogin() {
+  const CPasswordKeyStore::Found found = passwordKeys_.find();
+  if (found.key) return found.key;
+  tellKeyring(found.notice);
+  CPasswordKeyDlg question(*this);
+  if (question.run() != IDOK) return std::nullopt;
+  tellKeyring(passwordKeys_.keep(question.key()).notice);
+  return question.key();
+}
+
+// Shown once the loop runs again: from the dialog's start a box would come before the dialog.
+void CLoginDlg::tellKeyring(const std::optional<std::string>& notice) {
+  if (!notice) return;
+  logWarning("ui", *notice);
+  CWindowSystem::current().warnLater(*notice, resourceString(kErrorCaption));
 }
 
 void CLoginDlg::onTimer(uintptr_t id) {
@@ -262,7 +322,7 @@ void CLoginDlg::onTimer(uintptr_t id) {
 void CLoginDlg::scheduleLogInAgain(uint32_t delayMs) {
   logInAgainDelayMs_ = delayMs;
   setTimer(kLogInAgainTimer, delayMs);
-  setWindowText("Connecting again in " + durationText(delayMs));
+  setWindowText(trf("Connecting again in {0}", durationText(delayMs)));
   CUiTrace::state("logInAgain", true);
 }
 
@@ -273,23 +333,20 @@ void CLoginDlg::logInAgain() {
   setWindowText(caption_);
   logInfo("ui", "logging in again to ", session_.address(), ":", session_.port(), " as ",
           session_.userName());
-  bool connected = false;
-  {
-    CWaitCursor wait;
-    connected = session_.connect() == 0;
-    if (connected) handSnapshotsToEngine();
-  }
-  if (connected) {
+  const std::optional<Outcome<void>> connected = connectWhilePainting();
+  if (!connected) return;
+  if (*connected) {
     loggingInAgain_ = false;
+    handSnapshotsToEngine();
     return endWithList(IDOK);
   }
-  const Failure& failure = session_.lastFailure();
+  const Failure& failure = connected->failure();
   logWarning("ui", "logging in again failed: ", failure.describe());
   if (failure.unanswered) {
     return scheduleLogInAgain(std::min(2 * logInAgainDelayMs_, kLongestLogInAgainMs));
   }
   stopLoggingInAgain();
-  showConnectFailure(session_.missingPasswordKey());
+  showConnectFailure(session_.missingPasswordKey(), failure);
 }
 
 void CLoginDlg::stopLoggingInAgain() {
@@ -313,16 +370,15 @@ void CLoginDlg::handSnapshotsToEngine() {
 
 // Without a password key the client cannot encipher any password, so every login would fail
 // alike: the box says what is missing and where to set it instead.
-void CLoginDlg::showConnectFailure(bool passwordKeyMissing) {
+void CLoginDlg::showConnectFailure(bool passwordKeyMissing, const Failure& failure) {
   if (passwordKeyMissing) {
     MessageBox(handle(),
-               "No login is possible without the installation's password key: " +
-                   settings_.whereToSet(Settings::kPasswordKey) + ".",
+               trf("No login is possible without the installation's password key: {0}.",
+                   settings_.whereToSet(Settings::kPasswordKey)),
                resourceString(kErrorCaption), MB_ICONERROR);
     return;
   }
-  MessageBox(handle(), loginDeniedText(session_.lastFailure()), resourceString(kErrorCaption),
-             MB_ICONERROR);
+  MessageBox(handle(), loginDeniedText(failure), resourceString(kErrorCaption), MB_ICONERROR);
 }
 
 // The one message of every failed login, and, when the recorder did not answer the login

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "base/failure.h"
+#include "base/outcome.h"
 #include "settings/server_list.h"
+#include "store/password_key_store.h"
 #include "ui/image_button.h"
 #include "ui/size_aware_dlg.h"
 #include "ui/transparent_static.h"
@@ -22,7 +24,8 @@ class Settings;
 // of every camera's first picture (the channel engine shows the status picture until it comes)
 // and ends with IDOK; Exit (or closing the window)
 // ends with IDCANCEL. The list of recorders is written back as the dialog ends, also after a
-// connect that failed; what could not be stored is told then.
+// connect that failed; what could not be stored is told then. Without a password key set
+// anywhere Connect first asks for it (CPasswordKeyDlg) and keeps it.
 class CLoginDlg : public CSizeAwareDlg {
  public:
   static constexpr int kPortraitTemplate = 131;
@@ -65,6 +68,8 @@ class CLoginDlg : public CSizeAwareDlg {
  protected:
   bool onInitDialog() override;
   bool onCommand(WParam wParam, LParam lParam) override;
+  // Enter in any field of the form presses Connect (the keys themselves take it on a key).
+  void onOK() override;
   intptr_t windowProc(MessageId message, WParam wParam, LParam lParam) override;
   void onTimer(uintptr_t id) override;
 
@@ -83,10 +88,14 @@ class CLoginDlg : public CSizeAwareDlg {
   Form readForm() const;
   void writeForm(const Form& form);
   void connect();
+  std::optional<Outcome<void>> connectWhilePainting();
+  std::optional<std::string> passwordKeyForLogin();
+  void tellKeyring(const std::optional<std::string>& notice);
   // Stores the list, then ends the dialog.
   void endWithList(int result);
   void storeServerList();
-  void showConnectFailure(bool passwordKeyMissing);
+  // The failure says why, when the recorder did not answer.
+  void showConnectFailure(bool passwordKeyMissing, const Failure& failure);
   void handSnapshotsToEngine();
   void scheduleLogInAgain(uint32_t delayMs);
   void logInAgain();
@@ -96,6 +105,7 @@ class CLoginDlg : public CSizeAwareDlg {
   CChannelEngine& engine_;
   const Settings& settings_;
   ServerList servers_;
+  CPasswordKeyStore passwordKeys_;
   bool listLoaded_ = false;
   bool listStored_ = false;
   std::array<CImageButton, 3> buttons_;  // connect, exit, remember

@@ -16,11 +16,15 @@ CMemoryDC::CMemoryDC(CDeviceContext& target, const Rect& rect, Start start)
     drawStraightIntoTarget();
     return;
   }
-  bitmap_ = CDibSection::create(rect_.width(), rect_.height(), CDibSection::Format::kArgb32);
+  // At the target's resolution, so that what is drawn here is as sharp as there.
+  const int scale = target.scale();
+  bitmap_ = CDibSection::create(rect_.width() * scale, rect_.height() * scale,
+                                CDibSection::Format::kArgb32);
   if (!bitmap_) {
     drawStraightIntoTarget();
     return;
   }
+  bitmap_->setScale(scale);
   offScreen_ = true;
   replaced_ = selectBitmap(bitmap_.get());
   setViewportOrigin({-rect_.left, -rect_.top});

@@ -6,6 +6,7 @@
 #include "gfx/drawing_rect.h"
 #include "gfx/png_image.h"
 #include "resources/resource_table.h"
+#include "windowing/window_system.h"
 
 namespace pocketeye {
 namespace {
@@ -16,6 +17,14 @@ constexpr std::size_t kWidthOffset = 16;
 constexpr std::size_t kHeightOffset = 20;
 constexpr std::size_t kHeaderEnd = 24;
 constexpr int kConversionAttempts = 2;
+
+struct DrawnScale {
+  int scale;
+  ResourceType type;
+};
+// The scales the skin generator draws every image at, smallest first.
+constexpr std::array<DrawnScale, 3> kDrawnScales{
+    {{1, ResourceType::Png}, {2, ResourceType::Png2x}, {3, ResourceType::Png3x}}};
 
 uint32_t bigEndian32(std::span<const uint8_t> bytes, std::size_t offset) {
   return (static_cast<uint32_t>(bytes[offset]) << 24) |
@@ -52,9 +61,23 @@ std::optional<CSkinImage> decodeSkinImage(std::span<const uint8_t> bytes) {
 }
 
 std::optional<CSkinImage> loadSkinImageResource(uint16_t number) {
-  const auto bytes = findResource(ResourceType::Png, number);
-  if (!bytes) return std::nullopt;
-  return decodeSkinImage(*bytes);
+  return loadSkinImageResource(number,
+                               CWindowSystem::exists() ? CWindowSystem::current().pixelScale() : 1);
+}
+
+std::optional<CSkinImage> loadSkinImageResource(uint16_t number, int pixelScale) {
+  const auto drawn = std::ranges::find_if(
+      kDrawnScales, [pixelScale](const DrawnScale& each) { return each.scale >= pixelScale; });
+  // Down from there: a picture enlarged by the drawing loses the least when it was drawn largest.
+  for (auto at = std::make_reverse_iterator(drawn == kDrawnScales.end() ? drawn : drawn + 1);
+       at != kDrawnScales.rend(); ++at) {
+    const auto bytes = findResource(at->type, number);
+    if (!bytes) continue;
+    std::optional<CSkinImage> image = decodeSkinImage(*bytes);
+    if (image) image->surface().setScale(at->scale);
+    return image;
+  }
+  return std::nullopt;
 }
 
 }  // namespace pocketeye

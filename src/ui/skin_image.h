@@ -10,13 +10,14 @@
 namespace pocketeye {
 
 // A decoded skin picture: a 32-bit DIB section of the PNG's size, top-down rows of straight
-// (not premultiplied) ARGB, owned by the one control that loaded it.
+// (not premultiplied) ARGB, owned by the one control that loaded it. A picture drawn at two or
+// three times the image's size has that scale; its size is the image's own.
 class CSkinImage {
  public:
   explicit CSkinImage(std::unique_ptr<CDibSection> bitmap) : bitmap_(std::move(bitmap)) {}
 
-  int width() const { return bitmap_->width(); }
-  int height() const { return bitmap_->height(); }
+  int width() const { return bitmap_->logicalSize().cx; }
+  int height() const { return bitmap_->logicalSize().cy; }
   const CDibSection& bitmap() const { return *bitmap_; }
   // For the drawing context, which selects surfaces it may write to; skin images are only read.
   CDibSection& surface() const { return *bitmap_; }
@@ -31,7 +32,10 @@ class CSkinImage {
 std::optional<CSkinImage> decodeSkinImage(std::span<const uint8_t> bytes);
 
 // The built-in skin image of that number (resource type PNG); none when it is missing or does
-// not decode.
+// not decode. It is the picture drawn for the window system's pixel scale: the one drawn at the
+// scale or the next larger, else the largest there is.
 std::optional<CSkinImage> loadSkinImageResource(uint16_t number);
+// The same for a screen of that pixel scale.
+std::optional<CSkinImage> loadSkinImageResource(uint16_t number, int pixelScale);
 
 }  // namespace pocketeye

@@ -6,11 +6,11 @@
 namespace pocketeye {
 
 void drawSkinnedText(CDeviceContext& dc, const CWnd& control, const std::string& text,
-                     ColorRef colour) {
+                     ColorRef colour, unsigned breaks) {
   dc.setBkMode(BkMode::kTransparent);
   const ColorRef previousColour = dc.setTextColor(colour);
   const CFont* previous = dc.selectFont(controlFont(control));
-  dc.drawText(text, control.clientRect(), kDtLeft | kDtTop);
+  dc.drawText(text, control.clientRect(), kDtLeft | kDtTop | breaks);
   dc.selectFont(previous);
   dc.setTextColor(previousColour);
 }
@@ -30,7 +30,7 @@ void CTransparentStatic::captureBackground(const CDeviceContext& surface) {
 void CTransparentStatic::onPaint(CDeviceContext& dc) {
   std::lock_guard lock(backdropMutex_);
   backdrop_.drawTo(dc);
-  drawSkinnedText(dc, *this, windowText());
+  drawSkinnedText(dc, *this, windowText(), kSkinTextColour, wordBreak_ ? kDtWordBreak : 0);
 }
 
 bool CTransparentStatic::onEraseBackground(CDeviceContext&) {

@@ -34,12 +34,14 @@ void CFocusTracker::activate(WindowHandle topLevel) {
 }
 
 void CFocusTracker::programLeft() {
+  away_ = true;
   if (!active_) return;
   inactiveWhileAway_ = active_;
   activate({});
 }
 
 void CFocusTracker::programCameBack() {
+  away_ = false;
   const WindowHandle previous = std::exchange(inactiveWhileAway_, {});
   if (!active_ && previous && system_.node(previous) != nullptr) activate(previous);
 }

@@ -22,6 +22,8 @@ class CFocusTracker {
   // WA_INACTIVE, and the one that was active is activated again when the user comes back.
   void programLeft();
   void programCameBack();
+  // Whether another program has the user's input now (the window lost the input focus).
+  bool programAway() const { return away_; }
   // A window that is gone holds neither.
   void forget(WindowHandle window);
 
@@ -30,6 +32,7 @@ class CFocusTracker {
   WindowHandle focus_;
   WindowHandle active_;
   WindowHandle inactiveWhileAway_;  // the active window when the program lost the user's input
+  bool away_ = false;
 };
 
 }  // namespace pocketeye

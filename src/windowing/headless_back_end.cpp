@@ -38,7 +38,39 @@ void CHeadlessBackEnd::present(const CDibSection&, const Rect& changed) {
   lastChanged_ = changed;
 }
 
-void CHeadlessBackEnd::resizeScreen(Size) {}
+void CHeadlessBackEnd::resizeScreen(Size size) {
+  MutexLock lock(mutex_);
+  screen_ = size;
+}
+
+bool CHeadlessBackEnd::setFullScreen(bool on) {
+  MutexLock lock(mutex_);
+  if (monitor_.cx < 1 || monitor_.cy < 1) return false;
+  if (on == fullScreen_) return true;
+  fullScreen_ = on;
+  if (on) windowed_ = screen_;
+  InputEvent resized;
+  resized.kind = InputEvent::Kind::kResize;
+  resized.size = on ? Size{monitor_.cx / pixelScale_, monitor_.cy / pixelScale_} : windowed_;
+  events_.push_back(resized);
+  changed_.notify_all();
+  return true;
+}
+
+bool CHeadlessBackEnd::fullScreen() const {
+  MutexLock lock(mutex_);
+  return fullScreen_;
+}
+
+void CHeadlessBackEnd::setClipboardText(const std::string& text) {
+  MutexLock lock(mutex_);
+  clipboard_ = text;
+}
+
+std::string CHeadlessBackEnd::clipboardText() const {
+  MutexLock lock(mutex_);
+  return clipboard_;
+}
 
 void CHeadlessBackEnd::setCursor(Cursor cursor) {
   MutexLock lock(mutex_);

@@ -1,5 +1,7 @@
 #include "windowing/input_router.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "base/utf8.h"
@@ -37,6 +39,7 @@ WindowHandle CInputRouter::keyTarget() const {
 
 void CInputRouter::key(const InputEvent& event) {
   if (keyHook_ && keyHook_(event)) return;
+  if (held_) return;
   const bool down = event.kind == InputEvent::Kind::kKeyDown;
   if (down) {
     keysDown_.insert(event.key);
@@ -56,6 +59,7 @@ void CInputRouter::key(const InputEvent& event) {
 }
 
 void CInputRouter::text(const std::string& text) {
+  if (held_) return;
   for (const char32_t codePoint : decodeUtf8(text)) {
     const WindowHandle target = keyTarget();
     if (!target) return;
@@ -82,6 +86,7 @@ bool CInputRouter::preTranslate(Msg& message) {
 }
 
 void CInputRouter::stylus(const InputEvent& event) {
+  if (held_) return;
   if (scrollBarDrag_.holding()) {
     scrollBarDrag_.follow(event);
     return;
@@ -108,6 +113,17 @@ void CInputRouter::stylus(const InputEvent& event) {
     stylusTarget_ = {};
   }
   deliver(Msg{target, message, 0, where});
+}
+
+void CInputRouter::wheel(const InputEvent& event) {
+  CWindowTree& tree = system_.tree();
+  const WindowNode* node = tree.find(tree.windowAt(event.point));
+  if (node == nullptr || !tree.enabledWithAncestors(*node)) return;
+  constexpr int kMostNotches = INT16_MAX / WHEEL_DELTA;
+  const int notches = std::clamp(event.key, -kMostNotches, kMostNotches);
+  const auto delta = static_cast<uint16_t>(static_cast<int16_t>(notches * WHEEL_DELTA));
+  deliver(Msg{node->handle, WM_MOUSEWHEEL, makeWParam(0, delta),
+              makePointLParam(event.point.x, event.point.y)});
 }
 
 // The window under the stylus becomes its target and its top-level window the active one; a

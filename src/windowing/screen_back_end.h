@@ -18,6 +18,7 @@ struct InputEvent {
     kStylusDown,   // point
     kStylusMove,   // point
     kStylusUp,     // point
+    kWheel,        // point: where the pointer is; key: notches, away from the user positive
     kResize,       // size: the window now shows a screen of this size
     kRotate,       // the user turned the device
     kQuit,         // the window was closed
@@ -43,7 +44,8 @@ class ScreenBackEnd {
   virtual std::optional<InputEvent> waitEvent(uint32_t timeoutMs) = 0;
   // Any thread: makes a waiting waitEvent return now, or the next one at once.
   virtual void wake() = 0;
-  // Shows the composed screen, of which only the changed part differs from the one shown last.
+  // Shows the composed screen, of which only the changed part (in its pixels) differs from the one
+  // shown last.
   virtual void present(const CDibSection& screen, const Rect& changed) = 0;
   // The screen changed size (a turn of the device or a --screen choice).
   virtual void resizeScreen(Size size) = 0;
@@ -56,6 +58,13 @@ class ScreenBackEnd {
   // The program came to the front (it was switched to, or started again); a back end with a
   // real window restores it and raises it above the desktop's other windows.
   virtual void raise() {}
+  // Shows the screen on the whole of its monitor, or in its window again; false when the back
+  // end has no monitor to fill. The new size comes back as a kResize event.
+  virtual bool setFullScreen(bool /*on*/) { return false; }
+  virtual bool fullScreen() const { return false; }
+  // The desktop's clipboard, as UTF-8 text; empty when it holds no text.
+  virtual void setClipboardText(const std::string& text) = 0;
+  virtual std::string clipboardText() const = 0;
 };
 
 }  // namespace pocketeye

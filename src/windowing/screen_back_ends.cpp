@@ -1,5 +1,6 @@
 #include "windowing/screen_back_ends.h"
 
+#include "base/translation.h"
 #include "windowing/headless_back_end.h"
 #include "windowing/sdl_back_end.h"
 
@@ -21,7 +22,7 @@ std::unique_ptr<ScreenBackEnd> start(std::string_view name, const ScreenRequest&
   if (name == "sdl")
     return CSdlBackEnd::create(request.screen, request.title, request.scale, failure);
   if (name == "headless") return std::make_unique<CHeadlessBackEnd>();
-  failure.text = "no such screen back end (there are " + knownNames() + ")";
+  failure.text = trf("no such screen back end (there are {0})", knownNames());
   return nullptr;
 }
 
@@ -46,8 +47,12 @@ ScreenStart CScreenBackEnds::open(std::span<const std::string_view> names,
     }
     addFailure(result.failure, name, failure);
   }
-  if (names.empty()) result.failure.text = "no screen back end was asked for";
+  if (names.empty()) result.failure.text = tr("no screen back end was asked for");
   return result;
+}
+
+DisplayHints CScreenBackEnds::displayHints(std::string_view name) {
+  return name == "sdl" ? CSdlBackEnd::displayHints() : DisplayHints{};
 }
 
 ScreenStart CScreenBackEnds::open(std::string_view name, const ScreenRequest& request) {

@@ -8,6 +8,7 @@
 
 #include "base/failure.h"
 #include "gfx/drawing_rect.h"
+#include "windowing/display_scale.h"
 #include "windowing/screen_back_end.h"
 
 namespace pocketeye {
@@ -16,7 +17,7 @@ namespace pocketeye {
 struct ScreenRequest {
   Size screen;
   std::string title;
-  int scale = 1;  // window pixels to a screen pixel
+  int scale = 1;  // window pixels to a screen pixel: the window system's pixel scale
 };
 
 // A screen back end that started, or why none did.
@@ -36,6 +37,9 @@ class CScreenBackEnds {
   // The first of names that starts, trying them in order.
   static ScreenStart open(std::span<const std::string_view> names, const ScreenRequest& request);
   static ScreenStart open(std::string_view name, const ScreenRequest& request);
+  // What the named back end's display says of its resolution, before a window is made; nothing
+  // for a back end without a display.
+  static DisplayHints displayHints(std::string_view name);
 };
 
 }  // namespace pocketeye

@@ -16,14 +16,23 @@ constexpr ColorRef kBorderColour = 0;
 
 }  // namespace
 
-CScreenPainter::CScreenPainter(CWindowSystem& system, const CVideoSlots& video, Size screen)
+CScreenPainter::CScreenPainter(CWindowSystem& system, const CVideoSlots& video, Size screen,
+                               int pixelScale)
     : system_(system),
       video_(video),
-      pixels_(CDibSection::create(screen.cx, screen.cy, CDibSection::Format::kArgb32)),
+      pixelScale_(pixelScale),
+      pixels_(makePixels(screen)),
       desktopInvalid_(Rect{0, 0, screen.cx, screen.cy}) {}
 
+std::unique_ptr<CDibSection> CScreenPainter::makePixels(Size size) const {
+  auto pixels = CDibSection::create(size.cx * pixelScale_, size.cy * pixelScale_,
+                                    CDibSection::Format::kArgb32);
+  if (pixels) pixels->setScale(pixelScale_);
+  return pixels;
+}
+
 bool CScreenPainter::resize(Size size) {
-  auto pixels = CDibSection::create(size.cx, size.cy, CDibSection::Format::kArgb32);
+  auto pixels = makePixels(size);
   if (!pixels) return false;
   pixels_ = std::move(pixels);
   invalidateScreen({0, 0, size.cx, size.cy});
@@ -91,7 +100,7 @@ std::optional<Rect> CScreenPainter::takePaintedArea() {
 void CScreenPainter::paintDesktop() {
   CDeviceContext desktop(pixels_.get());
   desktop.setClipRect(*desktopInvalid_);
-  const Rect whole{0, 0, pixels_->width(), pixels_->height()};
+  const Rect whole = pixels_->logicalBounds();
   desktop.fillRect(
       whole, rgb(argbRed(kDesktopColour), argbGreen(kDesktopColour), argbBlue(kDesktopColour)));
   paintedArea_ = paintedArea_.unite(desktopInvalid_->intersect(whole));

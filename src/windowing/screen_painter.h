@@ -15,10 +15,12 @@ struct WindowNode;
 
 // The composed screen and what on it must be drawn again: the desktop and the windows marked
 // invalid, painted in drawing order (non-client parts, WM_ERASEBKGND, WM_PAINT, then the
-// window's latest video picture). Used on the user-interface thread.
+// window's latest video picture). Areas are in the screen's drawing units; only pixels() has
+// its own scale. Used on the user-interface thread.
 class CScreenPainter {
  public:
-  CScreenPainter(CWindowSystem& system, const CVideoSlots& video, Size screen);
+  // The screen's pixels are pixelScale to each of its drawing units.
+  CScreenPainter(CWindowSystem& system, const CVideoSlots& video, Size screen, int pixelScale);
 
   const CDibSection& pixels() const { return *pixels_; }
   // A screen of the new size, all of it to be drawn; false (and the old screen kept) when
@@ -41,9 +43,11 @@ class CScreenPainter {
   void paintWindow(WindowNode& node);
   void paintNonClient(const WindowNode& node, const Rect& area);
   void paintVideo(const WindowNode& node, const Rect& clip);
+  std::unique_ptr<CDibSection> makePixels(Size size) const;
 
   CWindowSystem& system_;
   const CVideoSlots& video_;
+  int pixelScale_;
   std::unique_ptr<CDibSection> pixels_;
   std::optional<Rect> desktopInvalid_;
   Rect paintedArea_;

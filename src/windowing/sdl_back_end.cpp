@@ -5,14 +5,20 @@
 #include <string_view>
 #include <utility>
 
+#include "base/translation.h"
+#include "gfx/png_image.h"
+#include "resources/resource_table.h"
 #include "windowing/screen_option.h"
 #include "windowing/window_messages.h"
+
+// Last: its macros (None, Status, ...) would change the names of everything included after it.
+#include <X11/Xlib.h>
 
 namespace pocketeye {
 
 namespace {
 
-constexpr std::array<std::pair<SDL_Keycode, int>, 21> kKeyTable{{
+constexpr std::array<std::pair<SDL_Keycode, int>, 22> kKeyTable{{
     {SDLK_LEFT, VK_LEFT},      {SDLK_RIGHT, VK_RIGHT},    {SDLK_UP, VK_UP},
     {SDLK_DOWN, VK_DOWN},      {SDLK_RETURN, VK_RETURN},  {SDLK_KP_ENTER, VK_RETURN},
     {SDLK_ESCAPE, VK_ESCAPE},  // the phone's Back key
@@ -20,8 +26,12 @@ constexpr std::array<std::pair<SDL_Keycode, int>, 21> kKeyTable{{
     {SDLK_DELETE, VK_DELETE},  {SDLK_HOME, VK_HOME},      {SDLK_END, VK_END},
     {SDLK_PAGEUP, VK_PRIOR},   {SDLK_PAGEDOWN, VK_NEXT},  {SDLK_SPACE, VK_SPACE},
     {SDLK_LSHIFT, VK_SHIFT},   {SDLK_RSHIFT, VK_SHIFT},   {SDLK_LCTRL, VK_CONTROL},
-    {SDLK_RCTRL, VK_CONTROL},  {SDLK_F12, VK_F12},
+    {SDLK_RCTRL, VK_CONTROL},  {SDLK_F11, VK_F11},        {SDLK_F12, VK_F12},
 }};
+
+// The window icon's sides, best first: the one window managers show at most sizes without
+// blurring, then the others the icon theme has.
+constexpr std::array<int, 5> kIconSides{64, 48, 128, 32, 256};
 
 SDL_SystemCursor systemCursor(ScreenBackEnd::Cursor cursor) {
   switch (cursor) {
@@ -71,6 +81,30 @@ bool showsNothingUnasked() {
   return SDL_getenv("SDL_VIDEODRIVER") == nullptr && (driver == "offscreen" || driver == "dummy");
 }
 
+constexpr double kMillimetresPerInch = 25.4;
+
+// What the X server says, through a connection of our own: Xft.dpi from its resources, and the
+// dots per inch of its screen's size in millimetres (SDL reads the monitors' sizes instead, which
+// a virtual server such as Xvfb leaves unknown).
+void addXServerHints(DisplayHints& hints) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return;
+  if (const char* resources = XResourceManagerString(display))
+    hints.xftDotsPerInch = xftDotsPerInch(resources);
+  const int screen = DefaultScreen(display);
+  const int millimetres = DisplayWidthMM(display, screen);
+  if (!hints.displayDotsPerInch && millimetres > 0) {
+    hints.displayDotsPerInch =
+        DisplayWidth(display, screen) * kMillimetresPerInch / static_cast<double>(millimetres);
+  }
+  XCloseDisplay(display);
+}
+
+std::string_view currentVideoDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr ? driver : "";
+}
+
 // Nothing, with the step that failed and SDL's word on it.
 std::nullptr_t failed(Failure& failure, const char* step) {
   failure.step = step;
@@ -80,13 +114,25 @@ std::nullptr_t failed(Failure& failure, const char* step) {
 
 }  // namespace
 
+DisplayHints CSdlBackEnd::displayHints() {
+  DisplayHints hints;
+  if (const char* gdkScale = SDL_getenv("GDK_SCALE")) hints.gdkScale = gdkScale;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return hints;
+  float dotsPerInch = 0.0F;
+  if (SDL_GetDisplayDPI(0, &dotsPerInch, nullptr, nullptr) == 0 && dotsPerInch > 0.0F)
+    hints.displayDotsPerInch = dotsPerInch;
+  if (currentVideoDriver() == "x11") addXServerHints(hints);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return hints;
+}
+
 std::unique_ptr<CSdlBackEnd> CSdlBackEnd::create(Size screen, const std::string& title, int scale,
                                                  Failure& failure) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return failed(failure, "start SDL's video");
   if (showsNothingUnasked()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    failure.text = "no display to show a window on (is DISPLAY or WAYLAND_DISPLAY set?)";
+    failure.text = tr("no display to show a window on (is DISPLAY or WAYLAND_DISPLAY set?)");
     return nullptr;
   }
   std::unique_ptr<CSdlBackEnd> backEnd(new CSdlBackEnd());
@@ -98,12 +144,21 @@ std::unique_ptr<CSdlBackEnd> CSdlBackEnd::create(Size screen, const std::string&
   // add a copy and, without a graphics card, a software rasteriser's threads. Where the video
   // driver has no surface of its own (Wayland) SDL still takes the texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  backEnd->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      screen.cx * backEnd->scale_, screen.cy * backEnd->scale_,
-                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  // High-DPI aware: where the desktop scales windows itself (Wayland), the window asks for its
+  // pixels at the display's resolution rather than being enlarged.
+  backEnd->window_ =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       screen.cx * backEnd->scale_, screen.cy * backEnd->scale_,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (backEnd->window_ == nullptr) return failed(failure, "make the window");
-  SDL_SetWindowMinimumSize(backEnd->window_, kMinScreenSide * backEnd->scale_,
-                           kMinScreenSide * backEnd->scale_);
+  Size points;
+  SDL_GetWindowSize(backEnd->window_, &points.cx, &points.cy);
+  backEnd->pixelsPerPoint_ = std::max(1, backEnd->windowSize().cx / std::max(points.cx, 1));
+  const Size window = backEnd->windowSizeFor(screen);
+  if (window != points) SDL_SetWindowSize(backEnd->window_, window.cx, window.cy);
+  const Size smallest = backEnd->windowSizeFor({kMinScreenSide, kMinScreenSide});
+  SDL_SetWindowMinimumSize(backEnd->window_, smallest.cx, smallest.cy);
+  backEnd->setIcon();
   if (SDL_GetWindowSurface(backEnd->window_) == nullptr)
     return failed(failure, "make the window's surface");
   backEnd->wakeEventType_ = SDL_RegisterEvents(1);
@@ -150,38 +205,103 @@ void CSdlBackEnd::wake() {
   if (SDL_PushEvent(&event) != 1) wakePending_ = false;
 }
 
+void CSdlBackEnd::setIcon() {
+  for (const int side : kIconSides) {
+    const auto bytes = findResource(ResourceType::Icon, side);
+    if (!bytes) continue;
+    const std::unique_ptr<CDibSection> icon = decodePngImage(*bytes);
+    if (!icon) continue;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon->bits().data(), icon->width(), icon->height(), 32, static_cast<int>(icon->stride()),
+        SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) continue;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+    return;
+  }
+}
+
 void CSdlBackEnd::present(const CDibSection& screen, const Rect& changed) {
   if (screen.format() != CDibSection::Format::kArgb32) return;
   SDL_Surface* window = SDL_GetWindowSurface(window_);
   if (window == nullptr) return;
-  // Part by part only while the window shows the screen at exactly its scale; a surface made
-  // anew holds nothing yet.
-  const bool exact = window->w == screen.width() * scale_ && window->h == screen.height() * scale_;
-  const bool whole = std::exchange(surfaceBlank_, false) || !exact;
+  // The screen is drawn at the window's resolution already. A window the user sized to no
+  // multiple of the scale is larger by less than one of the screen's pixels: the screen goes to
+  // its top left as it is, the rest stays black. Any other size (the moment between a resize and
+  // the screen that follows it) shows the screen stretched, whole. A surface made anew holds
+  // nothing yet.
+  const int spareX = window->w - screen.width();
+  const int spareY = window->h - screen.height();
+  const bool fits = spareX >= 0 && spareY >= 0 && spareX < scale_ && spareY < scale_;
+  const bool whole = std::exchange(surfaceBlank_, false) || !fits;
   const Rect area = whole ? screen.bounds() : changed.intersect(screen.bounds());
   if (area.empty()) return;
+  // The screen is opaque: to a window of 32-bit pixels without alpha (X11's), it is of the
+  // window's own format, which SDL copies row by row instead of converting pixel by pixel.
+  const bool sameLayout = window->format->format == SDL_PIXELFORMAT_RGB888;
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<uint8_t*>(screen.bits().data()), screen.width(), screen.height(), 32,
-      static_cast<int>(screen.stride()), SDL_PIXELFORMAT_ARGB8888);
+      static_cast<int>(screen.stride()),
+      sameLayout ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888);
   if (source == nullptr) return;
   SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
   SDL_Rect from{area.left, area.top, area.width(), area.height()};
-  SDL_Rect to = whole ? SDL_Rect{0, 0, window->w, window->h}
-                      : SDL_Rect{area.left * scale_, area.top * scale_, area.width() * scale_,
-                                 area.height() * scale_};
-  const int copied = scale_ == 1 && exact ? SDL_BlitSurface(source, &from, window, &to)
-                                          : SDL_BlitScaled(source, &from, window, &to);
+  SDL_Rect to = from;
+  SDL_Rect shown = from;
+  int copied = 0;
+  if (!fits) {
+    to = shown = SDL_Rect{0, 0, window->w, window->h};
+    copied = SDL_BlitScaled(source, &from, window, &to);
+  } else {
+    if (whole && (spareX > 0 || spareY > 0)) {
+      SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+      shown = SDL_Rect{0, 0, window->w, window->h};
+    }
+    copied = SDL_BlitSurface(source, &from, window, &to);
+  }
   SDL_FreeSurface(source);
-  if (copied == 0) SDL_UpdateWindowSurfaceRects(window_, &to, 1);
+  if (copied == 0) SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
 }
 
+Size CSdlBackEnd::windowSizeFor(Size screen) const {
+  return {screen.cx * scale_ / pixelsPerPoint_, screen.cy * scale_ / pixelsPerPoint_};
+}
+
+// In full screen the monitor decides the size; the window gets its own back on leaving.
 void CSdlBackEnd::resizeScreen(Size size) {
   screen_ = size;
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(window_, &width, &height);
-  if (width != size.cx * scale_ || height != size.cy * scale_)
-    SDL_SetWindowSize(window_, size.cx * scale_, size.cy * scale_);
+  if (fullScreen_) return;
+  Size points;
+  SDL_GetWindowSize(window_, &points.cx, &points.cy);
+  const Size wanted = windowSizeFor(size);
+  if (points != wanted) SDL_SetWindowSize(window_, wanted.cx, wanted.cy);
+}
+
+// SDL's full screen of the desktop: the window manager is asked to show the window on the whole
+// monitor (_NET_WM_STATE_FULLSCREEN on X11). Leaving, the window asks for its own size again,
+// which a window manager gives back by itself but a display without one does not.
+bool CSdlBackEnd::setFullScreen(bool on) {
+  if (on == fullScreen_) return true;
+  if (on) windowedScreen_ = screen_;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+  fullScreen_ = on;
+  if (!on) {
+    const Size window = windowSizeFor(windowedScreen_);
+    SDL_SetWindowSize(window_, window.cx, window.cy);
+  }
+  return true;
+}
+
+void CSdlBackEnd::setClipboardText(const std::string& text) {
+  SDL_SetClipboardText(text.c_str());
+}
+
+std::string CSdlBackEnd::clipboardText() const {
+  char* text = SDL_GetClipboardText();
+  if (text == nullptr) return {};
+  std::string copied(text);
+  SDL_free(text);
+  return copied;
 }
 
 void CSdlBackEnd::minimize() {
@@ -230,9 +350,10 @@ Point CSdlBackEnd::windowToScreen(Point inWindow, Size windowSize, Size screen) 
   return {map(inWindow.x, windowSize.cx, screen.cx), map(inWindow.y, windowSize.cy, screen.cy)};
 }
 
+// In pixels.
 Size CSdlBackEnd::windowSize() const {
   Size size;
-  SDL_GetWindowSize(window_, &size.cx, &size.cy);
+  SDL_GetWindowSizeInPixels(window_, &size.cx, &size.cy);
   return size;
 }
 
@@ -254,6 +375,8 @@ std::optional<InputEvent> CSdlBackEnd::translate(const SDL_Event& event) {
       return stylusEvent(event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::kStylusDown
                                                            : InputEvent::Kind::kStylusUp,
                          {event.button.x, event.button.y});
+    case SDL_MOUSEWHEEL:
+      return wheelEvent(event.wheel);
     case SDL_MOUSEMOTION:
       if ((event.motion.state & SDL_BUTTON_LMASK) == 0 || event.motion.which == SDL_TOUCH_MOUSEID)
         return std::nullopt;
@@ -277,8 +400,9 @@ std::optional<InputEvent> CSdlBackEnd::translateWindowEvent(const SDL_WindowEven
   if (event.event != SDL_WINDOWEVENT_SIZE_CHANGED) return std::nullopt;
   // SDL makes the window's surface anew for the new size, blank.
   surfaceBlank_ = true;
-  const Size size{std::clamp(event.data1 / scale_, kMinScreenSide, kMaxScreenSide),
-                  std::clamp(event.data2 / scale_, kMinScreenSide, kMaxScreenSide)};
+  const Size pixels = windowSize();
+  const Size size{std::clamp(pixels.cx / scale_, kMinScreenSide, kMaxScreenSide),
+                  std::clamp(pixels.cy / scale_, kMinScreenSide, kMaxScreenSide)};
   // Our own resizeScreen also changes the window; that is no news to the window system, but
   // the blank surface is.
   if (size == screen_) return inputOf(InputEvent::Kind::kExposed);
@@ -286,8 +410,19 @@ std::optional<InputEvent> CSdlBackEnd::translateWindowEvent(const SDL_WindowEven
   return resizeInput(size);
 }
 
+// Mouse positions come in the units SDL sizes windows in.
 std::optional<InputEvent> CSdlBackEnd::stylusEvent(InputEvent::Kind kind, Point inWindow) {
-  return stylusInput(kind, windowToScreen(inWindow, windowSize(), screen_));
+  Size points;
+  SDL_GetWindowSize(window_, &points.cx, &points.cy);
+  return stylusInput(kind, windowToScreen(inWindow, points, screen_));
+}
+
+std::optional<InputEvent> CSdlBackEnd::wheelEvent(const SDL_MouseWheelEvent& event) {
+  if (event.which == SDL_TOUCH_MOUSEID || event.y == 0) return std::nullopt;
+  std::optional<InputEvent> input =
+      stylusEvent(InputEvent::Kind::kWheel, {event.mouseX, event.mouseY});
+  input->key = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
+  return input;
 }
 
 std::optional<InputEvent> CSdlBackEnd::fingerEvent(InputEvent::Kind kind,

@@ -86,4 +86,8 @@ void CUiTrace::state(std::string_view name, bool on) {
   writeLine({{"event", "state"}, {"name", name}, {"on", on}});
 }
 
+void CUiTrace::zoom(double zoom, int left, int top, int right, int bottom) {
+  writeLine({{"event", "zoom"}, {"zoom", zoom}, {"shown", {left, top, right, bottom}}});
+}
+
 }  // namespace pocketeye

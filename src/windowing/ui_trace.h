@@ -39,6 +39,9 @@ class CUiTrace {
   // A state of a screen that no window shows by itself, such as "fullScreen" or
   // "playControls".
   static void state(std::string_view name, bool on);
+  // The digital zoom of the live picture and the part of the picture it shows (left, top,
+  // right, bottom in the picture's pixels), after the mouse changed them.
+  static void zoom(double zoom, int left, int top, int right, int bottom);
 };
 
 }  // namespace pocketeye

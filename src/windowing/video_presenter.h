@@ -22,7 +22,10 @@ class VideoPresenter {
   virtual std::optional<Rect> clientRectOnScreen(WindowHandle window) const = 0;
   // The screen's size in pixels (SM_CXSCREEN, SM_CYSCREEN).
   virtual Size screenSize() const = 0;
-  // Copies the changed parts of the picture (in its own coordinates) and asks the
+  // How many pixels of a picture stand for one of the screen's: a picture presented for a window
+  // has its client size times this many pixels, so that it is shown at the display's resolution.
+  virtual int pixelScale() const { return 1; }
+  // Copies the changed parts of the picture (in its own pixels) and asks the
   // user-interface thread to put them at the window's client rectangle, clipped to the part of
   // the window that is visible; what a newer picture changes replaces what an older one did.
   // The first picture for a window, or one of another size, is taken whole. False when the

@@ -8,7 +8,13 @@ namespace {
 
 bool isSameShape(const CDibSection& one, const CDibSection& other) {
   return one.width() == other.width() && one.height() == other.height() &&
-         one.format() == other.format();
+         one.format() == other.format() && one.scale() == other.scale();
+}
+
+// A picture's pixels (never negative) as the drawing units that hold them all.
+Rect inDrawingUnits(const Rect& pixels, int scale) {
+  const auto up = [scale](int value) { return (value + scale - 1) / scale; };
+  return {pixels.left / scale, pixels.top / scale, up(pixels.right), up(pixels.bottom)};
 }
 
 }  // namespace
@@ -87,7 +93,8 @@ std::vector<CVideoSlots::Fresh> CVideoSlots::takeFresh() {
   MutexLock lock(mutex_);
   for (auto& [window, slot] : slots_) {
     if (slot.unshown.empty()) continue;
-    fresh.push_back({WindowHandle{window}, slot.unshown.bounds()});
+    fresh.push_back(
+        {WindowHandle{window}, inDrawingUnits(slot.unshown.bounds(), slot.picture->scale())});
     slot.unshown.clear();
   }
   return fresh;
@@ -99,7 +106,7 @@ void CVideoSlots::paint(WindowHandle window, CDeviceContext& dc, Point origin) c
   if (slot == slots_.end() || !slot->second.picture) return;
   CDibSection& picture = *slot->second.picture;
   const CDeviceContext source(&picture);
-  dc.bitBlt(Rect{0, 0, picture.width(), picture.height()}.offset(origin.x, origin.y), source, {});
+  dc.bitBlt(picture.logicalBounds().offset(origin.x, origin.y), source, {});
 }
 
 }  // namespace pocketeye

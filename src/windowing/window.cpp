@@ -366,6 +366,10 @@ intptr_t CWnd::windowProc(MessageId message, WParam wParam, LParam lParam) {
     case WM_MOUSEMOVE:
       onMouseMove(pointFromLParam(lParam));
       return 0;
+    case WM_MOUSEWHEEL:
+      onMouseWheel(static_cast<int16_t>(hiWord(wParam)) / WHEEL_DELTA,
+                   screenToClient(pointFromLParam(lParam)));
+      return 0;
     case WM_SETFOCUS:
       onSetFocus(WindowHandle{wParam});
       return 0;
@@ -455,6 +459,9 @@ intptr_t CWnd::defaultProc(MessageId message, WParam wParam, LParam lParam) {
     case WM_CLOSE:
       destroyWindow();
       return 0;
+    case WM_MOUSEWHEEL:
+      if (node->parent) return system().send(node->parent, message, wParam, lParam);
+      return 0;
     default:
       return 0;
   }
@@ -503,6 +510,9 @@ void CWnd::onLButtonDblClk(Point) {
   defaultCurrent();
 }
 void CWnd::onMouseMove(Point) {
+  defaultCurrent();
+}
+void CWnd::onMouseWheel(int, Point) {
   defaultCurrent();
 }
 void CWnd::onSetFocus(WindowHandle) {

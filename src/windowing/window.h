@@ -163,6 +163,9 @@ class CWnd : public MessageHandler {
   virtual void onLButtonUp(Point point);
   virtual void onLButtonDblClk(Point point);
   virtual void onMouseMove(Point point);
+  // notches: away from the user positive; point in client coordinates. By default the parent
+  // gets it.
+  virtual void onMouseWheel(int notches, Point point);
   virtual void onSetFocus(WindowHandle previous);
   virtual void onKillFocus(WindowHandle next);
   virtual void onActivate(WParam state, WindowHandle other);

@@ -51,6 +51,11 @@ inline constexpr MessageId WM_MOUSEMOVE = 0x0200;
 inline constexpr MessageId WM_LBUTTONDOWN = 0x0201;  // lParam: MAKELPARAM(x, y), client
 inline constexpr MessageId WM_LBUTTONUP = 0x0202;
 inline constexpr MessageId WM_LBUTTONDBLCLK = 0x0203;
+// wParam: MAKEWPARAM(0, notches x WHEEL_DELTA, signed, away from the user positive); lParam:
+// MAKELPARAM(x, y) of the pointer on the screen. Goes to the window under the pointer, and from
+// a window that does not take it to its parent.
+inline constexpr MessageId WM_MOUSEWHEEL = 0x020A;
+inline constexpr int WHEEL_DELTA = 120;
 inline constexpr MessageId WM_HOTKEY = 0x0312;
 inline constexpr MessageId WM_USER = 0x0400;
 inline constexpr MessageId WM_APP = 0x8000;
@@ -260,6 +265,7 @@ inline constexpr int VK_RIGHT = 0x27;
 inline constexpr int VK_DOWN = 0x28;
 inline constexpr int VK_DELETE = 0x2E;
 inline constexpr int VK_F1 = 0x70;
+inline constexpr int VK_F11 = 0x7A;
 inline constexpr int VK_F12 = 0x7B;
 
 // System metrics.

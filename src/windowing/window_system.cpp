@@ -33,16 +33,17 @@ LParam sizeLParam(const Rect& client) {
 
 }  // namespace
 
-CWindowSystem::CWindowSystem(std::unique_ptr<ScreenBackEnd> backEnd, Size screen)
+CWindowSystem::CWindowSystem(std::unique_ptr<ScreenBackEnd> backEnd, Size screen, int pixelScale)
     : userInterfaceThread_(std::this_thread::get_id()),
       backEnd_(std::move(backEnd)),
       screenSize_(screen),
+      pixelScale_(std::max(pixelScale, 1)),
       dotsPerInch_(dotsPerInchFor(screen)),
-      fonts_(dotsPerInch_),
+      fonts_(dotsPerInch_, CFontService::kWineFontFolder, pixelScale_),
       systemFont_(fonts_.open({"Tahoma", kSystemFontPoints, false, false})),
       tree_(kScrollBarWidthAt96 * dotsPerInch_ / kQvgaDotsPerInch),
       video_(screen),
-      painter_(*this, video_, screen) {
+      painter_(*this, video_, screen, pixelScale_) {
   currentSystem = this;
   queue_.setWakeHook([this] { backEnd_->wake(); });
   backEnd_->resizeScreen(screen);
@@ -112,6 +113,13 @@ void CWindowSystem::rotate() {
   setScreenSize({screenSize_.cy, screenSize_.cx});
 }
 
+bool CWindowSystem::setFullScreen(bool on) {
+  const bool was = backEnd_->fullScreen();
+  if (!backEnd_->setFullScreen(on)) return false;
+  if (was != on) CUiTrace::state("windowFullScreen", on);
+  return true;
+}
+
 // Full-width windows keep their distances to the screen's edges, as the shell keeps its
 // full-screen windows full screen when the device turns.
 void CWindowSystem::fitTopLevelsTo(Size previous) {
@@ -170,6 +178,29 @@ bool CWindowSystem::runModalLoop(const std::function<bool()>& finished) {
   while (!finished() && !quitCode_)
     pumpOne(CMessageQueue::kInfinite);
   return !quitCode_;
+}
+
+bool CWindowSystem::runModalWait(const std::function<bool()>& finished) {
+  const bool outerHeld = input_.holdInput(true);
+  bool closed = false;
+  while (!closed && !finished()) {
+    // Events first, as the loop takes them, so that painting never keeps them waiting.
+    std::optional<InputEvent> event = backEnd_->waitEvent(0);
+    if (!event) {
+      takeFreshVideo();
+      if (painter_.hasInvalid()) {
+        paintInvalid();
+        continue;
+      }
+      event = backEnd_->waitEvent(kModalWaitCheckMs);
+    }
+    if (event) {
+      closed = event->kind == InputEvent::Kind::kQuit;
+      handleInput(*event);
+    }
+  }
+  input_.holdInput(outerHeld);
+  return !closed;
 }
 
 void CWindowSystem::postQuit(int exitCode) {
@@ -392,8 +423,11 @@ void CWindowSystem::invalidate(WindowHandle window, std::optional<Rect> rect, bo
 void CWindowSystem::paintInvalid() {
   painter_.paintInvalid();
   refreshVideoGeometry();
-  if (const std::optional<Rect> painted = painter_.takePaintedArea())
-    backEnd_->present(painter_.pixels(), *painted);
+  if (const std::optional<Rect> painted = painter_.takePaintedArea()) {
+    const Rect pixels{painted->left * pixelScale_, painted->top * pixelScale_,
+                      painted->right * pixelScale_, painted->bottom * pixelScale_};
+    backEnd_->present(painter_.pixels(), pixels);
+  }
 }
 
 std::optional<Rect> CWindowSystem::clientRectOnScreen(WindowHandle window) const {
@@ -439,16 +473,17 @@ bool CWindowSystem::takeFreshVideo() {
 }
 
 void CWindowSystem::warn(const std::string& text, const std::string& caption) {
-  if (!onUserInterfaceThread()) {
-    warnings_.push({text, caption});
-    backEnd_->wake();
-    return;
-  }
+  if (!onUserInterfaceThread()) return warnLater(text, caption);
   if (warningHook_) {
     warningHook_(text, caption);
   } else {
     logWarning("ui", caption, ": ", text);
   }
+}
+
+void CWindowSystem::warnLater(const std::string& text, const std::string& caption) {
+  warnings_.push({text, caption});
+  backEnd_->wake();
 }
 
 bool CWindowSystem::showPendingWarning() {
@@ -511,6 +546,9 @@ void CWindowSystem::handleInput(const InputEvent& event) {
     case InputEvent::Kind::kStylusMove:
     case InputEvent::Kind::kStylusUp:
       input_.stylus(event);
+      break;
+    case InputEvent::Kind::kWheel:
+      input_.wheel(event);
       break;
     case InputEvent::Kind::kResize:
       setScreenSize(event.size);

@@ -41,7 +41,10 @@ class CWindowSystem : public VideoPresenter {
   static constexpr Size kDefaultScreen{480, 640};
   static constexpr uint32_t kDoubleTapMs = 500;
 
-  CWindowSystem(std::unique_ptr<ScreenBackEnd> backEnd, Size screen = kDefaultScreen);
+  // The screen is drawn at pixelScale pixels to each of its own: fonts, lines and pictures at
+  // that resolution, for a display of high resolution.
+  CWindowSystem(std::unique_ptr<ScreenBackEnd> backEnd, Size screen = kDefaultScreen,
+                int pixelScale = 1);
   ~CWindowSystem() override;
   CWindowSystem(const CWindowSystem&) = delete;
   CWindowSystem& operator=(const CWindowSystem&) = delete;
@@ -54,6 +57,8 @@ class CWindowSystem : public VideoPresenter {
   Size screen() const { return screenSize_; }
   // The logical resolution: 192 dots per inch on a VGA screen (a side above 320), else 96.
   int dotsPerInch() const { return dotsPerInch_; }
+  // The composed screen's pixels to each of the screen's; also what other threads read.
+  int pixelScale() const override { return pixelScale_; }
   // GetSystemMetrics.
   int systemMetric(int index) const;
   const CFontService& fonts() const { return fonts_; }
@@ -63,6 +68,14 @@ class CWindowSystem : public VideoPresenter {
   // WM_SETTINGCHANGE and the shell resizes what it manages.
   void setScreenSize(Size size);
   void rotate();
+  // Shows the screen on the whole of the display's monitor, or in its window again: the screen
+  // takes the monitor's size (over the pixel scale), and its own back, as on any resize. False
+  // when the back end has no monitor to fill.
+  bool setFullScreen(bool on);
+  bool fullScreen() const { return backEnd_->fullScreen(); }
+  // The desktop's clipboard, as UTF-8 text.
+  void setClipboardText(const std::string& text) { backEnd_->setClipboardText(text); }
+  std::string clipboardText() const { return backEnd_->clipboardText(); }
   // Listens to screen size changes; the shell uses it to keep its bars in place.
   void setScreenChangeHook(std::function<void()> hook) { screenChangeHook_ = std::move(hook); }
   // Told of every top-level window's end; the shell drops the bars it made for it.
@@ -87,6 +100,15 @@ class CWindowSystem : public VideoPresenter {
   // A nested loop until finished() holds or a quit is requested (the quit stays requested for
   // the loops outside); false when it ended for the quit.
   bool runModalLoop(const std::function<bool()>& finished);
+  // A wait as long as the user-interface thread's own work (the login, under the wait cursor)
+  // that keeps the screen painted: presented video and invalid windows are painted and the
+  // window's own events (a resize, a turn) and the program's own keys (the key hook: a
+  // screenshot) are handled, while the keys, typed text and the stylus meant for windows are
+  // dropped and posted messages and timers wait for the loop after it. Ends when
+  // finished() holds, asked again at least every kModalWaitCheckMs and after every post, or when
+  // the user closes the window; false for the close, whose quit the loops outside then see.
+  static constexpr uint32_t kModalWaitCheckMs = 100;
+  bool runModalWait(const std::function<bool()>& finished);
   void postQuit(int exitCode);
   CMessageQueue& queue() { return queue_; }
 
@@ -140,6 +162,8 @@ class CWindowSystem : public VideoPresenter {
   void releaseCapture() { input_.releaseCapture(); }
   // The top-level window that gets keys when nothing has the focus.
   WindowHandle activeWindow() const { return focus_.active(); }
+  // Whether the user works in another program now: the screen's window lost the input focus.
+  bool programAway() const { return focus_.programAway(); }
   void activate(WindowHandle topLevel);
   // SetForegroundWindow: activates the window's top-level window and brings the screen to the
   // user's front, as when the device switches to the program.
@@ -157,6 +181,9 @@ class CWindowSystem : public VideoPresenter {
                std::span<const Rect> changed) override;
   bool presentWhole(WindowHandle window, std::unique_ptr<CDibSection>& picture) override;
   void warn(const std::string& text, const std::string& caption) override;
+  // Any thread: as warn, but always from the loop, after what it is doing now (a dialog that
+  // is starting or ending).
+  void warnLater(const std::string& text, const std::string& caption);
 
  private:
   bool handleReady();
@@ -177,6 +204,7 @@ class CWindowSystem : public VideoPresenter {
   std::thread::id userInterfaceThread_;
   std::unique_ptr<ScreenBackEnd> backEnd_;
   Size screenSize_;
+  int pixelScale_;
   int dotsPerInch_;
   CFontService fonts_;
   std::optional<CFont> systemFont_;

@@ -127,6 +127,57 @@ TEST_F(EditTest, ReadOnlyRefusesTypingButStillSelects) {
   EXPECT_EQ(edit.windowText(), "Fixed");
 }
 
+// The desktop's keys: Ctrl+A selects all, Ctrl+C copies, Ctrl+X cuts, Ctrl+V pastes over the
+// selection (a single line takes the clipboard's first line).
+TEST_F(EditTest, ControlKeysCopyCutAndPasteThroughTheClipboard) {
+  makeEdit(ES_AUTOHSCROLL, "127.0.0.1");
+  const auto withControl = [this](int key) {
+    screen.keyDown(VK_CONTROL);
+    screen.key(key);
+    screen.keyUp(VK_CONTROL);
+  };
+  withControl('A');
+  EXPECT_EQ(selection(), std::make_pair(0, 9));
+  select(4, 7);
+  withControl('C');
+  EXPECT_EQ(screen.backEnd().clipboardText(), "0.0");
+  EXPECT_EQ(edit.windowText(), "127.0.0.1");
+  withControl('X');
+  EXPECT_EQ(edit.windowText(), "127..1");
+  screen.backEnd().setClipboardText("10.2\nsecond line");
+  withControl('V');
+  EXPECT_EQ(edit.windowText(), "127.10.2.1");
+  EXPECT_EQ(selection(), std::make_pair(8, 8));
+  screen.key('C');
+  EXPECT_EQ(screen.backEnd().clipboardText(), "10.2\nsecond line") << "C alone copies nothing";
+}
+
+// A password never leaves its field; a read-only text is copied but never changed.
+TEST_F(EditTest, APasswordIsNeitherCopiedNorCutAndReadOnlyTextIsOnlyCopied) {
+  const auto selectAllAnd = [this](int key) {
+    screen.keyDown(VK_CONTROL);
+    screen.key('A');
+    screen.key(key);
+    screen.keyUp(VK_CONTROL);
+  };
+  makeEdit(ES_AUTOHSCROLL | ES_PASSWORD, "s3cret");
+  screen.backEnd().setClipboardText("before");
+  selectAllAnd('C');
+  selectAllAnd('X');
+  EXPECT_EQ(screen.backEnd().clipboardText(), "before");
+  EXPECT_EQ(edit.windowText(), "s3cret");
+  edit.destroyWindow();
+
+  makeEdit(ES_AUTOHSCROLL | ES_READONLY, "1.2.0");
+  selectAllAnd('X');
+  EXPECT_EQ(edit.windowText(), "1.2.0");
+  EXPECT_EQ(screen.backEnd().clipboardText(), "before") << "a cut that cannot cut copies nothing";
+  selectAllAnd('V');
+  EXPECT_EQ(edit.windowText(), "1.2.0");
+  selectAllAnd('C');
+  EXPECT_EQ(screen.backEnd().clipboardText(), "1.2.0");
+}
+
 TEST_F(EditTest, ReplaceSelAndSetTextComeFromTheProgram) {
   makeEdit(ES_AUTOHSCROLL | ES_READONLY, "one");
   select(0, -1);

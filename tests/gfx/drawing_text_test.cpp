@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/code_page.h"
 #include "gfx/device_context.h"
 #include "gfx/dib_section.h"
 #include "gfx/font_service.h"
@@ -330,6 +332,82 @@ TEST_F(DrawingTextTest, TextIsClippedToItsRectangleUnlessTold) {
   const Rect unclipped = inkBounds(*surface);
   EXPECT_GT(unclipped.right, narrow.right);
   EXPECT_GT(unclipped.bottom, narrow.bottom);
+}
+
+// Each character drawn alone on fresh paper, with where its ink lies.
+std::vector<Argb> inkOf(CDeviceContext& dc, CDibSection& surface, const std::string& character) {
+  dc.fillRect(surface.bounds(), rgb(0x80, 0x80, 0x80));
+  dc.drawText(character, kBox, kDtLeft | kDtTop | kDtSingleLine);
+  std::vector<Argb> pixels;
+  for (int y = 0; y < surface.height(); ++y)
+    for (int x = 0; x < surface.width(); ++x)
+      pixels.push_back(surface.pixel(x, y));
+  return pixels;
+}
+
+struct ScriptCase {
+  const char* script;
+  std::vector<std::string> characters;
+};
+
+// Characters the font lacks would all draw as its one missing-glyph box; drawn from fallback
+// fonts, each looks like itself.
+TEST_F(DrawingTextTest, EveryScriptDrawsItsOwnGlyphsNotTheMissingGlyphBox) {
+  const std::vector<Argb> box = inkOf(dc, *surface, "\U0010FFFD");  // held by no font
+  const std::vector<ScriptCase> scripts{
+      {"CJK", {"\u4e2d", "\u6587", "\u6536"}},
+      {"Cyrillic", {"\u0416", "\u042f", "\u0444"}},
+      {"Greek", {"\u03a9", "\u03bb", "\u03c8"}},
+      {"Arabic", {"\u0633", "\u0644", "\u0645"}},
+  };
+  for (const ScriptCase& script : scripts) {
+    std::vector<std::vector<Argb>> drawn;
+    for (const std::string& character : script.characters) {
+      drawn.push_back(inkOf(dc, *surface, character));
+      EXPECT_TRUE(drawn.back() != box) << script.script << " " << character;
+      EXPECT_FALSE(inkBounds(*surface).empty()) << script.script << " " << character;
+    }
+    EXPECT_TRUE(drawn[0] != drawn[1]) << script.script;
+    EXPECT_TRUE(drawn[1] != drawn[2]) << script.script;
+  }
+}
+
+TEST_F(DrawingTextTest, ALineSplitsIntoRunsByTheFontThatHoldsEachCharacter) {
+  const auto ascii = font->runs("TOTAL 25.00");
+  ASSERT_EQ(ascii.size(), 1U);
+  EXPECT_EQ(ascii[0].font, font->native());
+
+  // The blank and the sign go with the run they stand in.
+  const auto mixed = font->runs("TOTAL \u5408\u8ba1: 25");
+  ASSERT_EQ(mixed.size(), 3U);
+  EXPECT_EQ(mixed[0].text, "TOTAL ");
+  EXPECT_EQ(mixed[1].text, "\u5408\u8ba1: ");
+  EXPECT_NE(mixed[1].font, font->native());
+  EXPECT_EQ(mixed[2].text, "25");
+  EXPECT_EQ(font->textWidth("TOTAL \u5408\u8ba1: 25"),
+            *font->textWidth("TOTAL ") + *CFont::runWidth(mixed[1]) + *font->textWidth("25"));
+
+  const auto arabic = font->runs("\u0633\u0644\u0627\u0645 OK");
+  ASSERT_EQ(arabic.size(), 2U);
+  EXPECT_STREQ(arabic[0].rightToLeftScript, "Arab");
+  EXPECT_EQ(arabic[1].text, "OK");
+  EXPECT_EQ(arabic[1].rightToLeftScript, nullptr);
+}
+
+TEST(FallbackFaceTest, TheDeviceCodePagesLanguageChoosesAmongFacesOfTheSameCharacter) {
+  const FontRequest tahoma{"Tahoma", 10, false, false};
+  std::map<std::string, std::optional<FontFace>> faces;
+  for (const char* codePage : {"CP936", "CP932", "CP950"}) {
+    ASSERT_TRUE(setDeviceCodePage(codePage));
+    faces[codePage] = CFontService::fallbackFace(tahoma, U'\u4e2d');
+    ASSERT_TRUE(faces[codePage]) << codePage;
+  }
+  ASSERT_TRUE(setDeviceCodePage("CP1252"));
+  EXPECT_NE(std::pair(faces["CP936"]->file, faces["CP936"]->index),
+            std::pair(faces["CP932"]->file, faces["CP932"]->index));
+  EXPECT_NE(std::pair(faces["CP936"]->file, faces["CP936"]->index),
+            std::pair(faces["CP950"]->file, faces["CP950"]->index));
+  EXPECT_FALSE(CFontService::fallbackFace(tahoma, U'\U0010FFFD'));
 }
 
 TEST_F(DrawingTextTest, NoFontDrawsNothing) {

@@ -5,7 +5,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <thread>
+
+// Last: its macros (None, Status, ...) would change the names of everything included after it.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace pocketeye::testing {
 
@@ -13,6 +18,8 @@ namespace {
 
 constexpr const char* kXdotool = "/usr/bin/xdotool";
 constexpr const char* kXvfb = "/usr/bin/Xvfb";
+constexpr const char* kOpenbox = "/usr/bin/openbox";
+constexpr const char* kXprop = "/usr/bin/xprop";
 constexpr const char* kKeyDelayMs = "40";
 constexpr int kLoginPortrait = 131;
 constexpr int kConnect = 1006;
@@ -23,14 +30,23 @@ std::string firstLine(const std::string& text) {
 
 }  // namespace
 
-XvfbDisplay::XvfbDisplay() {
+XvfbDisplay::XvfbDisplay(Size screen, int dotsPerInch) {
   if (!std::filesystem::exists(kXvfb)) {
     failure_ = "Xvfb is not installed";
     return;
   }
   // -displayfd 1: it picks a free display and writes its number once it accepts clients.
-  server_ = std::make_unique<BackgroundProcess>(std::vector<std::string>{
-      kXvfb, "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
+  std::vector<std::string> arguments{
+      kXvfb,       "-displayfd",
+      "1",         "-screen",
+      "0",         std::to_string(screen.cx) + "x" + std::to_string(screen.cy) + "x24",
+      "-nolisten", "tcp",
+      "-noreset"};
+  if (dotsPerInch > 0) {
+    arguments.push_back("-dpi");
+    arguments.push_back(std::to_string(dotsPerInch));
+  }
+  server_ = std::make_unique<BackgroundProcess>(arguments);
   const auto deadline = std::chrono::steady_clock::now() + 20s;
   while (std::chrono::steady_clock::now() < deadline) {
     const std::string out = server_->out();
@@ -41,6 +57,54 @@ XvfbDisplay::XvfbDisplay() {
     if (server_->waitForExit(20ms)) break;
   }
   failure_ = "Xvfb did not start: " + firstLine(server_->err());
+}
+
+WindowManager::WindowManager(const XvfbDisplay& display) {
+  if (!std::filesystem::exists(kOpenbox)) {
+    failure_ = "openbox is not installed";
+    return;
+  }
+  // Its own home, so that it reads and leaves nothing of the user's.
+  const std::map<std::string, std::string> environment{
+      {"DISPLAY", display.name()},
+      {"HOME", home_.path().string()},
+      {"XDG_CONFIG_HOME", (home_.path() / "config").string()},
+      {"XDG_CACHE_HOME", (home_.path() / "cache").string()}};
+  auto process = std::make_unique<BackgroundProcess>(
+      std::vector<std::string>{kOpenbox, "--sm-disable"}, environment);
+  // It manages the screen once it names itself on the root window.
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const CommandResult check =
+        runCommand({kXprop, "-root", "_NET_SUPPORTING_WM_CHECK"}, {{"DISPLAY", display.name()}});
+    if (check.exitCode == 0 && check.out.find("window id") != std::string::npos) {
+      process_ = std::move(process);
+      return;
+    }
+    if (process->waitForExit(50ms)) break;
+  }
+  failure_ = "openbox did not start: " + firstLine(process->err());
+}
+
+std::unique_ptr<CDibSection> captureScreen(const std::string& display) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (connection == nullptr) return nullptr;
+  const Window root = DefaultRootWindow(connection);
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(connection, root, &attributes);
+  XImage* image = XGetImage(connection, root, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  std::unique_ptr<CDibSection> pixels =
+      image != nullptr
+          ? CDibSection::create(attributes.width, attributes.height, CDibSection::Format::kArgb32)
+          : nullptr;
+  for (int y = 0; pixels && y < attributes.height; ++y) {
+    for (int x = 0; x < attributes.width; ++x)
+      pixels->setPixel(x, y, 0xFF000000U | static_cast<Argb>(XGetPixel(image, x, y) & 0xFFFFFFU));
+  }
+  if (image != nullptr) XDestroyImage(image);
+  XCloseDisplay(connection);
+  return pixels;
 }
 
 std::optional<nlohmann::json> UiTraceReader::next(const Match& matches,
@@ -163,6 +227,8 @@ std::map<std::string, std::string> GuiHome::environment() const {
           {"XDG_CONFIG_HOME", (folder_.path() / "config").string()},
           {"XDG_STATE_HOME", (folder_.path() / "state").string()},
           {"XDG_RUNTIME_DIR", (folder_.path() / "runtime").string()},
+          {"HOME", folder_.path().string()},
+          {"XDG_PICTURES_DIR", (folder_.path() / "pictures").string()},
           {"POCKETEYE_SNAPSHOT_FOLDER", (folder_.path() / "pictures").string()},
           {"POCKETEYE_RECORDING_FOLDER", (folder_.path() / "videos").string()},
           {"POCKETEYE_PASSWORD_KEY", passwordKey_},
@@ -237,6 +303,59 @@ void GuiClient::resize(int width, int height) {
   xdotool({"windowsize", window_, std::to_string(width), std::to_string(height)});
 }
 
+// X gives the wheel as buttons 4 (up) and 5 (down), a click a notch.
+void GuiClient::wheel(int x, int y, int notches) {
+  std::vector<std::string> arguments{"mousemove", "--window", window_, std::to_string(x),
+                                     std::to_string(y)};
+  for (int notch = 0; notch < std::abs(notches); ++notch) {
+    arguments.push_back("click");
+    arguments.push_back(notches > 0 ? "4" : "5");
+  }
+  xdotool(arguments);
+}
+
+std::optional<Rect> GuiClient::geometry() {
+  const CommandResult result = runCommand({kXdotool, "getwindowgeometry", "--shell", window_},
+                                          {{"DISPLAY", home_.displayName()}});
+  if (result.exitCode != 0) return std::nullopt;
+  std::map<std::string, int> values;
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);) {
+    const auto equals = line.find('=');
+    if (equals != std::string::npos)
+      values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+  }
+  return Rect{values["X"], values["Y"], values["X"] + values["WIDTH"],
+              values["Y"] + values["HEIGHT"]};
+}
+
+bool GuiClient::waitForSize(Size size, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const std::optional<Rect> place = geometry();
+    if (place && place->width() == size.cx && place->height() == size.cy) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+std::string GuiClient::windowProperty(const std::string& name) {
+  return runCommand({kXprop, "-id", window_, name}, {{"DISPLAY", home_.displayName()}}).out;
+}
+
+std::unique_ptr<CDibSection> GuiClient::captureWindow() {
+  const std::optional<Rect> place = geometry();
+  const std::unique_ptr<CDibSection> screen = captureScreen(home_.displayName());
+  if (!place || !screen) return nullptr;
+  const Rect area = place->intersect(screen->bounds());
+  auto window = CDibSection::create(area.width(), area.height(), CDibSection::Format::kArgb32);
+  for (int y = 0; window && y < area.height(); ++y) {
+    for (int x = 0; x < area.width(); ++x)
+      window->setPixel(x, y, screen->pixel(area.left + x, area.top + y));
+  }
+  return window;
+}
+
 void GuiClient::xdotool(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), kXdotool);
   runCommand(arguments, {{"DISPLAY", home_.displayName()}});
@@ -260,6 +379,21 @@ void logInByKeys(GuiClient& client, uint16_t port, const std::string& password) 
   client.keys({"Down", "Down"});
   ASSERT_TRUE(client.trace().next(focusOn(kLoginPortrait, kConnect)));
   client.keys({"Return"});
+}
+
+int64_t millisecondsOfDay(const std::string& time) {
+  const int64_t hours = std::stoll(time.substr(11, 2));
+  const int64_t minutes = std::stoll(time.substr(14, 2));
+  const int64_t seconds = std::stoll(time.substr(17, 2));
+  const int64_t milliseconds = std::stoll(time.substr(20, 3));
+  return ((hours * 60 + minutes) * 60 + seconds) * 1000 + milliseconds;
+}
+
+int64_t millisecondsOfDayNow() {
+  constexpr int64_t kMsPerDay = 24 * 60 * 60 * 1000;
+  const auto now = std::chrono::floor<std::chrono::milliseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  return now.count() % kMsPerDay;
 }
 
 std::vector<nlohmann::json> requestsOf(const RecorderSimProcess& recorder,

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "gfx/dib_section.h"
+#include "gfx/drawing_rect.h"
 #include "support/command_runner.h"
 #include "support/recorder_sim_process.h"
 #include "support/temporary_folder.h"
@@ -18,10 +20,11 @@ namespace pocketeye::testing {
 
 using namespace std::chrono_literals;
 
-// An X server of the test's own: Xvfb on a display it picks itself.
+// An X server of the test's own: Xvfb on a display it picks itself, with one screen (the
+// monitor) of that size and, unless 0, of that many dots per inch.
 class XvfbDisplay {
  public:
-  XvfbDisplay();
+  explicit XvfbDisplay(Size screen = {1280, 1024}, int dotsPerInch = 0);
   bool started() const { return !name_.empty(); }
   // Why it did not start.
   const std::string& failure() const { return failure_; }
@@ -33,6 +36,23 @@ class XvfbDisplay {
   std::string name_;
   std::string failure_;
 };
+
+// A real window manager on the display: Debian's openbox, which honours a window's asking to be
+// full screen (_NET_WM_STATE_FULLSCREEN) as desktops do. Ended with the object.
+class WindowManager {
+ public:
+  explicit WindowManager(const XvfbDisplay& display);
+  bool started() const { return process_ != nullptr; }
+  const std::string& failure() const { return failure_; }
+
+ private:
+  TemporaryFolder home_;
+  std::unique_ptr<BackgroundProcess> process_;
+  std::string failure_;
+};
+
+// What the X server shows on its screen, read from it; none when it cannot be read.
+std::unique_ptr<CDibSection> captureScreen(const std::string& display);
 
 // The UI trace a client writes, read while it grows: each call looks from where the last one
 // stopped.
@@ -107,6 +127,17 @@ class GuiClient {
   void press(int x, int y);
   void release(int x, int y);
   void resize(int width, int height);
+  // The mouse wheel at a point of the window: notches away from the user (up) when positive.
+  void wheel(int x, int y, int notches);
+
+  // The window's place and size on the screen, as the X server has it.
+  std::optional<Rect> geometry();
+  // Waits until the window has that size; false when it has not within the time.
+  bool waitForSize(Size size, std::chrono::milliseconds timeout = 10s);
+  // A property of the window as xprop prints it (_NET_WM_STATE, _NET_WM_ICON, ...).
+  std::string windowProperty(const std::string& name);
+  // The window's part of the screen, read from the X server.
+  std::unique_ptr<CDibSection> captureWindow();
 
   UiTraceReader& trace() { return trace_; }
 
@@ -125,6 +156,12 @@ std::unique_ptr<GuiClient> startAtLogin(const GuiHome& home);
 // From the login screen's address field of 127.0.0.1's recorder: every field by the direction
 // keys, then Enter on Connect.
 void logInByKeys(GuiClient& client, uint16_t port, const std::string& password);
+
+// A time of recorder-sim's log, "2026-03-01T09:05:07.042Z", as milliseconds of its day (UTC);
+// the tests run for seconds.
+int64_t millisecondsOfDay(const std::string& time);
+// The milliseconds of the day now, counted as the log counts them.
+int64_t millisecondsOfDayNow();
 
 // The requests of that method in recorder-sim's log, once there are at least `atLeast` of them
 // (or after 10 s).

@@ -67,7 +67,8 @@ class MainWindow : public CWnd {
 
 class ChannelEngineAgainstSimTest : public ::testing::Test {
  protected:
-  ChannelEngineAgainstSimTest() {
+  explicit ChannelEngineAgainstSimTest(const nlohmann::json& recorder = fourCameraRecorder())
+      : sim_(recorder) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     engine_ = std::make_unique<CChannelEngine>(
         screen_.system(), CStatusPictures::defaultFolders(Settings::fromText("")));
@@ -79,9 +80,8 @@ class ChannelEngineAgainstSimTest : public ::testing::Test {
     CControlClient client;
     client.setPort(sim_.port());
     ServerDescription description;
-    ASSERT_EQ(userLogin(client, {"zasp://127.0.0.1/", "admin", "s3cret"},
-                        *PasswordKey::fromText(testing::kSimPasswordKey), description, nullptr),
-              kResultOk);
+    ASSERT_TRUE(userLogin(client, {"zasp://127.0.0.1/", "admin", "s3cret"},
+                          *PasswordKey::fromText(testing::kSimPasswordKey), description, nullptr));
     userSession_ = description.sessionNumber;
     engine_->setNotifyWindow(window_.handle());
     engine_->attachVideoWindow(window_.handle(), false);
@@ -91,10 +91,11 @@ class ChannelEngineAgainstSimTest : public ::testing::Test {
 
   void TearDown() override { engine_->stopEngine(); }
 
-  int32_t open(int32_t channel) {
-    return engine_->requestOpenChannel(userSession_, channel, urlOf(channel), sim_.port(), false,
+  int32_t open(int32_t channel, int32_t camera) {
+    return engine_->requestOpenChannel(userSession_, channel, urlOf(camera), sim_.port(), false,
                                        false, true);
   }
+  int32_t open(int32_t channel) { return open(channel, channel); }
 
   // Runs the user-interface thread's loop until the condition holds.
   template <typename Condition>
@@ -109,10 +110,10 @@ class ChannelEngineAgainstSimTest : public ::testing::Test {
     return true;
   }
 
-  // The screen's pixels inside the channel's cell of the 2 x 2 grid.
+  // The screen's pixels inside the channel's cell of the grid shown.
   std::vector<Argb> cellPixels(int32_t channel) {
-    const Rect cell =
-        engine_->videoWall().cellRect(kGrid2x2, engine_->videoWall().cellOfChannel(channel));
+    const CVideoWall& wall = engine_->videoWall();
+    const Rect cell = wall.cellRect(wall.mode(), wall.cellOfChannel(channel));
     const CDibSection& pixels = screen_.system().screenPixels();
     std::vector<Argb> inside;
     for (int y = cell.top; y < cell.bottom; ++y) {
@@ -135,7 +136,7 @@ class ChannelEngineAgainstSimTest : public ::testing::Test {
   void switchSim(const std::string& header) { testing::switchRecorderSim(sim_.port(), header); }
 
   testing::HeadlessScreen screen_{kScreen};
-  testing::RecorderSimProcess sim_{fourCameraRecorder()};
+  testing::RecorderSimProcess sim_;
   MainWindow window_;
   std::unique_ptr<CChannelEngine> engine_;
   uint32_t userSession_ = 0;
@@ -145,9 +146,12 @@ TEST_F(ChannelEngineAgainstSimTest, ChannelsPlayBreakWithTheirMediaConnectionAnd
   for (int32_t channel = 0; channel < kChannels; ++channel)
     ASSERT_EQ(open(channel), 0) << "channel " << channel;
   ASSERT_TRUE(pumpUntil([&] { return allHaveStatus(CChannelEngine::kStatusLive); }));
+  CVideoWall& wall = engine_->videoWall();
   for (int32_t channel = 0; channel < kChannels; ++channel) {
-    EXPECT_EQ(engine_->pictureWidth(channel), 176);
-    EXPECT_EQ(engine_->pictureHeight(channel), 144);
+    // The 176 x 144 pictures are written at the size of their cells of the 4 x 4 wall.
+    const Rect cell = wall.cellRect(wall.mode(), wall.cellOfChannel(channel));
+    EXPECT_EQ(engine_->pictureWidth(channel), cell.width());
+    EXPECT_EQ(engine_->pictureHeight(channel), cell.height());
     EXPECT_TRUE(cellChangesWithin(channel, kPatience))
         << "channel " << channel << " shows live video";
   }
@@ -168,6 +172,57 @@ TEST_F(ChannelEngineAgainstSimTest, ChannelsPlayBreakWithTheirMediaConnectionAnd
   ASSERT_TRUE(pumpUntil([&] { return engine_->channelStatus(0) == CChannelEngine::kStatusLive; }));
   EXPECT_TRUE(cellChangesWithin(0, kPatience)) << "the reopened channel plays again";
   EXPECT_EQ(engine_->channelStatus(1), CChannelEngine::kStatusNone) << "not reopened yet";
+}
+
+// As the live view plays camera 301 of a recorder with 400: its one cell shows channel 300.
+TEST_F(ChannelEngineAgainstSimTest, AChannelPastTheSixtyFourthPlaysInItsCell) {
+  engine_->setGridMode(0);
+  engine_->videoWall().setPage(300);
+  ASSERT_EQ(open(300, 1), 0);
+  ASSERT_TRUE(
+      pumpUntil([&] { return engine_->channelStatus(300) == CChannelEngine::kStatusLive; }));
+  EXPECT_TRUE(pumpUntil([&] { return engine_->pictureWidth(300) == 176; }));
+  EXPECT_TRUE(cellChangesWithin(300, kPatience)) << "live video moves";
+}
+
+// Camera 3's key pictures claim 1024 x 1024; the budget has room for the other three's pictures.
+class PictureBudgetAgainstSimTest : public ChannelEngineAgainstSimTest {
+ protected:
+  static nlohmann::json withAClaimingCamera() {
+    nlohmann::json config = fourCameraRecorder();
+    config["cameras"][3]["stream"]["claimedSize"] = "1024x1024";
+    config["cameras"][3]["stream"]["keyIntervalMs"] = 200;
+    return config;
+  }
+  PictureBudgetAgainstSimTest() : ChannelEngineAgainstSimTest(withAClaimingCamera()) {
+    engine_->setPictureBudget(4 * CPictureBudget::bytesFor({176, 144}));
+  }
+};
+
+TEST_F(PictureBudgetAgainstSimTest, AChannelPastTheBudgetShowsItsStatusPictureUntilItFits) {
+  for (int32_t channel = 0; channel < kChannels; ++channel)
+    ASSERT_EQ(open(channel), 0) << "channel " << channel;
+  ASSERT_TRUE(pumpUntil([&] { return engine_->isOverBudget(3); }));
+  // Stream pictures are written at their cells' width; the Disconnect picture keeps its own 320.
+  CVideoWall& wall = engine_->videoWall();
+  const auto cellWidth = [&](int32_t channel) {
+    return wall.cellRect(wall.mode(), wall.cellOfChannel(channel)).width();
+  };
+  ASSERT_NE(cellWidth(3), 320);
+  ASSERT_TRUE(pumpUntil([&] {
+    for (int32_t channel = 0; channel < 3; ++channel) {
+      if (engine_->pictureWidth(channel) != cellWidth(channel)) return false;
+    }
+    return engine_->pictureWidth(3) == 320;
+  })) << "three play, the fourth shows the Disconnect picture";
+  EXPECT_TRUE(cellChangesWithin(0, kPatience));
+  EXPECT_FALSE(cellChangesWithin(3, kStillTime));
+  EXPECT_EQ(engine_->channelStatus(3), CChannelEngine::kStatusLive) << "its stream still flows";
+
+  // Its next key picture fits once the budget has room for it.
+  engine_->setPictureBudget(CPictureBudget::kDefaultBytes);
+  ASSERT_TRUE(pumpUntil([&] { return engine_->pictureWidth(3) == cellWidth(3); }));
+  EXPECT_FALSE(engine_->isOverBudget(3));
 }
 
 }  // namespace

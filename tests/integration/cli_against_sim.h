@@ -92,8 +92,10 @@ class CliAgainstSim {
     std::map<std::string, std::string> variables = environment;
     variables.emplace("POCKETEYE_PASSWORD_KEY", passwordKey);
     variables.emplace("POCKETEYE_PASSWORD", "");
-    // Decoding errors stay with the test, out of the user's own log.
+    // Decoding errors stay with the test, out of the user's own log, and so does the list of
+    // recent recorders.
     variables.emplace("POCKETEYE_DECODER_LOG", (folder_.path() / "decerr.log").string());
+    variables.emplace("XDG_STATE_HOME", (folder_.path() / "state").string());
     return variables;
   }
 

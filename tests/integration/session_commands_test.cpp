@@ -248,7 +248,7 @@ TEST(SessionCommandsTest, AFifoForTheSettingsOrTheRegistryNeverHoldsTheStart) {
       << refused.err;
 
   const CommandResult remembered = cli.run({"remember"}, "s3cret", testing::kSimPasswordKey,
-                                           std::nullopt, {{"XDG_CONFIG_HOME", state.string()}});
+                                           std::nullopt, {{"XDG_STATE_HOME", state.string()}});
   EXPECT_EQ(remembered.exitCode, 0) << remembered.err;
   EXPECT_EQ(std::filesystem::status(registry.string() + ".damaged").type(),
             std::filesystem::file_type::fifo)
@@ -259,7 +259,7 @@ TEST(SessionCommandsTest, AFifoForTheSettingsOrTheRegistryNeverHoldsTheStart) {
 TEST(SessionCommandsTest, RememberSaysWhenThePasswordCannotBeStored) {
   CliAgainstSim cli(testing::harrierConfig());
   const std::filesystem::path state = cli.folder().path() / "state";
-  const std::map<std::string, std::string> environment{{"XDG_CONFIG_HOME", state.string()}};
+  const std::map<std::string, std::string> environment{{"XDG_STATE_HOME", state.string()}};
   const std::vector<std::string> remember{"remember", "--save-password"};
   std::filesystem::create_directories(state / "pocketeye" / "secret.key");  // no key file
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -238,6 +239,16 @@ TEST_F(StatusPicturesTest, AMissingPictureIsTriedAgainOnItsNextUse) {
   EXPECT_EQ(pictures.picture(-1, decoder_), nullptr);
 }
 
+// A FIFO at the name would hold a reader until someone writes into it.
+TEST_F(StatusPicturesTest, AFifoInTheFirstFolderIsPassedOverForTheSecondsPicture) {
+  ASSERT_EQ(::mkfifo((primary_.path() / "Mobile_Disconnect.JPG").c_str(), 0600), 0);
+  copyInto(fallback_, "Mobile_Disconnect.JPG", "Mobile_Disconnect.JPG");
+  CStatusPictures pictures({primary_.path(), fallback_.path()});
+  const auto* disconnect = pictures.picture(CStatusPictures::kDisconnect, decoder_);
+  ASSERT_NE(disconnect, nullptr);
+  EXPECT_EQ(disconnect->size, (PictureSize{320, 240}));
+}
+
 TEST_F(StatusPicturesTest, BytesThatAreNoPictureLeaveItUnloaded) {
   primary_.write("Mobile_Disconnect.JPG", "not a picture at all");
   CStatusPictures pictures({primary_.path(), fallback_.path()});
@@ -411,6 +422,34 @@ TEST_F(ChannelEngineTest, AFailedOpenLeavesTheChannelFree) {
   EXPECT_EQ(engine_->channelStatus(4), CChannelEngine::kStatusNone);
 }
 
+// Ticks by hand and dispatches what they posted; the channels told lost.
+std::vector<int32_t> lostAfterTicks(CChannelEngine& engine, CMessageQueue& queue,
+                                    LostChannelWindow& window, int ticks) {
+  window.lost.clear();
+  for (int i = 0; i < ticks; ++i)
+    engine.tick();
+  while (queue.pumpMessage(0) == CMessageQueue::PumpResult::kDispatched) {
+  }
+  return window.lost;
+}
+
+TEST_F(ChannelEngineTest, AFailedOpenIsToldLostOnEveryTickUntilAnOpenSucceedsOrACloseLetsItGo) {
+  CMessageQueue queue;
+  LostChannelWindow window;
+  engine_->setNotifyWindow(queue.createWindow(window));
+  engine_->startEngine();
+  engine_->pauseTicks();
+  recorder_.setAnswer("SETUP", "ZASP/2.0 503 Service Unavailable\r\n\r\n");
+  ASSERT_EQ(open(4), 503);
+  ASSERT_EQ(open(6), 503);
+  EXPECT_EQ(lostAfterTicks(*engine_, queue, window, 2), (std::vector<int32_t>{4, 6, 4, 6}));
+
+  recorder_.setAnswer("SETUP", "ZASP/2.0 200 OK\r\nSession: 9\r\n\r\n");
+  ASSERT_EQ(open(4), 0);
+  EXPECT_EQ(engine_->requestCloseChannel(6), 1);
+  EXPECT_EQ(lostAfterTicks(*engine_, queue, window, 2), std::vector<int32_t>{});
+}
+
 class ChannelNumberTest : public ChannelEngineTest,
                           public ::testing::WithParamInterface<int32_t> {};
 
@@ -418,14 +457,29 @@ TEST_P(ChannelNumberTest, OutOfRangeOrFreeHasNoStatus) {
   EXPECT_EQ(engine_->channelStatus(GetParam()), CChannelEngine::kStatusNone);
 }
 
-INSTANTIATE_TEST_SUITE_P(Channels, ChannelNumberTest, ::testing::Values(-1, 5, 63, 64, 1000),
+INSTANTIATE_TEST_SUITE_P(Channels, ChannelNumberTest,
+                         ::testing::Values(-1, 5, 63, 64, 1000, kMaxChannelNumber + 1),
                          [](const auto& row) {
                            return caseName("channel " + std::to_string(row.param));
                          });
 
-TEST_F(ChannelEngineTest, OpeningChannel64IsRefused) {
+// A channel is a camera's index, however many the recorder has: a record is found for it.
+TEST_F(ChannelEngineTest, ChannelsPastTheSixtyFourthOpenAndCloseOnTheirOwn) {
+  engine_->attachVideoWindow(testing::EnginePresenter::kVideoWindow, false);
   engine_->startEngine();
-  EXPECT_EQ(open(64), CChannelEngine::kNoDecoder);
+  ASSERT_EQ(open(70), 0);
+  ASSERT_EQ(open(6), 0);
+  EXPECT_EQ(engine_->channelStatus(70), CChannelEngine::kStatusConnecting);
+  EXPECT_EQ(engine_->channelStatus(6), CChannelEngine::kStatusConnecting);
+  EXPECT_EQ(engine_->pictureWidth(70), 320) << "the Disconnect picture of its open";
+  EXPECT_EQ(engine_->requestCloseChannel(70), 1);
+  EXPECT_EQ(engine_->channelStatus(70), CChannelEngine::kStatusNone);
+  EXPECT_EQ(engine_->channelStatus(6), CChannelEngine::kStatusConnecting);
+}
+
+TEST_F(ChannelEngineTest, ChannelNumbersOutsideTheCameraRangeAreRefusedWithoutTraffic) {
+  engine_->startEngine();
+  EXPECT_EQ(open(kMaxChannelNumber + 1), CChannelEngine::kNoDecoder);
   EXPECT_EQ(open(-1), 0);
   EXPECT_EQ(recorder_.connections(), 0);
 }
@@ -517,8 +571,9 @@ TEST_F(ChannelEngineTest, AStreamPictureWaitsForTheFirstPaintAtOrAfterItsTimeUnl
   engine_->attachVideoWindow(testing::EnginePresenter::kVideoWindow, false);
   engine_->startEngine();
   engine_->pauseTicks();
-  const PictureWriter eightByEight = [](std::span<uint8_t> rows, std::size_t stride) {
-    std::fill(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(stride * 8), uint8_t{0x1F});
+  const PictureWriter eightByEight = [](std::span<uint8_t> rows, std::size_t stride, Size size) {
+    std::fill(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(stride) * size.cy,
+              uint8_t{0x1F});
     return true;
   };
   constexpr uint32_t kAMinute = 60000;
@@ -527,13 +582,15 @@ TEST_F(ChannelEngineTest, AStreamPictureWaitsForTheFirstPaintAtOrAfterItsTimeUnl
   EXPECT_EQ(engine_->pictureWidth(0), -1) << "not due yet";
   setTimeGetTimeOffsetForTesting(kAMinute - 1);
   engine_->tick();
-  EXPECT_EQ(engine_->pictureWidth(0), 8) << "due within the millisecond the paint takes";
+  EXPECT_EQ(engine_->pictureWidth(0), 80)
+      << "due within the millisecond the paint takes, written at its cell's size (4 x 4 of 320)";
 
   engine_->onPicture(1, eightByEight, 8, 8, timeGetTime() + kAMinute);
   engine_->showSnapshot({}, 1);
   setTimeGetTimeOffsetForTesting(2 * kAMinute);
   engine_->tick();
-  EXPECT_NE(engine_->pictureWidth(1), 8) << "the still took the waiting picture's place";
+  EXPECT_EQ(engine_->pictureWidth(1), 320)
+      << "the still (the Disconnect picture, as it is) took the waiting picture's place";
   setTimeGetTimeOffsetForTesting(0);
 }
 
@@ -557,7 +614,7 @@ TEST_F(ChannelEngineTest, FourPicturesWaitPerChannelAndAFifthDropsTheOldest) {
       });
   engine_->pauseTicks();
   const uint32_t ticksWhilePaused = engine_->tickCount();
-  const PictureWriter anyPicture = [](std::span<uint8_t>, std::size_t) { return true; };
+  const PictureWriter anyPicture = [](std::span<uint8_t>, std::size_t, Size) { return true; };
   const uint32_t now = timeGetTime();
   for (uint32_t picture = 1; picture <= 5; ++picture)
     engine_->onPicture(2, anyPicture, 8, 8, now + picture);

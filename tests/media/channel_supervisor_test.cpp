@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "media/channel_number.h"
 #include "support/headless_screen.h"
 #include "windowing/window.h"
 
@@ -113,9 +114,16 @@ TEST_F(ChannelSupervisorTest, ClearingForgetsTheLostChannelsAndStopsBothTimers) 
 
 TEST_F(ChannelSupervisorTest, ChannelsOutsideTheEngineAndOtherTimersAreNotItsBusiness) {
   supervisor_.channelLost(-1);
-  supervisor_.channelLost(64);
+  supervisor_.channelLost(kMaxChannelNumber + 1);
   EXPECT_FALSE(supervisor_.reopenTimerRunning());
   EXPECT_FALSE(supervisor_.onTimer(1));
+}
+
+TEST_F(ChannelSupervisorTest, ChannelsBeyondTheSixtyFourthAreReopenedInTheirOrder) {
+  for (const int32_t channel : {399, 70, 3})
+    supervisor_.channelLost(channel);
+  supervisor_.onTimer(CChannelSupervisor::kReopenTimer);
+  EXPECT_THAT(queue_.opened, ElementsAre(3, 70, 399));
 }
 
 }  // namespace

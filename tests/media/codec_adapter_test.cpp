@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "media/pattern_encoder.h"
+#include "media/picture_writer.h"
 
 namespace pocketeye {
 namespace {
@@ -59,7 +60,7 @@ TEST(CodecAdapter, WritesTheHeldPictureIntoPaddedRowsAndNoFurther) {
   ASSERT_EQ(adapter.openCodec(50, 30, CCodecAdapter::kModeJpeg),
             CCodecAdapter::OpenResult::kOpened);
   std::vector<uint8_t> rows(64 * 2);
-  EXPECT_FALSE(adapter.writePicture(rows, 64)) << "nothing decoded yet";
+  EXPECT_FALSE(adapter.writePicture(rows, 64, {50, 30})) << "nothing decoded yet";
 
   const Bytes jpeg = jpegOf(50, 30);
   std::vector<uint16_t> packed;
@@ -71,7 +72,7 @@ TEST(CodecAdapter, WritesTheHeldPictureIntoPaddedRowsAndNoFurther) {
   constexpr std::size_t kStride = 128;  // 50 pixels padded to the alignment
   constexpr uint8_t kUntouched = 0xA5;
   rows.assign(kStride * 30 + 256, kUntouched);
-  ASSERT_TRUE(adapter.writePicture(rows, kStride));
+  ASSERT_TRUE(adapter.writePicture(rows, kStride, {50, 30}));
   for (std::size_t row = 0; row < 30; ++row) {
     EXPECT_EQ(std::memcmp(rows.data() + row * kStride, packed.data() + row * 50, 100), 0) << row;
   }
@@ -79,10 +80,35 @@ TEST(CodecAdapter, WritesTheHeldPictureIntoPaddedRowsAndNoFurther) {
     return byte == kUntouched;
   })) << "nothing past the last row";
 
-  EXPECT_FALSE(adapter.writePicture(rows, 100)) << "a stride off the alignment";
-  EXPECT_FALSE(adapter.writePicture(rows, 64)) << "a stride short of the width";
-  EXPECT_FALSE(adapter.writePicture(std::span(rows).first(kStride * 29), kStride))
+  EXPECT_FALSE(adapter.writePicture(rows, 100, {50, 30})) << "a stride off the alignment";
+  EXPECT_FALSE(adapter.writePicture(rows, 64, {50, 30})) << "a stride short of the width";
+  EXPECT_FALSE(adapter.writePicture(std::span(rows).first(kStride * 29), kStride, {50, 30}))
       << "rows short of the height";
+  EXPECT_FALSE(adapter.writePicture(rows, kStride, {0, 30})) << "no size";
+}
+
+// The picture written at another size is the same picture: its corners where the size puts
+// them, at each size asked for in turn (the scaler made again for each).
+TEST(CodecAdapter, ScalesTheHeldPictureToTheSizeAskedFor) {
+  CCodecAdapter adapter;
+  ASSERT_EQ(adapter.openCodec(64, 48, CCodecAdapter::kModeJpeg),
+            CCodecAdapter::OpenResult::kOpened);
+  PictureSize decoded;
+  ASSERT_EQ(adapter.decodePicture(jpegOf(64, 48), decoded), Result::kPicture);
+  for (const PictureSize size : {PictureSize{200, 150}, PictureSize{32, 20}, PictureSize{64, 48}}) {
+    const std::size_t stride = (static_cast<std::size_t>(size.width) * 2 + 63) / 64 * 64;
+    std::vector<uint8_t> rows(stride * static_cast<std::size_t>(size.height));
+    ASSERT_TRUE(adapter.writePicture(rows, stride, {size.width, size.height})) << size.width;
+    std::vector<uint16_t> packed(static_cast<std::size_t>(size.width * size.height));
+    copyRowsIntoPacked(rows, stride, size.width, size.height,
+                       {reinterpret_cast<uint8_t*>(packed.data()), packed.size() * 2});
+    const int right = size.width - 1;
+    const int bottom = size.height - 1;
+    EXPECT_TRUE(near(colourAt(packed, size, 0, 0), testing::kTopLeft)) << size.width;
+    EXPECT_TRUE(near(colourAt(packed, size, right, 0), testing::kTopRight)) << size.width;
+    EXPECT_TRUE(near(colourAt(packed, size, 0, bottom), testing::kBottomLeft)) << size.width;
+    EXPECT_TRUE(near(colourAt(packed, size, right, bottom), testing::kBottomRight)) << size.width;
+  }
 }
 
 TEST(CodecAdapter, DecodesNothingWithoutAnOpenCodec) {

@@ -31,7 +31,7 @@ std::vector<uint8_t> writtenPicture(const DecodedFrameInfo& info) {
   const auto rowBytes = static_cast<std::size_t>(info.width) * 2;
   const std::size_t stride = (rowBytes / kPictureRowAlignment + 2) * kPictureRowAlignment;
   std::vector<uint8_t> rows(stride * static_cast<std::size_t>(info.heightOrSampleBits));
-  if (!(*info.writePicture)(rows, stride)) return {};
+  if (!(*info.writePicture)(rows, stride, {info.width, info.heightOrSampleBits})) return {};
   std::vector<uint8_t> pixels(rowBytes * static_cast<std::size_t>(info.heightOrSampleBits));
   copyRowsIntoPacked(rows, stride, info.width, info.heightOrSampleBits, pixels);
   return pixels;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -114,6 +115,40 @@ class ReceiverHarness {
   std::condition_variable changed;
   std::vector<ReceivedPacket> packets;  // guarded by mutex
 };
+
+// Threads asked for a stack larger than any address space: the system cannot give one.
+class ImpossibleThreadStacks {
+ public:
+  ImpossibleThreadStacks() {
+    pthread_getattr_default_np(&saved_);
+    pthread_attr_t impossible;
+    pthread_attr_init(&impossible);
+    pthread_attr_setstacksize(&impossible, std::size_t{1} << 62);
+    pthread_setattr_default_np(&impossible);
+    pthread_attr_destroy(&impossible);
+  }
+  ~ImpossibleThreadStacks() {
+    pthread_setattr_default_np(&saved_);
+    pthread_attr_destroy(&saved_);
+  }
+
+ private:
+  pthread_attr_t saved_{};
+};
+
+TEST(MediaReceiverStartTest, AThreadTheSystemCannotGiveBreaksTheStreamInsteadOfEndingTheProgram) {
+  CMediaReceiver receiver;
+  {
+    const ImpossibleThreadStacks noThreads;
+    const Outcome<void> started = receiver.startReading();
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.failure().kind, Failure::Kind::kLocal);
+    EXPECT_NE(started.failure().systemError, 0);
+  }
+  EXPECT_TRUE(receiver.isBroken());
+  EXPECT_TRUE(receiver.takeBreakNotice());
+  EXPECT_TRUE(receiver.startReading().ok()) << "with stacks to be had, it reads";
+}
 
 TEST(MediaReceiverTest, HandsOnEveryPacketWithItsOwnHeaderAndPayload) {
   ReceiverHarness harness;

@@ -90,7 +90,7 @@ TEST_F(MjpegDecoderTest, OpensSmallThenFollowsEveryPicturesSize) {
     EXPECT_TRUE(looksLike(picture.colourAt(w - 1, h - 1), testing::kBottomRight));
   }
   EXPECT_EQ(decoder_.openedCodecSize(), (PictureSize{99, 75}));
-  EXPECT_EQ(decoder_.outputCapacity(), 1572864U) << "the buffer never shrinks";
+  EXPECT_EQ(decoder_.outputCapacity(), 829440U) << "pictures never pass through the buffer";
 }
 
 TEST_F(MjpegDecoderTest, TurnsExactlyTheTurnedKeyPictures) {

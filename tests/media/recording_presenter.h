@@ -43,6 +43,7 @@ class RecordingPresenter : public VideoPresenter {
     return found->second;
   }
   Size screenSize() const override { return screen_; }
+  int pixelScale() const override { return scale; }
   bool present(WindowHandle window, const CDibSection& picture,
                std::span<const Rect> changed) override {
     if (!clientRectOnScreen(window)) return false;
@@ -73,6 +74,7 @@ class RecordingPresenter : public VideoPresenter {
 
   static constexpr uint8_t kStalePixel = 0x5A;
   bool takesWholePictures = false;
+  int scale = 1;
   std::vector<Presented> presented;
   std::optional<CDibSection> shown;  // the pictures presented, as far as they said they changed
   std::vector<Warning> warnings;

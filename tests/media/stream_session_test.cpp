@@ -69,7 +69,8 @@ class StreamSessionTest : public ::testing::Test {
         [this](int32_t channel, const PictureWriter& write, int32_t width, int32_t height,
                uint32_t presentationTime) {
           std::array<uint8_t, kPictureRowAlignment> rows{};
-          const bool written = write(rows, rows.size()) && rows[0] == 1 && rows[1] == 2;
+          const bool written =
+              write(rows, rows.size(), {width, height}) && rows[0] == 1 && rows[1] == 2;
           std::lock_guard lock(mutex);
           pictures.push_back({channel, written, width, height, presentationTime});
         },
@@ -90,7 +91,7 @@ class StreamSessionTest : public ::testing::Test {
   std::future<void> decodePicture(uint32_t presentationTime) {
     const auto bridge = decoders.record(decoders.count() - 1).bridge;
     return std::async(std::launch::async, [bridge, presentationTime] {
-      const PictureWriter write = [](std::span<uint8_t> rows, std::size_t) {
+      const PictureWriter write = [](std::span<uint8_t> rows, std::size_t, Size) {
         rows[0] = 1;
         rows[1] = 2;
         return true;
@@ -291,7 +292,7 @@ TEST_F(StreamSessionTest, PacketsOnTheMediaConnectionReachTheDecoder) {
   testing::ScriptedRecorder recorder;
   recorder.setAnswer("DESCRIBE", testing::ScriptedRecorder::describeAnswer(kDescription));
   session.setPort(recorder.port());
-  ASSERT_EQ(session.openStream("zasp://127.0.0.1/live#1"), kResultOk);
+  ASSERT_TRUE(session.openStream("zasp://127.0.0.1/live#1"));
   ASSERT_TRUE(session.createDecoder());
   session.startStream();
   const int media = recorder.mediaHandle();

@@ -151,13 +151,14 @@ struct SizeCase {
   std::string name;
   std::string tag;
   EncoderSettings settings;
-  std::size_t capacity;
 };
 
 class VideoDecoderSizeChange : public VideoDecoderTest,
                                public ::testing::WithParamInterface<SizeCase> {};
 
-TEST_P(VideoDecoderSizeChange, KeyPictureOfANewSizeReopensTheCodecAndSizesTheBuffer) {
+// Pictures go from the codec straight into their surfaces: the output buffer, which holds audio,
+// keeps its size.
+TEST_P(VideoDecoderSizeChange, KeyPictureOfANewSizeReopensTheCodec) {
   const EncoderSettings& settings = GetParam().settings;
   Inspectable<CVideoDecoder> decoder;
   start(decoder, testing::description(GetParam().tag, 352, 240));
@@ -167,20 +168,60 @@ TEST_P(VideoDecoderSizeChange, KeyPictureOfANewSizeReopensTheCodecAndSizesTheBuf
 
   const PictureSize probed{settings.width, settings.height};
   EXPECT_EQ(decoder.openedCodecSize(), probed);
-  EXPECT_EQ(decoder.outputCapacity(), GetParam().capacity);
+  EXPECT_EQ(decoder.outputCapacity(), 829440U);
   const std::vector<Delivery> deliveries = recorder_.deliveries();
   ASSERT_EQ(deliveries.size(), 1U);
   EXPECT_EQ(deliveries[0].info.width, probed.width);
   expectPattern(deliveries[0], false);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Probes, VideoDecoderSizeChange,
-    ::testing::Values(SizeCase{"H264Grows", "H264", x264At(1024, 768), 1572864},
-                      SizeCase{"H264Smaller", "H264", x264At(704, 480), 829440},
-                      SizeCase{"Mpeg4Grows", "ZAM4", mpeg4At(1024, 768), 1572864},
-                      SizeCase{"M4npSmaller", "M4NP", mpeg4At(704, 480), 829440}),
-    [](const auto& testCase) { return testCase.param.name; });
+INSTANTIATE_TEST_SUITE_P(Probes, VideoDecoderSizeChange,
+                         ::testing::Values(SizeCase{"H264Grows", "H264", x264At(1024, 768)},
+                                           SizeCase{"H264Smaller", "H264", x264At(704, 480)},
+                                           SizeCase{"Mpeg4Grows", "ZAM4", mpeg4At(1024, 768)},
+                                           SizeCase{"M4npSmaller", "M4NP", mpeg4At(704, 480)}),
+                         [](const auto& testCase) { return testCase.param.name; });
+
+// The budget has room for the description's 352 x 240, not for the 1024 x 768 that the key
+// pictures claim, until it grows.
+TEST_F(VideoDecoderTest, PicturesPastTheBudgetAreNotDecodedUntilAKeyPictureFits) {
+  PatternEncoder encoder(x264At(1024, 768));
+  CPictureBudget budget(CPictureBudget::bytesFor({1024, 768}) - 1);
+  std::vector<bool> told;
+  CVideoDecoder decoder;
+  decoder.setPictureBudget(budget, [&](bool overBudget) { told.push_back(overBudget); });
+  start(decoder, testing::description("H264", 352, 240));
+  pushAndSettle(decoder,
+                {payloadOf(kKey, encoder.encode(true)), payloadOf(kPicture, encoder.encode()),
+                 payloadOf(kPicture, encoder.encode())});
+  EXPECT_TRUE(recorder_.deliveries().empty());
+  EXPECT_EQ(told, std::vector<bool>{true});
+  EXPECT_EQ(log(), "") << "a picture left aside is no decoding error";
+
+  budget.setBytes(CPictureBudget::kDefaultBytes);
+  pushAndSettle(decoder, {payloadOf(kPicture, encoder.encode())});
+  EXPECT_TRUE(recorder_.deliveries().empty()) << "only a key picture says its size anew";
+  pushAndSettle(decoder,
+                {payloadOf(kKey, encoder.encode(true)), payloadOf(kPicture, encoder.encode())});
+  decoder.stopDecoder();
+  EXPECT_EQ(recorder_.deliveries().size(), 2U);
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+  EXPECT_EQ(budget.taken(), CPictureBudget::bytesFor({1024, 768}));
+}
+
+// Larger than any screen: written at the shown size, with the whole pattern.
+TEST_F(VideoDecoderTest, APictureLargerThanAnyScreenIsDeliveredScaledDown) {
+  PatternEncoder encoder(x264At(2560, 1440));
+  CVideoDecoder decoder;
+  start(decoder, testing::description("H264", 2560, 1440));
+  pushAndSettle(decoder, {payloadOf(kKey, encoder.encode(true))});
+  decoder.stopDecoder();
+  const std::vector<Delivery> deliveries = recorder_.deliveries();
+  ASSERT_EQ(deliveries.size(), 1U);
+  EXPECT_EQ(deliveries[0].info.width, 1920);
+  EXPECT_EQ(deliveries[0].info.heightOrSampleBits, 1080);
+  expectPattern(deliveries[0], false);
+}
 
 TEST_F(VideoDecoderTest, AKeyPictureWithoutSizeIsLoggedAndStillDecoded) {
   PatternEncoder encoder(x264At(352, 240));

@@ -135,12 +135,12 @@ TEST_F(VideoRendererTest, ATakenSurfaceIsWrittenBesideAPaintAndShownByTheNextOne
   put(0, 33, 5, kWhite565);
   paintCells({0}, {{0, 0, 33, 5}}, {{0, 0, 33, 5}}, -1);
 
-  std::unique_ptr<CDibSection> surface = renderer.takeSurface(0, 33, 5);
+  PictureSurface surface = renderer.takeSurface(0, {33, 5}, {33, 5});
   ASSERT_TRUE(surface);
-  EXPECT_EQ(surface->stride() % kPictureRowAlignment, 0U);
+  EXPECT_EQ(surface.pixels->stride() % kPictureRowAlignment, 0U);
   std::vector<uint8_t> picture = solidPicture(33, 5, kRed565);
   setPixel565(picture, 33, 32, 4, kBlue565);
-  copyPackedIntoRows(picture, 33, 5, surface->bits(), surface->stride());
+  copyPackedIntoRows(picture, 33, 5, surface.pixels->bits(), surface.pixels->stride());
   EXPECT_EQ(pixel565(paintCells({0}, {{0, 0, 33, 5}}, {{0, 0, 33, 5}}, -1), 0, 0), kWhite565)
       << "not yet handed back";
 
@@ -152,9 +152,48 @@ TEST_F(VideoRendererTest, ATakenSurfaceIsWrittenBesideAPaintAndShownByTheNextOne
   ASSERT_TRUE(renderer.readPicture(0, copy));
   EXPECT_EQ(copy, picture) << "the padded rows read back packed";
 
-  EXPECT_FALSE(renderer.takeSurface(0, 0, 5));
-  EXPECT_FALSE(renderer.takeSurface(64, 8, 8));
-  EXPECT_FALSE(renderer.putSurface(0, nullptr));
+  EXPECT_FALSE(renderer.takeSurface(0, {0, 5}, {8, 8}));
+  EXPECT_FALSE(renderer.takeSurface(0, {8, 8}, {8, 0}));
+  EXPECT_FALSE(renderer.takeSurface(64, {8, 8}, {8, 8}));
+  EXPECT_FALSE(renderer.putSurface(0, PictureSurface{}));
+}
+
+// A picture written at its cell's size reaches the back buffer pixel for pixel; one of the
+// picture's own size is stretched onto the cell.
+TEST_F(VideoRendererTest, APictureWrittenAtItsCellsSizeIsCopiedAsItIs) {
+  setUpRenderer();
+  PictureSurface written = renderer.takeSurface(0, {352, 288}, {100, 80});
+  ASSERT_TRUE(written);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 100; ++x)
+      written.pixels->setPixel(x, y, fromRgb565(static_cast<uint16_t>(x * 31 + y * 7)));
+  const CDibSection expected = *written.pixels;
+  ASSERT_TRUE(renderer.putSurface(0, std::move(written)));
+  const CDibSection& shown = paintCells({0}, {{20, 10, 120, 90}}, {{0, 0, 352, 288}}, -1);
+  int different = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 100; ++x)
+      different += shown.pixel(20 + x, 10 + y) != expected.pixel(x, y) ? 1 : 0;
+  EXPECT_EQ(different, 0);
+  EXPECT_EQ(renderer.pictureWidth(0), 100) << "the surface's own";
+
+  put(0, 2, 1, kRed565);
+  const CDibSection& stretched = paintCells({0}, {{20, 10, 120, 90}}, {{0, 0, 2, 1}}, -1);
+  EXPECT_EQ(pixel565(stretched, 20, 10), kRed565);
+  EXPECT_EQ(pixel565(stretched, 119, 89), kRed565) << "two pixels over the whole cell";
+}
+
+// At a pixel scale of 2 the back buffer has twice the window's pixels and the cells, given in
+// the window's coordinates, cover twice as many.
+TEST_F(VideoRendererTest, AtAPixelScaleTheBackBufferAndTheCellsHaveItsPixels) {
+  presenter.scale = 2;
+  setUpRenderer();
+  put(0, 8, 8, kRed565);
+  const CDibSection& shown = paintCells({0}, {{0, 0, 100, 100}}, {{0, 0, 8, 8}}, -1);
+  EXPECT_EQ(shown.width(), 480);
+  EXPECT_EQ(shown.scale(), 2);
+  EXPECT_EQ(pixel565(shown, 199, 199), kRed565);
+  EXPECT_NE(pixel565(shown, 200, 200), kRed565);
 }
 
 TEST_F(VideoRendererTest, APaintDrawsAndPresentsOnlyTheCellsWithANewPicture) {

@@ -248,6 +248,28 @@ TEST_F(VideoWallTest, RemovingAChannelReleasesItsPicture) {
   EXPECT_EQ(wall.pictureWidth(4), -1);
 }
 
+// 400 cameras in 2 x 2: page 17 shows channels 68 to 71.
+TEST_F(VideoWallTest, PicturesOfMoreChannelsThanItKeepsGiveWayOldestFirstButNotOnesShown) {
+  attach(240, 320);
+  wall.setChannelCount(400);
+  wall.setMode(kMode2x2);
+  put(68, 16, 16, kBlue565);
+  for (const int channel : {69, 70, 71, 100})
+    put(channel, 16, 16);
+  wall.setPage(17);
+  for (int channel = 200; channel < 300; ++channel)
+    put(channel, 8, 8);
+  for (const int channel : {68, 69, 70, 71})
+    EXPECT_EQ(wall.pictureWidth(channel), 16) << "shown: kept, channel " << channel;
+  EXPECT_EQ(wall.pictureWidth(100), -1) << "the oldest of those not shown went first";
+  EXPECT_EQ(wall.pictureWidth(239), -1);
+  EXPECT_EQ(wall.pictureWidth(240), 8) << "the newest 60 are kept beside the 4 shown";
+  EXPECT_EQ(wall.pictureWidth(299), 8);
+  wall.paint();
+  ASSERT_TRUE(presenter.shown);
+  EXPECT_EQ(pixel565(*presenter.shown, 10, 10), kBlue565) << "channel 68 in the first cell";
+}
+
 TEST_F(VideoWallTest, ClearCellsEmptiesTheCellsAndForgetsTheChannelCount) {
   tenCamerasIn2x2();
   wall.clearCells();
@@ -312,6 +334,65 @@ TEST_F(VideoWallTest, ZoomKeepsTheCentreAndStopsAtEight) {
   EXPECT_EQ(wall.zoom(0), 1.0F);
   EXPECT_EQ(wall.shownPart(0), (Rect{0, 0, 352, 288}));
 }
+
+// The picture's point under the pointer stays under it; the zoom keeps within 1x and 8x.
+TEST_F(VideoWallTest, ZoomAroundAPointKeepsThePictureThereUnderIt) {
+  attach(352, 288);
+  wall.setMode(kMode1x1);
+  wall.addChannel(0, true);
+  put(0, 352, 288);
+  wall.zoomAround(0, 2.0F, {88, 72});
+  EXPECT_EQ(wall.zoom(0), 2.0F);
+  EXPECT_EQ(wall.shownPart(0), (Rect{44, 36, 220, 180})) << "88, 72 a quarter in, as before";
+  wall.zoomAround(0, 100.0F, {352, 288});
+  EXPECT_EQ(wall.zoom(0), 8.0F);
+  EXPECT_EQ(wall.shownPart(0), (Rect{176, 144, 220, 180})) << "the corner kept";
+  wall.zoomAround(0, 0.01F, {0, 0});
+  EXPECT_EQ(wall.zoom(0), 1.0F);
+  EXPECT_EQ(wall.shownPart(0), (Rect{0, 0, 352, 288}));
+  wall.zoomAround(1, 2.0F, {10, 10});
+  EXPECT_EQ(wall.zoom(1), 1.0F) << "a channel in no cell";
+}
+
+// A picture is written at the size of the cell that shows it (in the back buffer's pixels)
+// where the paint would otherwise stretch it: in the grids and in full screen, not in the one
+// cell of the live view's page, not while magnified, not for a channel off the page.
+struct WrittenCase {
+  const char* name;
+  int mode;
+  bool fullScreen;
+  int scale;
+  float zoom;
+  int channel;
+  Size written;
+};
+
+class WrittenSizeTest : public VideoWallTest, public ::testing::WithParamInterface<WrittenCase> {};
+
+TEST_P(WrittenSizeTest, IsTheCellsWhereOnlyAStretchWouldShowThePicture) {
+  const WrittenCase& row = GetParam();
+  presenter.scale = row.scale;
+  presenter.placeWindow(kVideoWindow, {0, 0, 640, 480});
+  wall.attachWindow(kVideoWindow, row.fullScreen);
+  wall.setChannelCount(20);
+  for (int channel = 0; channel < 20; ++channel)
+    wall.addChannel(channel, true);
+  wall.setMode(row.mode);
+  put(row.channel, 352, 288);
+  if (row.zoom > 1.0F) wall.zoomIn(row.channel, row.zoom);
+  EXPECT_EQ(wall.writtenSize(row.channel, {352, 288}), row.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walls, WrittenSizeTest,
+    ::testing::Values(WrittenCase{"AGridsCell", kMode4x4, false, 1, 1.0F, 5, {160, 120}},
+                      WrittenCase{"AtTwiceTheResolution", kMode2x2, false, 2, 1.0F, 1, {640, 480}},
+                      WrittenCase{"FullScreen", kMode1x1, true, 1, 1.0F, 0, {640, 480}},
+                      WrittenCase{"FullScreenInAnyMode", kMode4x4, true, 1, 1.0F, 0, {640, 480}},
+                      WrittenCase{"ThePagesOneCell", kMode1x1, false, 1, 1.0F, 0, {352, 288}},
+                      WrittenCase{"Magnified", kMode4x4, false, 1, 2.0F, 5, {352, 288}},
+                      WrittenCase{"OffThePage", kMode4x4, false, 1, 1.0F, 17, {352, 288}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(VideoWallTest, ZoomRequestsOutsideTheirRangeAreIgnored) {
   attach(240, 320);
@@ -395,7 +476,7 @@ TEST_F(PanTest, ThePanStaysInsideThePicture) {
 }
 
 TEST_F(PanTest, AChannelWithoutCellIsNotPanned) {
-  wall.removeChannel(0);
+  wall.setPage(1);
   wall.panBy(0, 40, 20);
   EXPECT_EQ(wall.pan(0), (Point{88, 72}));
 }
@@ -450,16 +531,36 @@ TEST_F(VideoWallTest, AWrongPictureLeavesSizeAndSurfaceAlone) {
   EXPECT_EQ(wall.shownPart(1), (Rect{0, 0, 16, 16}));
 }
 
-TEST_F(VideoWallTest, TheOverlayHookMayAskTheWallWhilePainting) {
+// The hook runs under the wall's lock, which is not taken twice: it draws from what it is
+// given.
+TEST_F(VideoWallTest, TheOverlayHookIsGivenThePaintsCellsAndSelection) {
   attach(240, 320);
   wall.setMode(kMode2x2);
   wall.setChannelCount(4);
+  put(1, 16, 16);
+  wall.zoomIn(1, 2.0F);
   wall.select(2);
-  int seenSelection = -2;
+  std::vector<int> channels;
+  std::vector<Rect> rects;
+  std::vector<Rect> sources;
+  int selected = -2;
   wall.setOverlayHooks(
-      [this, &seenSelection](CDeviceContext&) { seenSelection = wall.selectedCell(); }, nullptr);
+      [&](CDeviceContext&, const WallLayout& layout) {
+        channels.assign(layout.channels.begin(), layout.channels.end());
+        rects.assign(layout.rects.begin(), layout.rects.end());
+        sources.assign(layout.sources.begin(), layout.sources.end());
+        selected = layout.selected;
+      },
+      nullptr);
   wall.paint();
-  EXPECT_EQ(seenSelection, 2);
+  EXPECT_EQ(channels, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(selected, 2);
+  ASSERT_EQ(rects.size(), 4U);
+  for (int cell = 0; cell < 4; ++cell)
+    EXPECT_EQ(rects[static_cast<std::size_t>(cell)], wall.cellRect(kMode2x2, cell)) << cell;
+  ASSERT_EQ(sources.size(), 4U);
+  EXPECT_EQ(sources[1], wall.shownPart(1)) << "the zoomed part";
+  EXPECT_EQ(sources[1], (Rect{4, 4, 12, 12}));
 }
 
 TEST_F(VideoWallTest, AttachingAgainResetsTheRendererAndTellsTheReleaseHook) {

@@ -306,6 +306,25 @@ TEST_F(CameraListPageTest, PlayAsksForTheLiveViewAndTheListComesBackAsItWasLeft)
   EXPECT_EQ(text(Page::kNameId), "Camera 6");
 }
 
+// More cameras than the wall keeps pictures of: the page's cells show their snapshots all the
+// same, and play.
+TEST_F(CameraListPageTest, APagePastTheSixtyFourthCameraShowsItsSnapshotsAndPlaysThem) {
+  start(100);
+  for (int turn = 0; turn < 4; ++turn)
+    click(Page::kNextPageId);
+  ASSERT_EQ(text(Page::kPageIndicatorId), "5/7");
+  for (int cell = 0; cell < 16; ++cell) {
+    const int camera = wall().channelAtCell(cell);
+    EXPECT_EQ(camera, 64 + cell);
+    EXPECT_EQ(host_->engine().pictureWidth(camera), 306) << "camera " << camera;
+  }
+  tapCell(6);
+  EXPECT_EQ(text(Page::kNameId), "Camera 71");
+  click(Page::kPlayId);
+  ASSERT_EQ(host_->mainDialog().played.size(), 1U);
+  EXPECT_EQ(host_->mainDialog().played[0].cameraIndex, 70U);
+}
+
 // The fetches run beside the page, which stores each snapshot as it comes.
 TEST_F(CameraListPageTest, RefreshFetchesEverySnapshotAgain) {
   start(3);
@@ -367,6 +386,16 @@ TEST_F(LiveGridTest, PagingOpensAndClosesExactlyTheChannelsThatMoved) {
   EXPECT_EQ(host_->requests("SETUP").size(), 4U + 4U + 5U);
   for (const nlohmann::json& setUp : host_->requests("SETUP"))
     EXPECT_TRUE(setUp["url"].get<std::string>().ends_with("_Minimum")) << setUp["url"];
+}
+
+TEST_F(LiveGridTest, CellsPastTheSixtyFourthCameraPlay) {
+  start(70, true, Page::kGrid2x2Id);
+  ASSERT_TRUE(waitForLive({0, 1, 2, 3}));
+  wall().setPage(16);  // cameras 64 to 67
+  page_->pageChanged();
+  ASSERT_TRUE(waitForLive({64, 65, 66, 67}));
+  EXPECT_TRUE(allHaveStatus({0, 1, 2, 3}, CChannelEngine::kStatusNone));
+  EXPECT_EQ(setUps(66), 1U);
 }
 
 TEST_F(LiveGridTest, AFrozenStreamIsMarkedStaleUntilItsPicturesComeBack) {

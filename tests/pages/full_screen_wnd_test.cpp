@@ -33,6 +33,14 @@ class FakePage : public FullScreenOwner {
   bool digitalPtzOn() const override { return digital; }
   bool cameraHasPtz() const override { return ptz; }
   void displaySettingChanged(WParam) override {}
+  void wheelZoom(int notches, Point at) override {
+    calls.push_back("wheel " + std::to_string(notches) + " at " + std::to_string(at.x) + "," +
+                    std::to_string(at.y));
+  }
+  void startDrag() override { calls.push_back("drag from here"); }
+  void drag(int dx, int dy) override {
+    calls.push_back("drag " + std::to_string(dx) + "," + std::to_string(dy));
+  }
   void toggleRecording() override { calls.push_back("record"); }
 };
 
@@ -68,6 +76,18 @@ TEST_F(FullScreenWndTest, ATapWhileHiddenLaysTheBigPadOutAtThePoint) {
   EXPECT_EQ(rectOf(kBack), (Rect{274, 50, 332, 108}));
   EXPECT_TRUE(window_.key(kBack).focused());
   EXPECT_TRUE(page_.calls.empty());
+}
+
+// The mouse on the hidden pad's picture: the wheel zooms there, a drag moves the picture (from
+// its first move; a tap is no drag) and ends as a tap does, showing the pad.
+TEST_F(FullScreenWndTest, TheWheelAndADragGoToThePageAndADragEndsAsATap) {
+  screen_.wheel({300, 200}, 2);
+  screen_.press({100, 50});
+  screen_.drag({150, 70});
+  screen_.release({150, 70});
+  EXPECT_EQ(page_.calls,
+            (std::vector<std::string>{"wheel 2 at 300,200", "drag from here", "drag 50,20"}));
+  EXPECT_TRUE(window_.overlayVisible());
 }
 
 TEST(FullScreenKeySideTest, ScreensOf320OrLessOnASideGetTheSmallKeys) {

@@ -186,6 +186,7 @@ TEST_F(LiveViewPageTest, AudioIsAskedForAndBackClearsAudioAndDigitalPtz) {
     play(kDoor, kDoorId);
     tap(Live::kAudioId);
     EXPECT_TRUE(page().audioOn());
+    testing::waitForPostedTasks(*session_);
     EXPECT_EQ(engine_->audioChannel(), kDoor);
     tap(Live::kDigitalPtzId);
     // Leaving the page by another tab keeps the audio on.
@@ -194,6 +195,7 @@ TEST_F(LiveViewPageTest, AudioIsAskedForAndBackClearsAudioAndDigitalPtz) {
 
     tap(Live::kBackId);
     screen_.settle();
+    testing::waitForPostedTasks(*session_);
     EXPECT_FALSE(page().audioOn());
     EXPECT_FALSE(page().digitalPtzOn());
     EXPECT_EQ(page().currentCamera(), -1);
@@ -261,6 +263,59 @@ TEST_F(LiveViewPageTest, FullScreenPlaysLowInLandscapeWithThePadAndComesBackToMi
     screen_.settle();
     EXPECT_FALSE(page().fullScreen());
     EXPECT_EQ(screen_.system().screen(), (Size{480, 640}));
+  });
+}
+
+// On a desktop full screen is the window's own on its monitor: the screen takes the monitor's
+// shape instead of turning, the picture is written at the monitor's size, and the window gets its
+// own size back whichever way the view ends (its back key, or the window leaving full screen);
+// a window the user had put full screen stays so.
+class LiveViewOnAMonitorTest : public testing::LiveViewFixture {
+ protected:
+  LiveViewOnAMonitorTest() : LiveViewFixture({480, 640}, testing::pageRecorder(), {1280, 720}) {}
+};
+
+TEST_F(LiveViewOnAMonitorTest, FullScreenFillsTheMonitorAndGivesTheWindowBack) {
+  withMainDialog([&] {
+    CWindowSystem& windows = screen_.system();
+    play(kDome, kDomeId);
+    tap(Live::kFullScreenId);
+    screen_.settle();
+    EXPECT_TRUE(windows.fullScreen());
+    EXPECT_EQ(windows.screen(), (Size{1280, 720})) << "the monitor's, not turned";
+    CFullScreenWnd& window = page().fullScreenWindow();
+    EXPECT_EQ(window.windowRect(), (Rect{0, 0, 1280, 720}));
+    ASSERT_TRUE(pumpUntil([&] { return engine_->pictureWidth(kDome) == 1280; }))
+        << "written at the monitor's size";
+    EXPECT_EQ(engine_->pictureHeight(kDome), 720);
+
+    screen_.tap({100, 100});
+    const Rect back = window.key(CFullScreenWnd::kBackKeyId).rect();
+    screen_.tap({back.left + 10, back.top + 10});
+    screen_.settle();
+    EXPECT_FALSE(page().fullScreen());
+    EXPECT_FALSE(windows.fullScreen());
+    EXPECT_EQ(windows.screen(), (Size{480, 640}));
+
+    ASSERT_TRUE(pumpUntil([&] { return page().playControlsEnabled(); }));
+    tap(Live::kFullScreenId);
+    screen_.settle();
+    ASSERT_TRUE(page().fullScreen());
+    windows.setFullScreen(false);  // F11, or the window manager
+    screen_.settle();
+    EXPECT_FALSE(page().fullScreen()) << "the view ends with the window's full screen";
+    EXPECT_EQ(windows.screen(), (Size{480, 640}));
+
+    ASSERT_TRUE(pumpUntil([&] { return page().playControlsEnabled(); }));
+    windows.setFullScreen(true);
+    screen_.settle();
+    tap(Live::kFullScreenId);
+    screen_.settle();
+    ASSERT_TRUE(page().fullScreen());
+    page().fullScreenWindow().keyReleased(CFullScreenWnd::kBackKeyId);
+    screen_.settle();
+    EXPECT_FALSE(page().fullScreen());
+    EXPECT_TRUE(windows.fullScreen()) << "the user's full screen stays";
   });
 }
 

@@ -85,11 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"device_without_profile_headers", "Device-Count: 1\r\n", true, 1, 0},
         CountCase{"negative_profile_count", "Device-Count: 1\r\nProfile-Count_0: -2\r\n", true, 1,
                   0},
-        CountCase{"most_devices", "Device-Count: 256\r\n", true, 256, 0},
-        CountCase{"too_many_devices", "Device-Count: 257\r\n", false, 0, 0},
+        CountCase{"most_devices", "Device-Count: 4096\r\n", true, 4096, 0},
+        CountCase{"too_many_devices", "Device-Count: 4097\r\n", false, 0, 0},
         CountCase{"huge_device_count", "Device-Count: 2147483647\r\n", false, 0, 0},
-        CountCase{"most_profiles", kManyProfiles + "24\r\n", true, 2, 1000},
-        CountCase{"too_many_profiles", kManyProfiles + "25\r\n", false, 0, 0}),
+        CountCase{"most_profiles", kManyProfiles + "15384\r\n", true, 2, 1000},
+        CountCase{"too_many_profiles", kManyProfiles + "15385\r\n", false, 0, 0}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ProfileParserTest, IndexedNamesDoNotMatchLongerIndices) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "media/h264_size_probe.h"
+#include "media/jpeg_size_probe.h"
 #include "media_packet.h"
 #include "picture_decoder.h"
 #include "stream_fixture.h"
@@ -68,12 +70,12 @@ TEST_F(StreamTest, WhatTheClientSendsIsLoggedInHex) {
   CTcpSocket media;
   const uint32_t session = setUpAndPlay(media);
   packets(media, 1);
-  media.sendAll(Bytes{0x0F, 0x00, 0x00, 0xF0});
+  ASSERT_TRUE(media.sendAll(Bytes{0x0F, 0x00, 0x00, 0xF0}));
   hangUp(media);
   // Sent apart from the acknowledgement, so that the recorder reads it apart.
   CTcpSocket other;
   const uint32_t otherSession = setUpAndPlay(other);
-  other.sendAll(std::string("hi"));
+  ASSERT_TRUE(other.sendAll(std::string("hi")));
   hangUp(other);
   const auto entries = mediaEntries();
   ASSERT_EQ(entries.size(), 2u);
@@ -131,6 +133,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CodecCase>& testInfo) {
       return std::string(testInfo.param.tag) + (testInfo.param.turned ? "_turned" : "");
     });
+
+// The headers claim 8192 x 8192 while the pictures were coded at 64 x 48, as the client's
+// probes read them.
+class ClaimedSizeTest : public StreamTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ClaimedSizeTest, TheClientsProbesReadTheClaimedSize) {
+  const bool h264 = std::string(GetParam()) == "H264";
+  StreamSettings stream = smallStream(GetParam());
+  stream.claimedSize = PictureSize{8192, 8192};
+  start(streamRecorder(stream));
+  CTcpSocket media;
+  setUpAndPlay(media);
+  const auto received = packets(media, 6);
+  for (std::size_t i = 0; i < received.size(); ++i) {
+    const Bytes data = received[i].chunks().at(0).data;
+    const auto probed = h264 ? probeH264PictureSize(data) : probeJpegPictureSize(data);
+    if (h264 && i % 5 != 0) continue;  // only key pictures hold a sequence parameter set
+    ASSERT_TRUE(probed.has_value()) << "picture " << i;
+    EXPECT_EQ(probed->width, 8192);
+    EXPECT_EQ(probed->height, 8192);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, ClaimedSizeTest, testing::Values("H264", "ZAMJ"),
+                         [](const auto& testInfo) { return std::string(testInfo.param); });
 
 StreamSettings withAudio(bool withPicture) {
   StreamSettings stream = smallStream();

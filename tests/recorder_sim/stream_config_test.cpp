@@ -125,7 +125,8 @@ TEST(StreamConfigTest, EveryStreamKeyIsRead) {
       "sizeChangeAfterMs": 3000, "sizeChangeTo": "176x144",
       "faults": {"closeAfterPackets": 0, "stall": {"afterPackets": 3, "ms": 7000},
                  "bigHeader": {"afterPackets": 1, "length": 8191999},
-                 "chunkOverrun": {"afterPackets": 5, "bytes": 16}, "setupStatus": 403}})")
+                 "chunkOverrun": {"afterPackets": 5, "bytes": 16}, "setupStatus": 403,
+                 "setupRefusals": 2}})")
                                     .stream;
   EXPECT_EQ(stream.codec, "MXPG");
   EXPECT_EQ(stream.size, (PictureSize{640, 480}));
@@ -147,6 +148,10 @@ TEST(StreamConfigTest, EveryStreamKeyIsRead) {
   EXPECT_EQ(fault(stream.faults.bigHeader), std::make_pair(1u, 8191999u));
   EXPECT_EQ(fault(stream.faults.chunkOverrun), std::make_pair(5u, 16u));
   EXPECT_EQ(stream.faults.setupStatus, 403);
+  EXPECT_EQ(stream.faults.setupRefusals, 2u);
+  EXPECT_EQ(cameraOf(R"("stream": {"faults": {"setupRefusals": 1}})").stream.faults.setupStatus,
+            503)
+      << "refusals say 503 unless told";
 }
 
 TEST(StreamConfigTest, RecorderKeysForStreams) {
@@ -234,6 +239,13 @@ INSTANTIATE_TEST_SUITE_P(
                   kStream + ".faults.chunkOverrun.bytes: expected an integer from 1 to 1000000"},
         BadStream{"setup status 42", cameraStream(R"("faults": {"setupStatus": 42})"),
                   kStream + ".faults.setupStatus: expected an integer from 100 to 999"},
+        BadStream{"no refusals", cameraStream(R"("faults": {"setupRefusals": 0})"),
+                  kStream + ".faults.setupRefusals: expected an integer from 1 to 4294967295"},
+        BadStream{"claimed H.264 size off the macroblocks",
+                  cameraStream(R"("claimedSize": "8190x8192")"),
+                  kStream + ".claimedSize: expected sides that are multiples of 16 for H264"},
+        BadStream{"claimed MPEG-4 size", cameraStream(R"("codec": "ZAM4", "claimedSize": "64x64")"),
+                  kStream + ".claimedSize: only H264 and ZAMJ pictures claim another size"},
         BadStream{"profile codec", profile(R"("codec": "MJPG")"),
                   "cameras[0].profiles[0].codec: expected H264, ZAM4, ZAVO, M4NP, MXPG or ZAMJ"},
         BadStream{"profile size", profile(R"("size": "704*576")"),

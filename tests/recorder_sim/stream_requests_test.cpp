@@ -140,6 +140,22 @@ TEST_F(StreamTest, SetupNeedsALiveUserSessionWhenTheRecorderChecks) {
   EXPECT_EQ(statusLine(exchange(media, setupRequest(false, true, user))), "ZASP/2.0 200 OK");
 }
 
+TEST_F(StreamTest, ACameraRefusingItsFirstSetupsTakesTheNextOne) {
+  StreamSettings refusing = smallStream();
+  refusing.faults.setupStatus = 503;
+  refusing.faults.setupRefusals = 2;
+  start(streamRecorder(refusing));
+  // Counted over the camera's profiles.
+  EXPECT_EQ(statusLine(exchange(setupRequest(false, true))), "ZASP/2.0 503 Service Unavailable");
+  EXPECT_EQ(statusLine(exchange(
+                request("SETUP", "User-Session-No: 1\r\n", "zasp://127.0.0.1/live#5_Low"))),
+            "ZASP/2.0 503 Service Unavailable");
+  CTcpSocket media;
+  EXPECT_EQ(setUp(media), 70u);
+  CTcpSocket again;
+  EXPECT_EQ(setUp(again), 71u);
+}
+
 TEST_F(StreamTest, SessionNumbersCountUpAndAreLoggedWithTheSetup) {
   start(streamRecorder(smallStream()));
   CTcpSocket first;

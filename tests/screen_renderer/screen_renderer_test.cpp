@@ -56,8 +56,8 @@ TEST_P(ScreenRendererTest, RendersEachTemplateOfTheOrientationFullScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, ScreenRendererTest,
-    ::testing::Values(ScreenCase{{240, 320}, {131, 195, 160, 164, 165, 194, 161}},
-                      ScreenCase{{640, 480}, {133, 196, 171, 167, 170, 193, 172}}),
+    ::testing::Values(ScreenCase{{240, 320}, {131, 195, 160, 164, 165, 194, 161, 201}},
+                      ScreenCase{{640, 480}, {133, 196, 171, 167, 170, 193, 172, 202}}),
     [](const auto& row) { return caseName(row.param.screen); });
 
 TEST(ScreenRendererTurnTest, TurningTheScreenLaysTheDialogOutFromTheOtherTemplate) {

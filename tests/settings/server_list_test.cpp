@@ -1,13 +1,14 @@
 #include "settings/server_list.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 
+#include "store/data_protection.h"
 #include "store/registry.h"
+#include "support/scoped_environment.h"
 #include "support/temporary_folder.h"
 
 namespace pocketeye {
@@ -52,23 +53,10 @@ bool operator==(const LocalTime& left, const LocalTime& right) {
          left.milliseconds == right.milliseconds && left.dayOfWeek == right.dayOfWeek;
 }
 
-// Every test has a configuration folder of its own, found through XDG_CONFIG_HOME as the
-// program finds it.
+// Every test has configuration and state folders of its own, found through XDG_CONFIG_HOME and
+// XDG_STATE_HOME as the program finds them.
 class ServerListTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* previous = std::getenv("XDG_CONFIG_HOME");
-    previous_ = previous != nullptr ? std::optional<std::string>(previous) : std::nullopt;
-    ::setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (previous_) {
-      ::setenv("XDG_CONFIG_HOME", previous_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_CONFIG_HOME");
-    }
-  }
-
   // Changes the stored registry as another program (or an earlier version) might have.
   template <typename Change>
   void changeRegistry(Change change) {
@@ -102,7 +90,9 @@ class ServerListTest : public ::testing::Test {
   }
 
   testing::TemporaryFolder folder_;
-  std::optional<std::string> previous_;
+  testing::ScopedEnvironment environment_{
+      {{"XDG_CONFIG_HOME", (folder_.path() / "config").string()},
+       {"XDG_STATE_HOME", (folder_.path() / "state").string()}}};
 };
 
 TEST_F(ServerListTest, ConnectingAgainUpdatesTheEntryAndMovesItToTheTop) {
@@ -418,6 +408,28 @@ TEST_F(ServerListTest, SavingReplacesTheStoredListAndKeepsEverythingElse) {
   EXPECT_EQ(addressesOf(loaded().entries()), std::vector<std::string>{"192.0.2.9"});
   EXPECT_TRUE(registry.openKey({"SOFTWARE", "ZAVOIP", "LiveView"})->queryValue("Other"));
   EXPECT_TRUE(registry.openKey({"SOFTWARE", "Another vendor"}));
+}
+
+// An earlier version kept the list and its key in the configuration folder.
+TEST_F(ServerListTest, AListInTheConfigurationFolderMovesToTheStateFolderWithItsPassword) {
+  const std::filesystem::path older = folder_.path() / "config" / "pocketeye";
+  {
+    ServerList list;
+    ServerEntry entry = serverAt("192.0.2.1", 1);
+    entry.password = "kept";
+    entry.savePassword = true;
+    list.recordServer(entry);
+    ASSERT_TRUE(list.saveServerList().empty());
+  }
+  std::filesystem::create_directories(older);
+  for (const char* name : {CRegistry::kFileName, CDataProtection::kKeyFileName})
+    std::filesystem::rename(folder_.path() / "state" / "pocketeye" / name, older / name);
+
+  const ServerList moved = loaded();
+  ASSERT_EQ(moved.entries().size(), 1u);
+  EXPECT_EQ(moved.entries()[0].password, "kept");
+  EXPECT_TRUE(std::filesystem::exists(folder_.path() / "state" / "pocketeye" / "registry.json"));
+  EXPECT_FALSE(std::filesystem::exists(older / "registry.json"));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "gfx/device_context.h"
+#include "gfx/png_image.h"
+#include "resources/resource_table.h"
 #include "shell/shell_bar_painter.h"
 #include "support/case_name.h"
 #include "support/headless_screen.h"
@@ -57,9 +59,10 @@ class ShellTest : public ::testing::Test {
   }
 
   Rect windowRect(WindowHandle window) { return screen_->system().node(window)->rect; }
-  Argb pixel(int x, int y) {
+  Argb pixel(int x, int y) { return shownScreen().pixel(x, y); }
+  const CDibSection& shownScreen() {
     screen_->settle();
-    return screen_->system().screenPixels().pixel(x, y);
+    return screen_->system().screenPixels();
   }
 
   std::unique_ptr<testing::HeadlessScreen> screen_;
@@ -131,23 +134,36 @@ TEST_F(ShellTest, FullScreenHidesAndShowsTheStripsOverTheDialog) {
   EXPECT_NE(pixel(230, 310), dialogPixel);
 }
 
-TEST_F(ShellTest, StartIconIsDrawnOnlyWhileShown) {
+// Where the device showed its maker's flag, the program's own icon, pixel for pixel: on the bar of
+// 26 pixels its 16-pixel picture, in the middle of the icon's place.
+int iconMismatches(const CDibSection& screen, Point at) {
+  const auto bytes = findResource(ResourceType::Icon, 16);
+  const std::unique_ptr<CDibSection> icon = bytes ? decodePngImage(*bytes) : nullptr;
+  if (!icon) return -1;
+  int mismatches = 0;
+  for (int y = 0; y < icon->height(); ++y) {
+    for (int x = 0; x < icon->width(); ++x) {
+      const Argb want = icon->pixel(x, y);
+      if (alphaOf(want) == kOpaqueAlpha && screen.pixel(at.x + x, at.y + y) != want) ++mismatches;
+    }
+  }
+  return mismatches;
+}
+
+TEST_F(ShellTest, StartIconIsTheProgramsIconDrawnOnlyWhileShown) {
   start({240, 320});
   // Untitled, so that no title moves under the icon's place when the icon goes.
   CPlainWindow& dialog = makeDialog("");
-  // The top-left pane of the flag sits a little right of the bar's left edge.
-  const Argb flagPane = pixel(14, 9);
-  EXPECT_GT(argbRed(flagPane), 0xC0);
-  EXPECT_LT(argbBlue(flagPane), 0x60);
+  constexpr Point kIconAt{(39 - 16) / 2, (26 - 16) / 2};
+  EXPECT_EQ(iconMismatches(shownScreen(), kIconAt), 0);
 
   ASSERT_TRUE(SHFullScreen(dialog.handle(), SHFS_HIDESTARTICON));
   EXPECT_FALSE(shell_->startIconShown());
   EXPECT_TRUE(shell_->taskBarShown());
-  const Argb bar = pixel(14, 9);
-  EXPECT_GT(argbBlue(bar), argbRed(bar));
+  EXPECT_GT(iconMismatches(shownScreen(), kIconAt), 20);
 
   ASSERT_TRUE(SHFullScreen(dialog.handle(), SHFS_SHOWSTARTICON));
-  EXPECT_EQ(pixel(14, 9), flagPane);
+  EXPECT_EQ(iconMismatches(shownScreen(), kIconAt), 0);
 }
 
 TEST_F(ShellTest, FullScreenRefusesUnknownWindowsAndContradictionsAndIgnoresChildren) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -72,6 +73,66 @@ TEST(SettingsTest, TheSwitchesAreOnOrOffAndOffByDefault) {
     }
     ::unsetenv(each.variable);
   }
+}
+
+TEST(SettingsTest, NotificationsAreOnUnlessSetOff) {
+  EXPECT_TRUE(Settings::fromText("").notifications());
+  EXPECT_FALSE(Settings::fromText("notifications = OFF\n").notifications());
+  EXPECT_TRUE(Settings::fromText("notifications = on\n").notifications());
+  EXPECT_THROW(Settings::fromText("notifications = 0\n").notifications(), SettingsError);
+}
+
+std::string contentOf(const std::filesystem::path& file) {
+  std::ifstream input(file);
+  return std::string(std::istreambuf_iterator<char>(input), {});
+}
+
+TEST(SettingsTest, AWrittenValueReplacesItsLineKeepsTheOthersAndLeavesTheFileToTheUser) {
+  testing::TemporaryFolder folder;
+  const auto file = folder.write("pocketeye.conf",
+                                 "# mine\ncodePage = CP1250\n; passwordKey = commented\n"
+                                 "passwordKey = OldKey123456\nliveGrid = on");
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::others_read);
+  const Settings settings = Settings::load(file);
+  ASSERT_TRUE(settings.writeValue(Settings::kPasswordKey, "NewKey#;1234"));
+  EXPECT_EQ(contentOf(file),
+            "# mine\ncodePage = CP1250\n; passwordKey = commented\npasswordKey = NewKey#;1234\n"
+            "liveGrid = on\n");
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(Settings::load(file).value(Settings::kPasswordKey), "NewKey#;1234");
+
+  // A value that reading would change is not written.
+  EXPECT_FALSE(settings.writeValue(Settings::kPasswordKey, " NewKey12345"));
+  EXPECT_FALSE(settings.writeValue(Settings::kPasswordKey, "NewKey\n12345"));
+}
+
+TEST(SettingsTest, AWrittenValueIsAddedToAMissingFileAndALinkedFileStaysLinked) {
+  testing::TemporaryFolder folder;
+  const Settings missing = Settings::fromText("", folder.path() / "new" / "pocketeye.conf");
+  ASSERT_TRUE(missing.writeValue(Settings::kPasswordKey, "TestKey12345"));
+  EXPECT_EQ(contentOf(folder.path() / "new" / "pocketeye.conf"), "passwordKey = TestKey12345\n");
+
+  const auto real = folder.write("dotfiles.conf", "codePage = CP1250\n");
+  std::filesystem::create_symlink(real, folder.path() / "linked.conf");
+  ASSERT_TRUE(Settings::load(folder.path() / "linked.conf")
+                  .writeValue(Settings::kPasswordKey, "TestKey12345"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "linked.conf"));
+  EXPECT_EQ(contentOf(real), "codePage = CP1250\npasswordKey = TestKey12345\n");
+}
+
+TEST(SettingsTest, TheUiScaleIsOneToThreeAndUnsetByDefault) {
+  EXPECT_FALSE(Settings::fromText("").uiScale());
+  EXPECT_EQ(Settings::fromText("uiScale = 2\n").uiScale(), 2);
+  ::setenv("POCKETEYE_UI_SCALE", "3", 1);
+  EXPECT_EQ(Settings::fromText("uiScale = 2\n").uiScale(), 3);
+  for (const char* wrong : {"0", "4", "2x", "", "-1"}) {
+    ::setenv("POCKETEYE_UI_SCALE", wrong, 1);
+    EXPECT_THROW(Settings::fromText("").uiScale(), SettingsError) << wrong;
+  }
+  ::unsetenv("POCKETEYE_UI_SCALE");
 }
 
 // The pictures folder as xdg-user-dir finds it: user-dirs.dirs, then the environment, then

@@ -20,7 +20,18 @@ namespace pocketeye::testing {
 
 namespace {
 
-std::vector<std::string> environmentWith(const std::map<std::string, std::string>& changes) {
+// The programs speak English whatever the developer's language, unless the test asks for one:
+// their messages are what the tests read.
+std::map<std::string, std::string> inEnglishUnlessAsked(
+    std::map<std::string, std::string> changes) {
+  for (const char* name : {"LANGUAGE", "LC_MESSAGES", "LANG"})
+    changes.emplace(name, "");
+  changes.emplace("LC_ALL", "C");
+  return changes;
+}
+
+std::vector<std::string> environmentWith(const std::map<std::string, std::string>& asked) {
+  const std::map<std::string, std::string> changes = inEnglishUnlessAsked(asked);
   std::vector<std::string> result;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string variable(*entry);

@@ -25,7 +25,8 @@ struct CommandResult {
 };
 
 // Runs a program to its end with the environment of this process, changed by `environment`
-// (an empty value removes the variable), and collects its output. With interruptAfter, SIGINT
+// (an empty value removes the variable), and collects its output. It speaks English (LC_ALL=C)
+// unless the environment asks for a language. With interruptAfter, SIGINT
 // goes to the program that long after its start, as Ctrl+C would send it.
 CommandResult runCommand(const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment = {},

@@ -14,10 +14,13 @@ namespace pocketeye::testing {
 // A window system on a software screen, with the user's hand: taps, keys and typing.
 class HeadlessScreen {
  public:
-  explicit HeadlessScreen(Size screen = {240, 320}) {
-    auto backEnd = std::make_unique<CHeadlessBackEnd>();
+  explicit HeadlessScreen(Size screen = {240, 320}) : HeadlessScreen(screen, 1, {}) {}
+  // Drawn at pixelScale pixels to each of the screen's; with a monitor, it goes full screen on
+  // one of that many pixels.
+  HeadlessScreen(Size screen, int pixelScale, Size monitor) {
+    auto backEnd = std::make_unique<CHeadlessBackEnd>(monitor, pixelScale);
     backEnd_ = backEnd.get();
-    system_ = std::make_unique<CWindowSystem>(std::move(backEnd), screen);
+    system_ = std::make_unique<CWindowSystem>(std::move(backEnd), screen, pixelScale);
     installBuiltinControls(*system_);
   }
 
@@ -31,6 +34,14 @@ class HeadlessScreen {
   void press(Point point) { input(InputEvent::Kind::kStylusDown, point); }
   void drag(Point point) { input(InputEvent::Kind::kStylusMove, point); }
   void release(Point point) { input(InputEvent::Kind::kStylusUp, point); }
+  void wheel(Point point, int notches) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::kWheel;
+    event.point = point;
+    event.key = notches;
+    system_->handleInput(event);
+    system_->processPending();
+  }
 
   void key(int virtualKey) {
     keyDown(virtualKey);

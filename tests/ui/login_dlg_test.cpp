@@ -24,7 +24,9 @@
 #include "support/headless_screen.h"
 #include "support/loopback_peer.h"
 #include "support/modal_script.h"
+#include "support/scoped_environment.h"
 #include "support/temporary_folder.h"
+#include "ui/password_key_dlg.h"
 #include "windowing/ui_trace.h"
 
 namespace pocketeye {
@@ -63,19 +65,20 @@ ServerEntry storedServer(const std::string& address, int port, bool savePassword
   return entry;
 }
 
-// The login dialog on a headless screen, with its own configuration folder and no password key,
-// so that Connect fails at once without traffic.
+// The password key's question while it is up.
+CPasswordKeyDlg* shownKeyQuestion() {
+  CWnd* focused = CWnd::focus();
+  return focused != nullptr ? dynamic_cast<CPasswordKeyDlg*>(focused->parent()) : nullptr;
+}
+
+// The login dialog on a headless screen, with its own configuration folder and a password key
+// that is no key, so that Connect fails at once without traffic.
 class LoginDlgTest : public ::testing::Test {
  protected:
   explicit LoginDlgTest(Size screen = {480, 640}) : screen_(screen) {
-    ::setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
-    ::unsetenv("POCKETEYE_PASSWORD_KEY");
     CUiTrace::open(folder_.path() / "trace.jsonl");
   }
-  ~LoginDlgTest() override {
-    CUiTrace::close();
-    ::unsetenv("XDG_CONFIG_HOME");
-  }
+  ~LoginDlgTest() override { CUiTrace::close(); }
 
   void store(const std::vector<ServerEntry>& entries) {
     ServerList list;
@@ -130,6 +133,43 @@ class LoginDlgTest : public ::testing::Test {
     click(CLoginDlg::kConnectId);
   }
 
+  // Enter on the next message box, once it shows.
+  void dismissNextMessageBox() {
+    script_.when([this, shown = messageBoxes().size()] { return messageBoxes().size() > shown; },
+                 [this] { screen_.key(VK_RETURN); });
+  }
+
+  // Connect, then the answers to the password key's question, each typed and given with OK (or
+  // Cancel for an empty one), with what the question said after each.
+  std::vector<std::string> connectAnsweringKeyQuestion(const std::vector<std::string>& answers) {
+    std::vector<std::string> said;
+    script_.when([] { return shownKeyQuestion() != nullptr; },
+                 [this, answers, &said] {
+                   CPasswordKeyDlg& question = *shownKeyQuestion();
+                   for (const std::string& answer : answers) {
+                     const bool ok = !answer.empty();
+                     question.dlgItem(CPasswordKeyDlg::kKeyId)->setWindowText(answer);
+                     if (ok && answer == answers.back()) dismissNextMessageBox();
+                     question.dlgItem(ok ? CPasswordKeyDlg::kOkId : CPasswordKeyDlg::kCancelId)
+                         ->sendMessage(BM_CLICK);
+                     said.push_back(question.reason());
+                   }
+                 });
+    click(CLoginDlg::kConnectId);
+    return said;
+  }
+
+  int shownCount(int templateId) const {
+    int count = 0;
+    std::ifstream input(folder_.path() / "trace.jsonl");
+    for (std::string line; std::getline(input, line);) {
+      const nlohmann::json event = nlohmann::json::parse(line);
+      count += event["event"] == "dialog" && event["state"] == "shown" &&
+               event["template"] == templateId;
+    }
+    return count;
+  }
+
   std::vector<nlohmann::json> messageBoxes() const {
     std::vector<nlohmann::json> boxes;
     std::ifstream input(folder_.path() / "trace.jsonl");
@@ -149,6 +189,9 @@ class LoginDlgTest : public ::testing::Test {
   }
 
   TemporaryFolder folder_;
+  testing::ScopedEnvironment environment_{{{"XDG_CONFIG_HOME", folder_.path().string()},
+                                           {"XDG_STATE_HOME", folder_.path().string()},
+                                           {"POCKETEYE_PASSWORD_KEY", "no key"}}};
   HeadlessScreen screen_;
   CShell shell_{screen_.system()};
   Settings settings_ = Settings::fromText("", folder_.path() / "pocketeye.conf");
@@ -174,7 +217,7 @@ TEST_F(LoginDlgTest, TheLatestServerFillsTheFormAndItsPasswordOnlyWhenRemembered
   }});
 }
 
-TEST_F(LoginDlgTest, WithoutAPasswordKeyTheFailureSaysWhereToSetIt) {
+TEST_F(LoginDlgTest, AKeySetWithoutTwelveCharactersSaysWhereToSetIt) {
   run({[this](CLoginDlg&) {
     fill({"192.0.2.1", "5150", "admin", "secret", false});
     connectAndDismiss();
@@ -187,6 +230,39 @@ TEST_F(LoginDlgTest, WithoutAPasswordKeyTheFailureSaysWhereToSetIt) {
   EXPECT_NE(text.find((folder_.path() / "pocketeye.conf").string()), std::string::npos) << text;
   EXPECT_EQ(boxes[0]["caption"], "Error");
   EXPECT_EQ(boxes[0]["icon"], "error");
+}
+
+TEST_F(LoginDlgTest, AFirstLoginAsksForTheKeyOnceSaysWhyAWrongOneIsRefusedAndKeepsTheRightOne) {
+  testing::ScopedEnvironment noKey({{"POCKETEYE_PASSWORD_KEY", std::nullopt}});
+  std::vector<std::string> said;
+  run({[this, &said](CLoginDlg&) {
+         fill({"127.0.0.1", "1", "admin", "secret", false});
+         said = connectAnsweringKeyQuestion({"short", "TestKey1234\u00e9", "TestKey12345"});
+       },
+       [this](CLoginDlg&) { connectAndDismiss(); }});
+
+  ASSERT_EQ(said.size(), 3U);
+  EXPECT_NE(said[0].find("has 5 characters"), std::string::npos) << said[0];
+  EXPECT_NE(said[1].find("\u201c\u00e9\u201d is not one of them"), std::string::npos) << said[1];
+  EXPECT_EQ(shownCount(CPasswordKeyDlg::kPortraitTemplate), 1);
+  // Both attempts went to the recorder (refused on a closed port) with the key.
+  EXPECT_EQ(messageBoxes().size(), 2U);
+  const std::filesystem::path settings = folder_.path() / "pocketeye.conf";
+  std::ifstream written(settings);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}),
+            "passwordKey = TestKey12345\n");
+  EXPECT_EQ(std::filesystem::status(settings).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(LoginDlgTest, TurningTheKeyQuestionDownTriesNoLogin) {
+  testing::ScopedEnvironment noKey({{"POCKETEYE_PASSWORD_KEY", std::nullopt}});
+  run({[this](CLoginDlg&) {
+    fill({"127.0.0.1", "1", "admin", "secret", false});
+    connectAnsweringKeyQuestion({""});
+  }});
+  EXPECT_TRUE(messageBoxes().empty());
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "pocketeye.conf"));
 }
 
 TEST_F(LoginDlgTest, AFailedAttemptIsRememberedAndTheFormKeepsAllButAnUnrememberedPassword) {
@@ -220,6 +296,9 @@ TEST_F(LoginDlgTest, ASixthServerDropsTheOldestAndAStoredOneMovesToTheFront) {
 class LoginFailureTest : public LoginDlgTest {
  protected:
   LoginFailureTest() { settings_ = Settings::fromText("passwordKey = LoginTestKey"); }
+
+  // The key of the settings, which the environment's would override.
+  testing::ScopedEnvironment keyFromTheSettings_{{"POCKETEYE_PASSWORD_KEY", std::nullopt}};
 
   std::string failedLoginText(uint16_t port) {
     run({[this, port](CLoginDlg&) {
@@ -309,6 +388,50 @@ TEST_F(LoginDlgTest, ThePortIsReadAsTheLeadingDigits) {
       {"", 0},        {"-5", -5},       {"+7", 7},     {"99999999999", 2147483647}};
   for (const auto& [text, port] : table)
     EXPECT_EQ(leadingNumber(text), port) << text;
+}
+
+// Enter in any field of the form connects (here, without a password key, to the box that says
+// where to set it); on the check box it only ticks the box.
+TEST_F(LoginDlgTest, EnterInAnyFieldConnects) {
+  run({[this](CLoginDlg& dialog) {
+    fill({"127.0.0.1", "5150", "admin", "pw", false});
+    for (const int field : {CLoginDlg::kAddressId, CLoginDlg::kPortId, CLoginDlg::kUserNameId,
+                            CLoginDlg::kPasswordId}) {
+      script_.then([this] { screen_.key(VK_RETURN); });
+      dialog.dlgItem(field)->setFocus();
+      screen_.key(VK_RETURN);
+    }
+    EXPECT_EQ(messageBoxes().size(), 4U);
+    dialog.dlgItem(CLoginDlg::kRememberId)->setFocus();
+    screen_.key(VK_RETURN);
+    EXPECT_EQ(messageBoxes().size(), 4U);
+    EXPECT_TRUE(form().remember);
+  }});
+}
+
+// Tab and Shift+Tab reach the fields with their text selected, ready to be typed over.
+TEST_F(LoginDlgTest, TabSelectsTheTextOfTheFieldItReaches) {
+  run({[this](CLoginDlg& dialog) {
+    fill({"127.0.0.1", "5150", "admin", "", false});
+    dialog.dlgItem(CLoginDlg::kAddressId)->setFocus();
+    const auto selection = [] {
+      int start = -1;
+      int end = -1;
+      CWnd::focus()->sendMessage(EM_GETSEL, reinterpret_cast<WParam>(&start),
+                                 reinterpret_cast<LParam>(&end));
+      return std::pair{start, end};
+    };
+    screen_.key(VK_TAB);
+    ASSERT_EQ(CWnd::focus()->dlgCtrlId(), CLoginDlg::kPortId);
+    EXPECT_EQ(selection(), (std::pair{0, 4}));
+    screen_.type("6000");
+    EXPECT_EQ(form().port, "6000");
+    screen_.keyDown(VK_SHIFT);
+    screen_.key(VK_TAB);
+    screen_.keyUp(VK_SHIFT);
+    ASSERT_EQ(CWnd::focus()->dlgCtrlId(), CLoginDlg::kAddressId);
+    EXPECT_EQ(selection(), (std::pair{0, 9}));
+  }});
 }
 
 struct NavigationCase {

@@ -37,6 +37,20 @@ TEST(SkinImageTest, ResourceDecodesAtThePngSizeWithStraightAlpha) {
   EXPECT_FALSE(fullyTransparent(image->bitmap()));
 }
 
+// Drawn larger for a screen of more pixels, and of the same size in its units: the picture drawn
+// at the scale, else the next larger, else the largest.
+TEST(SkinImageTest, AScreensPixelScaleGetsThePictureDrawnForIt) {
+  for (const auto& [screenScale, drawnScale] :
+       std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {3, 3}, {4, 3}, {6, 3}}) {
+    const std::optional<CSkinImage> image = loadSkinImageResource(1, screenScale);
+    ASSERT_TRUE(image.has_value()) << screenScale;
+    EXPECT_EQ(image->bitmap().scale(), drawnScale) << screenScale;
+    EXPECT_EQ(image->bitmap().width(), 143 * drawnScale) << screenScale;
+    EXPECT_EQ(image->width(), 143) << screenScale;
+    EXPECT_EQ(image->height(), 146) << screenScale;
+  }
+}
+
 TEST(SkinImageTest, MissingResourceGivesNone) {
   EXPECT_FALSE(loadSkinImageResource(647).has_value());
   EXPECT_FALSE(loadSkinImageResource(0xFFFF).has_value());

@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{SDLK_TAB, VK_TAB}, KeyCase{SDLK_DELETE, VK_DELETE},
                       KeyCase{SDLK_HOME, VK_HOME}, KeyCase{SDLK_END, VK_END}, KeyCase{SDLK_a, 'A'},
                       KeyCase{SDLK_z, 'Z'}, KeyCase{SDLK_0, '0'}, KeyCase{SDLK_9, '9'},
-                      KeyCase{SDLK_r, 'R'}),
+                      KeyCase{SDLK_r, 'R'}, KeyCase{SDLK_F11, VK_F11},
+                      KeyCase{SDLK_PAGEUP, VK_PRIOR}, KeyCase{SDLK_PAGEDOWN, VK_NEXT}),
     [](const auto& row) {
       return caseName(std::string("key ") + SDL_GetKeyName(row.param.sdlKey));
     });
@@ -133,6 +134,52 @@ TEST_F(SdlWindowTest, PresentsAndFollowsTheScreensSize) {
   backEnd_->setCursor(ScreenBackEnd::Cursor::kWait);
 }
 
+// The wheel's notches, away from the user positive however the device reports them, with the
+// pointer's place on the screen.
+TEST_F(SdlWindowTest, TheWheelComesWithItsNotchesAndThePointersPlace) {
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = 2;
+  wheel.wheel.mouseX = 30;
+  wheel.wheel.mouseY = 40;
+  push(wheel);
+  wheel.wheel.y = 1;
+  wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+  push(wheel);
+  for (const int notches : {2, -1}) {
+    const auto event = backEnd_->waitEvent(10000);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->kind, InputEvent::Kind::kWheel);
+    EXPECT_EQ(event->key, notches);
+    EXPECT_EQ(event->point, (Point{30, 40}));
+  }
+}
+
+TEST_F(SdlWindowTest, TheClipboardKeepsTextForTheDesktop) {
+  backEnd_->setClipboardText("127.0.0.1");
+  EXPECT_EQ(backEnd_->clipboardText(), "127.0.0.1");
+}
+
+// Full screen takes the display's size (divided by the scale) as the screen's, and leaving gives
+// the window its own size back; both come as resizes.
+TEST_F(SdlWindowTest, FullScreenResizesTheScreenToTheDisplayAndBack) {
+  SDL_DisplayMode desktop{};
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  ASSERT_TRUE(backEnd_->setFullScreen(true));
+  EXPECT_TRUE(backEnd_->fullScreen());
+  const auto resizeTo = [this](Size size) {
+    SDL_PumpEvents();
+    for (auto event = backEnd_->waitEvent(1000); event; event = backEnd_->waitEvent(0)) {
+      if (event->kind == InputEvent::Kind::kResize) return event->size == size;
+    }
+    return false;
+  };
+  EXPECT_TRUE(resizeTo({desktop.w, desktop.h}));
+  ASSERT_TRUE(backEnd_->setFullScreen(false));
+  EXPECT_FALSE(backEnd_->fullScreen());
+  EXPECT_TRUE(resizeTo({240, 320}));
+}
+
 // The only window there is: the back end's.
 SDL_Window* theWindow() {
   for (Uint32 id = 1; id < 1000; ++id) {
@@ -162,26 +209,33 @@ void paint(CDibSection& screen, const Rect& area, Argb colour) {
   }
 }
 
-// Twice as large: a screen pixel is two by two window pixels.
+// Twice as large: the window system draws the screen at the window's resolution.
 class SdlScaledWindowTest : public SdlWindowTest {
  protected:
   void SetUp() override { open(2); }
+
+  // The composed 240 x 320 screen at two pixels to each of its own.
+  static std::unique_ptr<CDibSection> doubleScreen() {
+    auto screen = CDibSection::create(480, 640, CDibSection::Format::kArgb32);
+    if (screen) screen->setScale(2);
+    return screen;
+  }
 };
 
-TEST_F(SdlScaledWindowTest, OnlyWhatChangedReachesTheWindowUntilItsSurfaceIsNew) {
-  auto screen = CDibSection::create(240, 320, CDibSection::Format::kArgb32);
+TEST_F(SdlScaledWindowTest, OnlyWhatChangedReachesTheWindowPixelForPixelUntilItsSurfaceIsNew) {
+  auto screen = doubleScreen();
   ASSERT_TRUE(screen);
   paint(*screen, screen->bounds(), argb(0xFF, 0xFF, 0, 0));
   backEnd_->present(*screen, {0, 0, 1, 1});
   EXPECT_EQ(windowPixel(479, 639), rgb(0xFF, 0, 0)) << "the first present is whole";
 
-  paint(*screen, {10, 10, 20, 20}, argb(0xFF, 0, 0xFF, 0));
-  paint(*screen, {100, 100, 101, 101}, argb(0xFF, 0, 0, 0xFF));
-  backEnd_->present(*screen, {10, 10, 20, 20});
+  // One pixel of the drawing is one of the window: nothing is doubled on the way.
+  paint(*screen, {20, 20, 21, 21}, argb(0xFF, 0, 0xFF, 0));
+  paint(*screen, {200, 200, 201, 201}, argb(0xFF, 0, 0, 0xFF));
+  backEnd_->present(*screen, {20, 20, 21, 21});
   EXPECT_EQ(windowPixel(20, 20), rgb(0, 0xFF, 0));
-  EXPECT_EQ(windowPixel(39, 39), rgb(0, 0xFF, 0));
-  EXPECT_EQ(windowPixel(40, 40), rgb(0xFF, 0, 0));
-  EXPECT_EQ(windowPixel(201, 201), rgb(0xFF, 0, 0)) << "not said to have changed";
+  EXPECT_EQ(windowPixel(21, 21), rgb(0xFF, 0, 0));
+  EXPECT_EQ(windowPixel(200, 200), rgb(0xFF, 0, 0)) << "not said to have changed";
 
   SDL_Event resized{};
   resized.type = SDL_WINDOWEVENT;
@@ -193,7 +247,7 @@ TEST_F(SdlScaledWindowTest, OnlyWhatChangedReachesTheWindowUntilItsSurfaceIsNew)
   ASSERT_TRUE(exposed);
   EXPECT_EQ(exposed->kind, InputEvent::Kind::kExposed) << "the same size, a new surface";
   backEnd_->present(*screen, {});
-  EXPECT_EQ(windowPixel(201, 201), rgb(0, 0, 0xFF));
+  EXPECT_EQ(windowPixel(200, 200), rgb(0, 0, 0xFF));
 }
 
 }  // namespace

@@ -185,6 +185,18 @@ TEST_F(WindowSystemTest, FocusMovesWithKillFocusBeforeSetFocus) {
   EXPECT_EQ(CWnd::focus(), &top);
 }
 
+TEST_F(WindowSystemTest, TheProgramIsAwayWhileItsWindowLacksTheInputFocus) {
+  EXPECT_FALSE(screen.system().programAway());
+  for (const auto& [kind, away] : {std::pair{InputEvent::Kind::kFocusLost, true},
+                                   std::pair{InputEvent::Kind::kFocusLost, true},
+                                   std::pair{InputEvent::Kind::kFocusGained, false}}) {
+    InputEvent event;
+    event.kind = kind;
+    screen.system().handleInput(event);
+    EXPECT_EQ(screen.system().programAway(), away);
+  }
+}
+
 TEST_F(WindowSystemTest, InvalidationErasesThenPaintsParentsBeforeChildren) {
   top.invalidate(true);
   screen.settle();
@@ -372,6 +384,96 @@ TEST(WindowSystemLoopTest, VideoFromAnotherThreadShowsAtTheWindowUnderWindowsAbo
   EXPECT_EQ(pixels.pixel(110, 90), argb(0xFF, 0, 0xFF, 0));
 }
 
+// At a pixel scale of 2 the screen has twice the pixels: a window paints its units onto two by
+// two of them, video is presented at that resolution and shown pixel for pixel, and the back end
+// is told what changed in pixels.
+TEST(WindowSystemScaleTest, TheScreenVideoAndPresentsAreAtThePixelScale) {
+  HeadlessScreen screen({240, 320}, 2, {});
+  std::vector<std::string> log;
+  RecordingWindow video(log, "video");
+  ASSERT_TRUE(video.create("Frame", "", WS_VISIBLE, {20, 20, 120, 100}, nullptr, 0));
+  video.fill = rgb(0, 0xFF, 0);
+  screen.settle();
+  const CDibSection& pixels = screen.system().screenPixels();
+  ASSERT_EQ(pixels.width(), 480);
+  ASSERT_EQ(pixels.scale(), 2);
+  EXPECT_EQ(pixels.pixel(40, 40), argb(0xFF, 0, 0xFF, 0));
+  EXPECT_NE(pixels.pixel(39, 39), argb(0xFF, 0, 0xFF, 0)) << "the window starts at unit 20";
+  EXPECT_EQ(screen.system().pixelScale(), 2);
+
+  auto picture = CDibSection::create(200, 160, CDibSection::Format::kRgb565);
+  ASSERT_TRUE(picture);
+  picture->setScale(2);
+  screen.system().clientRectOnScreen(video.handle());
+  const auto presentFromTick = [&](Rect changed) {
+    std::thread tick([&] {
+      EXPECT_TRUE(screen.system().present(video.handle(), *picture, std::span(&changed, 1)));
+    });
+    tick.join();
+    screen.settle();
+  };
+  presentFromTick(picture->bounds());
+  picture->setPixel(1, 1, argb(0xFF, 0xFF, 0, 0));
+  presentFromTick({0, 0, 3, 3});
+  EXPECT_EQ(pixels.pixel(41, 41), argb(0xFF, 0xFF, 0, 0)) << "one pixel of the picture, one shown";
+  EXPECT_EQ(pixels.pixel(42, 42), argb(0xFF, 0, 0, 0));
+  EXPECT_EQ(screen.backEnd().lastChangedArea(), (Rect{40, 40, 44, 44}))
+      << "the units the three pixels touch, in the screen's pixels";
+}
+
+// The wheel goes to the window under the pointer, which hands it to its parent unless it takes
+// it; the point is in the window's own coordinates.
+class WheelWindow : public RecordingWindow {
+ public:
+  using RecordingWindow::RecordingWindow;
+  bool takes = false;
+  std::vector<std::string>* wheels = nullptr;
+
+ protected:
+  void onMouseWheel(int notches, Point point) override {
+    wheels->push_back(std::to_string(handle().value) + ":" + std::to_string(notches) + "@" +
+                      std::to_string(point.x) + "," + std::to_string(point.y));
+    if (!takes) RecordingWindow::onMouseWheel(notches, point);
+  }
+};
+
+TEST(WindowSystemWheelTest, TheWheelReachesTheWindowUnderThePointerThenItsParents) {
+  HeadlessScreen screen;
+  std::vector<std::string> log;
+  std::vector<std::string> wheels;
+  WheelWindow parent(log, "parent");
+  WheelWindow child(log, "child");
+  parent.wheels = child.wheels = &wheels;
+  ASSERT_TRUE(parent.create("Frame", "", WS_VISIBLE, {10, 10, 210, 210}, nullptr, 0));
+  ASSERT_TRUE(child.create("Pane", "", WS_CHILD | WS_VISIBLE, {20, 30, 120, 80}, &parent, 7));
+  const std::string child_ = std::to_string(child.handle().value);
+  const std::string parent_ = std::to_string(parent.handle().value);
+  screen.wheel({50, 60}, -2);
+  EXPECT_EQ(wheels, (std::vector<std::string>{child_ + ":-2@20,20", parent_ + ":-2@40,50"}));
+  wheels.clear();
+  child.takes = true;
+  screen.wheel({50, 60}, 1);
+  EXPECT_EQ(wheels, (std::vector<std::string>{child_ + ":1@20,20"}));
+}
+
+// With a monitor to fill, the screen takes the monitor's size over the pixel scale, the windows
+// hear of it, and leaving gives the screen its own size back.
+TEST(WindowSystemFullScreenTest, TheScreenTakesTheMonitorAndGivesItBack) {
+  HeadlessScreen screen({480, 640}, 2, {1920, 1080});
+  EXPECT_FALSE(screen.system().fullScreen());
+  ASSERT_TRUE(screen.system().setFullScreen(true));
+  screen.settle();
+  EXPECT_TRUE(screen.system().fullScreen());
+  EXPECT_EQ(screen.system().screen(), (Size{960, 540}));
+  ASSERT_TRUE(screen.system().setFullScreen(false));
+  screen.settle();
+  EXPECT_EQ(screen.system().screen(), (Size{480, 640}));
+
+  HeadlessScreen noMonitor;
+  EXPECT_FALSE(noMonitor.system().setFullScreen(true));
+  EXPECT_FALSE(noMonitor.system().fullScreen());
+}
+
 TEST(WindowSystemLoopTest, AWholePictureIsKeptAndTheLastOneGivenBack) {
   HeadlessScreen screen;
   std::vector<std::string> log;
@@ -446,6 +548,18 @@ TEST(WindowSystemLoopTest, AWarningFromAnotherThreadShowsAMessageBoxUntilEnter) 
     return closer.sawBox && screen.system().tree().topLevels().size() == 1;
   }));
   EXPECT_EQ(screen.system().tree().topLevels(), std::vector<WindowHandle>{closer.handle()});
+}
+
+TEST(WindowSystemLoopTest, AWarningLeftForLaterShowsOnlyOnceTheLoopRuns) {
+  HeadlessScreen screen;
+  BoxCloser closer(screen, "Keyring");
+  ASSERT_TRUE(closer.create("Frame", "", 0, {0, 0, 10, 10}, nullptr, 0));
+  ASSERT_TRUE(closer.setTimer(1, 10));
+  screen.system().warnLater("The keyring stayed locked.", "Keyring");
+  EXPECT_FALSE(closer.sawBox);
+  ASSERT_TRUE(screen.system().runModalLoop([&closer, &screen] {
+    return closer.sawBox && screen.system().tree().topLevels().size() == 1;
+  }));
 }
 
 // Without the controls there is no message box to show a warning in; it is logged instead of

@@ -1,6 +1,7 @@
 #include "media_streamer.h"
 
 #include "annex_b.h"
+#include "claimed_size.h"
 
 namespace pocketeye::recorder_sim {
 
@@ -130,7 +131,8 @@ bool MediaStreamer::sendPicture(PacketWriter& writer, Clock::time_point now) {
   const bool stamped = settings_.sendTimes && videoCodecOf(settings_.codec) == VideoCodec::kH264;
   media::appendFrameChunk(
       payload, frameType(picture->key), pictureIntervalMs(settings_),
-      stamped ? withSendTime(picture->data, frame_ - 1, sinceBoot(Clock::now())) : picture->data);
+      claimedPicture(stamped ? withSendTime(picture->data, frame_ - 1, sinceBoot(Clock::now()))
+                             : picture->data));
   if (settings_.audioWithPicture && tone_ && switches_.audio) {
     while (nextAudio_ <= now)
       appendAudio(payload);
@@ -158,6 +160,13 @@ void MediaStreamer::changeSize() {
   size_ = *settings_.sizeChangeTo;
   video_ = std::make_unique<VideoEncoder>(videoFormat(settings_, size_, cameraId_));
   nextPicture_ = Clock::now();
+}
+
+std::vector<uint8_t> MediaStreamer::claimedPicture(std::vector<uint8_t> coded) const {
+  if (!settings_.claimedSize) return coded;
+  if (videoCodecOf(settings_.codec) == VideoCodec::kH264)
+    return withClaimedH264Size(coded, *settings_.claimedSize);
+  return withClaimedJpegSize(coded, *settings_.claimedSize);
 }
 
 media::FrameType MediaStreamer::frameType(bool key) const {

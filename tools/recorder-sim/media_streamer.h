@@ -46,6 +46,8 @@ class MediaStreamer {
   bool sendsAudioAlone() const;
   void changeSize();
   media::FrameType frameType(bool key) const;
+  // The coded picture as its headers claim it, when the stream claims another size.
+  std::vector<uint8_t> claimedPicture(std::vector<uint8_t> coded) const;
   uint32_t millisecondsPlayed() const;
   // Microseconds of the steady clock, as every process of the machine reads it.
   static int64_t sinceBoot(Clock::time_point time);

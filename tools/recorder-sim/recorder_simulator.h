@@ -53,6 +53,7 @@ class RecorderSimulator {
   IoHandler io_;
   StreamSessions streamSessions_;
   MediaOutage outage_;
+  SetupCounts setupCounts_;
   StreamHandler streams_;
   SimControlHandler simControl_;
   RequestDispatcher dispatcher_;

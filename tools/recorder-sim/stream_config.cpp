@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <limits>
 
 #include "config_reading.h"
 
@@ -20,6 +21,9 @@ constexpr uint32_t kHourMs = 3600 * 1000;
 constexpr uint32_t kMinSide = 16;
 constexpr uint32_t kMaxSide = 4096;
 constexpr uint32_t kStallMs = 6000;
+// Past the client's largest picture side (8192), as far as four digits go.
+constexpr uint32_t kMaxClaimedSide = 9999;
+constexpr uint32_t kMacroblockSide = 16;
 // The first header length the client refuses.
 constexpr uint32_t kRefusedHeaderLength = 8192000;
 // Room for lengths on either side of the client's bound.
@@ -60,8 +64,9 @@ PacketFault packetFaultValue(const json& value, const std::string& path, std::st
 
 StreamFaults faultsValue(const json& value, const std::string& path, StreamFaults faults) {
   requireObject(value, path);
-  requireKnownKeys(value, path,
-                   {"closeAfterPackets", "stall", "bigHeader", "chunkOverrun", "setupStatus"});
+  requireKnownKeys(
+      value, path,
+      {"closeAfterPackets", "stall", "bigHeader", "chunkOverrun", "setupStatus", "setupRefusals"});
   optionalMember(value, path, "closeAfterPackets", [&](const json& v, const std::string& p) {
     faults.closeAfterPackets = integerValue<uint32_t>(v, p);
   });
@@ -76,6 +81,11 @@ StreamFaults faultsValue(const json& value, const std::string& path, StreamFault
     faults.chunkOverrun = packetFaultValue(v, p, "bytes", 1, 1, 1000000);
   });
   assignIfPresent(value, path, "setupStatus", faults.setupStatus, statusValue);
+  optionalMember(value, path, "setupRefusals", [&](const json& v, const std::string& p) {
+    faults.setupRefusals = integerValue<uint32_t>(v, p, 1, std::numeric_limits<uint32_t>::max());
+    if (faults.setupStatus == StreamFaults::kSetUp)
+      faults.setupStatus = StreamFaults::kDefaultRefusal;
+  });
   return faults;
 }
 
@@ -110,9 +120,24 @@ void readPackets(const json& value, const std::string& path, StreamSettings& str
   optionalMember(value, path, "sizeChangeTo", [&](const json& v, const std::string& p) {
     stream.sizeChangeTo = streamSizeValue(v, p);
   });
+  optionalMember(value, path, "claimedSize", [&](const json& v, const std::string& p) {
+    stream.claimedSize = pictureSizeValue(v, p, kMinSide, kMaxClaimedSide);
+  });
   optionalMember(value, path, "faults", [&](const json& v, const std::string& p) {
     stream.faults = faultsValue(v, p, stream.faults);
   });
+}
+
+// An H.264 sequence parameter set counts whole macroblocks; MPEG-4 headers are not rewritten.
+void checkClaimedSize(const StreamSettings& stream, const std::string& path) {
+  if (!stream.claimedSize) return;
+  if (stream.codec == "H264") {
+    if (stream.claimedSize->width % kMacroblockSide != 0 ||
+        stream.claimedSize->height % kMacroblockSide != 0)
+      fail(path + ".claimedSize", "expected sides that are multiples of 16 for H264");
+  } else if (stream.codec != "ZAMJ") {
+    fail(path + ".claimedSize", "only H264 and ZAMJ pictures claim another size");
+  }
 }
 
 }  // namespace
@@ -126,6 +151,11 @@ std::string streamCodecValue(const json& value, const std::string& path) {
 
 PictureSize streamSizeValue(const json& value, const std::string& path) {
   return pictureSizeValue(value, path, kMinSide, kMaxSide, Sides::kEven);
+}
+
+std::optional<int32_t> StreamFaults::setupRefusal(uint32_t setupNumber) const {
+  if (setupStatus == kSetUp || (setupRefusals && setupNumber > *setupRefusals)) return std::nullopt;
+  return setupStatus;
 }
 
 bool StreamSettings::isStreamSize(PictureSize size) {
@@ -143,23 +173,24 @@ StreamSettings readStreamSettings(const json& value, const std::string& path, St
                                   StreamKeys keys) {
   requireObject(value, path);
   if (keys == StreamKeys::kWithFormat) {
-    requireKnownKeys(
-        value, path,
-        {"codec", "size", "frameRate", "x264Preset", "keyIntervalMs", "turned", "audio",
-         "audioWithPicture", "sendTimes", "headerLength", "descriptionLength", "codecTag",
-         "descriptionFirst", "descriptionRepeatMs", "sizeChangeAfterMs", "sizeChangeTo", "faults"});
+    requireKnownKeys(value, path,
+                     {"codec", "size", "frameRate", "x264Preset", "keyIntervalMs", "turned",
+                      "audio", "audioWithPicture", "sendTimes", "headerLength", "descriptionLength",
+                      "codecTag", "descriptionFirst", "descriptionRepeatMs", "sizeChangeAfterMs",
+                      "sizeChangeTo", "claimedSize", "faults"});
     readFormat(value, path, base);
   } else {
     requireKnownKeys(
         value, path,
         {"x264Preset", "keyIntervalMs", "turned", "audio", "audioWithPicture", "sendTimes",
          "headerLength", "descriptionLength", "codecTag", "descriptionFirst", "descriptionRepeatMs",
-         "sizeChangeAfterMs", "sizeChangeTo", "faults"});
+         "sizeChangeAfterMs", "sizeChangeTo", "claimedSize", "faults"});
   }
   readPictures(value, path, base);
   readPackets(value, path, base);
   if (base.sizeChangeAfterMs.has_value() != base.sizeChangeTo.has_value())
     fail(path, "sizeChangeAfterMs and sizeChangeTo go together");
+  checkClaimedSize(base, path);
   return base;
 }
 

@@ -28,6 +28,13 @@ struct StreamFaults {
   std::optional<PacketFault> bigHeader;     // amount: the header length
   std::optional<PacketFault> chunkOverrun;  // amount: bytes claimed past the payload
   int32_t setupStatus = kSetUp;
+  // Only the camera's first this many SETUPs are refused (with setupStatus, 503 unless given);
+  // nothing: every one is, when setupStatus refuses.
+  std::optional<uint32_t> setupRefusals;
+
+  static constexpr int32_t kDefaultRefusal = 503;
+  // Whether the camera's SETUP of this number (from 1) is refused, and with what.
+  std::optional<int32_t> setupRefusal(uint32_t setupNumber) const;
 };
 
 // One live stream as the recorder encodes and sends it.
@@ -61,6 +68,8 @@ struct StreamSettings {
   // Both or neither: after this long the camera sends pictures of the other size.
   std::optional<uint32_t> sizeChangeAfterMs;
   std::optional<PictureSize> sizeChangeTo;
+  // The size the pictures' headers claim instead of their own (H.264 and Motion JPEG only).
+  std::optional<PictureSize> claimedSize;
   StreamFaults faults;
 
   // The tag DESCRIBE and the description packets carry.

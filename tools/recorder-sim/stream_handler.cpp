@@ -51,7 +51,7 @@ void StreamHandler::handleSetup(RequestContext& context) const {
   if (!target) return;
   const StreamSettings& stream = target->camera->streamFor(target->profile);
   const MediaOutage::Clock::time_point now = MediaOutage::Clock::now();
-  if (const auto refusal = setupRefusal(context.request(), stream, now))
+  if (const auto refusal = setupRefusal(context.request(), *target, now))
     return context.answer(*refusal);
   serveMedia(context, stream, target->camera->id, now);
 }
@@ -84,12 +84,15 @@ std::shared_ptr<StreamControl> StreamHandler::namedStream(RequestContext& contex
   return stream;
 }
 
+// A SETUP the outage turns away still counts as one of the camera's.
 std::optional<ZaspAnswer> StreamHandler::setupRefusal(const ZaspRequest& request,
-                                                      const StreamSettings& stream,
+                                                      const StreamTarget& target,
                                                       MediaOutage::Clock::time_point now) const {
+  const uint32_t setupNumber = setups_.count(target.camera->id);
   if (const auto status = outage_.refusal(now)) return ZaspAnswer(request.version(), *status);
-  if (stream.faults.setupStatus != StreamFaults::kSetUp)
-    return ZaspAnswer(request.version(), stream.faults.setupStatus);
+  const StreamFaults& faults = target.camera->streamFor(target.profile).faults;
+  if (const auto status = faults.setupRefusal(setupNumber))
+    return ZaspAnswer(request.version(), *status);
   return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include "media_outage.h"
 #include "recorder_config.h"
 #include "request_context.h"
+#include "setup_counts.h"
 #include "stream_control.h"
 #include "stream_sessions.h"
 #include "stream_target.h"
@@ -19,8 +20,9 @@ namespace pocketeye::recorder_sim {
 // its audio and video.
 class StreamHandler {
  public:
-  StreamHandler(const RecorderConfig& config, StreamSessions& sessions, const MediaOutage& outage)
-      : config_(config), sessions_(sessions), outage_(outage) {}
+  StreamHandler(const RecorderConfig& config, StreamSessions& sessions, const MediaOutage& outage,
+                SetupCounts& setups)
+      : config_(config), sessions_(sessions), outage_(outage), setups_(setups) {}
 
   void handleDescribe(RequestContext& context) const;
   void handleSetup(RequestContext& context) const;
@@ -33,7 +35,7 @@ class StreamHandler {
   // The stream that "Session:" names, or nothing after answering 454.
   std::shared_ptr<StreamControl> namedStream(RequestContext& context) const;
   // The answer that turns the SETUP away at this time, or nothing.
-  std::optional<ZaspAnswer> setupRefusal(const ZaspRequest& request, const StreamSettings& stream,
+  std::optional<ZaspAnswer> setupRefusal(const ZaspRequest& request, const StreamTarget& target,
                                          MediaOutage::Clock::time_point now) const;
   void serveMedia(RequestContext& context, const StreamSettings& stream, uint32_t cameraId,
                   MediaOutage::Clock::time_point setUpAt) const;
@@ -41,6 +43,7 @@ class StreamHandler {
   const RecorderConfig& config_;
   StreamSessions& sessions_;
   const MediaOutage& outage_;
+  SetupCounts& setups_;
 };
 
 }  // namespace pocketeye::recorder_sim

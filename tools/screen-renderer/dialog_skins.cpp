@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "protocol/password_key.h"
+
 namespace pocketeye {
 
 namespace {
@@ -99,6 +101,14 @@ DialogSkin login(int id) {
   return skin;
 }
 
+DialogSkin passwordKey(int id) {
+  DialogSkin skin = dialog(id, "password-key", 201, 202, kLoginFlags, true);
+  skin.buttons = {{1205, {1, 489, 488, 487}}, {1206, {494, 493, 492, 491}}};
+  skin.texts = {{1203, "TestKey1234"}, {1204, *PasswordKey::refusal("TestKey1234")}};
+  skin.wrappedLabels = true;
+  return skin;
+}
+
 DialogSkin mainDialog(int id) {
   DialogSkin skin =
       dialog(id, "main", kMainPortraitTemplate, kMainLandscapeTemplate, kMainFlags, false);
@@ -156,9 +166,10 @@ DialogSkin serverInfo(int id) {
 
 const std::vector<DialogSkin>& skins() {
   static const std::vector<DialogSkin> all{
-      login(131),    login(133),      mainDialog(195), mainDialog(196), snapshot(160),
-      snapshot(171), cameraList(164), cameraList(167), liveView(165),   liveView(170),
-      ioPage(194),   ioPage(193),     serverInfo(161), serverInfo(172),
+      login(131),      login(133),      mainDialog(195),  mainDialog(196),
+      snapshot(160),   snapshot(171),   cameraList(164),  cameraList(167),
+      liveView(165),   liveView(170),   ioPage(194),      ioPage(193),
+      serverInfo(161), serverInfo(172), passwordKey(201), passwordKey(202),
   };
   return all;
 }

@@ -45,10 +45,11 @@ struct DialogSkin {
   // CFullScreenDlg's flags: 1 hide the task bar, 2 the start icon, 4 the input-panel button,
   // 8 the soft-key bar (and reach the screen's bottom).
   unsigned fullScreenFlags = 0;
-  bool hasMenuBar = false;  // made with SHCreateMenuBar at initialisation
-  bool isPage = false;      // shown inside the main dialog's tab bar
-  int selectedTab = 0;      // for a page: the tab that shows it
-  bool liveTabSet = false;  // for a page: shown with the live tab set instead of the list set
+  bool hasMenuBar = false;     // made with SHCreateMenuBar at initialisation
+  bool isPage = false;         // shown inside the main dialog's tab bar
+  int selectedTab = 0;         // for a page: the tab that shows it
+  bool liveTabSet = false;     // for a page: shown with the live tab set instead of the list set
+  bool wrappedLabels = false;  // its labels break between words
   std::vector<SkinnedButton> buttons;
   std::vector<BackgroundPicture> pictures;
   std::vector<int> videoAreas;    // placeholders of the engine's windows, 4:3 inside them

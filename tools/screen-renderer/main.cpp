@@ -8,9 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/translation.h"
 #include "controls/builtin_controls.h"
 #include "screen_renderer.h"
 #include "shell/shell.h"
+#include "windowing/display_scale.h"
 #include "windowing/screen_back_ends.h"
 #include "windowing/screen_option.h"
 #include "windowing/window_system.h"
@@ -83,14 +85,16 @@ int showLive(const Options& options) {
   Size screen = options.screens.empty() ? CWindowSystem::kDefaultScreen : options.screens.front();
   const bool landscapeTemplate = skin.landscapeTemplate == skin.templateId;
   if ((screen.cx >= screen.cy) != landscapeTemplate) screen = {screen.cy, screen.cx};
-  const bool small = screen.cx <= 320 && screen.cy <= 320;
+  // Drawn as the client draws it: at the display's UI scale, twice it for a small screen.
+  const int pixelScale =
+      pixelScaleFor(screen, uiScaleFromHints(CScreenBackEnds::displayHints("sdl")));
   ScreenStart start = CScreenBackEnds::open(
-      "sdl", {screen, "pocketeye-screens " + std::to_string(skin.templateId), small ? 2 : 1});
+      "sdl", {screen, "pocketeye-screens " + std::to_string(skin.templateId), pixelScale});
   if (!start.backEnd) {
     std::fprintf(stderr, "pocketeye-screens: no window: %s\n", start.failure.text.c_str());
     return 1;
   }
-  CWindowSystem system(std::move(start.backEnd), screen);
+  CWindowSystem system(std::move(start.backEnd), screen, pixelScale);
   installBuiltinControls(system);
   CShell shell(system);
   CScreenRenderer::runDialog(skin, nullptr);
@@ -101,6 +105,8 @@ int showLive(const Options& options) {
 }  // namespace pocketeye
 
 int main(int argc, char** argv) {
+  // The screens in the user's language, as the client shows them.
+  pocketeye::CTranslation::start();
   const auto options = pocketeye::parseOptions(argc, argv);
   if (!options) {
     std::fputs(pocketeye::kUsage, stderr);

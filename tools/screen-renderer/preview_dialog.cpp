@@ -117,6 +117,7 @@ void CPreviewDialog::bindTextControls() {
     if (isShownText(item, "STATIC")) {
       auto label = std::make_unique<CTransparentStatic>();
       if (!label->subclassDlgItem(item.id, *this)) continue;
+      label->setWordBreak(skin_.wrappedLabels);
       registerTransparentControl(*label, "STATIC");
       labels_.push_back(std::move(label));
     } else if (isShownText(item, "EDIT") && (item.style & ES_READONLY) != 0) {

@@ -45,7 +45,7 @@ void CPreviewTabBar::onPaint(CDeviceContext& dc) {
                                                                        : kPressed];
     if (!image) continue;
     const CDeviceContext source(&image->surface());
-    dc.alphaBlend(tabRects_[tab], source, image->bitmap().bounds(),
+    dc.alphaBlend(tabRects_[tab], source, image->bitmap().logicalBounds(),
                   BlendFunction{kOpaqueAlpha, true});
   }
 }

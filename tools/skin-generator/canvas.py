@@ -10,11 +10,14 @@ def clamp(value, low=0.0, high=1.0):
 
 
 class Canvas:
-    """Straight (not premultiplied) RGBA pixels, each channel 0..1."""
+    """Straight (not premultiplied) RGBA pixels, each channel 0..1. Its scale is how many pixels
+    it has for each pixel of the image's own size: drawings measure what they draw by the canvas,
+    and multiply their few fixed widths by the scale."""
 
-    def __init__(self, width, height, colour=(0, 0, 0, 0)):
+    def __init__(self, width, height, colour=(0, 0, 0, 0), scale=1):
         self.width = width
         self.height = height
+        self.scale = scale
         self.pixels = [list(colour) for _ in range(width * height)]
 
     def blend(self, x, y, colour, coverage):

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the skin into resources/: the PNG images, background bitmap 481, the status pictures and
-the desktop icon, and lists the images in catalogue.txt next to this script.
+"""Draws the skin into resources/: the PNG images (at their own size in png/, and at two and three
+times it in png2x/ and png3x/ for displays of high resolution, drawn there rather than enlarged),
+background bitmap 481, the status pictures and the desktop icon, and lists the images in
+catalogue.txt next to this script.
 
 Runs with Python's standard library alone (status pictures also need the ffmpeg command).
 The output is committed; the build only embeds it. "generate.py 531 672" redraws only those.
@@ -19,19 +21,23 @@ HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parents[1] / "resources"
 
 
+SCALES = {1: "png", 2: "png2x", 3: "png3x"}
+
+
 def draw_images(wanted):
-    folder = ROOT / "png"
-    folder.mkdir(exist_ok=True)
     rows = skin.table()
-    if not wanted:
-        for stale in folder.glob("*.png"):
-            stale.unlink()
-    for number, _, state, (width, height), drawing in rows:
-        if wanted and number not in wanted:
-            continue
-        picture = cv.Canvas(width, height)
-        drawing(picture, state)
-        (folder / f"{number}.png").write_bytes(cv.png_bytes(picture))
+    for scale, name in SCALES.items():
+        folder = ROOT / name
+        folder.mkdir(exist_ok=True)
+        if not wanted:
+            for stale in folder.glob("*.png"):
+                stale.unlink()
+        for number, _, state, (width, height), drawing in rows:
+            if wanted and number not in wanted:
+                continue
+            picture = cv.Canvas(width * scale, height * scale, scale=scale)
+            drawing(picture, state)
+            (folder / f"{number}.png").write_bytes(cv.png_bytes(picture))
     lines = [f"{number}\t{width}x{height}\t{state}\t{' '.join(names)}"
              for number, names, state, (width, height), _ in rows]
     (HERE / "catalogue.txt").write_text("\n".join(lines) + "\n")

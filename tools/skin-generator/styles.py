@@ -25,8 +25,8 @@ def _frame(picture, state, radius_share, glyph_share):
     """A rounded key over the whole picture; gives the frame for its glyph."""
     w, h = picture.width, picture.height
     short = min(w, h)
-    margin = max(2.0, short * 0.07)
-    border = max(1.5, short * 0.035)
+    margin = max(2.0 * picture.scale, short * 0.07)
+    border = max(1.5 * picture.scale, short * 0.035)
     radius = short * radius_share
     if state == FOCUS:
         picture.fill(cv.rounded_rect(margin * 0.2, margin * 0.2, w - margin * 0.2,
@@ -63,9 +63,10 @@ def tab(glyph):
     def draw(picture, state):
         frame = _frame(picture, state, 0.3, 0.62)
         if state == DOWN:
-            w = picture.width
+            w, unit = picture.width, picture.scale
             picture.fill(cv.rounded_rect(w * 0.2, picture.height * 0.07, w * 0.8,
-                                         picture.height * 0.07 + 3, 1.5), cv.solid(ACCENT))
+                                         picture.height * 0.07 + 3 * unit, 1.5 * unit),
+                         cv.solid(ACCENT))
         paint_glyph(picture, frame, glyph, ACCENT if state == DOWN else GLYPH[state])
     return draw
 
@@ -94,10 +95,10 @@ def lamp(colour, focused):
 def panel(radius_share):
     """A translucent backdrop panel behind text or a column of rows."""
     def draw(picture, state):
-        w, h = picture.width, picture.height
+        w, h, edge = picture.width, picture.height, 2 * picture.scale
         radius = min(w, h) * radius_share
         picture.fill(cv.rounded_rect(0, 0, w, h, radius), cv.solid(PANEL_BORDER))
-        picture.fill(cv.rounded_rect(2, 2, w - 2, h - 2, max(0.0, radius - 2)),
+        picture.fill(cv.rounded_rect(edge, edge, w - edge, h - edge, max(0.0, radius - edge)),
                      cv.solid(PANEL_FILL))
     return draw
 
