@@ -5,7 +5,6 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavutil/buffer.h>
 #include <libavutil/error.h>
 #include <libavutil/frame.h>
 #include <libavutil/log.h>
@@ -85,11 +84,6 @@ void CCodecAdapter::PacketDeleter::operator()(AVPacket* packet) const {
 
 void CCodecAdapter::ScalerDeleter::operator()(SwsContext* scaler) const {
   sws_freeContext(scaler);
-}
-
-// The pool goes once the codec gave back the last of its buffers.
-void CCodecAdapter::PoolDeleter::operator()(AVBufferPool* pool) const {
-  av_buffer_pool_uninit(&pool);
 }
 
 CCodecAdapter::CCodecAdapter() {
@@ -221,20 +215,11 @@ bool CCodecAdapter::sendPicture(std::span<const uint8_t> data) {
   if (data.size() > static_cast<std::size_t>(kMaxPacketBytes)) {
     return failWith("a picture of " + std::to_string(data.size()) + " bytes is past the bound");
   }
-  // A packet of our own: the codec needs zeroed padding behind the data. A pool made for
-  // pictures half as large again as this one is seldom made anew.
-  const std::size_t needed = data.size() + AV_INPUT_BUFFER_PADDING_SIZE;
-  if (!packetPool_ || needed > packetPoolBytes_) {
-    packetPoolBytes_ = needed + needed / 2;
-    packetPool_.reset(av_buffer_pool_init(packetPoolBytes_, nullptr));
+  // A packet of our own: the codec needs zeroed padding behind the data.
+  if (av_new_packet(packet_.get(), static_cast<int>(data.size())) < 0) {
+    return failWith("no memory for the picture");
   }
-  AVBufferRef* buffer = packetPool_ ? av_buffer_pool_get(packetPool_.get()) : nullptr;
-  if (buffer == nullptr) return failWith("no memory for the picture");
-  packet_->buf = buffer;
-  packet_->data = buffer->data;
-  packet_->size = static_cast<int>(data.size());
   std::copy(data.begin(), data.end(), packet_->data);
-  std::fill_n(packet_->data + data.size(), AV_INPUT_BUFFER_PADDING_SIZE, uint8_t{0});
   const int sent = avcodec_send_packet(context_.get(), packet_.get());
   av_packet_unref(packet_.get());
   return sent >= 0 || failWithCodecError("the codec refused the picture", sent);

@@ -11,7 +11,6 @@
 #include "gfx/drawing_rect.h"
 #include "media/picture_size.h"
 
-struct AVBufferPool;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
@@ -74,9 +73,6 @@ class CCodecAdapter {
   struct ScalerDeleter {
     void operator()(SwsContext* scaler) const;
   };
-  struct PoolDeleter {
-    void operator()(AVBufferPool* pool) const;
-  };
   // What the scaler was made for, so that its colour range is set once per change.
   struct ScalerInput {
     int32_t width = 0;
@@ -109,10 +105,6 @@ class CCodecAdapter {
   // The last picture decoded, for writePicture; empty when there is none.
   std::unique_ptr<AVFrame, FrameDeleter> frame_ GUARDED_BY(lock_);
   std::unique_ptr<AVPacket, PacketDeleter> packet_ GUARDED_BY(lock_);
-  // The buffers the pictures' bytes are handed to the codec in, used again picture after
-  // picture instead of being taken and given back each time; of packetPoolBytes_ each.
-  std::unique_ptr<AVBufferPool, PoolDeleter> packetPool_ GUARDED_BY(lock_);
-  std::size_t packetPoolBytes_ GUARDED_BY(lock_) = 0;
   std::unique_ptr<SwsContext, ScalerDeleter> scaler_ GUARDED_BY(lock_);
   ScalerInput scalerInput_ GUARDED_BY(lock_);
   ScalerInput frameInput_ GUARDED_BY(lock_);  // the held picture's, without an output
