@@ -81,7 +81,6 @@ class CLoginDlg : public CSizeAwareDlg {
     bool remember = false;
   };
 
-  bool createMenuBar();
   void loadSkin();
   void fillFormFromList();
   Form readForm() const;

@@ -1,12 +1,9 @@
 #include "ui/password_key_dlg.h"
 
 #include "protocol/password_key.h"
-#include "shell/shell.h"
 
 namespace pocketeye {
 namespace {
-
-constexpr int kEmptyMenuBarId = 128;  // no menu-bar resource of that number exists
 
 constexpr std::array<ImageButtonSkin, 2> kButtonSkins{{
     {CPasswordKeyDlg::kOkId, {1, 489, 488, 487}},        // login_login_btn_allow
@@ -54,20 +51,12 @@ std::string CPasswordKeyDlg::reason() const {
 // The focus starts in the field.
 bool CPasswordKeyDlg::onInitDialog() {
   CSizeAwareDlg::onInitDialog();
-  if (createMenuBar()) {
+  if (createEmptyMenuBar()) {
     loadSkin();
     loadNavigationTable(kNavigation);
   }
   if (CWnd* field = dlgItem(kKeyId)) field->setFocus();
   return false;
-}
-
-bool CPasswordKeyDlg::createMenuBar() {
-  ShMenuBarInfo bar;
-  bar.parent = handle();
-  bar.flags = SHCMBF_EMPTYBAR;
-  bar.toolBarId = kEmptyMenuBarId;
-  return SHCreateMenuBar(bar);
 }
 
 void CPasswordKeyDlg::loadSkin() {

@@ -44,7 +44,6 @@ class CPasswordKeyDlg : public CSizeAwareDlg {
   void onCancel() override;
 
  private:
-  bool createMenuBar();
   void loadSkin();
   void accept();
 
