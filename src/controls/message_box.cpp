@@ -242,6 +242,18 @@ std::string_view iconName(unsigned flags) {
   }
 }
 
+// One width for all the buttons: the usual one, or wider where a label (a translation) needs it.
+int buttonWidthFor(const std::vector<MessageBoxButton>& buttons, int usual, int padding,
+                   const CFont* font) {
+  CDeviceContext measuring;
+  measuring.selectFont(font);
+  int width = usual;
+  for (const MessageBoxButton& button : buttons) {
+    width = std::max(width, measuring.textExtent(button.label).cx + 2 * padding);
+  }
+  return width;
+}
+
 // The box at this width, its window at the origin and as tall as its parts.
 MessageBoxLayout layoutAtWidth(const std::string& text, unsigned flags, int width, int dotsPerInch,
                                const CFont* textFont, const CFont* captionFont) {
@@ -266,7 +278,7 @@ MessageBoxLayout layoutAtWidth(const std::string& text, unsigned flags, int widt
 
   layout.buttons = buttonsFor(flags);
   const int buttonHeight = lineHeight(textFont) + 2 * scaled(kButtonPaddingY);
-  const int buttonWidth = scaled(kButtonWidth);
+  const int buttonWidth = buttonWidthFor(layout.buttons, scaled(kButtonWidth), padding, textFont);
   const int count = static_cast<int>(layout.buttons.size());
   const int rowWidth = count * buttonWidth + (count - 1) * padding;
   const int buttonTop = bodyBottom + padding;
