@@ -113,9 +113,16 @@ class CMessageBoxWindow : public CControl {
 
  protected:
   intptr_t controlMessage(MessageId message, WParam wParam, LParam lParam) override {
-    if (message != WM_CLOSE) return CControl::controlMessage(message, wParam, lParam);
-    if (const std::optional<int> escape = escapeResult(flags_)) result_ = *escape;
-    return 0;
+    switch (message) {
+      case WM_CLOSE:
+        if (const std::optional<int> escape = escapeResult(flags_)) result_ = *escape;
+        return 0;
+      case WM_SETTINGCHANGE:
+        fitScreen();
+        return 0;
+      default:
+        return CControl::controlMessage(message, wParam, lParam);
+    }
   }
 
   void stylusDown(Point point) override {
@@ -174,6 +181,15 @@ class CMessageBoxWindow : public CControl {
   }
 
  private:
+  // The screen changed under the box (the window left full screen, the device turned): it is
+  // laid out again in the middle of the new one, where the user looks, never off it.
+  void fitScreen() {
+    const CWindowSystem& windows = CWindowSystem::current();
+    layout_ = messageBoxLayout(text_, flags_, windows.screen(), windows.dotsPerInch(), textFont_,
+                               captionFont_);
+    moveWindow(layout_.window, true);
+  }
+
   std::optional<std::size_t> buttonAt(Point point) const {
     for (std::size_t index = 0; index < layout_.buttons.size(); ++index) {
       if (layout_.buttons[index].rect.contains(point.x, point.y)) return index;
