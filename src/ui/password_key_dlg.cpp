@@ -91,6 +91,13 @@ intptr_t CPasswordKeyDlg::windowProc(MessageId message, WParam wParam, LParam lP
   return 0;
 }
 
+// The relayout gives the reason label the template's empty text; what it said stays.
+void CPasswordKeyDlg::onSize(WParam type, int cx, int cy) {
+  CSizeAwareDlg::onSize(type, cx, cy);
+  if (CWnd* label = dlgItem(kReasonId); label != nullptr && !reason_.empty())
+    label->setWindowText(reason_);
+}
+
 // Enter in the field.
 void CPasswordKeyDlg::onOK() {
   accept();
@@ -105,7 +112,8 @@ void CPasswordKeyDlg::accept() {
   const CWnd* field = dlgItem(kKeyId);
   const std::string typed = field != nullptr ? field->windowText() : std::string();
   if (const std::optional<std::string> refused = PasswordKey::refusal(typed)) {
-    if (CWnd* label = dlgItem(kReasonId)) label->setWindowText(*refused);
+    reason_ = *refused;
+    if (CWnd* label = dlgItem(kReasonId)) label->setWindowText(reason_);
     return;
   }
   key_ = typed;
