@@ -105,11 +105,13 @@ GridMeasurement measureGrid(const Options& options, uint16_t port) {
   CSessionController session(newGuidText());
   engine.setClientGuid(session.clientGuid());
   session.prepare("127.0.0.1", port, kUser, kPassword, PasswordKey::fromText(kPasswordKey));
-  if (session.connect() != 0) throw std::runtime_error("the login failed");
+  if (const Outcome<void> login = session.connect(); !login) {
+    throw std::runtime_error("the login failed: " + login.failure().describe());
+  }
   if (session.cameraCount() < kChannels) throw std::runtime_error("fewer than 16 cameras");
   for (std::size_t index = 0; index < session.cameraCount(); ++index) {
     CCamera& camera = *session.camera(index);
-    camera.fetchSnapshot();
+    static_cast<void>(camera.fetchSnapshot());
     engine.showSnapshot(camera.snapshot(), static_cast<int32_t>(index));
   }
   engine.videoWall().setChannelCount(static_cast<int>(session.cameraCount()));

@@ -32,6 +32,7 @@
 #include "shell/shell.h"
 #include "sim_process.h"
 #include "store/settings.h"
+#include "textsession/text_session.h"
 #include "ui/full_screen_dlg.h"
 #include "windowing/headless_back_end.h"
 #include "windowing/window.h"
@@ -111,13 +112,16 @@ class PageRun {
       : windows_(std::make_unique<CHeadlessBackEnd>(), kScreen),
         shell_(windows_),
         engine_(windows_, CStatusPictures::defaultFolders(Settings::fromText(""))),
-        session_(newGuidText()) {
+        textSession_(windows_.fonts()),
+        session_(newGuidText(), &textSession_) {
     engine_.setClientGuid(session_.clientGuid());
     session_.prepare("127.0.0.1", port, kUser, kPassword, PasswordKey::fromText(kPasswordKey));
-    if (session_.connect() != 0) throw std::runtime_error("the login failed");
+    if (const Outcome<void> login = session_.connect(); !login) {
+      throw std::runtime_error("the login failed: " + login.failure().describe());
+    }
     for (std::size_t index = 0; index < session_.cameraCount(); ++index) {
       CCamera& camera = *session_.camera(index);
-      camera.fetchSnapshot();
+      static_cast<void>(camera.fetchSnapshot());
       engine_.showSnapshot(camera.snapshot(), static_cast<int32_t>(index));
     }
     engine_.videoWall().setChannelCount(static_cast<int>(session_.cameraCount()));
@@ -155,11 +159,13 @@ class PageRun {
 
   CChannelEngine& engine() { return engine_; }
   CSessionController& session() { return session_; }
+  const CTextSession& textSession() const { return textSession_; }
 
  private:
   CWindowSystem windows_;
   CShell shell_;
   CChannelEngine engine_;
+  CTextSession textSession_;  // lent to the session, which goes first
   CSessionController session_;
   CWnd main_;
   CWnd tabBar_;
@@ -167,7 +173,8 @@ class PageRun {
 
 void playLiveView(uint16_t port, int seconds) {
   PageRun run(port);
-  CLiveViewPage page(run.session(), run.engine(), std::filesystem::temp_directory_path(),
+  CLiveViewPage page(run.session(), run.engine(), run.textSession(),
+                     std::filesystem::temp_directory_path(),
                      std::filesystem::temp_directory_path());
   run.show(page);
   page.startCamera(0, CLiveViewPage::kPageProfile, false);

@@ -308,7 +308,9 @@ int main(int argc, char** argv) {
     CSessionController session(newGuidText());
     engine.setClientGuid(session.clientGuid());
     session.prepare("127.0.0.1", sim.port(), kUser, kPassword, PasswordKey::fromText(kPasswordKey));
-    if (session.connect() != 0) throw std::runtime_error("the login failed");
+    if (const Outcome<void> login = session.connect(); !login) {
+      throw std::runtime_error("the login failed: " + login.failure().describe());
+    }
     if (session.cameraCount() < kChannels) throw std::runtime_error("fewer than 16 cameras");
 
     CSoakWindow window(windows, engine, sim, session, options);

@@ -55,12 +55,12 @@ SimProcess::~SimProcess() {
 
 void SimProcess::control(const std::string& header) const {
   CTcpSocket socket;
-  socket.connectBlocking("127.0.0.1", port_);
-  if (!socket.isOpen())
-    throw std::runtime_error("SIMCONTROL: " + socket.connectFailure().describe());
-  socket.sendAll("SIMCONTROL * ZASP/1.0\r\n" + header + "\r\n\r\n");
-  const std::string answer = readHeaderBlock(socket, "\r\n\r\n", kAnswerTimeoutMs);
-  if (!answer.starts_with("ZASP/1.0 200")) throw std::runtime_error("SIMCONTROL: " + answer);
+  Outcome<void> sent = socket.connectBlocking("127.0.0.1", port_);
+  if (sent) sent = socket.sendAll("SIMCONTROL * ZASP/1.0\r\n" + header + "\r\n\r\n");
+  if (!sent) throw std::runtime_error("SIMCONTROL: " + sent.failure().describe());
+  const Outcome<std::string> answer = readHeaderBlock(socket, "\r\n\r\n", kAnswerTimeoutMs);
+  if (!answer) throw std::runtime_error("SIMCONTROL: " + answer.failure().describe());
+  if (!answer->starts_with("ZASP/1.0 200")) throw std::runtime_error("SIMCONTROL: " + *answer);
 }
 
 std::size_t countPlayRequests(const std::filesystem::path& log) {

@@ -28,11 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   auto answer = fuzz::answerFrom(data, size);
   if (!answer) return 0;
   ServerDescription description;
-  try {
-    readLoginAnswer(answer->rest, answer->headers, description);
-  } catch (const std::exception&) {
-    // The cameras come from what was read.
-  }
+  // The cameras come from what was read, whether the answer was whole or not.
+  static_cast<void>(readLoginAnswer(answer->rest, answer->headers, description));
   CCameraList cameras(owner());
   for (int round = 0; round < 2; ++round) {
     cameras.mergeVersion1(description, kSessionUrl);

@@ -20,13 +20,10 @@ using namespace pocketeye;
 // The body under the rule, read from a fresh copy of what followed the header block.
 std::optional<std::vector<uint8_t>> bodyOf(const fuzz::Answer& answer, const BodyRule& rule) {
   CByteReader rest = answer.rest;
-  try {
-    std::vector<uint8_t> body = readAnswerBody(rest, answer.headers, rule);
-    if (body.size() > rule.maxBytes) __builtin_trap();
-    return body;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  Outcome<std::vector<uint8_t>> body = readAnswerBody(rest, answer.headers, rule);
+  if (!body) return std::nullopt;
+  if (body->size() > rule.maxBytes) __builtin_trap();
+  return std::move(*body);
 }
 
 }  // namespace

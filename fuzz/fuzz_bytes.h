@@ -21,13 +21,10 @@ struct Answer {
 // Nothing when the input holds no complete header block.
 inline std::optional<Answer> answerFrom(const uint8_t* data, std::size_t size) {
   CByteReader reader(std::span(data, size));
-  try {
-    std::string headers = readHeaderBlock(reader, kHeaderTerminator, 0);
-    const std::size_t consumed = size - reader.remaining();
-    return Answer{std::move(headers), CByteReader(std::span(data + consumed, size - consumed))};
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  Outcome<std::string> headers = readHeaderBlock(reader, kHeaderTerminator, 0);
+  if (!headers) return std::nullopt;
+  const std::size_t consumed = size - reader.remaining();
+  return Answer{std::move(*headers), CByteReader(std::span(data + consumed, size - consumed))};
 }
 
 inline std::string_view textOf(const uint8_t* data, std::size_t size) {

@@ -5,6 +5,7 @@
 
 #include "fuzz_bytes.h"
 #include "protocol/login.h"
+#include "protocol/result_codes.h"
 #include "protocol/server_version.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -12,12 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   auto answer = fuzz::answerFrom(data, size);
   if (!answer) return 0;
   ServerDescription description;
-  try {
-    const LoginAnswer login = readLoginAnswer(answer->rest, answer->headers, description);
-    if (login.result == kResultOk && login.failure != Failure{}) __builtin_trap();
-  } catch (const std::exception&) {
-    // A broken answer; what was read stays, and must be usable below.
-  }
+  // A broken answer leaves what was read, which must be usable below.
+  const Outcome<void> login = readLoginAnswer(answer->rest, answer->headers, description);
+  if ((loginResult(login) == kResultOk) != login.ok()) __builtin_trap();
   const bool sameLength = description.cameraIds.size() == description.channelNumbers.size() &&
                           description.cameraTypes.size() == description.channelNumbers.size() &&
                           description.cameraNames.size() == description.channelNumbers.size() &&

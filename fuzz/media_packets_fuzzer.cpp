@@ -46,11 +46,11 @@ void readAll(std::span<const uint8_t> bytes, bool headerFraming) {
   CByteReader connection(bytes);
   CMediaPacketReader reader(kTimeoutMs);
   reader.renewPayloadBuffer();
-  try {
-    while (connection.remaining() > 0)
-      handle(reader.read(connection, headerFraming));
-  } catch (const std::exception&) {
-    // The stream ends at the first packet it cannot read, as the receiver's does.
+  // The stream ends at the first packet it cannot read, as the receiver's does.
+  while (connection.remaining() > 0) {
+    const Outcome<MediaPacket> packet = reader.read(connection, headerFraming);
+    if (!packet) return;
+    handle(*packet);
   }
 }
 

@@ -1,13 +1,11 @@
 #include "app/client_app.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "app/mobile_dlg.h"
 #include "base/guid.h"
 #include "gfx/png_image.h"
 #include "store/settings.h"
-#include "textsession/text_session.h"
 #include "ui/login_dlg.h"
 #include "windowing/window_system.h"
 
@@ -24,8 +22,8 @@ CClientApp::CClientApp(CWindowSystem& windows, const Settings& settings)
       settings_(settings),
       clientGuid_(newGuidText()),
       engine_(windows, CStatusPictures::defaultFolders(settings)),
-      session_(clientGuid_,
-               [&windows] { return std::make_unique<CTextSession>(windows.fonts()); }) {
+      textSession_(windows.fonts()),
+      session_(clientGuid_, &textSession_) {
   engine_.setClientGuid(clientGuid_);
   if (settings.notifications()) notifier_.emplace();
 }
@@ -46,6 +44,15 @@ int CClientApp::run() {
   return kExitOk;
 }
 
+// After the switches the screens posted to the session's thread, so that none of them turns the
+// sound on again behind this one; nobody waits for it.
+void CClientApp::switchAudioOff() {
+  CChannelEngine& engine = engine_;
+  if (!session_.post([&engine] { engine.selectAudioChannel(CChannelEngine::kNoAudioChannel); })) {
+    engine_.selectAudioChannel(CChannelEngine::kNoAudioChannel);
+  }
+}
+
 bool CClientApp::skinDecodes() const {
   return loadPngResource(kProbeSkinImage) != nullptr;
 }
@@ -62,13 +69,13 @@ bool CClientApp::loginAndWatch() {
   engine_.startEngine();
   int result = IDCANCEL;
   {
-    CMobileDlg main(session_, engine_, settings_, notifier_ ? &*notifier_ : nullptr);
+    CMobileDlg main(session_, engine_, textSession_, settings_, notifier_ ? &*notifier_ : nullptr);
     if (resumeAt_) main.resumeAt(*resumeAt_);
     resumeAt_.reset();
     result = main.doModal();
     if (result == CMobileDlg::kLogInAgain) resumeAt_ = main.leftAt();
   }
-  engine_.selectAudioChannel(CChannelEngine::kNoAudioChannel);
+  switchAudioOff();
   engine_.stopEngine();
   return result != IDCANCEL && result >= 0;
 }

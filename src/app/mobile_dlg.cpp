@@ -57,12 +57,15 @@ std::array<std::optional<CSkinImage>, 4> loadTabImages(const TabSkin& skin, bool
 }  // namespace
 
 CMobileDlg::CMobileDlg(CSessionController& session, CChannelEngine& engine,
-                       const Settings& settings, CDesktopNotifier* notifier)
+                       CTextSession& textSession, const Settings& settings,
+                       CDesktopNotifier* notifier)
     : CSizeAwareDlg(kPortraitTemplate),
       session_(session),
       engine_(engine),
+      textSession_(textSession),
       cameraList_(session, engine, settings.liveGrid()),
-      liveView_(session, engine, settings.snapshotFolder(), settings.recordingFolder()),
+      liveView_(session, engine, textSession, settings.snapshotFolder(),
+                settings.recordingFolder()),
       io_(session),
       serverInfo_(session),
       supervisor_(*this, [this](int32_t channel) { return reopenChannel(channel); }),
@@ -81,8 +84,7 @@ CMobileDlg::CMobileDlg(CSessionController& session, CChannelEngine& engine,
 }
 
 CMobileDlg::~CMobileDlg() {
-  if (auto* text = dynamic_cast<CTextSession*>(session_.textSession()))
-    text->setNotificationWindow({});
+  textSession_.setNotificationWindow({});
   destroyWindow();
 }
 
@@ -148,8 +150,7 @@ void CMobileDlg::loadLogOutImages() {
 }
 
 void CMobileDlg::listenToNotices() {
-  if (auto* text = dynamic_cast<CTextSession*>(session_.textSession()))
-    text->setNotificationWindow(handle());
+  textSession_.setNotificationWindow(handle());
   engine_.setNotifyWindow(handle());
 }
 
@@ -331,12 +332,12 @@ void CMobileDlg::quietSession() {
   if (liveView_.fullScreen()) liveView_.endSession();
 }
 
-// The poller goes first: a pin-state request the recorder holds back would keep the logout
-// waiting for the control client. The live view lets go of the text channel the logout closes.
+// The poller goes first, so that it asks nothing more of a session that ends. The live view lets
+// go of the text channel the logout closes. A refused logout ends the session all the same.
 void CMobileDlg::endSession(int result) {
   io_.stopPolling();
   liveView_.endSession();
-  session_.logout();
+  static_cast<void>(session_.logout());
   endDialog(result);
 }
 

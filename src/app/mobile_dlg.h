@@ -21,6 +21,7 @@ namespace pocketeye {
 class CChannelEngine;
 class CDesktopNotifier;
 class CSessionController;
+class CTextSession;
 class Settings;
 struct PlayRequest;
 
@@ -49,8 +50,9 @@ class CMobileDlg : public CSizeAwareDlg {
 
   enum class TabSet { kNone, kList, kLive };
 
-  CMobileDlg(CSessionController& session, CChannelEngine& engine, const Settings& settings,
-             CDesktopNotifier* notifier = nullptr);
+  // The text session is the one the session controller was lent.
+  CMobileDlg(CSessionController& session, CChannelEngine& engine, CTextSession& textSession,
+             const Settings& settings, CDesktopNotifier* notifier = nullptr);
   ~CMobileDlg() override;
 
   TabSet tabSet() const { return tabSet_; }
@@ -95,6 +97,7 @@ class CMobileDlg : public CSizeAwareDlg {
 
   CSessionController& session_;
   CChannelEngine& engine_;
+  CTextSession& textSession_;
   CCameraListPage cameraList_;
   CLiveViewPage liveView_;
   CIOPage2 io_;

@@ -6,7 +6,7 @@
 
 namespace pocketeye {
 
-// Holds a Mutex or RecursiveMutex for its scope, as std::unique_lock does, in a way the
+// Holds a Mutex for its scope, as std::unique_lock does, in a way the
 // thread-safety analysis follows. A condition variable waits on native(); a predicate that
 // reads guarded fields says so with REQUIRES:
 //   changed_.wait(lock.native(), [this]() REQUIRES(mutex_) { return ready_; });

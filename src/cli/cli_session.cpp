@@ -41,7 +41,8 @@ CliSession::CliSession(const CliContext& context, SignalStop* stop)
                     err << "pocketeye-cli: " +
                                trf("waiting for {0} to answer {1} ...", recorder, method) + "\n";
                   }),
-      controller_(newGuidText(), [this] { return std::make_unique<CTextSession>(fonts_); }) {}
+      textSession_(fonts_),
+      controller_(newGuidText(), &textSession_) {}
 
 std::optional<int> CliSession::connect() {
   const std::optional<std::string> password = context_.options.password();
@@ -52,11 +53,12 @@ std::optional<int> CliSession::connect() {
   const CPasswordKeyStore::Found passwordKey = CPasswordKeyStore(context_.settings).find();
   controller_.prepare(context_.options.host, context_.options.port, context_.options.userName,
                       *password, PasswordKey::fromText(passwordKey.key.value_or("")));
-  int32_t result = kResultNoConnection;
+  Outcome<void> connected = Failure();
   {
     const auto cancel = cancelScopeOf(stop_);
-    result = controller_.connect();
+    connected = controller_.connect();
   }
+  const int32_t result = loginResult(connected);
   if (stop_ != nullptr && stop_->requested()) {
     context_.out << nlohmann::json{{"login", result}, {"stopped", true}} << "\n";
     return stopped(tr("the login"));
@@ -66,29 +68,28 @@ std::optional<int> CliSession::connect() {
                            context_.settings.whereToSet(Settings::kPasswordKey)) +
                        (passwordKey.notice ? " (" + *passwordKey.notice + ")" : ""));
   }
-  if (result == kResultOk) return std::nullopt;
+  if (connected) return std::nullopt;
   context_.out << nlohmann::json{{"login", result}} << "\n";
-  context_.err << "pocketeye-cli: " << loginFailureText(result) << "\n";
+  context_.err << "pocketeye-cli: " << loginFailureText(connected.failure()) << "\n";
   return result == kResultUserRefused ? kExitUserRefused : kExitLoginFailed;
 }
 
 int CliSession::stopped(const std::string& during) {
   {
     const auto cancel = cancelScopeOf(stop_);
-    controller_.logout();
+    static_cast<void>(controller_.logout());
   }
   context_.err << "pocketeye-cli: " << trf("stopped during {0}", during) << "\n";
   return kExitStopped;
 }
 
-std::string CliSession::requestFailure() {
-  const Failure failure = controller_.controlClient().lastFailure();
+std::string becauseOf(const Failure& failure) {
   return failure.empty() ? "" : ": " + failure.describe();
 }
 
-std::string CliSession::loginFailureText(int32_t result) const {
+std::string CliSession::loginFailureText(const Failure& failure) const {
   const std::string recorder = context_.options.host + ":" + std::to_string(context_.options.port);
-  const Failure& failure = controller_.lastFailure();
+  const int32_t result = loginResult(failure);
   if (result == kResultUserRefused) {
     // The password goes out enciphered under the key: with another key than the recorder's it
     // arrives as another password.
@@ -111,11 +112,6 @@ int CliSession::refuseLogin(const std::string& why, int exitStatus) {
   context_.out << nlohmann::json{{"login", nullptr}} << "\n";
   context_.err << "pocketeye-cli: " << why << "\n";
   return exitStatus;
-}
-
-CTextSession* CliSession::textSession() {
-  // Every text session of this controller comes from the factory above.
-  return dynamic_cast<CTextSession*>(controller_.textSession());
 }
 
 CCamera* CliSession::camera(std::size_t index) {

@@ -14,9 +14,9 @@ namespace pocketeye {
 class SignalStop;
 
 // A whole session with the recorder the command line names: prepared, connected and logged
-// out again when the object goes. While it lives, an answer the recorder keeps this thread
-// waiting for more than 5 seconds is said on stderr ("waiting for 192.0.2.10:5150 to answer
-// USERLOGIN ...").
+// out again when the object goes. It owns the text session it lends the controller. While it
+// lives, an answer the recorder keeps this thread waiting for more than 5 seconds is said on
+// stderr ("waiting for 192.0.2.10:5150 to answer USERLOGIN ...").
 class CliSession {
  public:
   // The controller logs a connected session out when it goes. With a stop, Ctrl+C during the
@@ -33,12 +33,9 @@ class CliSession {
   // Ends the session after a stop that came while the command worked: logs out (a second
   // Ctrl+C ends that too), says so and gives kExitStopped.
   int stopped(const std::string& during);
-  // ": <why the last control request failed>", or nothing when it did not say.
-  std::string requestFailure();
 
   CSessionController& controller() { return controller_; }
-  // The text session of the connection, or nothing.
-  CTextSession* textSession();
+  CTextSession& textSession() { return textSession_; }
   // The camera at the index; prints the error when there is none.
   CCamera* camera(std::size_t index);
   // The camera at the index with its stream set to the profile, the client's own "Minimum"
@@ -49,13 +46,17 @@ class CliSession {
  private:
   // Prints {"login": null} and the reason: nothing was sent.
   int refuseLogin(const std::string& why, int exitStatus = kExitLoginFailed);
-  std::string loginFailureText(int32_t result) const;
+  std::string loginFailureText(const Failure& failure) const;
 
   const CliContext& context_;
   SignalStop* stop_;
   CAnswerWaitNotice waitNotice_;
   CFontService fonts_;
+  CTextSession textSession_;
   CSessionController controller_;
 };
+
+// ": <why>", as a command's error line ends with the cause of a failed request.
+std::string becauseOf(const Failure& failure);
 
 }  // namespace pocketeye

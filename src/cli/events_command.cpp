@@ -97,8 +97,8 @@ int CEventsCommand::run(const CliContext& context) {
   CMessageQueue queue;
   NoticePrinter notices(context.out);
   ChangePrinter changes(context.out);
-  CTextSession* textSession = session.textSession();
-  if (textSession != nullptr) textSession->setNotificationWindow(queue.createWindow(notices));
+  CTextSession& textSession = session.textSession();
+  textSession.setNotificationWindow(queue.createWindow(notices));
 
   const auto deadline = seconds_
                             ? std::chrono::steady_clock::now() + std::chrono::seconds(*seconds_)
@@ -106,12 +106,12 @@ int CEventsCommand::run(const CliContext& context) {
   while (!notices.sessionEnded() && !stop.requested() &&
          std::chrono::steady_clock::now() < deadline) {
     queue.pumpMessage(kPollMs);
-    if (textSession != nullptr) changes.printChanges(*textSession);
+    changes.printChanges(textSession);
   }
   {
     // The stop that ended the loop has been taken: a second one ends a logout that hangs.
     const CCancelScope cancel(stop.handle());
-    session.controller().logout();
+    static_cast<void>(session.controller().logout());
   }
   return notices.sessionEnded() ? kExitSessionEnded : kExitOk;
 }

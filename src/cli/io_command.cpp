@@ -20,9 +20,10 @@ int CIoCommand::run(const CliContext& context) {
   std::string failure;
   const std::size_t deviceCount = controller.ioDevices().size();
   for (std::size_t device = 0; device < deviceCount; ++device) {
-    if (controller.queryPinState(device)) continue;
+    const Outcome<PinMasks> masks = controller.queryPinState(device);
+    if (masks) continue;
     allAnswered = false;
-    failure = session.requestFailure();
+    failure = becauseOf(masks.failure());
   }
   controller.buildPinLists();
   context.out << nlohmann::json{{"ioDevices", ioDevicesJson(controller.ioDevices(),

@@ -34,13 +34,14 @@ int CIoSetCommand::run(const CliContext& context) {
     context.err << "pocketeye-cli: " << trf("the recorder has no I/O device {0}", device_) << "\n";
     return kExitRequestFailed;
   }
-  const bool ok = controller.forceOutput(device_, static_cast<int32_t>(pin_), state_ == "on");
-  context.out << nlohmann::json{{"ok", ok}} << "\n";
-  if (!ok) {
+  const Outcome<void> switched =
+      controller.forceOutput(device_, static_cast<int32_t>(pin_), state_ == "on");
+  context.out << nlohmann::json{{"ok", switched.ok()}} << "\n";
+  if (!switched) {
     context.err << "pocketeye-cli: " << tr("the recorder did not switch the output")
-                << session.requestFailure() << "\n";
+                << becauseOf(switched.failure()) << "\n";
   }
-  return ok ? kExitOk : kExitRequestFailed;
+  return switched ? kExitOk : kExitRequestFailed;
 }
 
 }  // namespace pocketeye

@@ -19,9 +19,9 @@ int CPresetsCommand::run(const CliContext& context) {
   if (const auto failure = session.connect()) return *failure;
   CCamera* camera = session.camera(cameraIndex_);
   if (camera == nullptr) return kExitRequestFailed;
-  if (!camera->fetchPresets()) {
+  if (const Outcome<void> fetched = camera->fetchPresets(); !fetched) {
     context.err << "pocketeye-cli: " << tr("the recorder gave no preset record")
-                << session.requestFailure() << "\n";
+                << becauseOf(fetched.failure()) << "\n";
     return kExitRequestFailed;
   }
   context.out << presetsJson(camera->presets(), camera->patrolFlags()) << "\n";

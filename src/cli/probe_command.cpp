@@ -17,10 +17,8 @@ int CProbeCommand::run(const CliContext& context) {
   if (const auto failure = session.connect()) return *failure;
   CSessionController& controller = session.controller();
   // The login hands its connection to the text session only when the recorder offers one.
-  TextSessionLink* textSession = controller.textSession();
   const bool textSessionOffered =
-      textSession != nullptr &&
-      textSession->textThreadState() != TextSessionHandOver::ThreadState::kNeverRun;
+      session.textSession().textThreadState() != TextSessionHandOver::ThreadState::kNeverRun;
   const nlohmann::json result = {
       {"login", controller.lastResult()},
       {"server", serverJson(controller.serverVersion())},
@@ -32,7 +30,8 @@ int CProbeCommand::run(const CliContext& context) {
       {"cameras", camerasJson(controller)},
       {"ioDevices", ioDevicesJson(controller.ioDevices(), controller.pinLists(), false)},
   };
-  controller.logout();
+  // The description is printed whether the recorder acknowledges the logout or not.
+  static_cast<void>(controller.logout());
   context.out << result << "\n";
   return kExitOk;
 }

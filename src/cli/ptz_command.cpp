@@ -22,13 +22,14 @@ int CPtzCommand::run(const CliContext& context) {
   if (const auto failure = session.connect()) return *failure;
   CCamera* camera = session.camera(cameraIndex_);
   if (camera == nullptr) return kExitRequestFailed;
-  const bool ok = camera->ptzCommand(word_);
-  context.out << nlohmann::json{{"camera", cameraIndex_}, {"word", word_}, {"ok", ok}} << "\n";
-  if (!ok) {
+  const Outcome<void> sent = camera->ptzCommand(word_);
+  context.out << nlohmann::json{{"camera", cameraIndex_}, {"word", word_}, {"ok", sent.ok()}}
+              << "\n";
+  if (!sent) {
     context.err << "pocketeye-cli: " << trf("the recorder did not take {0}", word_)
-                << session.requestFailure() << "\n";
+                << becauseOf(sent.failure()) << "\n";
   }
-  return ok ? kExitOk : kExitRequestFailed;
+  return sent ? kExitOk : kExitRequestFailed;
 }
 
 }  // namespace pocketeye

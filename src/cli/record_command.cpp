@@ -108,7 +108,7 @@ int CRecordCommand::run(const CliContext& context) {
     return kExitRequestFailed;
   }
   CSessionNotices notices;
-  notices.watch(session.textSession());
+  notices.watch(&session.textSession());
   recorder.start();
 
   const std::optional<int32_t> opened = firstOpen(recorder, stop, notices);
@@ -136,7 +136,7 @@ int CRecordCommand::run(const CliContext& context) {
   {
     // A second Ctrl+C ends a logout that hangs.
     const CCancelScope cancel(stop.handle());
-    session.controller().logout();
+    static_cast<void>(session.controller().logout());
   }
   if (*opened != kResultOk) {
     context.err << "pocketeye-cli: "

@@ -51,8 +51,9 @@ class LoginKeeper {
     if (!lost_ || now < nextTry_) return true;
     nextTry_ = now + period_;
     CSessionController& controller = session_.controller();
-    controller.logout();
-    if (controller.connect() != kResultOk) {
+    // The session was lost: whether the recorder takes its logout changes nothing.
+    static_cast<void>(controller.logout());
+    if (!controller.connect()) {
       err_ << "pocketeye-cli: "
            << tr("the session with the recorder was lost and logging in again failed; trying "
                  "again")
@@ -61,7 +62,7 @@ class LoginKeeper {
     }
     lost_ = false;
     sessionNumber_->store(controller.sessionNumber());
-    notices_.watch(session_.textSession());
+    notices_.watch(&session_.textSession());
     err_ << "pocketeye-cli: " << tr("the session with the recorder was lost; logged in again")
          << "\n";
     return true;
@@ -135,7 +136,7 @@ int CServeCommand::run(const CliContext& context) {
   if (!chooseProfiles(session, profile_)) return kExitRequestFailed;
 
   CSessionNotices notices;
-  notices.watch(session.textSession());
+  notices.watch(&session.textSession());
   LoginKeeper login(session, notices, std::chrono::seconds(reopenSeconds_), context.err);
   // The cameras outlive the server, which makes their media.
   const std::vector<std::unique_ptr<CServedCamera>> cameras = servedCameras(
@@ -174,7 +175,7 @@ int CServeCommand::run(const CliContext& context) {
   notices.unwatch();
   {
     const CCancelScope cancel(stop.handle());
-    controller.logout();
+    static_cast<void>(controller.logout());
   }
   if (ended) {
     notices.report(context.out, context.err);

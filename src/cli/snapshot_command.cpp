@@ -30,12 +30,12 @@ int CSnapshotCommand::run(const CliContext& context) {
                 << "\n";
     return kExitRequestFailed;
   }
-  const bool fetched = camera->fetchSnapshot();
+  const Outcome<void> fetched = camera->fetchSnapshot();
   const std::vector<uint8_t>& jpeg = camera->snapshot();
   if (jpeg.empty()) {
     context.err << "pocketeye-cli: "
                 << trf("the recorder gave no snapshot of camera {0}", cameraIndex_)
-                << (fetched ? "" : session.requestFailure()) << "\n";
+                << (fetched ? "" : becauseOf(fetched.failure())) << "\n";
     return kExitRequestFailed;
   }
   if (const auto why = writeWholeFile(file_, jpeg)) {

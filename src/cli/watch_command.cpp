@@ -16,6 +16,7 @@
 #include "cli/wav_file.h"
 #include "gfx/dib_section.h"
 #include "media/decoder_log.h"
+#include "media/stream_answers.h"
 #include "media/stream_session.h"
 #include "net/cancel_scope.h"
 
@@ -33,8 +34,8 @@ struct OpenOutcome {
 
 // The channel engine's open: the stream's result, or 606 when no decoder takes its description.
 OpenOutcome openChannel(CStreamSession& stream, const std::string& url) {
-  const int32_t result = stream.openStream(url);
-  if (result != kResultOk) return {result, stream.lastFailure().describe()};
+  const Outcome<void> opened = stream.openStream(url);
+  if (!opened) return {streamResult(opened), opened.failure().describe()};
   if (stream.createDecoder()) return {kResultOk, ""};
   return {kResultNoConnection,
           trf("no decoder for the codec tag \"{0}\"", stream.description().codecTag())};

@@ -143,6 +143,10 @@ std::optional<FontFace> CFontService::resolve(const FontRequest& request) const 
 }
 
 std::optional<FontFace> CFontService::fallbackFace(const FontRequest& request, char32_t character) {
+  // Held while matching: fontconfig started by a match alone is never ended, and keeps its
+  // configuration for the life of the process.
+  const std::shared_ptr<CFontLibraries> libraries = CFontLibraries::acquire();
+  if (!libraries) return std::nullopt;
   Pattern pattern = patternFor(request);
   if (!pattern || !addCharacter(*pattern, character)) return std::nullopt;
   const Pattern match = bestMatch(std::move(pattern));

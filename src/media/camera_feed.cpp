@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "base/mutex_lock.h"
 #include "base/thread_name.h"
+#include "media/stream_answers.h"
 #include "media/stream_session.h"
 #include "net/cancel_scope.h"
 
@@ -80,9 +81,10 @@ int32_t CCameraFeed::openStream() {
   stream_->setClientGuid(target.clientGuid);
   stream_->setMediaFlags(true, true);
   stream_->setCodedFrameSink(&sink_);
-  const int32_t result = stream_->openStream(target.url);
-  if (result != kResultOk) {
-    noteOpen(result, stream_->lastFailure().describe());
+  const Outcome<void> opened = stream_->openStream(target.url);
+  if (!opened) {
+    const int32_t result = streamResult(opened);
+    noteOpen(result, opened.failure().describe());
     return result;
   }
   const StreamDescription description = stream_->description();

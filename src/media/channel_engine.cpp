@@ -10,6 +10,7 @@
 #include "base/time.h"
 #include "media/multimedia_timer.h"
 #include "media/presentation_clock.h"
+#include "media/stream_answers.h"
 #include "windowing/message_queue.h"
 #include "windowing/program_messages.h"
 
@@ -276,7 +277,7 @@ void CChannelEngine::repaint() {
   markRepaint();
 }
 
-void CChannelEngine::setOverlayHooks(CVideoRenderer::DrawHook draw,
+void CChannelEngine::setOverlayHooks(CVideoWall::DrawHook draw,
                                      CVideoRenderer::ReleaseHook release) {
   MutexLock display(displayMutex_);
   wall_.setOverlayHooks(std::move(draw), std::move(release));
@@ -423,8 +424,8 @@ int32_t CChannelEngine::startSession(const ConnectRequest& request) {
   }
   // Network traffic: no lock held.
   // A failure leaves the record free: makeRoomFor closed any earlier session.
-  const int32_t opened = session->openStream(request.url);
-  if (opened != kResultOk) return opened;
+  const Outcome<void> opened = session->openStream(request.url);
+  if (!opened) return streamResult(opened);
   if (!session->createDecoder()) return kNoDecoder;
   session->startStream();
   {
@@ -450,7 +451,9 @@ bool CChannelEngine::makeRoomFor(const ConnectRequest& request) {
   ChannelRecord* slot = recordOf(request.channel);
   if (slot == nullptr || !slot->inUse) return true;
   if (slot->session && !slot->session->takeBreakNotice()) return false;
-  closeChannel(request.channel, !request.noWait);
+  failedOpens_.erase(request.channel);
+  if (slot->session) closeRecord(*slot, !request.noWait);
+  return true;
   return true;
 }
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "base/recursive_mutex.h"
+#include "base/mutex.h"
 #include "base/worker_thread.h"
 #include "media/channel_number.h"
 #include "media/channel_record.h"
@@ -120,7 +120,7 @@ class CChannelEngine : public CWorkerThread {
   void attachVideoWindow(WindowHandle window, bool fullScreen);
   void videoWindowResized(WindowHandle window);
   void repaint();
-  void setOverlayHooks(CVideoRenderer::DrawHook draw, CVideoRenderer::ReleaseHook release);
+  void setOverlayHooks(CVideoWall::DrawHook draw, CVideoRenderer::ReleaseHook release);
   void setGridMode(int mode);
   void selectCell(int cell);
   void nextPage();
@@ -233,8 +233,8 @@ class CChannelEngine : public CWorkerThread {
                                     bool video);
   void markRepaint() { repaintDue_ = true; }
 
-  // The channel lock; recursive, as reopening closes inside it.
-  RecursiveMutex channelMutex_;
+  // The channel lock.
+  Mutex channelMutex_;
   // Before the records: their sessions give their shares back to it.
   CPictureBudget pictureBudget_;
   mutable std::array<ChannelRecord, kChannelCount> records_ GUARDED_BY(channelMutex_){};
@@ -245,8 +245,9 @@ class CChannelEngine : public CWorkerThread {
   // as it does broken ones, so that whoever wants them playing opens them again.
   std::set<int32_t> failedOpens_ GUARDED_BY(channelMutex_);
 
-  // The display lock; recursive, so that an overlay hook may ask for picture sizes.
-  RecursiveMutex displayMutex_;
+  // The display lock. An overlay hook, called under it, draws from the paint's layout and takes
+  // it no more.
+  Mutex displayMutex_;
   CVideoWall wall_ GUARDED_BY(displayMutex_);
   WindowHandle videoWindow_ GUARDED_BY(displayMutex_);
   PictureObserver pictureObserver_ GUARDED_BY(displayMutex_);

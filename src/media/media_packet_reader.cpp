@@ -20,35 +20,44 @@ void CMediaPacketReader::releasePayloadBuffer() {
   payload_ = {};
 }
 
-MediaPacket CMediaPacketReader::read(ByteSource& source, bool headerFraming) {
-  const auto header = readInto(source, header_, readHeaderLength(source));
-  if (!headerFraming) return MediaPacket{{}, header, 0};
-  const auto fields = parsePacketHeader(header);
+Outcome<MediaPacket> CMediaPacketReader::read(ByteSource& source, bool headerFraming) {
+  const Outcome<uint32_t> headerLength = readHeaderLength(source);
+  if (!headerLength) return headerLength.failure();
+  const auto header = readInto(source, header_, *headerLength);
+  if (!header) return header.failure();
+  if (!headerFraming) return MediaPacket{{}, *header, 0};
+  const auto fields = parsePacketHeader(*header);
   if (!fields) {
-    throw ProtocolError("media packet header of " + std::to_string(header.size()) +
+    return brokenAnswer("media packet header of " + std::to_string(header->size()) +
                         " bytes, or its payload over " + sizeText(kMaxPayloadBytes));
   }
-  return MediaPacket{header, readInto(source, payload_, fields->payloadLength), fields->kind};
+  const auto payload = readInto(source, payload_, fields->payloadLength);
+  if (!payload) return payload.failure();
+  return MediaPacket{*header, *payload, fields->kind};
 }
 
-uint32_t CMediaPacketReader::readHeaderLength(ByteSource& source) {
+Outcome<uint32_t> CMediaPacketReader::readHeaderLength(ByteSource& source) {
   std::array<uint8_t, kHeaderLengthBytes> lengthBytes{};
-  source.receiveExact(lengthBytes, receiveTimeoutMs_);
+  if (Outcome<void> read = source.receiveExact(lengthBytes, receiveTimeoutMs_); !read) {
+    return std::move(read).failure();
+  }
   const auto length = parseHeaderLength(lengthBytes);
   if (!length) {
-    throw ProtocolError("media header length of " + std::to_string(kHeaderLengthLimit) +
+    return brokenAnswer("media header length of " + std::to_string(kHeaderLengthLimit) +
                         " bytes or more");
   }
   return *length;
 }
 
-std::span<const uint8_t> CMediaPacketReader::readInto(ByteSource& source,
-                                                      std::vector<uint8_t>& buffer,
-                                                      uint32_t length) {
+Outcome<std::span<const uint8_t>> CMediaPacketReader::readInto(ByteSource& source,
+                                                               std::vector<uint8_t>& buffer,
+                                                               uint32_t length) {
   if (length > buffer.size()) buffer = std::vector<uint8_t>(length);
   const std::span<uint8_t> bytes(buffer.data(), length);
-  source.receiveExact(bytes, receiveTimeoutMs_);
-  return bytes;
+  if (Outcome<void> read = source.receiveExact(bytes, receiveTimeoutMs_); !read) {
+    return std::move(read).failure();
+  }
+  return std::span<const uint8_t>(bytes);
 }
 
 }  // namespace pocketeye

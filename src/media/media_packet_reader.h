@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/outcome.h"
 #include "media/media_packet.h"
 
 namespace pocketeye {
@@ -25,14 +26,14 @@ class CMediaPacketReader {
   void releasePayloadBuffer();
 
   // The next packet, valid until the next read. Without header framing the L bytes after the
-  // length word are the whole packet. Throws SocketError when the bytes do not come within the
-  // time-out of each receive, ProtocolError for a length past its bound or a header too short.
-  MediaPacket read(ByteSource& source, bool headerFraming);
+  // length word are the whole packet. Fails when the bytes do not come within the time-out of
+  // each receive, and as a broken answer for a length past its bound or a header too short.
+  Outcome<MediaPacket> read(ByteSource& source, bool headerFraming);
 
  private:
-  uint32_t readHeaderLength(ByteSource& source);
-  std::span<const uint8_t> readInto(ByteSource& source, std::vector<uint8_t>& buffer,
-                                    uint32_t length);
+  Outcome<uint32_t> readHeaderLength(ByteSource& source);
+  Outcome<std::span<const uint8_t>> readInto(ByteSource& source, std::vector<uint8_t>& buffer,
+                                             uint32_t length);
 
   const uint32_t receiveTimeoutMs_;
   std::vector<uint8_t> header_;   // grows to the largest header length; never shrinks

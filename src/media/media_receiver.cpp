@@ -2,7 +2,6 @@
 
 #include <sys/socket.h>
 
-#include <exception>
 #include <system_error>
 #include <utility>
 
@@ -51,13 +50,15 @@ void CMediaReceiver::stop() {
   stopping_.clear();  // a thread started later waits for packets again
 }
 
-bool CMediaReceiver::startReading() {
+Outcome<void> CMediaReceiver::startReading() {
   try {
     start();
-    return true;
+    return {};
   } catch (const std::system_error& error) {
-    markBroken(error);
-    return false;
+    Failure failure = Failure::of(Failure::Kind::kLocal, "start the media receiver", error.what());
+    failure.systemError = error.code().value();
+    markBroken(failure);
+    return failure;
   }
 }
 
@@ -105,16 +106,14 @@ bool CMediaReceiver::stopRequested() {
 }
 
 void CMediaReceiver::receiveOrBreak() {
-  try {
-    receivePacket();
-  } catch (const std::exception& error) {
-    markBroken(error);
-  }
+  if (const Outcome<void> received = receivePacket(); !received) markBroken(received.failure());
 }
 
-void CMediaReceiver::receivePacket() {
-  handOn(reader_.read(readAhead_, headerFraming_));
-  acknowledgeFirstPacket();
+Outcome<void> CMediaReceiver::receivePacket() {
+  Outcome<MediaPacket> packet = reader_.read(readAhead_, headerFraming_);
+  if (!packet) return std::move(packet).failure();
+  handOn(*packet);
+  return acknowledgeFirstPacket();
 }
 
 void CMediaReceiver::handOn(const MediaPacket& packet) {
@@ -122,15 +121,15 @@ void CMediaReceiver::handOn(const MediaPacket& packet) {
   if (handler_) handler_(packet);
 }
 
-void CMediaReceiver::acknowledgeFirstPacket() {
-  if (!ackPending_) return;
+Outcome<void> CMediaReceiver::acknowledgeFirstPacket() {
+  if (!ackPending_) return {};
   ackPending_ = false;
-  socket_.sendAll(kAckFirstPacket);
+  return socket_.sendAll(kAckFirstPacket);
 }
 
-void CMediaReceiver::markBroken(const std::exception& error) {
+void CMediaReceiver::markBroken(const Failure& failure) {
   logInfo("media", "media connection of stream session ", sessionNumber_.load(), " from ", host_,
-          " broke: ", error.what());
+          " broke: ", failure.describe());
   broken_.set();
   breakNotice_.set();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/event.h"
+#include "base/outcome.h"
 #include "base/worker_thread.h"
 #include "media/media_packet.h"
 #include "media/media_packet_reader.h"
@@ -48,8 +49,8 @@ class CMediaReceiver : public CWorkerThread {
   // The stop command, then a wait of up to kStopTimeoutMs for the thread.
   void stop();
   // Starts the thread; a thread the system cannot give (no memory for its stack, say) breaks the
-  // stream as a failed read does, and false says so.
-  bool startReading();
+  // stream as a failed read does, and the failure says so.
+  Outcome<void> startReading();
 
   // From any thread.
   bool isBroken();
@@ -65,10 +66,10 @@ class CMediaReceiver : public CWorkerThread {
  private:
   bool stopRequested();
   void receiveOrBreak();
-  void receivePacket();
+  Outcome<void> receivePacket();
   void handOn(const MediaPacket& packet);
-  void acknowledgeFirstPacket();
-  void markBroken(const std::exception& error);
+  Outcome<void> acknowledgeFirstPacket();
+  void markBroken(const Failure& failure);
 
   // Set up before the thread starts; from then on the thread's own. The destructor only shuts
   // the connection down, which touches no field.

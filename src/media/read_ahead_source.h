@@ -22,7 +22,7 @@ class CReadAheadSource : public ByteSource {
   // The socket must outlive the source.
   explicit CReadAheadSource(CTcpSocket& socket);
 
-  void receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs) override;
+  Outcome<void> receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs) override;
   // Bytes have come that nobody has read yet: the next packet may start without a wait.
   bool holdsBytes() const { return start_ < end_; }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/outcome.h"
 #include "media/stream_description.h"
 
 namespace pocketeye {
@@ -13,16 +14,19 @@ class ByteSource;
 // that they can be checked on any bytes.
 
 // The description a DESCRIBE answer's body holds, read from the source after its header
-// block (status 200). Throws ProtocolError when Content-Length is outside 1 to 100 bytes,
-// SocketError when the body does not come.
-StreamDescription readDescribedStream(ByteSource& source, std::string_view headers);
+// block (status 200). Fails as a broken answer when Content-Length is outside 1 to 100 bytes,
+// and when the body does not come.
+Outcome<StreamDescription> readDescribedStream(ByteSource& source, std::string_view headers);
 
-// What a SETUP answer's header block comes to: kResultOk for status 200,
-// kResultStreamUnavailable without a status (or a status of 0, which would read as success
-// with no media connection behind it), otherwise the recorder's status.
-int32_t setupResult(std::string_view headers);
+// What a SETUP answer's header block comes to: for status 200 the stream session number
+// ("Session:"; 0 without one), otherwise why the set-up failed.
+Outcome<uint32_t> readSetupAnswer(std::string_view headers);
 
-// The stream session number of a SETUP answer ("Session:"); 0 without one.
-uint32_t setupSessionNumber(std::string_view headers);
+// The result code of a stream's open, from its cause: kResultOk; kResultNoConnection when
+// DESCRIBE failed or nothing was sent (no decoder takes the description); the recorder's
+// status when it refused SETUP; kResultStreamUnavailable for anything else (a SETUP without a
+// connection or a readable answer, or with a status of 0, which would read as success with no
+// media connection behind it).
+int32_t streamResult(const Outcome<void>& opened);
 
 }  // namespace pocketeye

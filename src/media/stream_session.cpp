@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <exception>
-#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -79,69 +77,74 @@ void CStreamSession::setCodedFrameSink(CodedFrameSink* sink) {
   codedSink_ = sink;
 }
 
-bool CStreamSession::describe(const std::string& url) {
+Outcome<void> CStreamSession::describe(const std::string& url) {
   url_ = url;
   hostFromUrl(url_, host_);
   CTcpSocket socket;
-  if (!connectToRecorder(socket)) return false;
-  const auto headers = exchange(socket, requests::kDescribe, {});
-  if (!headers || !answeredOk(*headers, requests::kDescribe)) return false;
-  try {
-    const StreamDescription description = readDescribedStream(socket, *headers);
-    MutexLock lock(feedMutex_);
-    description_ = description;
-  } catch (const std::exception& error) {
-    fail(failureOf(answerStep(requests::kDescribe.method), error));
-    return false;
+  if (Outcome<void> connected = connectToRecorder(socket, requests::kDescribe); !connected) {
+    return connected;
   }
-  lastFailure_ = {};
-  return true;
+  const Outcome<std::string> headers = exchange(socket, requests::kDescribe, {});
+  if (!headers) return headers.failure();
+  if (Outcome<void> ok = answeredOk(*headers, requests::kDescribe); !ok) return ok;
+  Outcome<StreamDescription> description = readDescribedStream(socket, *headers);
+  if (!description) {
+    return failed(failedAt(answerStep(requests::kDescribe.method), requests::kDescribe.method,
+                           std::move(description).failure()));
+  }
+  MutexLock lock(feedMutex_);
+  description_ = *description;
+  return {};
 }
 
-int32_t CStreamSession::setup() {
+Outcome<void> CStreamSession::setup() {
   CTcpSocket socket;
-  if (!connectToRecorder(socket)) return kResultStreamUnavailable;
+  if (Outcome<void> connected = connectToRecorder(socket, requests::kSetup); !connected) {
+    return connected;
+  }
   receiver_.reset();
   receiver_ = std::make_unique<CMediaReceiver>();
   receiver_->setHost(host_);
-  const auto headers = exchange(
+  const Outcome<std::string> headers = exchange(
       socket, requests::kSetup,
       {userSessionNumber_, flagValue(audio_), flagValue(video_), std::string_view(clientGuid_)});
-  if (!headers) {
+  const Outcome<uint32_t> session =
+      headers ? readSetupAnswer(*headers) : Outcome<uint32_t>(headers.failure());
+  if (!session) {
     receiver_->signalBreakNotice();
-    return kResultStreamUnavailable;
+    return headers ? failed(session.failure()) : session.failure();
   }
-  const int32_t result = setupResult(*headers);
-  if (result != kResultOk) {
-    answeredOk(*headers, requests::kSetup);
-    receiver_->signalBreakNotice();
-    return result;
-  }
-  receiver_->setSessionNumber(setupSessionNumber(*headers));
+  receiver_->setSessionNumber(*session);
   receiver_->attach(socket.detach());
   receiver_->setPacketHandler([this](const MediaPacket& packet) { onPacket(packet); });
-  lastFailure_ = {};
-  return kResultOk;
+  return {};
 }
 
-bool CStreamSession::play() {
+Outcome<void> CStreamSession::play() {
   CTcpSocket socket;
-  if (!connectToRecorder(socket) || !receiver_) return false;
+  if (Outcome<void> connected = connectToRecorder(socket, requests::kPlay); !connected) {
+    return connected;
+  }
+  if (!receiver_) return notSetUp(requests::kPlay);
   // The thread reads before PLAY goes out, so no packet waits for it.
   receiver_->setHeaderFraming();
-  if (!receiver_->startReading()) return false;
+  if (Outcome<void> reading = receiver_->startReading(); !reading) return reading;
   return sendExpectingOk(socket, requests::kPlay, {receiver_->sessionNumber()});
 }
 
-bool CStreamSession::enableAudioVideo() {
+Outcome<void> CStreamSession::enableAudioVideo() {
   CTcpSocket socket;
-  if (!connectToRecorder(socket) || !isSetUp()) return false;
+  if (Outcome<void> connected = connectToRecorder(socket, requests::kEnableAudioVideo);
+      !connected) {
+    return connected;
+  }
+  if (!isSetUp()) return notSetUp(requests::kEnableAudioVideo);
   return sendExpectingOk(socket, requests::kEnableAudioVideo,
                          {receiver_->sessionNumber(), flagValue(audio_), flagValue(video_)});
 }
 
-int32_t CStreamSession::openStream(const std::string& url) {
-  if (!describe(url)) return kResultNoConnection;
+Outcome<void> CStreamSession::openStream(const std::string& url) {
+  if (Outcome<void> described = describe(url); !described) return described;
   return setup();
 }
 
@@ -156,19 +159,21 @@ void CStreamSession::startStream() {
     MutexLock lock(feedMutex_);
     if (decoder_) decoder_->startDecoder();
   }
-  if (!receiver_) openStream(std::string(url_));
-  play();
+  // Neither result is used: a stream that does not come shows as a broken channel.
+  if (!receiver_) static_cast<void>(openStream(std::string(url_)));
+  static_cast<void>(play());
 }
 
 void CStreamSession::setMediaFlags(bool audio, bool video) {
   audio_ = audio;
   video_ = video;
-  if (isSetUp()) enableAudioVideo();
+  if (isSetUp()) static_cast<void>(enableAudioVideo());
 }
 
+// The switch goes unanswered to the user: the sound comes or it does not.
 void CStreamSession::setAudioEnabled(bool audio) {
   audio_ = audio;
-  if (isSetUp()) enableAudioVideo();
+  if (isSetUp()) static_cast<void>(enableAudioVideo());
 }
 
 bool CStreamSession::isBroken() {
@@ -219,55 +224,58 @@ void CStreamSession::onPacket(const MediaPacket& packet) {
   }
 }
 
-bool CStreamSession::connectToRecorder(CTcpSocket& socket) {
+Outcome<void> CStreamSession::connectToRecorder(CTcpSocket& socket, const RequestFormat& request) {
   // Without a host there is nobody to ask; not even the resolver is tried.
   if (host_.empty()) {
-    fail({"connect", 0, 0, "no host in the stream URL " + url_});
-    return false;
+    return failed(inRequest(request.method, Failure::of(Failure::Kind::kConnection, "connect",
+                                                        "no host in the stream URL " + url_)));
   }
-  socket.connectBlocking(host_, port_);
-  if (!socket.isOpen()) fail(socket.connectFailure());
-  return socket.isOpen();
+  Outcome<void> connected = socket.connectBlocking(host_, port_);
+  if (!connected) return failed(inRequest(request.method, std::move(connected).failure()));
+  return {};
 }
 
-std::optional<std::string> CStreamSession::exchange(CTcpSocket& socket,
-                                                    const RequestFormat& request,
-                                                    std::initializer_list<FormatArgument> rest) {
+Outcome<std::string> CStreamSession::exchange(CTcpSocket& socket, const RequestFormat& request,
+                                              std::initializer_list<FormatArgument> rest) {
   std::vector<FormatArgument> arguments{std::string_view(url_), requestCounter_++};
   arguments.insert(arguments.end(), rest.begin(), rest.end());
-  std::string step = requestStep(request.method);
-  try {
-    socket.sendText(formatRequest(request.text, arguments));
-    step = answerStep(request.method);
-    const CAnswerWaitNotice::AnswerWait wait(host_, port_, request.method);
-    return readHeaderBlock(socket, kHeaderTerminator, request.headerTimeoutMs);
-  } catch (const std::exception& error) {
-    fail(failureOf(step, error));
-    return std::nullopt;
+  if (Outcome<void> sent = socket.sendText(formatRequest(request.text, arguments)); !sent) {
+    return failed(failedAt(requestStep(request.method), request.method, std::move(sent).failure()));
   }
+  const CAnswerWaitNotice::AnswerWait wait(host_, port_, request.method);
+  Outcome<std::string> headers =
+      readHeaderBlock(socket, kHeaderTerminator, request.headerTimeoutMs);
+  if (!headers) {
+    return failed(
+        failedAt(answerStep(request.method), request.method, std::move(headers).failure()));
+  }
+  return headers;
 }
 
-bool CStreamSession::sendExpectingOk(CTcpSocket& socket, const RequestFormat& request,
-                                     std::initializer_list<FormatArgument> rest) {
-  const auto headers = exchange(socket, request, rest);
-  if (!headers || !answeredOk(*headers, request)) return false;
-  lastFailure_ = {};
-  return true;
+Outcome<void> CStreamSession::sendExpectingOk(CTcpSocket& socket, const RequestFormat& request,
+                                              std::initializer_list<FormatArgument> rest) {
+  const Outcome<std::string> headers = exchange(socket, request, rest);
+  if (!headers) return headers.failure();
+  return answeredOk(*headers, request);
 }
 
-bool CStreamSession::answeredOk(std::string_view headers, const RequestFormat& request) {
+Outcome<void> CStreamSession::answeredOk(std::string_view headers, const RequestFormat& request) {
   const auto status = answerStatus(headers, request.versionToken);
   if (status == kStatusOk) {
     logDebug(kLogTag, request.method, " ", url_, ": status 200");
-    return true;
+    return {};
   }
-  fail(statusFailure(request.method, headers, request.versionToken, status));
-  return false;
+  return failed(statusFailure(request.method, headers, request.versionToken, status));
 }
 
-void CStreamSession::fail(Failure failure) {
+Failure CStreamSession::notSetUp(const RequestFormat& request) {
+  return inRequest(request.method, Failure::of(Failure::Kind::kLocal, requestStep(request.method),
+                                               "the stream is not set up"));
+}
+
+Failure CStreamSession::failed(Failure failure) const {
   logInfo(kLogTag, "channel ", channel_.load(), ": ", failure.describe());
-  lastFailure_ = std::move(failure);
+  return failure;
 }
 
 bool CStreamSession::isSetUp() const {

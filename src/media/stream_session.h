@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "base/failure.h"
 #include "base/mutex.h"
+#include "base/outcome.h"
 #include "media/coded_frame_sink.h"
 #include "media/media_packet.h"
 #include "media/media_receiver.h"
@@ -73,19 +73,15 @@ class CStreamSession {
   // stream's receiver.
   void setCodedFrameSink(CodedFrameSink* sink);
 
-  // The stream requests, each on a connection of its own. A failed one leaves lastFailure().
-  bool describe(const std::string& url);
-  // kResultOk, kResultStreamUnavailable (no connection, or no readable answer) or the
-  // recorder's status.
-  int32_t setup();
-  bool play();
-  bool enableAudioVideo();
+  // The stream requests, each on a connection of its own; each failure names its request, so
+  // that streamResult gives the code of the Parts (600, 606 or the SETUP status).
+  Outcome<void> describe(const std::string& url);
+  Outcome<void> setup();
+  Outcome<void> play();
+  Outcome<void> enableAudioVideo();
 
-  // describe then setup: kResultOk, kResultNoConnection (no description), kResultStreamUnavailable
-  // or the SETUP status.
-  int32_t openStream(const std::string& url);
-  // Why the last stream request failed; empty after one that succeeded.
-  const Failure& lastFailure() const { return lastFailure_; }
+  // describe then setup.
+  Outcome<void> openStream(const std::string& url);
   // Makes the decoder for the current description; false when no decoder class takes it.
   bool createDecoder();
   // Starts the decoder, sets up again if there is no receiver, then plays.
@@ -112,16 +108,17 @@ class CStreamSession {
   void onPacket(const MediaPacket& packet);
 
  private:
-  bool connectToRecorder(CTcpSocket& socket);
+  Outcome<void> connectToRecorder(CTcpSocket& socket, const RequestFormat& request);
   // Sends the request with the URL and the next sequence number as its first two fields and
-  // returns the answer's header block; nothing when the connection or the answer failed.
-  std::optional<std::string> exchange(CTcpSocket& socket, const RequestFormat& request,
-                                      std::initializer_list<FormatArgument> rest);
-  // The exchange; true for status 200, false for any other answer or a failure on the way.
-  bool sendExpectingOk(CTcpSocket& socket, const RequestFormat& request,
-                       std::initializer_list<FormatArgument> rest);
-  bool answeredOk(std::string_view headers, const RequestFormat& request);
-  void fail(Failure failure);
+  // returns the answer's header block.
+  Outcome<std::string> exchange(CTcpSocket& socket, const RequestFormat& request,
+                                std::initializer_list<FormatArgument> rest);
+  // The exchange, expecting status 200.
+  Outcome<void> sendExpectingOk(CTcpSocket& socket, const RequestFormat& request,
+                                std::initializer_list<FormatArgument> rest);
+  Outcome<void> answeredOk(std::string_view headers, const RequestFormat& request);
+  static Failure notSetUp(const RequestFormat& request);
+  Failure failed(Failure failure) const;
   bool isSetUp() const;
   void acceptDescription(std::span<const uint8_t> payload);
   void feed(std::span<const uint8_t> payload);
@@ -147,7 +144,6 @@ class CStreamSession {
   bool audio_ = false;
   bool video_ = true;
   std::unique_ptr<CMediaReceiver> receiver_;
-  Failure lastFailure_;
 
   // Read on the receiver's thread when a description packet brings a new decoder.
   std::atomic<int32_t> channel_{0};

@@ -11,7 +11,7 @@
 namespace pocketeye {
 namespace {
 
-using Lock = MutexLock<RecursiveMutex>;
+using Lock = MutexLock<Mutex>;
 
 // Cell size as a share of the window, and how much larger the selected cell is, per mode.
 constexpr std::array<float, CVideoWall::kModeCount> kCellShare = {1.0F, 0.5F, 0.33333334F, 0.25F};
@@ -145,19 +145,19 @@ void CVideoWall::setPage(int page) {
   const Lock lock(mutex_);
   page_ = page;
   showChannels(page * cellCount(mode_));
-  refreshSelection();
-  paint();
+  refreshSelectionHeld();
+  paintHeld();
 }
 
 void CVideoWall::nextPage() {
   const Lock lock(mutex_);
-  if (!hasNextPage()) return;
+  if (!hasNextPageHeld()) return;
   shiftPage(1);
 }
 
 void CVideoWall::prevPage() {
   const Lock lock(mutex_);
-  if (!hasPrevPage()) return;
+  if (page_ <= 0) return;
   shiftPage(-1);
 }
 
@@ -170,12 +170,16 @@ void CVideoWall::shiftPage(int direction) {
     int& channel = grid.channels[static_cast<std::size_t>(cell)];
     if (channel != kNoChannel) channel = std::max(channel + shift, kNoChannel);
   }
-  refreshSelection();
-  paint();
+  refreshSelectionHeld();
+  paintHeld();
 }
 
 bool CVideoWall::hasNextPage() const {
   const Lock lock(mutex_);
+  return hasNextPageHeld();
+}
+
+bool CVideoWall::hasNextPageHeld() const {
   return page_ < static_cast<double>(channelCount_) / cellCount(mode_) - 1.0;
 }
 
@@ -213,13 +217,21 @@ int CVideoWall::placedCount() const {
 
 int CVideoWall::channelAtCell(int cell) const {
   const Lock lock(mutex_);
+  return channelAtCellHeld(cell);
+}
+
+int CVideoWall::channelAtCellHeld(int cell) const {
   if (cell < 0 || cell >= cellCount(mode_)) return kNoChannel;
   return grids_[static_cast<std::size_t>(mode_)].channels[static_cast<std::size_t>(cell)];
 }
 
 int CVideoWall::cellOfChannel(int channel) const {
-  if (channel < 0) return kNoCell;
   const Lock lock(mutex_);
+  return cellOfChannelHeld(channel);
+}
+
+int CVideoWall::cellOfChannelHeld(int channel) const {
+  if (channel < 0) return kNoCell;
   const Grid& grid = grids_[static_cast<std::size_t>(mode_)];
   for (int cell = 0; cell < cellCount(mode_); ++cell) {
     if (grid.channels[static_cast<std::size_t>(cell)] == channel) return cell;
@@ -262,6 +274,10 @@ void CVideoWall::clearCells() {
 
 void CVideoWall::select(int cell) {
   const Lock lock(mutex_);
+  selectHeld(cell);
+}
+
+void CVideoWall::selectHeld(int cell) {
   layOutMode(mode_);
   if (cell < 0 || cell >= cellCount(mode_)) {
     selectedCell_ = kNoCell;
@@ -273,13 +289,17 @@ void CVideoWall::select(int cell) {
 
 void CVideoWall::refreshSelection() {
   const Lock lock(mutex_);
-  select(showsSelectableChannel(selectedCell_) ? selectedCell_ : kNoCell);
+  refreshSelectionHeld();
+}
+
+void CVideoWall::refreshSelectionHeld() {
+  selectHeld(showsSelectableChannel(selectedCell_) ? selectedCell_ : kNoCell);
 }
 
 void CVideoWall::selectAt(int x, int y) {
   const Lock lock(mutex_);
   const int cell = hitCell(x, y);
-  select(showsSelectableChannel(cell) ? cell : kNoCell);
+  selectHeld(showsSelectableChannel(cell) ? cell : kNoCell);
 }
 
 int CVideoWall::selectedCell() const {
@@ -288,7 +308,7 @@ int CVideoWall::selectedCell() const {
 }
 
 bool CVideoWall::showsSelectableChannel(int cell) const {
-  const int channel = channelAtCell(cell);
+  const int channel = channelAtCellHeld(cell);
   return channel >= 0 && channel < channelCount_;
 }
 
@@ -365,7 +385,7 @@ PictureSurface CVideoWall::takeSurface(int channel, int width, int height) {
   const std::optional<int> slot = takeSlot(channel);
   if (!slot) return {};
   const Size picture{width, height};
-  return renderer_.takeSurface(*slot, picture, writtenSize(channel, picture));
+  return renderer_.takeSurface(*slot, picture, writtenSizeHeld(channel, picture));
 }
 
 bool CVideoWall::putSurface(int channel, PictureSurface surface) {
@@ -380,7 +400,11 @@ bool CVideoWall::putSurface(int channel, PictureSurface surface) {
 
 Size CVideoWall::writtenSize(int channel, Size picture) const {
   const Lock lock(mutex_);
-  const int cell = cellOfChannel(channel);
+  return writtenSizeHeld(channel, picture);
+}
+
+Size CVideoWall::writtenSizeHeld(int channel, Size picture) const {
+  const int cell = cellOfChannelHeld(channel);
   const ChannelView* shown = view(channel);
   if (!isChannel(channel) || cell == kNoCell || (shown != nullptr && shown->zoom != 1.0F))
     return picture;
@@ -425,7 +449,7 @@ void CVideoWall::rezoom(int channel, float newZoom) {
   shown.pan.y += halfUp(static_cast<double>(heightChange) * 0.5);
   shown.zoom = newZoom;
   clampPan(shown);
-  paint();
+  paintHeld();
 }
 
 void CVideoWall::savePan(int channel) {
@@ -435,7 +459,7 @@ void CVideoWall::savePan(int channel) {
 
 void CVideoWall::panBy(int channel, int dx, int dy) {
   const Lock lock(mutex_);
-  const int cell = cellOfChannel(channel);
+  const int cell = cellOfChannelHeld(channel);
   ChannelView* viewed = view(channel);
   if (cell == kNoCell || viewed == nullptr) return;
   ChannelView& shown = *viewed;
@@ -454,7 +478,7 @@ void CVideoWall::panBy(int channel, int dx, int dy) {
 void CVideoWall::zoomAround(int channel, float factor, Point at) {
   if (!isChannel(channel) || !(factor > 0.0F) || std::isinf(factor)) return;
   const Lock lock(mutex_);
-  const int cell = cellOfChannel(channel);
+  const int cell = cellOfChannelHeld(channel);
   ChannelView* viewed = view(channel);
   if (cell == kNoCell || viewed == nullptr) return;
   ChannelView& shown = *viewed;
@@ -502,6 +526,10 @@ Point CVideoWall::pan(int channel) const {
 
 Rect CVideoWall::shownPart(int channel) const {
   const Lock lock(mutex_);
+  return shownPartHeld(channel);
+}
+
+Rect CVideoWall::shownPartHeld(int channel) const {
   const ChannelView* viewed = view(channel);
   if (viewed == nullptr) return {};
   const ChannelView& shown = *viewed;
@@ -534,24 +562,37 @@ void CVideoWall::followPictureSize(ChannelView& shown) {
 
 void CVideoWall::paint() {
   const Lock lock(mutex_);
+  paintHeld();
+}
+
+void CVideoWall::paintHeld() {
   if (!renderer_.isReady()) return;
   const int cells = cellCount(mode_);
   const Grid& grid = grids_[static_cast<std::size_t>(mode_)];
   std::array<int, kMaxCells> channels{};
+  std::array<int, kMaxCells> slots{};
   std::array<Rect, kMaxCells> sources{};
-  // The renderer knows the channels by their slots.
+  // The renderer knows the channels by their slots; the overlay by their numbers.
   for (std::size_t cell = 0; cell < static_cast<std::size_t>(cells); ++cell) {
     const int channel = grid.channels[cell];
+    channels[cell] = isChannel(channel) ? channel : kNoChannel;
     const std::optional<int> slot = slotOf(channel);
-    channels[cell] = slot.value_or(kNoChannel);
+    slots[cell] = slot.value_or(kNoChannel);
     if (!slot) continue;
     ChannelView& shown = views_[static_cast<std::size_t>(*slot)];
     if (shown.live) followPictureSize(shown);
-    sources[cell] = shownPart(channel);
+    sources[cell] = shownPartHeld(channel);
   }
   const auto count = static_cast<std::size_t>(cells);
-  renderer_.paint(std::span(channels).first(count), std::span(grid.rects).first(count),
-                  std::span(sources).first(count), selectedCell_);
+  const WallLayout layout{std::span(channels).first(count), std::span(grid.rects).first(count),
+                          std::span(sources).first(count), selectedCell_};
+  painting_ = &layout;
+  renderer_.paint(std::span(slots).first(count), layout.rects, layout.sources, selectedCell_);
+  painting_ = nullptr;
+}
+
+void CVideoWall::drawOverlay(CDeviceContext& dc) {
+  if (painting_ != nullptr) drawHook_(dc, *painting_);
 }
 
 bool CVideoWall::hasUnpaintedPicture() const {
@@ -559,10 +600,14 @@ bool CVideoWall::hasUnpaintedPicture() const {
   return renderer_.hasUnpaintedPicture();
 }
 
-void CVideoWall::setOverlayHooks(CVideoRenderer::DrawHook draw,
-                                 CVideoRenderer::ReleaseHook release) {
+void CVideoWall::setOverlayHooks(DrawHook draw, CVideoRenderer::ReleaseHook release) {
   const Lock lock(mutex_);
-  renderer_.setDrawHook(std::move(draw));
+  drawHook_ = std::move(draw);
+  if (drawHook_) {
+    renderer_.setDrawHook([this](CDeviceContext& dc) REQUIRES(mutex_) { drawOverlay(dc); });
+  } else {
+    renderer_.setDrawHook({});
+  }
   renderer_.setReleaseHook(std::move(release));
 }
 

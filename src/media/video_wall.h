@@ -2,14 +2,16 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
-#include "base/recursive_mutex.h"
+#include "base/mutex.h"
 #include "gfx/drawing_rect.h"
 #include "media/channel_number.h"
 #include "media/channel_slots.h"
 #include "media/video_renderer.h"
+#include "media/wall_layout.h"
 #include "windowing/video_presenter.h"
 #include "windowing/window_handle.h"
 
@@ -33,6 +35,8 @@ class CVideoWall {
   static constexpr int kNoChannel = -1;
   static constexpr int kNoCell = -1;
   static constexpr float kMaxZoom = 8.0F;
+
+  using DrawHook = std::function<void(CDeviceContext&, const WallLayout&)>;
 
   struct PageInfo {
     int current = 0;  // 1-based; 0 when there is no page
@@ -106,9 +110,11 @@ class CVideoWall {
   // Whether a picture is still to be painted (one held back behind another, say).
   bool hasUnpaintedPicture() const;
 
-  // The draw hook is called with a context on the back buffer on every paint (under the wall's
-  // lock, which the hook may take again); the release hook whenever the renderer's surfaces go.
-  void setOverlayHooks(CVideoRenderer::DrawHook draw, CVideoRenderer::ReleaseHook release);
+  // The draw hook is called with a context on the back buffer and the paint's layout (the cells'
+  // channels, places in window coordinates and shown parts) on every paint, under the wall's
+  // lock: it draws from the layout and asks the wall nothing. The release hook is called whenever
+  // the renderer's surfaces go.
+  void setOverlayHooks(DrawHook draw, CVideoRenderer::ReleaseHook release);
   // The renderer's picture of a channel, read under the wall's lock.
   int pictureWidth(int channel) const;
   int pictureHeight(int channel) const;
@@ -130,7 +136,17 @@ class CVideoWall {
     std::array<int, kMaxCells> channels{};
   };
 
-  // All under the wall lock.
+  // All under the wall lock; the public calls of the same names take it and call these.
+  void selectHeld(int cell) REQUIRES(mutex_);
+  void refreshSelectionHeld() REQUIRES(mutex_);
+  void paintHeld() REQUIRES(mutex_);
+  int channelAtCellHeld(int cell) const REQUIRES(mutex_);
+  int cellOfChannelHeld(int channel) const REQUIRES(mutex_);
+  Rect shownPartHeld(int channel) const REQUIRES(mutex_);
+  bool hasNextPageHeld() const REQUIRES(mutex_);
+  Size writtenSizeHeld(int channel, Size picture) const REQUIRES(mutex_);
+  // The renderer's draw hook: the overlay hook with the layout of the paint under way.
+  void drawOverlay(CDeviceContext& dc) REQUIRES(mutex_);
   bool computeRects(Size client) REQUIRES(mutex_);
   void layOutMode(int mode) REQUIRES(mutex_);
   void enlarge(int cell) REQUIRES(mutex_);
@@ -155,10 +171,9 @@ class CVideoWall {
   static bool isChannel(int channel) { return isChannelNumber(channel); }
 
   VideoPresenter& presenter_;
-  // The wall lock; recursive as a critical section is, so that the overlay hook may ask the wall
-  // about its cells while a paint holds it. The renderer is reached only under it too, so that a
-  // paint after a zoom on the user-interface thread cannot meet a decoder's picture.
-  mutable RecursiveMutex mutex_;
+  // The wall lock. The renderer is reached only under it too, so that a paint after a zoom on the
+  // user-interface thread cannot meet a decoder's picture.
+  mutable Mutex mutex_;
   CVideoRenderer renderer_ GUARDED_BY(mutex_);
   std::array<Grid, kModeCount> grids_ GUARDED_BY(mutex_){};
   int mode_ GUARDED_BY(mutex_) = 3;
@@ -169,6 +184,9 @@ class CVideoWall {
   Size client_ GUARDED_BY(mutex_);
   CChannelSlots slots_ GUARDED_BY(mutex_);
   std::array<ChannelView, CChannelSlots::kSlotCount> views_ GUARDED_BY(mutex_){};
+  DrawHook drawHook_ GUARDED_BY(mutex_);
+  // The layout of the paint under way, for the draw hook; nullptr outside a paint.
+  const WallLayout* painting_ GUARDED_BY(mutex_) = nullptr;
 };
 
 }  // namespace pocketeye

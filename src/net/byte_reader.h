@@ -15,7 +15,7 @@ class CByteReader : public ByteSource {
   explicit CByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
   // The time-out is never waited for: the bytes are there or they never come.
-  void receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs) override;
+  Outcome<void> receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs) override;
 
   std::size_t remaining() const { return bytes_.size() - position_; }
 

@@ -4,7 +4,7 @@ namespace pocketeye {
 
 // While it lives, every wait of a CTcpSocket on the thread that made it (connecting, waiting
 // for data) also ends when the handle becomes readable, and the operation fails as stopped
-// (SocketError with ECANCELED, a connect with that failure). A command line hands it the
+// (a failure with ECANCELED, "stopped"). A command line hands it the
 // descriptor that Ctrl+C makes readable, so that a recorder that does not answer cannot hold
 // the program. Other threads are not touched. Scopes nest; the innermost one counts.
 class CCancelScope {

@@ -10,27 +10,36 @@ constexpr uint32_t kMillisecondsPerSecond = 1000;
 
 }  // namespace
 
-SocketError::SocketError(int error) : SocketError(error, systemErrorText(error)) {}
+namespace socket_failure {
 
-SocketError::SocketError(int error, const std::string& text)
-    : std::runtime_error(text), error_(error) {}
-
-SocketError SocketError::closedByPeer() {
-  return SocketError(ECONNRESET, "the recorder closed the connection");
+Failure ofError(int error) {
+  return ofError(error, systemErrorText(error));
 }
 
-SocketError SocketError::timedOut(uint32_t timeoutMs) {
-  return SocketError(ETIMEDOUT, "no data for " + durationText(timeoutMs));
+Failure ofError(int error, std::string text) {
+  Failure failure = Failure::of(Failure::Kind::kConnection, "", std::move(text));
+  failure.systemError = error;
+  return failure;
 }
 
-SocketError SocketError::sendTimedOut(uint32_t timeoutMs) {
-  return SocketError(ETIMEDOUT,
-                     "the recorder did not take what was sent within " + durationText(timeoutMs));
+Failure closedByPeer() {
+  return ofError(ECONNRESET, "the recorder closed the connection");
 }
 
-SocketError SocketError::cancelled() {
-  return SocketError(ECANCELED, "stopped");
+Failure timedOut(uint32_t timeoutMs) {
+  return ofError(ETIMEDOUT, "no data for " + durationText(timeoutMs));
 }
+
+Failure sendTimedOut(uint32_t timeoutMs) {
+  return ofError(ETIMEDOUT,
+                 "the recorder did not take what was sent within " + durationText(timeoutMs));
+}
+
+Failure cancelled() {
+  return ofError(ECANCELED, "stopped");
+}
+
+}  // namespace socket_failure
 
 std::string durationText(uint32_t milliseconds) {
   if (milliseconds % kMillisecondsPerSecond == 0) {

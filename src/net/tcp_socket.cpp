@@ -67,35 +67,27 @@ int connectError(int handle) {
   return error;
 }
 
-struct ConnectOutcome {
-  int error = 0;  // 0: connected
-  std::string text;
-};
-
-ConnectOutcome failedWith(int error) {
-  return {error, error == ECANCELED ? "stopped" : systemErrorText(error)};
-}
-
 // A non-blocking connect and a wait for writability, so that a stop can end the wait; a
-// refused connection shows at once in SO_ERROR.
-ConnectOutcome connectWithin(int handle, const sockaddr_in& target,
-                             std::optional<uint32_t> timeoutMs) {
-  if (!setBlocking(handle, false)) return failedWith(errno);
+// refused connection shows at once in SO_ERROR. The failure's step is the caller's to name.
+Outcome<void> connectWithin(int handle, const sockaddr_in& target,
+                            std::optional<uint32_t> timeoutMs) {
+  if (!setBlocking(handle, false)) return socket_failure::ofError(errno);
   if (::connect(handle, reinterpret_cast<const sockaddr*>(&target), sizeof(target)) != 0) {
-    if (errno != EINPROGRESS && errno != EINTR) return failedWith(errno);
+    if (errno != EINPROGRESS && errno != EINTR) return socket_failure::ofError(errno);
     switch (waitFor(handle, POLLOUT, timeoutMs ? timeoutOf(*timeoutMs) : kNoLimit)) {
       case WaitOutcome::kCancelled:
-        return failedWith(ECANCELED);
+        return socket_failure::cancelled();
       case WaitOutcome::kTimedOut:
-        return {ETIMEDOUT, trf("no answer within {0}", durationText(*timeoutMs))};
+        return socket_failure::ofError(ETIMEDOUT,
+                                       trf("no answer within {0}", durationText(*timeoutMs)));
       case WaitOutcome::kFailed:
-        return failedWith(errno);
+        return socket_failure::ofError(errno);
       case WaitOutcome::kReady:
         break;
     }
-    if (const int error = connectError(handle); error != 0) return failedWith(error);
+    if (const int error = connectError(handle); error != 0) return socket_failure::ofError(error);
   }
-  if (!setBlocking(handle, true)) return failedWith(errno);
+  if (!setBlocking(handle, true)) return socket_failure::ofError(errno);
   return {};
 }
 
@@ -147,85 +139,87 @@ std::optional<in_addr> CTcpSocket::resolve(const std::string& host) {
   return resolveOrSay(host, ignored);
 }
 
-void CTcpSocket::connectBlocking(const std::string& host, uint16_t port) {
-  connectUsing(host, port, std::nullopt);
+Outcome<void> CTcpSocket::connectBlocking(const std::string& host, uint16_t port) {
+  return connectUsing(host, port, std::nullopt);
 }
 
-void CTcpSocket::connectTimed(const std::string& host, uint16_t port, uint32_t timeoutMs) {
-  connectUsing(host, port, timeoutMs);
+Outcome<void> CTcpSocket::connectTimed(const std::string& host, uint16_t port, uint32_t timeoutMs) {
+  return connectUsing(host, port, timeoutMs);
 }
 
-void CTcpSocket::connectUsing(const std::string& host, uint16_t port,
-                              std::optional<uint32_t> timeoutMs) {
-  connectFailure_ = {};
+Outcome<void> CTcpSocket::connectUsing(const std::string& host, uint16_t port,
+                                       std::optional<uint32_t> timeoutMs) {
+  // A connect that fails never reached the peer: nothing of it answered.
+  const auto failed = [](std::string step, Failure failure) {
+    failure.step = std::move(step);
+    failure.unanswered = true;
+    logDebug(kLogTag, failure.describe());
+    return failure;
+  };
   std::string why;
   const auto address = resolveOrSay(host, why);
-  if (!address) {
-    connectFailure_ = {"resolve " + host, 0, 0, why, true};
-    logDebug(kLogTag, connectFailure_.describe());
-    return;
-  }
+  if (!address) return failed("resolve " + host, Failure::of(Failure::Kind::kConnection, "", why));
   const std::string step = "connect to " + host + ":" + std::to_string(port);
   const int handle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
-  if (handle < 0) {
-    connectFailure_ = {step, 0, errno, systemErrorText(errno), true};
-    logDebug(kLogTag, connectFailure_.describe());
-    return;
-  }
+  if (handle < 0) return failed(step, socket_failure::ofError(errno));
   sockaddr_in target{};
   target.sin_family = AF_INET;
   target.sin_port = htons(port);
   target.sin_addr = *address;
-  const ConnectOutcome outcome = connectWithin(handle, target, timeoutMs);
-  if (outcome.error != 0) {
+  Outcome<void> connected = connectWithin(handle, target, timeoutMs);
+  if (!connected) {
     // A failed connect never leaves a half-open socket behind.
     ::close(handle);
-    connectFailure_ = {step, 0, outcome.error, outcome.text, true};
-    logDebug(kLogTag, connectFailure_.describe());
-    return;
+    return failed(step, std::move(connected).failure());
   }
   logDebug(kLogTag, step, ": connected");
   adopt(handle);
+  return {};
 }
 
 // The send never blocks: only the wait for room does, and that one has the deadline.
-void CTcpSocket::sendAll(std::span<const uint8_t> bytes, uint32_t timeoutMs) {
+Outcome<void> CTcpSocket::sendAll(std::span<const uint8_t> bytes, uint32_t timeoutMs) {
+  if (handle_ == kNoHandle) return socket_failure::ofError(EBADF, "not connected");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!bytes.empty()) {
     const ssize_t sent = ::send(handle_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent < 0 && errno == EINTR) continue;
     if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      waitForRoom(deadline, timeoutMs);
+      if (Outcome<void> room = waitForRoom(deadline, timeoutMs); !room) return room;
       continue;
     }
-    if (sent == 0) throw SocketError::closedByPeer();
-    if (sent < 0) throw SocketError(errno);
+    if (sent == 0) return socket_failure::closedByPeer();
+    if (sent < 0) return socket_failure::ofError(errno);
     bytes = bytes.subspan(static_cast<std::size_t>(sent));
   }
+  return {};
 }
 
-void CTcpSocket::sendAll(std::string_view bytes, uint32_t timeoutMs) {
-  sendAll(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), timeoutMs);
+Outcome<void> CTcpSocket::sendAll(std::string_view bytes, uint32_t timeoutMs) {
+  return sendAll(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                 timeoutMs);
 }
 
-void CTcpSocket::sendText(std::string_view text, uint32_t timeoutMs) {
-  sendAll(toDeviceText(text), timeoutMs);
+Outcome<void> CTcpSocket::sendText(std::string_view text, uint32_t timeoutMs) {
+  return sendAll(toDeviceText(text), timeoutMs);
 }
 
-void CTcpSocket::waitForRoom(std::chrono::steady_clock::time_point deadline, uint32_t timeoutMs) {
+Outcome<void> CTcpSocket::waitForRoom(std::chrono::steady_clock::time_point deadline,
+                                      uint32_t timeoutMs) {
   const auto left =
       std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-  if (left.count() <= 0) throw SocketError::sendTimedOut(timeoutMs);
+  if (left.count() <= 0) return socket_failure::sendTimedOut(timeoutMs);
   switch (waitFor(handle_, POLLOUT, static_cast<int>(left.count()))) {
     case WaitOutcome::kCancelled:
-      throw SocketError::cancelled();
+      return socket_failure::cancelled();
     case WaitOutcome::kTimedOut:
-      throw SocketError::sendTimedOut(timeoutMs);
+      return socket_failure::sendTimedOut(timeoutMs);
     case WaitOutcome::kFailed:
-      throw SocketError(errno);
+      return socket_failure::ofError(errno);
     case WaitOutcome::kReady:
       break;
   }
+  return {};
 }
 
 bool CTcpSocket::waitReadable(uint32_t timeoutMs) {
@@ -241,37 +235,43 @@ bool CTcpSocket::waitReadableOrWoken(const WakeSignal& wake) {
   return result < 0 || entries[1].revents == 0;
 }
 
-void CTcpSocket::receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs) {
-  while (!buffer.empty())
-    buffer = buffer.subspan(receiveSome(buffer, timeoutMs));
+Outcome<void> CTcpSocket::receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs) {
+  while (!buffer.empty()) {
+    const Outcome<std::size_t> received = receiveSome(buffer, timeoutMs);
+    if (!received) return received.failure();
+    buffer = buffer.subspan(*received);
+  }
+  return {};
 }
 
-std::size_t CTcpSocket::receiveSome(std::span<uint8_t> buffer, uint32_t timeoutMs) {
+Outcome<std::size_t> CTcpSocket::receiveSome(std::span<uint8_t> buffer, uint32_t timeoutMs) {
   for (;;) {
-    if (handle_ == kNoHandle) throw SocketError(EBADF, "not connected");
+    if (handle_ == kNoHandle) return socket_failure::ofError(EBADF, "not connected");
     // Bytes already there are taken at once, without a wait that would cost a call for nothing.
     // Under a cancel scope every read waits, so that a peer that never stops sending cannot
     // keep a stop from being seen.
     if (CCancelScope::currentHandle() < 0) {
       const ssize_t ready = ::recv(handle_, buffer.data(), buffer.size(), MSG_DONTWAIT);
       if (ready > 0) return static_cast<std::size_t>(ready);
-      if (ready == 0) throw SocketError::closedByPeer();
-      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) throw SocketError(errno);
+      if (ready == 0) return socket_failure::closedByPeer();
+      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        return socket_failure::ofError(errno);
+      }
     }
     switch (waitFor(handle_, POLLIN, timeoutOf(timeoutMs))) {
       case WaitOutcome::kCancelled:
-        throw SocketError::cancelled();
+        return socket_failure::cancelled();
       case WaitOutcome::kTimedOut:
-        throw SocketError::timedOut(timeoutMs);
+        return socket_failure::timedOut(timeoutMs);
       case WaitOutcome::kFailed:
-        throw SocketError(errno);
+        return socket_failure::ofError(errno);
       case WaitOutcome::kReady:
         break;
     }
     const ssize_t received = ::recv(handle_, buffer.data(), buffer.size(), 0);
     if (received < 0 && errno == EINTR) continue;
-    if (received == 0) throw SocketError::closedByPeer();
-    if (received < 0) throw SocketError(errno);
+    if (received == 0) return socket_failure::closedByPeer();
+    if (received < 0) return socket_failure::ofError(errno);
     return static_cast<std::size_t>(received);
   }
 }

@@ -390,7 +390,8 @@ void CCameraListPage::playSelected() {
 
 void CCameraListPage::activateList() {
   engine_.attachVideoWindow(list_.handle(), false);
-  engine_.setOverlayHooks([this](CDeviceContext& dc) { list_.drawOverlay(dc); }, {});
+  engine_.setOverlayHooks(
+      [this](CDeviceContext& dc, const WallLayout& layout) { list_.drawOverlay(dc, layout); }, {});
   hooked_ = true;
   if (!session_.isConnected()) return;
   layoutButton(layout_).setChecked(true);

@@ -162,23 +162,21 @@ bool CCameraListWnd::handleListKey(int key) {
   return false;
 }
 
-void CCameraListWnd::drawOverlay(CDeviceContext& dc) {
-  const CVideoWall& wall = owner_.engine().videoWall();
-  drawStaleMarks(dc, wall);
-  drawSelectionFrame(dc, wall);
+void CCameraListWnd::drawOverlay(CDeviceContext& dc, const WallLayout& layout) {
+  drawStaleMarks(dc, layout);
+  drawSelectionFrame(dc, layout);
 }
 
 // A frozen picture is dimmed and badged, so that it is never taken for a still scene. The
 // selected cell lies on top of its neighbours: their marks keep off it.
-void CCameraListWnd::drawStaleMarks(CDeviceContext& dc, const CVideoWall& wall) {
-  const int mode = wall.mode();
-  const int selected = wall.selectedCell();
-  const Rect top = wall.cellRect(mode, selected);
+void CCameraListWnd::drawStaleMarks(CDeviceContext& dc, const WallLayout& layout) {
+  const auto selected = static_cast<std::size_t>(layout.selected);
+  const Rect top = layout.selected >= 0 ? layout.rects[selected] : Rect{};
   const CDeviceContext shade(shade_.get());
   const BlendFunction dim{kStaleDimAlpha, false};
-  for (int cell = 0; cell < CVideoWall::cellCount(mode); ++cell) {
-    if (!owner_.engine().isStale(wall.channelAtCell(cell))) continue;
-    const Rect rect = wall.cellRect(mode, cell);
+  for (std::size_t cell = 0; cell < layout.channels.size(); ++cell) {
+    if (!owner_.engine().isStale(layout.channels[cell])) continue;
+    const Rect rect = layout.rects[cell];
     const Rect cover = cell == selected ? Rect{} : top;
     for (const Rect& part : outside(rect, cover))
       dc.alphaBlend(part, shade, {0, 0, 1, 1}, dim);
@@ -186,10 +184,9 @@ void CCameraListWnd::drawStaleMarks(CDeviceContext& dc, const CVideoWall& wall) 
   }
 }
 
-void CCameraListWnd::drawSelectionFrame(CDeviceContext& dc, const CVideoWall& wall) {
-  const int cell = wall.selectedCell();
-  if (cell < 0 || cell >= CVideoWall::cellCount(wall.mode())) return;
-  const Rect rect = wall.cellRect(wall.mode(), cell);
+void CCameraListWnd::drawSelectionFrame(CDeviceContext& dc, const WallLayout& layout) {
+  if (layout.selected < 0) return;
+  const Rect rect = layout.rects[static_cast<std::size_t>(layout.selected)];
   const Pen previous = dc.selectPen(Pen{focused_ ? kFocusedFrame : kUnfocusedFrame, kFrameWidth});
   dc.moveTo({rect.left, rect.top});
   dc.lineTo({rect.right, rect.top});

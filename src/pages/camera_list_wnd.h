@@ -5,6 +5,7 @@
 
 #include "gfx/dib_section.h"
 #include "gfx/drawing_color.h"
+#include "media/wall_layout.h"
 #include "windowing/window.h"
 
 namespace pocketeye {
@@ -47,8 +48,8 @@ class CCameraListWnd : public CWnd {
   // On key release: true when the key counts as handled.
   bool handleListKey(int key);
   // The engine's paint callback, on whichever thread paints, under the wall's lock: reads only
-  // the wall, the engine's stale flags and the focused flag.
-  void drawOverlay(CDeviceContext& dc);
+  // the paint's layout, the engine's stale flags and the focused flag.
+  void drawOverlay(CDeviceContext& dc, const WallLayout& layout);
 
  protected:
   void onPaint(CDeviceContext& dc) override;
@@ -60,8 +61,8 @@ class CCameraListWnd : public CWnd {
 
  private:
   void selectAt(Point point);
-  void drawStaleMarks(CDeviceContext& dc, const CVideoWall& wall);
-  void drawSelectionFrame(CDeviceContext& dc, const CVideoWall& wall);
+  void drawStaleMarks(CDeviceContext& dc, const WallLayout& layout);
+  void drawSelectionFrame(CDeviceContext& dc, const WallLayout& layout);
 
   CCameraListPage& owner_;
   std::atomic<bool> focused_{false};

@@ -296,9 +296,12 @@ void CIOPage2::toggleOutput(int line) {
   if (row.state == PinRow::kSwitching) return;
   CModeImageButton& point = outputs_.points[static_cast<std::size_t>(line)];
   point.setMode(PinRow::kSwitching);
-  // Green before the request, which holds this thread until the recorder answers.
-  point.updateWindow();
-  session_.forceOutput(row.deviceIndex, row.pinNumber, row.state == PinRow::kOff);
+  // The switch goes out on the session's thread; a poll after it shows what the recorder did.
+  CSessionController& session = session_;
+  session_.post(
+      [&session, device = row.deviceIndex, pin = row.pinNumber, on = row.state == PinRow::kOff] {
+        static_cast<void>(session.forceOutput(device, pin, on));
+      });
   row.state = PinRow::kSwitching;
   dirty_ = false;
 }

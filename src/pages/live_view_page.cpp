@@ -144,13 +144,14 @@ std::string CLiveViewPage::snapshotName(const std::string& cameraName, std::time
 }
 
 CLiveViewPage::CLiveViewPage(CSessionController& session, CChannelEngine& engine,
-                             std::filesystem::path snapshotFolder,
+                             const CTextSession& textSession, std::filesystem::path snapshotFolder,
                              std::filesystem::path recordingFolder)
     : CTabPage(kPortraitTemplate),
       session_(session),
       engine_(engine),
       snapshotFolder_(std::move(snapshotFolder)),
-      recordingFolder_(std::move(recordingFolder)) {
+      recordingFolder_(std::move(recordingFolder)),
+      textSession_(textSession) {
   setTemplates(kPortraitTemplate, kLandscapeTemplate);
   setFirstFocusId(kPortrait, kBackId);
   setFirstFocusId(kLandscape, kBackId);
@@ -214,7 +215,6 @@ void CLiveViewPage::endSession() {
   stopCamera(currentCamera_);
   // Taken under the engine's display lock: once it returns, no paint still draws the text.
   clearOverlayHooks();
-  textSession_ = nullptr;
   shownPictureText_.reset();
 }
 
@@ -254,13 +254,12 @@ void CLiveViewPage::startCamera(int camera, const std::string& profile, bool kee
   CCamera& played = *session_.camera(static_cast<std::size_t>(camera));
   paintedChannel_ = camera;
   paintedCameraId_ = played.cameraId();
-  textSession_ = dynamic_cast<const CTextSession*>(session_.textSession());
   if (!keepWindow) {
     engine_.attachVideoWindow(videoWindow_.handle(), false);
     engine_.setOverlayHooks(
-        [this](CDeviceContext& dc) {
-          drawPictureText(dc, false);
-          drawRecordingMark(dc, false);
+        [this](CDeviceContext& dc, const WallLayout& layout) {
+          drawPictureText(dc, layout, false);
+          drawRecordingMark(dc, layout, false);
         },
         {});
     hooksInstalled_ = true;
@@ -349,9 +348,8 @@ void CLiveViewPage::watchStream() {
 // A still picture is composed again only now and then: a new or expired text asks for the next
 // tick, so that it shows or goes at once.
 void CLiveViewPage::watchPictureText() {
-  const CTextSession* text = textSession_;
   std::optional<TransactionText> now;
-  if (text != nullptr && currentCamera_ >= 0) now = text->transactionText(paintedCameraId_);
+  if (currentCamera_ >= 0) now = textSession_.transactionText(paintedCameraId_);
   if (now == shownPictureText_) return;
   shownPictureText_ = std::move(now);
   engine_.repaint();
@@ -378,7 +376,7 @@ bool CLiveViewPage::onCommand(WParam wParam, LParam lParam) {
         toggleDigitalPtz();
         return true;
       case kGoId:
-        showPresetMenu();
+        askForPresets();
         return true;
       case kSnapshotId:
         takeSnapshot();
@@ -414,9 +412,17 @@ bool CLiveViewPage::preTranslateMessage(Msg& message) {
 }
 
 intptr_t CLiveViewPage::windowProc(MessageId message, WParam wParam, LParam lParam) {
-  if (message != UM_ATTACH_FULLSCREEN) return CTabPage::windowProc(message, wParam, lParam);
-  attachFullScreen();
-  return 0;
+  switch (message) {
+    case UM_ATTACH_FULLSCREEN:
+      attachFullScreen();
+      return 0;
+    case UM_REQUEST_ANSWERED:
+      presetsArrived();
+      audioSwitched();
+      return 0;
+    default:
+      return CTabPage::windowProc(message, wParam, lParam);
+  }
 }
 
 void CLiveViewPage::back() {
@@ -425,22 +431,39 @@ void CLiveViewPage::back() {
   buttons_[kDigitalButton].setChecked(false);
   buttons_[kAudioButton].setChecked(false);
   stopCamera(currentCamera_);
-  engine_.selectAudioChannel(CChannelEngine::kNoAudioChannel);
+  switchAudio(CChannelEngine::kNoAudioChannel);
   CWnd* tabBar = parent();
   CWnd* mainDialog = tabBar != nullptr ? tabBar->parent() : nullptr;
   if (mainDialog != nullptr) mainDialog->postMessage(UM_SHOW_PAGES, kListTabSet, 0);
 }
 
-// Without a sound device the key goes back to off at once and the user hears why, once for the
-// press: the recorder is not asked for sound nobody could hear.
+// Without a sound device the key goes back to off once the switch has tried, and the user hears
+// why, once for the press: the recorder is not asked for sound nobody could hear.
 void CLiveViewPage::toggleAudio() {
   audioOn_ = !audioOn_;
-  const std::optional<std::string> noSound =
-      engine_.selectAudioChannel(audioOn_ ? currentCamera_ : CChannelEngine::kNoAudioChannel);
-  if (noSound) audioOn_ = false;
   buttons_[kAudioButton].setChecked(audioOn_);
   CUiTrace::state("audio", audioOn_);
-  if (noSound) MessageBox(handle(), trf("Audio stays off: {0}.", *noSound), "", MB_ICONWARNING);
+  switchAudio(audioOn_ ? currentCamera_ : CChannelEngine::kNoAudioChannel);
+}
+
+// The switch opens the sound device and asks the recorder for the stream's audio
+// (ENABLEAUDIOVIDEO), after the words sent before it; without a device the key goes off again
+// and the user reads why.
+void CLiveViewPage::switchAudio(int32_t channel) {
+  CChannelEngine& engine = engine_;
+  if (!audioAnswer_.ask(
+          session_, [&engine, channel] { return engine.selectAudioChannel(channel); }, handle())) {
+    static_cast<void>(engine_.selectAudioChannel(channel));
+  }
+}
+
+void CLiveViewPage::audioSwitched() {
+  const std::optional<std::optional<std::string>> noSound = audioAnswer_.take();
+  if (!noSound || !*noSound) return;
+  audioOn_ = false;
+  buttons_[kAudioButton].setChecked(false);
+  CUiTrace::state("audio", false);
+  MessageBox(handle(), trf("Audio stays off: {0}.", **noSound), "", MB_ICONWARNING);
 }
 
 void CLiveViewPage::toggleDigitalPtz() {
@@ -454,38 +477,49 @@ void CLiveViewPage::toggleDigitalPtz() {
   CUiTrace::state("digitalPtz", digitalPtz_);
 }
 
+// Go asks for the camera's presets; the menu opens once they are here. A second Go while the
+// first is answered asks nothing more.
+void CLiveViewPage::askForPresets() {
+  if (presetAnswer_.waiting()) return;
+  CCamera* camera = playingCamera();
+  if (camera == nullptr) return showPresetMenu(CPresetInfo());
+  presetCamera_ = currentCamera_;
+  presetAnswer_.ask(
+      session_,
+      [requests = camera->ptzRequests(), previous = camera->presetRecord()] {
+        return requests.presets(previous);
+      },
+      handle());
+}
+
+// The menu shows what the last successful query left when this one fails. An answer for a
+// camera no longer played, or that comes when the user has left the page, opens no menu.
+void CLiveViewPage::presetsArrived() {
+  const std::optional<Outcome<PresetRecord>> answer = presetAnswer_.take();
+  CCamera* camera = playingCamera();
+  if (!answer || camera == nullptr || currentCamera_ != presetCamera_) return;
+  if (*answer) camera->takePresets(**answer);
+  if (!isWindowVisible()) return;
+  showPresetMenu(camera->presets());
+}
+
 // The engine does not repaint over the open menu.
-void CLiveViewPage::showPresetMenu() {
+void CLiveViewPage::showPresetMenu(const CPresetInfo& presets) {
   const CWnd* go = dlgItem(kGoId);
-  if (go == nullptr || !presetMenuResource_) return;
+  CMenu* popup = presetMenuResource_ ? presetMenuResource_->subMenu(0) : nullptr;
+  if (go == nullptr || popup == nullptr) return;
   const Rect place = go->windowRect();
-  buildPresetMenu();
-  CMenu* popup = presetMenuResource_->subMenu(0);
-  if (popup == nullptr) return;
+  presetMenu_.build(*popup, presets);
   engine_.pauseTicks();
   trackPopupMenu(*popup, TPM_LEFTALIGN | TPM_BOTTOMALIGN, place.left, place.top, handle());
   engine_.resumeTicks();
-}
-
-// The menu shows what the last successful query left when this one fails.
-void CLiveViewPage::buildPresetMenu() {
-  CMenu* popup = presetMenuResource_ ? presetMenuResource_->subMenu(0) : nullptr;
-  if (popup == nullptr) return;
-  CPresetInfo presets;
-  if (CCamera* camera = playingCamera()) {
-    camera->fetchPresets();
-    presets = camera->presets();
-  }
-  presetMenu_.build(*popup, presets);
 }
 
 // A preset always goes to the camera, digital PTZ or not: the user chose where the camera is to
 // look.
 void CLiveViewPage::choosePreset(int command) {
   const std::optional<int> preset = presetMenu_.presetOf(command);
-  CCamera* camera = playingCamera();
-  if (!preset || camera == nullptr) return;
-  camera->ptzCommand("PresetGo " + std::to_string(*preset));
+  if (preset) sendToCamera("PresetGo " + std::to_string(*preset));
 }
 
 void CLiveViewPage::takeSnapshot() {
@@ -593,20 +627,27 @@ void CLiveViewPage::ptzRelease(int controlId) {
     stopDigitalRepeat();
     return;
   }
-  if (CCamera* camera = playingCamera()) camera->ptzCommand(words->release);
+  sendToCamera(words->release);
 }
 
 void CLiveViewPage::sendPtzCommand(const std::string& word) {
-  CCamera* camera = playingCamera();
-  if (camera == nullptr) return;
+  if (playingCamera() == nullptr) return;
   if (!digitalPtz_) {
-    camera->ptzCommand(word);
+    sendToCamera(word);
     return;
   }
   // Each press, a key's repeat too, starts the factor and the repeat's period over.
   digital_.hold(word);
   digitalTimerRunning_ = setTimer(kDigitalTimer, kTimerPeriodMs);
   digital_.apply(engine_.videoWall(), currentCamera_);
+}
+
+// The pages do not use the answer: the camera moves or it does not.
+void CLiveViewPage::sendToCamera(const std::string& word) {
+  CCamera* camera = playingCamera();
+  if (camera == nullptr) return;
+  session_.post(
+      [requests = camera->ptzRequests(), word] { static_cast<void>(requests.control(word)); });
 }
 
 void CLiveViewPage::stepDigitalPtz() {
@@ -677,45 +718,47 @@ void CLiveViewPage::attachFullScreen() {
   if (!fullScreen_) return;
   engine_.attachVideoWindow(fullScreenWindow_.handle(), true);
   engine_.setOverlayHooks(
-      [this](CDeviceContext& dc) {
-        drawPictureText(dc, true);
-        drawRecordingMark(dc, true);
+      [this](CDeviceContext& dc, const WallLayout& layout) {
+        drawPictureText(dc, layout, true);
+        drawRecordingMark(dc, layout, true);
         fullScreenWindow_.drawOverlay(dc);
       },
       {});
   hooksInstalled_ = true;
 }
 
-// Called from the engine's paint under the video wall's lock, on any thread.
-void CLiveViewPage::drawPictureText(CDeviceContext& dc, bool wholeSurface) {
+// Called from the engine's paint under the video wall's lock, on any thread: it draws where the
+// paint's layout shows the channel.
+void CLiveViewPage::drawPictureText(CDeviceContext& dc, const WallLayout& layout,
+                                    bool wholeSurface) {
   const int channel = paintedChannel_;
-  const CTextSession* text = textSession_;
-  if (channel < 0 || text == nullptr || !pictureText_ || dc.bitmap() == nullptr) return;
-  const std::optional<TransactionText> transaction = text->transactionText(paintedCameraId_);
+  if (channel < 0 || !pictureText_ || dc.bitmap() == nullptr) return;
+  const std::optional<TransactionText> transaction = textSession_.transactionText(paintedCameraId_);
   if (!transaction || transaction->text.empty()) return;
-  const std::optional<Rect> onSurface = pictureRect(dc, wholeSurface);
+  const std::optional<Rect> onSurface = pictureRect(dc, layout, wholeSurface);
   if (!onSurface) return;
-  pictureText_->draw(dc, *transaction, text->overlayStyle(),
-                     {engine_.videoWall().shownPart(channel), *onSurface});
+  const auto cell = static_cast<std::size_t>(layout.cellOf(channel));
+  pictureText_->draw(dc, *transaction, textSession_.overlayStyle(),
+                     {layout.sources[cell], *onSurface});
 }
 
 // Called from the engine's paint, as the text is.
-void CLiveViewPage::drawRecordingMark(CDeviceContext& dc, bool wholeSurface) {
+void CLiveViewPage::drawRecordingMark(CDeviceContext& dc, const WallLayout& layout,
+                                      bool wholeSurface) {
   const int64_t since = recordingSinceMs_;
   if (since == kNotRecording || !recordingMark_ || dc.bitmap() == nullptr) return;
-  const std::optional<Rect> onSurface = pictureRect(dc, wholeSurface);
+  const std::optional<Rect> onSurface = pictureRect(dc, layout, wholeSurface);
   if (!onSurface) return;
   recordingMark_->draw(dc, *onSurface, (steadyMs() - since) / kMsPerSecond);
 }
 
-std::optional<Rect> CLiveViewPage::pictureRect(const CDeviceContext& dc, bool wholeSurface) {
-  const int channel = paintedChannel_;
-  if (channel < 0 || dc.bitmap() == nullptr) return std::nullopt;
+// Where the paint's layout shows the played camera; nowhere while no cell shows it.
+std::optional<Rect> CLiveViewPage::pictureRect(const CDeviceContext& dc, const WallLayout& layout,
+                                               bool wholeSurface) const {
+  const int cell = layout.cellOf(paintedChannel_);
+  if (cell < 0 || dc.bitmap() == nullptr) return std::nullopt;
   if (wholeSurface) return dc.bitmap()->logicalBounds();
-  CVideoWall& wall = engine_.videoWall();
-  const int cell = wall.cellOfChannel(channel);
-  if (cell == CVideoWall::kNoCell) return std::nullopt;
-  return wall.cellRect(wall.mode(), cell);
+  return layout.rects[static_cast<std::size_t>(cell)];
 }
 
 void CLiveViewPage::wheelZoom(int notches, Point at) {

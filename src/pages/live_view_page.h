@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "base/outcome.h"
 #include "controls/popup_menu.h"
+#include "media/wall_layout.h"
 #include "pages/digital_ptz.h"
 #include "pages/full_screen_wnd.h"
 #include "pages/live_view_wnd.h"
@@ -19,7 +21,9 @@
 #include "pages/recording_mark.h"
 #include "pages/tab_page.h"
 #include "pages/transaction_overlay.h"
+#include "protocol/ptz_requests.h"
 #include "ui/image_button.h"
+#include "ui/pending_answer.h"
 
 namespace pocketeye {
 
@@ -35,6 +39,10 @@ class CTextSession;
 // camera list. The recorder's point-of-sale text for the camera is drawn over the picture. The
 // record key (R) records the playing camera into a clip file, with a red mark and the time it has
 // run over the picture, until it is pressed again or the camera stops playing.
+//
+// What the page asks of the recorder (the PTZ words, the presets, the audio switch) goes to the
+// session's request thread in the order of the user's keys, so that a recorder slow to answer
+// never holds the screen; the preset menu opens when the presets have come.
 class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScreenOwner {
  public:
   static constexpr int kPortraitTemplate = 165;
@@ -85,9 +93,11 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   // year, month, day, hours, minutes and seconds (20240301090507).
   static std::string snapshotName(const std::string& cameraName, std::time_t when);
 
-  // The folders are where snapshots and recordings are saved.
+  // The folders are where snapshots and recordings are saved; the text session has the
+  // point-of-sale texts and must outlive the page.
   CLiveViewPage(CSessionController& session, CChannelEngine& engine,
-                std::filesystem::path snapshotFolder, std::filesystem::path recordingFolder);
+                const CTextSession& textSession, std::filesystem::path snapshotFolder,
+                std::filesystem::path recordingFolder);
   ~CLiveViewPage() override;
 
   // Plays camera n (its index in the session's list) with the stream profile; keepWindow leaves
@@ -158,8 +168,9 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   void back();
   void toggleAudio();
   void toggleDigitalPtz();
-  void showPresetMenu();
-  void buildPresetMenu();
+  void askForPresets();
+  void presetsArrived();
+  void showPresetMenu(const CPresetInfo& presets);
   void choosePreset(int command);
   void takeSnapshot();
   void startRecording();
@@ -169,14 +180,19 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   void tellRecordingFailed(const std::string& why);
   void closeChannel(int camera);
   void sendPtzCommand(const std::string& word);
+  // To the played camera, on the session's request thread.
+  void sendToCamera(const std::string& word);
+  void switchAudio(int32_t channel);
+  void audioSwitched();
   void stepDigitalPtz();
   void stopDigitalRepeat();
   void attachFullScreen();
   void clearOverlayHooks();
-  void drawPictureText(CDeviceContext& dc, bool wholeSurface);
-  void drawRecordingMark(CDeviceContext& dc, bool wholeSurface);
+  void drawPictureText(CDeviceContext& dc, const WallLayout& layout, bool wholeSurface);
+  void drawRecordingMark(CDeviceContext& dc, const WallLayout& layout, bool wholeSurface);
   // Where the played camera's picture lies on the surface the paint draws on.
-  std::optional<Rect> pictureRect(const CDeviceContext& dc, bool wholeSurface);
+  std::optional<Rect> pictureRect(const CDeviceContext& dc, const WallLayout& layout,
+                                  bool wholeSurface) const;
   void keepLandscape();
   void traceZoom();
   void fillMonitorOrTurn();
@@ -205,16 +221,19 @@ class CLiveViewPage : public CTabPage, public PtzButtonListener, public FullScre
   std::optional<TransactionText> shownPictureText_;  // as the last look found it
   std::optional<CMenu> presetMenuResource_;
   CPresetMenu presetMenu_;
+  CPendingAnswer<Outcome<PresetRecord>> presetAnswer_;
+  // Why the last audio switch left the sound off, or nothing.
+  CPendingAnswer<std::optional<std::string>> audioAnswer_;
+  int presetCamera_ = -1;  // the camera whose presets were asked for
   std::unique_ptr<CClipRecorder> recording_;
   int recordingCamera_ = -1;
   std::filesystem::path recordingFile_;
   int64_t shownRecordingSecond_ = -1;
 
-  // What the engine's paint reads on its own thread: the channel played and its camera's ID,
-  // and the text session that has the camera's point-of-sale text.
+  // What the engine's paint reads on its own thread: the channel played and its camera's ID.
   std::atomic<int> paintedChannel_{-1};
   std::atomic<uint32_t> paintedCameraId_{0};
-  std::atomic<const CTextSession*> textSession_{nullptr};
+  const CTextSession& textSession_;                 // has its own locks
   std::optional<CTransactionOverlay> pictureText_;  // made at initialisation; used by the paint
   std::optional<CRecordingMark> recordingMark_;     // the same
   // When the recording began, on the steady clock in milliseconds; kNotRecording without one.

@@ -78,7 +78,8 @@ CPinStatePoller::PassEnd CPinStatePoller::queryDevices() {
       }
       obey(command);
     }
-    session_.queryPinState(device);
+    // A device that does not answer keeps its masks until a later pass.
+    static_cast<void>(session_.queryPinState(device));
     std::this_thread::sleep_for(kPauseBetweenDevices);
   }
   session_.buildPinLists();

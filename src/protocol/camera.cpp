@@ -17,25 +17,35 @@ CCamera::CCamera(CSessionController& owner) : owner_(&owner) {}
 
 CCamera::~CCamera() = default;
 
-bool CCamera::ptzCommand(const std::string& control) {
+CPtzRequests CCamera::ptzRequests() const {
+  return {owner_->controlClient(), requestTarget(), ptzVersion()};
+}
+
+Outcome<void> CCamera::ptzCommand(const std::string& control) {
   if (control.starts_with(kPresetRequestPrefix)) return fetchPresets();
-  return ptzControl(owner_->controlClient(), requestTarget(), ptzVersion(), control);
+  return ptzRequests().control(control);
 }
 
-bool CCamera::fetchPresets() {
-  const auto answer = ptzGetPreset(owner_->controlClient(), requestTarget(), ptzVersion());
-  if (!answer) return false;
-  presets_ = decodePresetRecord(answer->body, presets_);
-  patrolFlags_ = applyPatrolHeaders(answer->headers, patrolFlags_);
-  return true;
+Outcome<void> CCamera::fetchPresets() {
+  const Outcome<PresetRecord> record = ptzRequests().presets(presets_);
+  if (!record) return record.failure();
+  presets_ = *record;
+  return {};
 }
 
-bool CCamera::fetchSnapshot() {
-  if (!owner_->serverVersion().usesVersion2Requests()) return false;
-  auto picture =
+Outcome<void> CCamera::fetchSnapshot() {
+  if (!owner_->serverVersion().usesVersion2Requests()) {
+    return Failure::of(Failure::Kind::kLocal, "snapshot",
+                       "this recorder serves no snapshots (only a Harrier from 3.2 on does)");
+  }
+  Outcome<std::vector<uint8_t>> picture =
       getSnapshot(owner_->controlClient(), cameraId_, kSnapshotResolution, owner_->sessionNumber());
-  snapshot_ = picture ? std::move(*picture) : std::vector<uint8_t>();
-  return picture.has_value();
+  if (!picture) {
+    snapshot_.clear();
+    return std::move(picture).failure();
+  }
+  snapshot_ = std::move(*picture);
+  return {};
 }
 
 void CCamera::selectProfile(const std::string& profileName, int32_t choice) {

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/outcome.h"
 #include "protocol/control_requests.h"
 #include "protocol/preset_info.h"
+#include "protocol/ptz_requests.h"
 #include "protocol/stream_profile.h"
 
 namespace pocketeye {
@@ -16,8 +18,8 @@ class CSessionController;
 enum class MergeMark : uint8_t { kUpdated = 0, kNew = 1, kNotFound = 2 };
 
 // A camera of the recorder. Its session controller's camera list makes and updates it; the
-// pages and the channel engine read it and send its requests. Used on the user-interface
-// thread only.
+// pages and the channel engine read it and send its requests. Used by one thread at a time;
+// its PTZ requests (ptzRequests) travel to others.
 class CCamera {
  public:
   static constexpr uint32_t kNoCameraId = 0xFFFFFFFFu;
@@ -37,8 +39,9 @@ class CCamera {
   int32_t channelNumber() const { return channelNumber_; }
   uint32_t cameraId() const { return cameraId_; }
   int32_t cameraType() const { return cameraType_; }
-  const CPresetInfo& presets() const { return presets_; }
-  const PatrolFlags& patrolFlags() const { return patrolFlags_; }
+  const CPresetInfo& presets() const { return presets_.presets; }
+  const PatrolFlags& patrolFlags() const { return presets_.patrolFlags; }
+  const PresetRecord& presetRecord() const { return presets_; }
   const std::vector<StreamProfile>& profiles() const { return profiles_; }
   const std::string& currentProfile() const { return currentProfile_; }
   int32_t profileChoice() const { return profileChoice_; }
@@ -47,14 +50,18 @@ class CCamera {
   MergeMark mergeMark() const { return mergeMark_; }
   CSessionController& owner() const { return *owner_; }
 
+  // The camera's PTZ requests, to be sent from another thread.
+  CPtzRequests ptzRequests() const;
   // Sends the control text ("TiltUp", "PresetGo 3", ...) as PTZCONTROL; a text that starts
-  // with "PresetGet" fetches the presets instead. True when the recorder answered 200.
-  bool ptzCommand(const std::string& control);
+  // with "PresetGet" fetches the presets instead.
+  Outcome<void> ptzCommand(const std::string& control);
   // PTZGETPRESET: on success the presets and patrol flags are updated in place.
-  bool fetchPresets();
-  // Only a Harrier from 3.2 on serves snapshots; for others nothing happens and the result is
-  // false. A failed fetch leaves the camera without a snapshot.
-  bool fetchSnapshot();
+  Outcome<void> fetchPresets();
+  // What a preset answer fetched through ptzRequests brought.
+  void takePresets(const PresetRecord& record) { presets_ = record; }
+  // Only a Harrier from 3.2 on serves snapshots; for others nothing happens and it fails. A
+  // failed fetch leaves the camera without a snapshot.
+  Outcome<void> fetchSnapshot();
   // A snapshot fetched beside the other requests (CSessionController::fetchSnapshots); empty:
   // the fetch failed, and the camera is without one.
   void setSnapshot(std::vector<uint8_t> jpeg) { snapshot_ = std::move(jpeg); }
@@ -79,8 +86,7 @@ class CCamera {
   int32_t channelNumber_ = kNoChannel;
   uint32_t cameraId_ = kNoCameraId;
   int32_t cameraType_ = kNoCameraType;
-  CPresetInfo presets_;
-  PatrolFlags patrolFlags_;
+  PresetRecord presets_;
   std::vector<StreamProfile> profiles_;
   std::string currentProfile_;
   int32_t profileChoice_ = 0;

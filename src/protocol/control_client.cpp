@@ -6,7 +6,6 @@
 #include "base/log.h"
 #include "base/mutex_lock.h"
 #include "net/byte_source.h"
-#include "net/socket_error.h"
 #include "net/tcp_socket.h"
 #include "protocol/answer_wait_notice.h"
 #include "protocol/framing.h"
@@ -31,13 +30,33 @@ int64_t contentLength(std::string_view headers, BodyRule::Length kind) {
   return length;
 }
 
+// The answer's header block and body, on a connection that is open.
+Outcome<ControlAnswer> readAnswer(CTcpSocket& socket, const RequestFormat& request,
+                                  const ExchangeOptions& options) {
+  Outcome<std::string> headers =
+      readHeaderBlock(socket, kHeaderTerminator, request.headerTimeoutMs);
+  if (!headers) {
+    return failedAt(answerStep(request.method), request.method, std::move(headers).failure());
+  }
+  const auto status = answerStatus(*headers, request.versionToken);
+  if (status != kStatusOk) {
+    return statusFailure(request.method, *headers, request.versionToken, status);
+  }
+  ControlAnswer answer{std::move(*headers), {}};
+  if (!options.body) return answer;
+  Outcome<std::vector<uint8_t>> body = readAnswerBody(socket, answer.headers, *options.body);
+  if (!body) return failedAt(answerStep(request.method), request.method, std::move(body).failure());
+  answer.body = std::move(*body);
+  return answer;
+}
+
 }  // namespace
 
-std::vector<uint8_t> readAnswerBody(ByteSource& source, std::string_view headers,
-                                    const BodyRule& rule) {
+Outcome<std::vector<uint8_t>> readAnswerBody(ByteSource& source, std::string_view headers,
+                                             const BodyRule& rule) {
   const int64_t length = contentLength(headers, rule.length);
   if (length < rule.minBytes || length > static_cast<int64_t>(rule.maxBytes)) {
-    throw ProtocolError("Content-Length " + std::to_string(length) + " outside " +
+    return brokenAnswer("Content-Length " + std::to_string(length) + " outside " +
                         std::to_string(rule.minBytes) + " to " + std::to_string(rule.maxBytes));
   }
   const auto total = static_cast<std::size_t>(length);
@@ -45,116 +64,68 @@ std::vector<uint8_t> readAnswerBody(ByteSource& source, std::string_view headers
   while (body.size() < total) {
     const std::size_t start = body.size();
     body.resize(start + std::min(kBodyStepBytes, total - start));
-    try {
-      source.receiveExact(std::span(body).subspan(start), kBodyReceiveTimeoutMs);
-    } catch (const SocketError& error) {
-      throw SocketError(error.error(), std::string(error.what()) + " in the body of " +
-                                           std::to_string(total) + " bytes");
+    Outcome<void> read = source.receiveExact(std::span(body).subspan(start), kBodyReceiveTimeoutMs);
+    if (!read) {
+      Failure failure = std::move(read).failure();
+      failure.text += " in the body of " + std::to_string(total) + " bytes";
+      return failure;
     }
   }
   return body;
 }
 
-CControlClient::Request::Request(CControlClient& client)
-    : lock_(client.mutex_.native()), client_(&client) {}
-
-std::string CControlClient::Request::format(const RequestFormat& request,
-                                            std::initializer_list<FormatArgument> rest) {
-  held();
-  return client_->formatHeld(client_->url_, request, std::span(rest.begin(), rest.size()));
+CControlClient::Target CControlClient::begin(const std::string& url) {
+  MutexLock lock(mutex_);
+  url_ = url;
+  hostFromUrl(url_, host_);
+  return targetHeld();
 }
 
-std::optional<ControlAnswer> CControlClient::Request::exchange(
-    const RequestFormat& request, std::initializer_list<FormatArgument> rest,
-    const ExchangeOptions& options) {
-  ControlOutcome outcome = run(
-      host(), port(), [&] { return format(request, rest); }, request, options);
-  if (outcome.answer) {
-    logDebug(kLogTag, request.method, " ", url(), ": status 200");
-    succeed();
-  } else {
-    fail(std::move(outcome.failure));
-  }
-  return std::move(outcome.answer);
+CControlClient::Target CControlClient::storedTarget() const {
+  MutexLock lock(mutex_);
+  return targetHeld();
 }
 
-ControlOutcome CControlClient::exchangeBesideOthers(const RequestFormat& request,
-                                                    std::vector<FormatArgument> rest,
-                                                    const ExchangeOptions& options) {
-  std::string host;
-  std::string url;
-  uint16_t port = kDefaultRecorderPort;
+CControlClient::Target CControlClient::targetHeld() const {
+  return {url_, host_, port_, clientGuid_};
+}
+
+std::string CControlClient::format(const Target& target, const RequestFormat& request,
+                                   std::initializer_list<FormatArgument> rest) {
+  std::vector<FormatArgument> arguments{std::string_view(target.url)};
   {
     MutexLock lock(mutex_);
-    host = host_;
-    url = url_;
-    port = port_;
+    arguments.emplace_back(sequence_++);
   }
-  ControlOutcome outcome = run(
-      host, port,
-      [&] {
-        MutexLock lock(mutex_);
-        return formatHeld(url, request, rest);
-      },
-      request, options);
-  if (!outcome.answer) logInfo(kLogTag, url, ": ", outcome.failure.describe());
-  return outcome;
-}
-
-ControlOutcome CControlClient::run(const std::string& host, uint16_t port, const Formatter& format,
-                                   const RequestFormat& request, const ExchangeOptions& options) {
-  CTcpSocket socket;
-  socket.connectBlocking(host, port);
-  if (!socket.isOpen() && options.withoutConnection == WithoutConnection::kEndAtOnce)
-    return {std::nullopt, socket.connectFailure()};
-  std::string step = requestStep(request.method);
-  try {
-    socket.sendText(format());
-    step = answerStep(request.method);
-    const CAnswerWaitNotice::AnswerWait wait(host, port, request.method);
-    ControlAnswer answer;
-    answer.headers = readHeaderBlock(socket, kHeaderTerminator, request.headerTimeoutMs);
-    const auto status = answerStatus(answer.headers, request.versionToken);
-    if (status != kStatusOk) {
-      return {std::nullopt,
-              statusFailure(request.method, answer.headers, request.versionToken, status)};
-    }
-    if (options.body) answer.body = readAnswerBody(socket, answer.headers, *options.body);
-    return {std::move(answer), {}};
-  } catch (const std::exception& error) {
-    // A request that went on without a connection failed for want of it.
-    return {std::nullopt, socket.isOpen() ? failureOf(step, error) : socket.connectFailure()};
-  }
-}
-
-std::string CControlClient::formatHeld(const std::string& url, const RequestFormat& request,
-                                       std::span<const FormatArgument> rest) {
-  std::vector<FormatArgument> arguments{std::string_view(url), sequence_++};
   arguments.insert(arguments.end(), rest.begin(), rest.end());
   return formatRequest(request.text, arguments);
 }
 
-void CControlClient::Request::fail(Failure failure) {
-  logInfo(kLogTag, url(), ": ", failure.describe());
-  held();
-  client_->lastFailure_ = std::move(failure);
-}
-
-void CControlClient::Request::succeed() {
-  held();
-  client_->lastFailure_ = {};
-}
-
-CControlClient::Request CControlClient::begin(const std::string& url) {
-  Request request(*this);
-  mutex_.assertHeld();  // by the request
-  url_ = url;
-  hostFromUrl(url_, host_);
-  return request;
-}
-
-CControlClient::Request CControlClient::beginWithStoredUrl() {
-  return Request(*this);
+Outcome<ControlAnswer> CControlClient::exchange(const Target& target, const RequestFormat& request,
+                                                std::initializer_list<FormatArgument> rest,
+                                                const ExchangeOptions& options) {
+  const auto failed = [&](Failure failure) {
+    logInfo(kLogTag, target.url, ": ", failure.describe());
+    return failure;
+  };
+  CTcpSocket socket;
+  Outcome<void> connected = socket.connectBlocking(target.host, target.port);
+  if (!connected && options.withoutConnection == WithoutConnection::kEndAtOnce) {
+    return failed(inRequest(request.method, std::move(connected).failure()));
+  }
+  Outcome<void> sent = socket.sendText(format(target, request, rest));
+  // A request that went on without a connection failed for want of it.
+  if (!connected) return failed(inRequest(request.method, std::move(connected).failure()));
+  if (!sent) {
+    return failed(failedAt(requestStep(request.method), request.method, std::move(sent).failure()));
+  }
+  Outcome<ControlAnswer> answer = [&] {
+    const CAnswerWaitNotice::AnswerWait wait(target.host, target.port, request.method);
+    return readAnswer(socket, request, options);
+  }();
+  if (!answer) return failed(std::move(answer).failure());
+  logDebug(kLogTag, request.method, " ", target.url, ": status 200");
+  return answer;
 }
 
 void CControlClient::reset() {
@@ -178,11 +149,6 @@ void CControlClient::setClientGuid(const std::string& guid) {
 int32_t CControlClient::nextSequence() const {
   MutexLock lock(mutex_);
   return sequence_;
-}
-
-Failure CControlClient::lastFailure() const {
-  MutexLock lock(mutex_);
-  return lastFailure_;
 }
 
 }  // namespace pocketeye

@@ -25,6 +25,10 @@ uint32_t millisecondsUntil(std::chrono::steady_clock::time_point time) {
 
 }  // namespace
 
+Failure brokenAnswer(std::string text) {
+  return Failure::of(Failure::Kind::kAnswer, "", std::move(text));
+}
+
 std::string sizeText(std::size_t bytes) {
   if (bytes >= kBytesPerKiB && bytes % kBytesPerKiB == 0) {
     return std::to_string(bytes / kBytesPerKiB) + " KiB";
@@ -32,8 +36,8 @@ std::string sizeText(std::size_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
-std::string readHeaderBlock(ByteSource& source, std::string_view terminator, uint32_t timeoutMs,
-                            const HeaderBlockLimits& limits) {
+Outcome<std::string> readHeaderBlock(ByteSource& source, std::string_view terminator,
+                                     uint32_t timeoutMs, const HeaderBlockLimits& limits) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.deadlineMs);
   std::string bytes;
@@ -42,19 +46,17 @@ std::string readHeaderBlock(ByteSource& source, std::string_view terminator, uin
   // themselves, so testing the raw bytes gives the answer that decoding after each byte would.
   while (!bytes.ends_with(terminator)) {
     if (received >= limits.maxBytes) {
-      throw ProtocolError("header block over " + sizeText(limits.maxBytes));
+      return brokenAnswer("header block over " + sizeText(limits.maxBytes));
     }
     const uint32_t left = millisecondsUntil(deadline);
     const auto notInTime = [&] {
-      return ProtocolError("header block not complete within " + durationText(limits.deadlineMs));
+      return brokenAnswer("header block not complete within " + durationText(limits.deadlineMs));
     };
-    if (left == 0) throw notInTime();
+    if (left == 0) return notInTime();
     std::array<uint8_t, 1> byte{};
-    try {
-      source.receiveExact(byte, std::min(timeoutMs, left));
-    } catch (const SocketError& error) {
-      if (error.error() == ETIMEDOUT && left <= timeoutMs) throw notInTime();
-      throw;
+    if (Outcome<void> read = source.receiveExact(byte, std::min(timeoutMs, left)); !read) {
+      if (read.failure().systemError == ETIMEDOUT && left <= timeoutMs) return notInTime();
+      return std::move(read).failure();
     }
     ++received;
     if (byte[0] != 0) bytes.push_back(static_cast<char>(byte[0]));

@@ -3,20 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "base/outcome.h"
 
 namespace pocketeye {
 
 class ByteSource;
 
-// An answer that breaks the protocol's rules (too large, malformed). Requests treat it like a
-// broken connection.
-class ProtocolError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// An answer that breaks the protocol's rules (too large, malformed), in the text's words.
+// Requests treat it like a broken connection.
+Failure brokenAnswer(std::string text);
 
 inline constexpr std::string_view kHeaderTerminator = "\r\n\r\n";
 // The bounds of every header block, whatever the per-byte time-out: its size counts every
@@ -36,10 +34,10 @@ struct HeaderBlockLimits {
 
 // Reads one byte at a time, with the time-out per byte, until the text ends with the
 // terminator, dropping zero bytes; returns the block as UTF-8, terminator included. Never reads
-// past the terminator. Throws SocketError on a per-byte time-out or a close, ProtocolError
-// past the size bound or the deadline.
-std::string readHeaderBlock(ByteSource& source, std::string_view terminator, uint32_t timeoutMs,
-                            const HeaderBlockLimits& limits = {});
+// past the terminator. Fails on a per-byte time-out or a close, and as a broken answer past the
+// size bound or the deadline.
+Outcome<std::string> readHeaderBlock(ByteSource& source, std::string_view terminator,
+                                     uint32_t timeoutMs, const HeaderBlockLimits& limits = {});
 
 // Header lookup: the first occurrence of the name (colon included) anywhere in the text.
 // Not found: false, and the out value is left alone.

@@ -50,11 +50,11 @@ T headerOr(std::string_view headers, const std::string& name, T fallback) {
 }
 
 // Missing indexed headers give a camera the values of a camera that was never set up.
-void readVersion2Cameras(std::string_view headers, ServerDescription& description) {
+Outcome<void> readVersion2Cameras(std::string_view headers, ServerDescription& description) {
   description.cameraCount = 0;
   headerInt(headers, "Camera-Count:", description.cameraCount);
   if (description.cameraCount > kMaxCameraCount) {
-    throw ProtocolError("Camera-Count " + std::to_string(description.cameraCount) + " over " +
+    return brokenAnswer("Camera-Count " + std::to_string(description.cameraCount) + " over " +
                         std::to_string(kMaxCameraCount));
   }
   for (int32_t i = 0; i < description.cameraCount; ++i) {
@@ -67,26 +67,28 @@ void readVersion2Cameras(std::string_view headers, ServerDescription& descriptio
         headerOr(headers, indexed("Camera-Models_", i), std::string()));
     description.cameraPtz.push_back(headerOr(headers, indexed("Camera-PTZs_", i), 0u) != 0);
   }
+  return {};
 }
 
-void readTimeZoneBlock(ByteSource& source, std::string_view headers,
-                       ServerDescription& description) {
+Outcome<void> readTimeZoneBlock(ByteSource& source, std::string_view headers,
+                                ServerDescription& description) {
   int32_t size = 0;
   headerInt(headers, "TimeZoneInfoSize:", size);
-  if (size <= 0) return;
+  if (size <= 0) return {};
   if (size > kMaxTimeZoneBlockBytes) {
-    throw ProtocolError("TimeZoneInfoSize " + std::to_string(size) + " over " +
+    return brokenAnswer("TimeZoneInfoSize " + std::to_string(size) + " over " +
                         sizeText(kMaxTimeZoneBlockBytes));
   }
   // A longer block is read whole, so that the connection stays in step; 172 bytes are kept.
   std::vector<uint8_t> block(static_cast<std::size_t>(size));
-  try {
-    source.receiveExact(block, kBodyReceiveTimeoutMs);
-  } catch (const SocketError& error) {
-    throw SocketError(error.error(), std::string(error.what()) + " in the time-zone block");
+  if (Outcome<void> read = source.receiveExact(block, kBodyReceiveTimeoutMs); !read) {
+    Failure failure = std::move(read).failure();
+    failure.text += " in the time-zone block";
+    return failure;
   }
   const std::size_t kept = std::min(block.size(), description.timeZone.size());
   std::copy_n(block.begin(), kept, description.timeZone.begin());
+  return {};
 }
 
 // The camera names of a Petrel arrive as UTF-8 bytes that were decoded in the device code page.
@@ -108,9 +110,10 @@ int32_t ioControlFrom(std::string_view headers) {
 class CountedSource : public ByteSource {
  public:
   explicit CountedSource(ByteSource& source) : source_(source) {}
-  void receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs) override {
-    source_.receiveExact(buffer, timeoutMs);
-    received_ += buffer.size();
+  Outcome<void> receiveExact(std::span<uint8_t> buffer, uint32_t timeoutMs) override {
+    Outcome<void> read = source_.receiveExact(buffer, timeoutMs);
+    if (read) received_ += buffer.size();
+    return read;
   }
   bool anyReceived() const { return received_ > 0; }
 
@@ -120,14 +123,13 @@ class CountedSource : public ByteSource {
 };
 
 // Why the login failed, told as the recorder not answering when not a byte of its answer came:
-// the wait for it, however it ended, was one for an answer.
-Failure loginFailure(const std::string& step, const std::exception& error, bool answerBegun) {
-  Failure failure = failureOf(step, error);
+// the wait for it, however it ended (but for a close), was one for an answer.
+Failure unlessAnswered(Failure failure, bool answerBegun) {
   if (answerBegun) return failure;
   failure.unanswered = true;
-  const auto* socketError = dynamic_cast<const SocketError*>(&error);
-  const bool closed = socketError != nullptr && socketError->error() != ETIMEDOUT;
-  if (!closed && step == answerStep(kMethod)) {
+  const bool closed =
+      failure.kind == Failure::Kind::kConnection && failure.systemError != ETIMEDOUT;
+  if (!closed && failure.step == answerStep(kMethod)) {
     failure.systemError = ETIMEDOUT;
     failure.text = trf("no answer within {0}", durationText(requests::kUserLogin.headerTimeoutMs));
   }
@@ -141,8 +143,8 @@ void handOverConnection(CTcpSocket& socket, TextSessionHandOver& textSession) {
   textSession.takeOverConnection(socket.detach());
 }
 
-void readAnswer(ByteSource& source, std::string_view headers, AnswerStyle style,
-                ServerDescription& description) {
+Outcome<void> readAnswer(ByteSource& source, std::string_view headers, AnswerStyle style,
+                         ServerDescription& description) {
   headerText(headers, "Server-Type:", description.serverType);
   headerInt(headers, "User-Valid:", description.userValid);
   headerUInt(headers, "User-Session-No:", description.sessionNumber);
@@ -153,8 +155,8 @@ void readAnswer(ByteSource& source, std::string_view headers, AnswerStyle style,
     headerText(headers, "Camera-PTZs:", description.cameraPtzText);
     headerText(headers, "Camera-ID:", description.cameraIdText);
   } else {
-    readVersion2Cameras(headers, description);
-    readTimeZoneBlock(source, headers, description);
+    if (Outcome<void> cameras = readVersion2Cameras(headers, description); !cameras) return cameras;
+    if (Outcome<void> zone = readTimeZoneBlock(source, headers, description); !zone) return zone;
   }
   headerUInt(headers, "HasTextSession:", description.hasTextSession);
   headerInt(headers, "Allow-Channels:", description.allowedChannels);
@@ -164,12 +166,17 @@ void readAnswer(ByteSource& source, std::string_view headers, AnswerStyle style,
     description.cameraNamesText = redecodePetrelNames(description.cameraNamesText);
   }
   description.ioControl = ioControlFrom(headers);
+  return {};
+}
+
+Failure answerFailure(Failure cause) {
+  return failedAt(answerStep(kMethod), kMethod, std::move(cause));
 }
 
 }  // namespace
 
-LoginAnswer readLoginAnswer(ByteSource& source, std::string_view headers,
-                            ServerDescription& description) {
+Outcome<void> readLoginAnswer(ByteSource& source, std::string_view headers,
+                              ServerDescription& description) {
   AnswerStyle style = AnswerStyle::kVersion1;
   std::string_view token = kVersion1Token;
   std::optional<int32_t> status = answerStatus(headers, token);
@@ -179,79 +186,76 @@ LoginAnswer readLoginAnswer(ByteSource& source, std::string_view headers,
     status = answerStatus(headers, token);
   }
   if (!status) {
-    return {
-        kResultNoConnection,
-        false,
-        {answerStep(kMethod), 0, 0,
-         "no " + std::string(kVersion1Token) + " or " + std::string(kVersion2Token) + " status"}};
+    return answerFailure(brokenAnswer("no " + std::string(kVersion1Token) + " or " +
+                                      std::string(kVersion2Token) + " status"));
   }
-  if (*status != kStatusOk) {
-    // Passed on as it stands, a status of 0 would read as a login without a description.
-    const int32_t result = *status != kResultOk ? *status : kResultNoConnection;
-    return {result, false, statusFailure(kMethod, headers, token, status)};
+  if (*status != kStatusOk) return statusFailure(kMethod, headers, token, status);
+  if (Outcome<void> read = readAnswer(source, headers, style, description); !read) {
+    return answerFailure(std::move(read).failure());
   }
-  readAnswer(source, headers, style, description);
   if (description.userValid != 1) {
-    return {kResultUserRefused,
-            true,
-            {answerStep(kMethod), 0, 0, "the recorder refused the user name or password"}};
+    return answerFailure(
+        Failure::of(Failure::Kind::kRefused, "", "the recorder refused the user name or password"));
   }
-  return {kResultOk, true, {}};
+  return {};
 }
 
 bool passwordTooLong(const std::string& password) {
   return toDeviceText(password).size() > kMaxPasswordBytes;
 }
 
-int32_t userLogin(CControlClient& client, const LoginRequest& login, const PasswordKey& key,
-                  ServerDescription& description, TextSessionHandOver* textSession) {
+Outcome<void> userLogin(CControlClient& client, const LoginRequest& login, const PasswordKey& key,
+                        ServerDescription& description, TextSessionHandOver* textSession) {
   if (passwordTooLong(login.password)) {
-    client.beginWithStoredUrl().fail({requestStep(kMethod), 0, 0,
-                                      "the password is longer than " +
-                                          std::to_string(kMaxPasswordBytes) +
-                                          " bytes in the device code page"});
-    return kResultNoConnection;
+    return failedAt(requestStep(kMethod), kMethod,
+                    Failure::of(Failure::Kind::kLocal, "",
+                                "the password is longer than " + std::to_string(kMaxPasswordBytes) +
+                                    " bytes in the device code page"));
   }
-  CControlClient::Request request = client.begin(login.sessionUrl);
+  const CControlClient::Target target = client.begin(login.sessionUrl);
+  const auto failed = [&](Failure failure) {
+    logInfo(kLogTag, target.url, ": ", failure.describe());
+    return failure;
+  };
   CTcpSocket socket;
-  socket.connectTimed(request.host(), request.port(), kLoginConnectTimeoutMs);
-  if (!socket.isOpen()) {
-    request.fail(socket.connectFailure());
-    return kResultNoConnection;
+  if (Outcome<void> connected =
+          socket.connectTimed(target.host, target.port, kLoginConnectTimeoutMs);
+      !connected) {
+    return failed(inRequest(kMethod, std::move(connected).failure()));
   }
 
   const std::string password = toDeviceText(login.password);
   std::vector<uint8_t> cipher(password.begin(), password.end());
   rc4Transform(key.bytes(), cipher);
-  std::string step = requestStep(kMethod);
-  CountedSource counted(socket);
-  try {
-    // The password goes out enciphered after the block, which names only its length.
-    logDebug(kLogTag, kMethod, " ", request.url(), " as ", login.userName);
-    socket.sendText(request.format(requests::kUserLogin, {std::string_view(login.userName),
-                                                          static_cast<int32_t>(cipher.size()),
-                                                          std::string_view(request.clientGuid())}));
-    socket.sendAll(cipher);
-    step = answerStep(kMethod);
-    const CAnswerWaitNotice::AnswerWait wait(request.host(), request.port(), kMethod);
-    const std::string headers =
-        readHeaderBlock(counted, kHeaderTerminator, requests::kUserLogin.headerTimeoutMs);
-    LoginAnswer answer = readLoginAnswer(socket, headers, description);
-    if (answer.described && description.hasTextSession == 1 && textSession != nullptr) {
-      handOverConnection(socket, *textSession);
-    }
-    if (answer.result == kResultOk) {
-      logDebug(kLogTag, kMethod, " ", request.url(), ": logged in, session ",
-               description.sessionNumber);
-      request.succeed();
-    } else {
-      request.fail(std::move(answer.failure));
-    }
-    return answer.result;
-  } catch (const std::exception& error) {
-    request.fail(loginFailure(step, error, counted.anyReceived()));
-    return kResultNoConnection;
+  // The password goes out enciphered after the block, which names only its length.
+  logDebug(kLogTag, kMethod, " ", target.url, " as ", login.userName);
+  const std::string text =
+      client.format(target, requests::kUserLogin,
+                    {std::string_view(login.userName), static_cast<int32_t>(cipher.size()),
+                     std::string_view(target.clientGuid)});
+  Outcome<void> sent = socket.sendText(text);
+  if (sent) sent = socket.sendAll(cipher);
+  if (!sent) {
+    return failed(
+        unlessAnswered(failedAt(requestStep(kMethod), kMethod, std::move(sent).failure()), false));
   }
+  CountedSource counted(socket);
+  Outcome<std::string> headers = [&] {
+    const CAnswerWaitNotice::AnswerWait wait(target.host, target.port, kMethod);
+    return readHeaderBlock(counted, kHeaderTerminator, requests::kUserLogin.headerTimeoutMs);
+  }();
+  if (!headers) {
+    return failed(
+        unlessAnswered(answerFailure(std::move(headers).failure()), counted.anyReceived()));
+  }
+  Outcome<void> answer = readLoginAnswer(socket, *headers, description);
+  const bool described = answer || answer.failure().kind == Failure::Kind::kRefused;
+  if (described && description.hasTextSession == 1 && textSession != nullptr) {
+    handOverConnection(socket, *textSession);
+  }
+  if (!answer) return failed(std::move(answer).failure());
+  logDebug(kLogTag, kMethod, " ", target.url, ": logged in, session ", description.sessionNumber);
+  return {};
 }
 
 }  // namespace pocketeye

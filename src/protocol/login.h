@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/failure.h"
+#include "base/outcome.h"
 #include "protocol/control_client.h"
 #include "protocol/framing.h"
 #include "protocol/password_key.h"
@@ -31,24 +31,16 @@ struct LoginRequest {
 // True when the password, in the device code page, is too long to be sent.
 bool passwordTooLong(const std::string& password);
 
-// USERLOGIN: 0, 601 (user refused), 606 (no connection or no readable answer) or the
-// recorder's status; the control client's lastFailure() says why when it is not 0. On a
-// pushed-text offer the connection goes to the text session, if any.
-int32_t userLogin(CControlClient& client, const LoginRequest& login, const PasswordKey& key,
-                  ServerDescription& description, TextSessionHandOver* textSession);
-
-// What a login answer came to.
-struct LoginAnswer {
-  int32_t result = kResultNoConnection;
-  // Status 200: the description was read, and the text session may take the connection.
-  bool described = false;
-  Failure failure;  // when the result is not 0
-};
+// USERLOGIN, or why the user is not logged in; loginResult gives its code. On a pushed-text
+// offer the connection goes to the text session, if any, also when the user is refused.
+Outcome<void> userLogin(CControlClient& client, const LoginRequest& login, const PasswordKey& key,
+                        ServerDescription& description, TextSessionHandOver* textSession);
 
 // Reads the answer to USERLOGIN whose header block has been read: the status, then the
-// description, and the time-zone block from the source. Throws SocketError or ProtocolError
-// when the answer breaks off or breaks a bound; the fields read by then stay filled.
-LoginAnswer readLoginAnswer(ByteSource& source, std::string_view headers,
-                            ServerDescription& description);
+// description, and the time-zone block from the source. A refused user fails as kRefused with
+// the description read; an answer that breaks off or breaks a bound leaves the fields read by
+// then filled.
+Outcome<void> readLoginAnswer(ByteSource& source, std::string_view headers,
+                              ServerDescription& description);
 
 }  // namespace pocketeye

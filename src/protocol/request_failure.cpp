@@ -1,6 +1,5 @@
 #include "protocol/request_failure.h"
 
-#include "net/socket_error.h"
 #include "protocol/framing.h"
 
 namespace pocketeye {
@@ -35,17 +34,28 @@ std::string answerStep(std::string_view method) {
   return std::string(method) + " answer";
 }
 
-Failure failureOf(std::string step, const std::exception& error) {
-  const auto* socketError = dynamic_cast<const SocketError*>(&error);
-  return {std::move(step), 0, socketError != nullptr ? socketError->error() : 0, error.what()};
+Failure failedAt(std::string step, std::string_view method, Failure cause) {
+  cause.step = std::move(step);
+  return inRequest(method, std::move(cause));
+}
+
+Failure inRequest(std::string_view method, Failure cause) {
+  cause.request = std::string(method);
+  return cause;
 }
 
 Failure statusFailure(std::string_view method, std::string_view headers,
                       std::string_view versionToken, std::optional<int32_t> status) {
-  if (!status) return {answerStep(method), 0, 0, "no " + std::string(versionToken) + " status"};
+  if (!status) {
+    return failedAt(answerStep(method), method,
+                    brokenAnswer("no " + std::string(versionToken) + " status"));
+  }
   const std::string reason = reasonPhrase(headers, versionToken);
-  return {answerStep(method), *status, 0,
-          "status " + std::to_string(*status) + (reason.empty() ? "" : " " + reason)};
+  Failure failure =
+      Failure::of(Failure::Kind::kStatus, "",
+                  "status " + std::to_string(*status) + (reason.empty() ? "" : " " + reason));
+  failure.status = *status;
+  return failedAt(answerStep(method), method, std::move(failure));
 }
 
 }  // namespace pocketeye

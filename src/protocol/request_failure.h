@@ -1,6 +1,5 @@
 #pragma once
 
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,12 +13,14 @@ namespace pocketeye {
 std::string requestStep(std::string_view method);
 std::string answerStep(std::string_view method);
 
-// A transport or protocol error on the way: errno from a SocketError, the error's text.
-Failure failureOf(std::string step, const std::exception& error);
+// The cause, a transport or protocol failure on the way, as the failure of the request's step.
+Failure failedAt(std::string step, std::string_view method, Failure cause);
+// The cause, which names its own step (a connect), as the request's failure.
+Failure inRequest(std::string_view method, Failure cause);
 
 // An answer whose status is not the one the request needs: "status 404 Not Found" with the
-// reason phrase the recorder sent, or "no ZASP/1.0 status" when the token or its number is
-// missing.
+// reason phrase the recorder sent, or a broken answer, "no ZASP/1.0 status", when the token or
+// its number is missing.
 Failure statusFailure(std::string_view method, std::string_view headers,
                       std::string_view versionToken, std::optional<int32_t> status);
 

@@ -2,10 +2,12 @@
 
 #include <utility>
 
+#include "base/log.h"
 #include "base/mutex_lock.h"
-#include "base/thread_name.h"
+#include "net/cancel_scope.h"
 #include "protocol/control_requests.h"
 #include "protocol/login.h"
+#include "protocol/request_failure.h"
 #include "protocol/result_codes.h"
 #include "protocol/server_description.h"
 
@@ -13,38 +15,36 @@ namespace pocketeye {
 
 namespace {
 
-constexpr int32_t kCommandAnswer = 0;
+constexpr std::string_view kLogTag = "protocol";
 
 }  // namespace
 
-CSessionController::CSessionController(std::string clientGuid, TextSessionFactory textSessions)
+CSessionController::CSessionController(std::string clientGuid, TextSessionLink* textSession)
     : clientGuid_(std::move(clientGuid)),
-      textSessions_(std::move(textSessions)),
+      textSession_(textSession),
       timeZone_(localTimeZoneRecord()),
-      cameras_(*this) {
-  start();
-}
+      cameras_(*this),
+      requests_("session control") {}
 
 CSessionController::~CSessionController() {
-  sendCommand(kStopCommand);
-  stopThread(kStopTimeoutMs);
+  stopping_.signal();
+  requests_.stop();
   cameras_.clear();
-  if (logoutOnDestroy_ && connected_) logout();
+  if (logoutOnDestroy_ && connected_) static_cast<void>(logout());
 }
 
-uint32_t CSessionController::run() {
-  nameThisThread("session control");
-  // The thread has no work of its own: it sleeps on its mailbox until told to stop.
-  while (waitCommand() != kStopCommand)
-    replyCommand(kCommandAnswer);
-  replyCommand(kCommandAnswer);
-  return 0;
+bool CSessionController::post(CTaskThread::Task task) {
+  return requests_.post([this, task = std::move(task)] {
+    const CCancelScope cancel(stopping_.handle());
+    task();
+  });
 }
 
 void CSessionController::prepare(const std::string& address, uint16_t port,
                                  const std::string& userName, const std::string& password,
                                  std::optional<PasswordKey> passwordKey) {
   resetConnectionState();
+  if (textSession_ != nullptr) textSession_->resetTextSession();
   address_ = address;
   sessionUrl_ = "zasp://" + address + "/";
   serverSlot_ = kPreparedServerSlot;
@@ -59,7 +59,6 @@ void CSessionController::resetConnectionState() {
   snapshots_.cancel();
   cameras_.clear();
   replaceIoDevices({}, {});
-  textSession_.reset();
   controlClient_.reset();
   address_.clear();
   sessionUrl_.clear();
@@ -77,39 +76,44 @@ void CSessionController::resetConnectionState() {
   serverVersion_ = ServerVersion();
   serverSlot_ = kNoServerSlot;
   lastResult_ = 0;
-  lastFailure_ = {};
 }
 
-int32_t CSessionController::connect() {
-  if (connected_) return kResultOk;
-  missingPasswordKey_ = !passwordKey_.has_value();
-  if (missingPasswordKey_) {
-    lastResult_ = kResultNoConnection;
-    lastFailure_ = {"login", 0, 0, "no password key is set"};
-    return lastResult_;
-  }
-
-  textSession_ = textSessions_ ? textSessions_() : nullptr;
-  if (textSession_) textSession_->setServerSlot(serverSlot_);
-  controlClient_.setPort(port_);
-  controlClient_.setClientGuid(clientGuid_);
-
-  ServerDescription description = loginDescription();
-  lastResult_ = userLogin(controlClient_, {sessionUrl_, userName_, password_}, *passwordKey_,
-                          description, textSession_.get());
-  takeLoginResults(description);
-  lastFailure_ = controlClient_.lastFailure();
-  if (lastResult_ != kResultOk) {
-    textSession_.reset();
-    return lastResult_;
-  }
-  serverVersion_.setFrom(description.serverType, description.version);
-  buildCameras(description);
+Outcome<void> CSessionController::connect() {
+  if (connected_) return {};
+  Outcome<void> login = logIn();
+  lastResult_ = loginResult(login);
+  if (!login) return login;
   connected_ = true;
   // Neither of these fails the connect: cameras then go without profiles, the page without I/O.
   if (serverVersion_.usesVersion2Requests()) fetchProfiles();
   fetchIoDevices();
-  return lastResult_;
+  return {};
+}
+
+// A connect's text session starts as a new one would; one that the login did not keep stops.
+Outcome<void> CSessionController::logIn() {
+  missingPasswordKey_ = !passwordKey_.has_value();
+  if (missingPasswordKey_) {
+    return Failure::of(Failure::Kind::kLocal, "login", "no password key is set");
+  }
+  if (textSession_ != nullptr) {
+    textSession_->startAfresh();
+    textSession_->setServerSlot(serverSlot_);
+  }
+  controlClient_.setPort(port_);
+  controlClient_.setClientGuid(clientGuid_);
+
+  ServerDescription description = loginDescription();
+  Outcome<void> login = userLogin(controlClient_, {sessionUrl_, userName_, password_},
+                                  *passwordKey_, description, textSession_);
+  takeLoginResults(description);
+  if (!login) {
+    if (textSession_ != nullptr) textSession_->resetTextSession();
+    return login;
+  }
+  serverVersion_.setFrom(description.serverType, description.version);
+  buildCameras(description);
+  return {};
 }
 
 // The login's answer lands in the controller's own fields, defaults included.
@@ -152,14 +156,16 @@ void CSessionController::fetchIoDevices() {
   if (texts) replaceIoDevices(buildIoDevices(*texts, ioControl_), target);
 }
 
-bool CSessionController::logout() {
-  if (!connected_) return false;
+Outcome<void> CSessionController::logout() {
+  if (!connected_) {
+    return Failure::of(Failure::Kind::kLocal, "logout", "not logged in");
+  }
   snapshots_.cancel();
   controlClient_.setPort(port_);
-  const bool acknowledged =
-      userLogout(controlClient_, {sessionUrl_, sessionNumber_}, textSession_.get());
-  textSession_.reset();
+  Outcome<void> acknowledged =
+      userLogout(controlClient_, {sessionUrl_, sessionNumber_}, textSession_);
   connected_ = false;
+  if (!acknowledged) logInfo(kLogTag, "logout: ", acknowledged.failure().describe());
   return acknowledged;
 }
 
@@ -211,10 +217,13 @@ void CSessionController::buildPinLists() {
   pinLists_ = pocketeye::buildPinLists(ioDevices_);
 }
 
-std::optional<CSessionController::DeviceRequest> CSessionController::deviceRequest(
+Outcome<CSessionController::DeviceRequest> CSessionController::deviceRequest(
     std::size_t deviceIndex) const {
   MutexLock lock(ioMutex_);
-  if (deviceIndex >= ioDevices_.size()) return std::nullopt;
+  if (deviceIndex >= ioDevices_.size()) {
+    return Failure::of(Failure::Kind::kLocal, "I/O device " + std::to_string(deviceIndex),
+                       "no such device");
+  }
   const IoDevice& device = ioDevices_[deviceIndex];
   return DeviceRequest{ioTarget_, device.name, device.moduleId, ioGeneration_};
 }
@@ -224,22 +233,26 @@ IoDevice* CSessionController::deviceAfter(const DeviceRequest& request, std::siz
   return &ioDevices_[deviceIndex];
 }
 
-std::optional<PinMasks> CSessionController::queryPinState(std::size_t deviceIndex) {
+Outcome<PinMasks> CSessionController::queryPinState(std::size_t deviceIndex) {
   const auto request = deviceRequest(deviceIndex);
-  if (!request) return std::nullopt;
+  if (!request) return request.failure();
   const auto headers = pocketeye::queryPinState(controlClient_, request->target,
                                                 request->deviceName, request->moduleId);
-  if (!headers) return std::nullopt;
+  if (!headers) return headers.failure();
   MutexLock lock(ioMutex_);
   IoDevice* device = deviceAfter(*request, deviceIndex);
-  if (device == nullptr) return std::nullopt;
+  if (device == nullptr) {
+    return failedAt(
+        answerStep(requests::kQueryPinState.method), requests::kQueryPinState.method,
+        Failure::of(Failure::Kind::kLocal, "", "the I/O devices were replaced meanwhile"));
+  }
   return applyPinStateHeaders(*headers, *device);
 }
 
-bool CSessionController::forceOutput(std::size_t deviceIndex, int32_t pinNumber, bool on) {
+Outcome<void> CSessionController::forceOutput(std::size_t deviceIndex, int32_t pinNumber, bool on) {
   const auto request = deviceRequest(deviceIndex);
-  if (!request) return false;
-  const bool acknowledged = pocketeye::forceOutput(
+  if (!request) return request.failure();
+  Outcome<void> acknowledged = pocketeye::forceOutput(
       controlClient_, request->target, request->deviceName, pinNumber, on, request->moduleId);
   MutexLock lock(ioMutex_);
   IoDevice* device = deviceAfter(*request, deviceIndex);

@@ -3,15 +3,15 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "base/failure.h"
 #include "base/mutex.h"
+#include "base/outcome.h"
+#include "base/task_thread.h"
 #include "base/time_zone_record.h"
-#include "base/worker_thread.h"
+#include "net/wake_signal.h"
 #include "protocol/camera.h"
 #include "protocol/camera_list.h"
 #include "protocol/control_client.h"
@@ -26,42 +26,52 @@ namespace pocketeye {
 struct ServerDescription;
 
 // The recorder the user is logged in to: the login data, the connect sequence (login, cameras,
-// stream profiles, I/O devices), the cameras, the I/O devices and pins, the text session of the
-// connection and the logout.
+// stream profiles, I/O devices), the cameras, the I/O devices and pins, the logout, and the
+// connection's use of the text session its owner lends it.
 //
-// Everything but the I/O state is used on the user-interface thread only. The I/O state is
-// also used by the pin-state poller: it calls queryPinState for each device and then
-// buildPinLists from its own thread, while the user-interface thread copies the lists.
+// Its thread runs the requests the screens post (post): the login, PTZ, presets, output
+// switches and the audio switch, one after the other, so that the user-interface thread never
+// waits for the recorder. Everything but the I/O state is used by one thread at a time: the
+// user-interface thread, or the controller's own while the user-interface thread waits for its
+// task (the login). The I/O state is also used by the pin-state poller and the posted output
+// switches: they call queryPinState, forceOutput and buildPinLists from their threads, while the
+// user-interface thread copies the lists.
 //
-// A connect without a password key fails with kResultNoConnection without any traffic, and
-// missingPasswordKey() then tells it apart from a recorder that cannot be reached.
-class CSessionController final : public CWorkerThread {
+// A connect without a password key fails without any traffic, and missingPasswordKey() then
+// tells it apart from a recorder that cannot be reached.
+class CSessionController final {
  public:
-  static constexpr int32_t kStopCommand = 6024;
   static constexpr int32_t kNoServerSlot = -1;
   static constexpr int32_t kPreparedServerSlot = 1;
   static constexpr int32_t kDefaultAllowedChannels = 256;
   static constexpr int32_t kDefaultIoControl = 1;
   static constexpr int32_t kDefaultEmap = 1;
 
-  // The client GUID goes with every login. The factory makes the text session of each connect;
-  // without one, or when it gives none, connections have no text session.
-  explicit CSessionController(std::string clientGuid, TextSessionFactory textSessions = nullptr);
-  // Stops the thread and logs out a connected session (unless told not to).
-  ~CSessionController() override;
+  // The client GUID goes with every login. The text session, when there is one, serves every
+  // connection and must outlive the controller; without one connections have none.
+  explicit CSessionController(std::string clientGuid, TextSessionLink* textSession = nullptr);
+  // Ends the request under way on its thread, drops those still posted, then logs out a
+  // connected session (unless told not to).
+  ~CSessionController();
+  CSessionController(const CSessionController&) = delete;
+  CSessionController& operator=(const CSessionController&) = delete;
+
+  // Any thread: runs the task on the controller's thread after those posted before it. Its
+  // socket waits end when the controller goes. False, and the task is dropped, once it is going.
+  bool post(CTaskThread::Task task);
 
   // Forgets the previous connection without a logout (log out first) and keeps only the
   // time-zone record, then takes the data of the next one.
   void prepare(const std::string& address, uint16_t port, const std::string& userName,
                const std::string& password, std::optional<PasswordKey> passwordKey);
-  // Logs in and builds the cameras, their profiles and the I/O devices. 0 at once when already
-  // connected; otherwise the login's result (0, 601, 606 or the recorder's status).
-  int32_t connect();
+  // Logs in and builds the cameras, their profiles and the I/O devices; at once when already
+  // connected. Otherwise the login's outcome, whose code lastResult() keeps (loginResult).
+  Outcome<void> connect();
   // True when the last connect failed for want of a password key.
   bool missingPasswordKey() const { return missingPasswordKey_; }
-  // USERLOGOUT and the end of the text session; true when the recorder acknowledged. The
-  // controller is not connected afterwards either way; false at once when it was not.
-  bool logout();
+  // USERLOGOUT and the end of the text session; succeeds when the recorder acknowledged. The
+  // controller is not connected afterwards either way; it fails at once when it was not.
+  Outcome<void> logout();
   void setLogoutOnDestroy(bool logoutOnDestroy) { logoutOnDestroy_ = logoutOnDestroy; }
 
   // Fetches every camera's snapshot anew off this thread, a few at a time (only a recorder
@@ -88,14 +98,10 @@ class CSessionController final : public CWorkerThread {
   int32_t ioControl() const { return ioControl_; }
   int32_t emap() const { return emap_; }
   int32_t serverSlot() const { return serverSlot_; }
+  // The code of the last connect's outcome (loginResult).
   int32_t lastResult() const { return lastResult_; }
-  // Why the last connect failed (its login, or the password key it lacked); empty after one
-  // that succeeded. The screens and the command line show it beside the result.
-  const Failure& lastFailure() const { return lastFailure_; }
   const ServerVersion& serverVersion() const { return serverVersion_; }
   const TimeZoneRecord& timeZoneRecord() const { return timeZone_; }
-  // The text session of the connection, or nothing.
-  TextSessionLink* textSession() const { return textSession_.get(); }
   CControlClient& controlClient() { return controlClient_; }
 
   // Copies taken under the I/O lock.
@@ -104,16 +110,14 @@ class CSessionController final : public CWorkerThread {
   PinLists pinLists() const;
 
   // QUERYPINSTATE for the device at the index: on status 200 its masks are updated and
-  // returned. Nothing when the request fails or there is no such device.
-  std::optional<PinMasks> queryPinState(std::size_t deviceIndex);
-  // FORCEOUTPUT; true on status 200. The local output bit takes the requested state either
-  // way, so the page shows it until the next poll.
-  bool forceOutput(std::size_t deviceIndex, int32_t pinNumber, bool on);
+  // returned. Fails when the request fails, there is no such device or the devices were
+  // replaced meanwhile.
+  Outcome<PinMasks> queryPinState(std::size_t deviceIndex);
+  // FORCEOUTPUT, succeeding on status 200. The local output bit takes the requested state
+  // either way, so the page shows it until the next poll.
+  Outcome<void> forceOutput(std::size_t deviceIndex, int32_t pinNumber, bool on);
   // Rebuilds both pin lists from the devices' current masks.
   void buildPinLists();
-
- protected:
-  uint32_t run() override;
 
  private:
   // What a per-device request needs, copied out under the I/O lock so that no lock is held
@@ -126,6 +130,7 @@ class CSessionController final : public CWorkerThread {
   };
 
   void resetConnectionState();
+  Outcome<void> logIn();
   ServerDescription loginDescription() const;
   void takeLoginResults(const ServerDescription& description);
   void buildCameras(const ServerDescription& description);
@@ -133,12 +138,12 @@ class CSessionController final : public CWorkerThread {
   void fetchIoDevices();
   // Also builds the pin lists; the target is what the devices' requests name.
   void replaceIoDevices(std::vector<IoDevice> devices, RequestTarget target);
-  std::optional<DeviceRequest> deviceRequest(std::size_t deviceIndex) const;
+  Outcome<DeviceRequest> deviceRequest(std::size_t deviceIndex) const;
   // The device, when the list has not been rebuilt since the request was copied.
   IoDevice* deviceAfter(const DeviceRequest& request, std::size_t deviceIndex) REQUIRES(ioMutex_);
 
   const std::string clientGuid_;
-  const TextSessionFactory textSessions_;
+  TextSessionLink* const textSession_;
 
   std::string address_;
   std::string sessionUrl_;
@@ -157,10 +162,8 @@ class CSessionController final : public CWorkerThread {
   int32_t serverSlot_ = kNoServerSlot;
   TimeZoneRecord timeZone_;
   int32_t lastResult_ = 0;
-  Failure lastFailure_;
   CCameraList cameras_;
-  std::unique_ptr<TextSessionLink> textSession_;
-  CControlClient controlClient_;  // keeps its own lock for each request
+  CControlClient controlClient_;  // has its own lock
   // After the client, which its threads use until it goes.
   CSnapshotFetcher snapshots_{controlClient_};
 
@@ -171,6 +174,10 @@ class CSessionController final : public CWorkerThread {
   PinLists pinLists_ GUARDED_BY(ioMutex_);
   RequestTarget ioTarget_ GUARDED_BY(ioMutex_);
   uint64_t ioGeneration_ GUARDED_BY(ioMutex_) = 0;
+
+  // Signalled as the controller goes: a posted request that waits for the recorder ends.
+  WakeSignal stopping_;
+  CTaskThread requests_;  // made last, stopped first
 };
 
 }  // namespace pocketeye

@@ -114,9 +114,9 @@ std::optional<CSnapshotFetcher::Task> CSnapshotFetcher::nextTask() {
 void CSnapshotFetcher::run(const Task& task) {
   // A cancel ends every wait of the request at once.
   const CCancelScope cancel(task.cancelled->handle());
-  ControlOutcome outcome = getSnapshotBesideOthers(
-      client_, task.job.cameraId, CCamera::kSnapshotResolution, task.sessionNumber);
-  finish(task, outcome.answer ? std::move(outcome.answer->body) : std::vector<uint8_t>());
+  Outcome<std::vector<uint8_t>> jpeg =
+      getSnapshot(client_, task.job.cameraId, CCamera::kSnapshotResolution, task.sessionNumber);
+  finish(task, jpeg ? std::move(*jpeg) : std::vector<uint8_t>());
 }
 
 // The first result that waits tells the window; the taker takes all that wait.

@@ -22,7 +22,7 @@ class CControlClient;
 // each on a connection of its own beside the client's other requests, and keeps each one for
 // the user-interface thread, which it tells with UM_SNAPSHOTS_FETCHED: however slowly the
 // recorder answers, the screen keeps painting and answering. The jobs and results are guarded
-// by the fetcher's lock; its threads touch the client only through exchangeBesideOthers.
+// by the fetcher's lock; the client keeps its own.
 class CSnapshotFetcher {
  public:
   static constexpr std::size_t kParallelFetches = 4;

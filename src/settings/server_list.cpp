@@ -262,10 +262,12 @@ Failure ServerList::saveServerList() {
   const std::string listStep =
       trf("store the list of recent recorders in {0}", registry.file().string());
   auto liveView = registry.createKey(kLiveViewPath);
-  if (!liveView) return {listStep, 0, 0, tr("the registry refused its keys")};
+  if (!liveView)
+    return Failure::of(Failure::Kind::kLocal, listStep, tr("the registry refused its keys"));
   liveView->deleteSubkeyTree(kServerKey);
   auto server = liveView->createSubkey(kServerKey);
-  if (!server) return {listStep, 0, 0, tr("the registry refused its keys")};
+  if (!server)
+    return Failure::of(Failure::Kind::kLocal, listStep, tr("the registry refused its keys"));
   server->setValue(kServerCount, static_cast<uint32_t>(entries_.size()));
 
   const CDataProtection protection = CDataProtection::forCurrentUser();
@@ -277,9 +279,10 @@ Failure ServerList::saveServerList() {
     const ServerEntry& entry = entries_[i];
     const bool protectHere = entry.savePassword && !passwordGoesToKeyring(entry, keyring);
     if (!writeEntry(*entryKey, entry, protection, protectHere) && passwordFailure.empty()) {
-      passwordFailure = {
-          trf("store the password of {0} at {1}", entry.userName, entry.address), 0, 0,
-          trf("{0}; the recorder is remembered without it", protection.keyProblem())};
+      passwordFailure =
+          Failure::of(Failure::Kind::kLocal,
+                      trf("store the password of {0} at {1}", entry.userName, entry.address),
+                      trf("{0}; the recorder is remembered without it", protection.keyProblem()));
     }
   }
   forgetOtherPasswords(keyring);
@@ -287,7 +290,11 @@ Failure ServerList::saveServerList() {
   if (!registry.save()) {
     // The failed step of the save left its errno; nothing since has changed it.
     const int error = errno;
-    return {listStep, 0, error, error != 0 ? std::strerror(error) : tr("it could not be written")};
+    Failure failure =
+        Failure::of(Failure::Kind::kLocal, listStep,
+                    error != 0 ? std::strerror(error) : tr("it could not be written"));
+    failure.systemError = error;
+    return failure;
   }
   return passwordFailure;
 }

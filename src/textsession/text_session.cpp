@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <exception>
 #include <string>
 #include <utility>
 
@@ -49,10 +48,20 @@ uint32_t colourOf(std::string_view text) {
 }  // namespace
 
 CTextSession::CTextSession(const CFontService& fonts, SecondsClock clock, uint32_t sendTimeoutMs)
-    : clock_(std::move(clock)), sendTimeoutMs_(sendTimeoutMs), style_(fonts) {}
+    : fonts_(fonts),
+      clock_(std::move(clock)),
+      sendTimeoutMs_(sendTimeoutMs),
+      style_(std::in_place, fonts) {}
 
 CTextSession::~CTextSession() {
   resetTextSession();
+}
+
+void CTextSession::startAfresh() {
+  resetTextSession();
+  transactions_.clear();
+  MutexLock lock(styleMutex_);
+  style_.emplace(fonts_);
 }
 
 TextSessionHandOver::ThreadState CTextSession::textThreadState() {
@@ -111,7 +120,7 @@ std::optional<TransactionText> CTextSession::transactionText(uint32_t cameraId) 
 
 OsdStyleSettings CTextSession::overlayStyle() const {
   MutexLock lock(styleMutex_);
-  return style_.settings();
+  return style_->settings();
 }
 
 uint32_t CTextSession::run() {
@@ -157,33 +166,40 @@ uint32_t CTextSession::msUntilNextDue(int64_t now) const {
 // The wait is the socket's own: a message wakes it, and so does the reset's shutdown.
 bool CTextSession::receiveMessage(int64_t now) {
   if (!waitReadable(msUntilNextDue(now))) return true;
-  TextMessage message;
-  try {
-    message = readMessage();
-  } catch (const std::exception& error) {
-    if (!stopping_) logInfo(kLogTag, "connection lost: ", error.what());
+  const Outcome<TextMessage> message = readMessage();
+  if (!message) {
+    if (!stopping_) logInfo(kLogTag, "connection lost: ", message.failure().describe());
     postNotice(kNoticeConnectionLost);
     return false;
   }
-  if (message.contentLength != TextMessage::kNoContentLength) handleMessage(message);
+  if (message->contentLength != TextMessage::kNoContentLength) handleMessage(*message);
   return true;
 }
 
-TextMessage CTextSession::readMessage() {
-  TextMessage message =
-      TextMessage::withFirstLine(readHeaderBlock(*this, kLineTerminator, kReceiveTimeoutMs));
-  message.headers = readHeaderBlock(*this, kHeaderTerminator, kReceiveTimeoutMs);
+Outcome<TextMessage> CTextSession::readMessage() {
+  Outcome<std::string> firstLine = readHeaderBlock(*this, kLineTerminator, kReceiveTimeoutMs);
+  if (!firstLine) return std::move(firstLine).failure();
+  TextMessage message = TextMessage::withFirstLine(*firstLine);
+  Outcome<std::string> headers = readHeaderBlock(*this, kHeaderTerminator, kReceiveTimeoutMs);
+  if (!headers) return std::move(headers).failure();
+  message.headers = std::move(*headers);
   headerInt(message.headers, "Content-Length:", message.contentLength);
-  if (message.contentLength > 0) message.body = readBody(message.contentLength);
+  if (message.contentLength <= 0) return message;
+  Outcome<std::string> body = readBody(message.contentLength);
+  if (!body) return std::move(body).failure();
+  message.body = std::move(*body);
   return message;
 }
 
-std::string CTextSession::readBody(int32_t length) {
+Outcome<std::string> CTextSession::readBody(int32_t length) {
   const auto size = static_cast<std::size_t>(length);
-  if (size > kMaxBodyBytes) throw ProtocolError("text session message body too large");
+  if (size > kMaxBodyBytes) return brokenAnswer("text session message body too large");
   std::string bytes(size, '\0');
-  receiveExact(std::span(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()),
-               kReceiveTimeoutMs);
+  if (Outcome<void> read = receiveExact(
+          std::span(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()), kReceiveTimeoutMs);
+      !read) {
+    return std::move(read).failure();
+  }
   return fromDeviceText(bytes);
 }
 
@@ -267,10 +283,10 @@ bool CTextSession::applyOsdInfo(std::string_view headers) {
   headerInt(headers, "BG-Opacity:", opacity);
 
   MutexLock lock(styleMutex_);
-  const bool fontAccepted = style_.applyFont(name, size, bold, italic, edge, 0);
-  style_.setTextColour(colourOf(textColour));
-  style_.setBackgroundColour(colourOf(backgroundColour));
-  style_.setOpacity(opacity);
+  const bool fontAccepted = style_->applyFont(name, size, bold, italic, edge, 0);
+  style_->setTextColour(colourOf(textColour));
+  style_->setBackgroundColour(colourOf(backgroundColour));
+  style_->setOpacity(opacity);
   return fontAccepted;
 }
 
@@ -306,16 +322,12 @@ CTextSession::SendOutcome CTextSession::sendFromThread(std::string_view text) {
 CTextSession::SendOutcome CTextSession::sendMessage(std::string_view text) {
   MutexLock lock(sendMutex_);
   if (broken_) return SendOutcome::kStuck;
-  try {
-    sendText(text, sendTimeoutMs_);
-    return SendOutcome::kSent;
-  } catch (const SocketError& error) {
-    if (error.error() != ETIMEDOUT && error.error() != ECANCELED) return SendOutcome::kFailed;
-    broken_ = true;
-    return SendOutcome::kStuck;
-  } catch (const std::exception&) {
-    return SendOutcome::kFailed;
-  }
+  const Outcome<void> sent = sendText(text, sendTimeoutMs_);
+  if (sent) return SendOutcome::kSent;
+  const int error = sent.failure().systemError;
+  if (error != ETIMEDOUT && error != ECANCELED) return SendOutcome::kFailed;
+  broken_ = true;
+  return SendOutcome::kStuck;
 }
 
 bool CTextSession::connectionBroken() {

@@ -25,7 +25,8 @@ namespace pocketeye {
 
 // The recorder's push channel on the login connection: keeps it alive, answers what needs an
 // answer, keeps the transaction texts and the overlay style, and posts kick, lost-connection
-// and event notices to the notification window.
+// and event notices to the notification window. One serves every connection of its owner's
+// session controller, starting afresh at each connect.
 class CTextSession : public CTcpSocket, public CWorkerThread, public TextSessionLink {
  public:
   static constexpr std::string_view kProtocolToken = "ZATEXTSESSION/1.0";
@@ -50,6 +51,7 @@ class CTextSession : public CTcpSocket, public CWorkerThread, public TextSession
                         uint32_t sendTimeoutMs = kSendTimeoutMs);
   ~CTextSession() override;
 
+  void startAfresh() override;
   ThreadState textThreadState() override;
   // Closes the connection and stops the thread; nothing is posted while it does.
   void resetTextSession() override;
@@ -92,8 +94,8 @@ class CTextSession : public CTcpSocket, public CWorkerThread, public TextSession
   // Milliseconds until the first of those is due, at least one second's worth: the clock counts
   // whole seconds.
   uint32_t msUntilNextDue(int64_t now) const;
-  TextMessage readMessage();
-  std::string readBody(int32_t length);
+  Outcome<TextMessage> readMessage();
+  Outcome<std::string> readBody(int32_t length);
   void handleMessage(const TextMessage& message);
 
   void onTextTransaction(const TextMessage& message);
@@ -116,6 +118,7 @@ class CTextSession : public CTcpSocket, public CWorkerThread, public TextSession
 
   static const std::vector<Method>& methods();
 
+  const CFontService& fonts_;
   const SecondsClock clock_;
   const uint32_t sendTimeoutMs_;
 
@@ -139,7 +142,7 @@ class CTextSession : public CTcpSocket, public CWorkerThread, public TextSession
   CTransactionTexts transactions_;  // has its own lock
 
   mutable Mutex styleMutex_;
-  COsdStyle style_ GUARDED_BY(styleMutex_);
+  std::optional<COsdStyle> style_ GUARDED_BY(styleMutex_);  // always made
 };
 
 }  // namespace pocketeye

@@ -31,6 +31,11 @@ bool CTransactionTexts::update(const TransactionUpdate& update, int64_t now) {
   return true;
 }
 
+void CTransactionTexts::clear() {
+  MutexLock lock(mutex_);
+  records_.clear();
+}
+
 void CTransactionTexts::expire(int64_t now) {
   MutexLock lock(mutex_);
   for (auto& record : records_) {

@@ -20,6 +20,8 @@ class CTransactionTexts {
 
   // False when the update named a new camera and the list is full.
   bool update(const TransactionUpdate& update, int64_t now);
+  // Forgets every record.
+  void clear();
   // Clears the text of every record whose display time has run out.
   void expire(int64_t now);
   // The first second at which expire will clear a text still shown; none while no text runs out.

@@ -16,6 +16,7 @@
 #include "resources/resource_table.h"
 #include "store/settings.h"
 #include "ui/password_key_dlg.h"
+#include "ui/pending_answer.h"
 #include "windowing/ui_trace.h"
 #include "windowing/wait_cursor.h"
 #include "windowing/window_system.h"
@@ -248,23 +249,40 @@ void CLoginDlg::connect() {
   // A port no socket can have would reach another port once cut to 16 bits.
   if (entry.port < 1 || entry.port > kHighestPort) {
     logWarning("ui", "no login: ", entry.port, " is not a TCP port");
-    return showConnectFailure(false);
+    return showConnectFailure(false, {});
   }
   const std::optional<std::string> passwordKey = passwordKeyForLogin();
   if (!passwordKey) return;  // the user did not give one
   session_.prepare(entry.address, static_cast<uint16_t>(entry.port), entry.userName, entry.password,
                    PasswordKey::fromText(*passwordKey));
   logInfo("ui", "login to ", entry.address, ":", entry.port, " as ", entry.userName);
-  bool connected = false;
-  {
-    CWaitCursor wait;
-    connected = session_.connect() == 0;
-    if (connected) handSnapshotsToEngine();
+  const std::optional<Outcome<void>> connected = connectWhilePainting();
+  // The program ends: the session, if it came about, is logged out as it goes.
+  if (!connected) return;
+  if (*connected) {
+    handSnapshotsToEngine();
+    return endWithList(IDOK);
   }
-  if (connected) return endWithList(IDOK);
   logWarning("ui", "login to ", entry.address, ":", entry.port,
-             " failed: ", session_.lastFailure().describe());
-  showConnectFailure(session_.missingPasswordKey());
+             " failed: ", connected->failure().describe());
+  showConnectFailure(session_.missingPasswordKey(), connected->failure());
+}
+
+// The login runs on the session's thread while this one keeps the screen painted, so that the
+// window is never left blank; the user waits under the wait cursor with input held, as the
+// login has always made them wait. Nothing when the program ended meanwhile.
+std::optional<Outcome<void>> CLoginDlg::connectWhilePainting() {
+  CSessionController& session = session_;
+  CPendingAnswer<Outcome<void>> answer;
+  if (!answer.ask(
+          session_, [&session] { return session.connect(); }, handle())) {
+    return session_.connect();
+  }
+  CWaitCursor wait;
+  if (!CWindowSystem::current().runModalWait([&answer] { return answer.arrived(); })) {
+    return std::nullopt;
+  }
+  return answer.take();
 }
 
 // The key as set, or kept from an earlier run; else the user is asked for it, and it is kept
@@ -305,23 +323,20 @@ void CLoginDlg::logInAgain() {
   setWindowText(caption_);
   logInfo("ui", "logging in again to ", session_.address(), ":", session_.port(), " as ",
           session_.userName());
-  bool connected = false;
-  {
-    CWaitCursor wait;
-    connected = session_.connect() == 0;
-    if (connected) handSnapshotsToEngine();
-  }
-  if (connected) {
+  const std::optional<Outcome<void>> connected = connectWhilePainting();
+  if (!connected) return;
+  if (*connected) {
     loggingInAgain_ = false;
+    handSnapshotsToEngine();
     return endWithList(IDOK);
   }
-  const Failure& failure = session_.lastFailure();
+  const Failure& failure = connected->failure();
   logWarning("ui", "logging in again failed: ", failure.describe());
   if (failure.unanswered) {
     return scheduleLogInAgain(std::min(2 * logInAgainDelayMs_, kLongestLogInAgainMs));
   }
   stopLoggingInAgain();
-  showConnectFailure(session_.missingPasswordKey());
+  showConnectFailure(session_.missingPasswordKey(), failure);
 }
 
 void CLoginDlg::stopLoggingInAgain() {
@@ -345,7 +360,7 @@ void CLoginDlg::handSnapshotsToEngine() {
 
 // Without a password key the client cannot encipher any password, so every login would fail
 // alike: the box says what is missing and where to set it instead.
-void CLoginDlg::showConnectFailure(bool passwordKeyMissing) {
+void CLoginDlg::showConnectFailure(bool passwordKeyMissing, const Failure& failure) {
   if (passwordKeyMissing) {
     MessageBox(handle(),
                trf("No login is possible without the installation's password key: {0}.",
@@ -353,8 +368,7 @@ void CLoginDlg::showConnectFailure(bool passwordKeyMissing) {
                resourceString(kErrorCaption), MB_ICONERROR);
     return;
   }
-  MessageBox(handle(), loginDeniedText(session_.lastFailure()), resourceString(kErrorCaption),
-             MB_ICONERROR);
+  MessageBox(handle(), loginDeniedText(failure), resourceString(kErrorCaption), MB_ICONERROR);
 }
 
 // The one message of every failed login, and, when the recorder did not answer the login

@@ -2,10 +2,11 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "base/failure.h"
+#include "base/outcome.h"
 #include "settings/server_list.h"
 #include "store/password_key_store.h"
 #include "ui/image_button.h"
@@ -86,12 +87,14 @@ class CLoginDlg : public CSizeAwareDlg {
   Form readForm() const;
   void writeForm(const Form& form);
   void connect();
+  std::optional<Outcome<void>> connectWhilePainting();
   std::optional<std::string> passwordKeyForLogin();
   void tellKeyring(const std::optional<std::string>& notice);
   // Stores the list, then ends the dialog.
   void endWithList(int result);
   void storeServerList();
-  void showConnectFailure(bool passwordKeyMissing);
+  // The failure says why, when the recorder did not answer.
+  void showConnectFailure(bool passwordKeyMissing, const Failure& failure);
   void handSnapshotsToEngine();
   void scheduleLogInAgain(uint32_t delayMs);
   void logInAgain();

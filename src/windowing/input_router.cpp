@@ -39,6 +39,7 @@ WindowHandle CInputRouter::keyTarget() const {
 
 void CInputRouter::key(const InputEvent& event) {
   if (keyHook_ && keyHook_(event)) return;
+  if (held_) return;
   const bool down = event.kind == InputEvent::Kind::kKeyDown;
   if (down) {
     keysDown_.insert(event.key);
@@ -58,6 +59,7 @@ void CInputRouter::key(const InputEvent& event) {
 }
 
 void CInputRouter::text(const std::string& text) {
+  if (held_) return;
   for (const char32_t codePoint : decodeUtf8(text)) {
     const WindowHandle target = keyTarget();
     if (!target) return;
@@ -84,6 +86,7 @@ bool CInputRouter::preTranslate(Msg& message) {
 }
 
 void CInputRouter::stylus(const InputEvent& event) {
+  if (held_) return;
   if (scrollBarDrag_.holding()) {
     scrollBarDrag_.follow(event);
     return;

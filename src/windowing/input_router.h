@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "gfx/drawing_rect.h"
 #include "windowing/screen_back_end.h"
@@ -34,6 +35,9 @@ class CInputRouter {
 
   // Sees every key before any window does; true consumes it.
   void setKeyHook(std::function<bool(const InputEvent&)> hook) { keyHook_ = std::move(hook); }
+  // While held, keys, typing and the stylus reach no window; the key hook still sees the keys.
+  // Returns whether it was held before.
+  bool holdInput(bool held) { return std::exchange(held_, held); }
   bool isKeyDown(int key) const { return keysDown_.contains(key); }
   WindowHandle capture() const { return capture_; }
   void setCapture(WindowHandle window) { capture_ = window; }
@@ -66,6 +70,7 @@ class CInputRouter {
   WindowHandle stylusTarget_;  // the window that had the stylus go down, until it comes up
   std::optional<Tap> lastTap_;
   bool waitCursor_ = false;
+  bool held_ = false;
 };
 
 }  // namespace pocketeye

@@ -45,6 +45,9 @@ inline constexpr MessageId UM_ATTACH_FULLSCREEN = 32777;
 inline constexpr MessageId UM_PREVIEW_SHOWN = 33024;
 // A modal dialog to itself as it shows, for the UI trace.
 inline constexpr MessageId UM_TRACE_SHOWN = 33776;
+// From the session's request thread to the window that posted a request there: its answer has
+// come (CPendingAnswer); wParam and lParam 0.
+inline constexpr MessageId UM_REQUEST_ANSWERED = 33792;
 
 // The sound player's thread messages, wParam 0. UM_SOUND_PLAY's lParam is a WaveHeader* the
 // sender allocated; the others' lParam is 0.
@@ -56,11 +59,12 @@ inline constexpr MessageId UM_SOUND_RESET = 1628;  // drop everything queued
 
 namespace program_messages {
 
-inline constexpr std::array kAll{
-    TAB_REMOVE_PAGE,      TAB_ADD_PAGE,     WM_CHANNEL_LOST,     UM_SNAPSHOTS_FETCHED,
-    UM_SHOW_PAGES,        UM_KICKED,        UM_LEAVE_FULLSCREEN, UM_APPLY_FULLSCREEN,
-    UM_ATTACH_FULLSCREEN, UM_PREVIEW_SHOWN, UM_TRACE_SHOWN,      UM_SOUND_OPEN,
-    UM_SOUND_CLOSE,       UM_SOUND_PLAY,    UM_SOUND_PAUSE,      UM_SOUND_RESET};
+inline constexpr std::array kAll{TAB_REMOVE_PAGE,      TAB_ADD_PAGE,        WM_CHANNEL_LOST,
+                                 UM_SNAPSHOTS_FETCHED, UM_SHOW_PAGES,       UM_KICKED,
+                                 UM_LEAVE_FULLSCREEN,  UM_APPLY_FULLSCREEN, UM_ATTACH_FULLSCREEN,
+                                 UM_PREVIEW_SHOWN,     UM_TRACE_SHOWN,      UM_REQUEST_ANSWERED,
+                                 UM_SOUND_OPEN,        UM_SOUND_CLOSE,      UM_SOUND_PLAY,
+                                 UM_SOUND_PAUSE,       UM_SOUND_RESET};
 
 consteval bool eachNumberOnce() {
   std::array sorted = kAll;

@@ -180,6 +180,29 @@ bool CWindowSystem::runModalLoop(const std::function<bool()>& finished) {
   return !quitCode_;
 }
 
+bool CWindowSystem::runModalWait(const std::function<bool()>& finished) {
+  const bool outerHeld = input_.holdInput(true);
+  bool closed = false;
+  while (!closed && !finished()) {
+    // Events first, as the loop takes them, so that painting never keeps them waiting.
+    std::optional<InputEvent> event = backEnd_->waitEvent(0);
+    if (!event) {
+      takeFreshVideo();
+      if (painter_.hasInvalid()) {
+        paintInvalid();
+        continue;
+      }
+      event = backEnd_->waitEvent(kModalWaitCheckMs);
+    }
+    if (event) {
+      closed = event->kind == InputEvent::Kind::kQuit;
+      handleInput(*event);
+    }
+  }
+  input_.holdInput(outerHeld);
+  return !closed;
+}
+
 void CWindowSystem::postQuit(int exitCode) {
   queue_.postQuit(exitCode);
 }

@@ -100,6 +100,15 @@ class CWindowSystem : public VideoPresenter {
   // A nested loop until finished() holds or a quit is requested (the quit stays requested for
   // the loops outside); false when it ended for the quit.
   bool runModalLoop(const std::function<bool()>& finished);
+  // A wait as long as the user-interface thread's own work (the login, under the wait cursor)
+  // that keeps the screen painted: presented video and invalid windows are painted and the
+  // window's own events (a resize, a turn) and the program's own keys (the key hook: a
+  // screenshot) are handled, while the keys, typed text and the stylus meant for windows are
+  // dropped and posted messages and timers wait for the loop after it. Ends when
+  // finished() holds, asked again at least every kModalWaitCheckMs and after every post, or when
+  // the user closes the window; false for the close, whose quit the loops outside then see.
+  static constexpr uint32_t kModalWaitCheckMs = 100;
+  bool runModalWait(const std::function<bool()>& finished);
   void postQuit(int exitCode);
   CMessageQueue& queue() { return queue_; }
 

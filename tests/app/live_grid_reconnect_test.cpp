@@ -43,7 +43,7 @@ class LiveGridReconnectTest : public ::testing::TestWithParam<ReopenCase> {
   // Runs the main dialog over the logged-in session; the steps run once it is up.
   void run(bool liveGrid, const std::function<void(CMobileDlg&)>& steps) {
     const Settings settings = Settings::fromText(liveGrid ? "liveGrid = on\n" : "");
-    CMobileDlg dialog(host_.session(), host_.engine(), settings);
+    CMobileDlg dialog(host_.session(), host_.engine(), host_.textSession(), settings);
     CModalScript script;
     script.then([&] { steps(dialog); });
     script.then([&] { dialog.sendMessage(WM_CLOSE); });

@@ -9,6 +9,7 @@
 #include "store/settings.h"
 #include "support/headless_screen.h"
 #include "support/modal_script.h"
+#include "textsession/text_session.h"
 
 namespace pocketeye {
 namespace {
@@ -36,7 +37,9 @@ class MobileDlgIoTest : public testing::SessionFixture {
   CShell shell_{screen_.system()};
   CChannelEngine engine_{screen_.system(), StatusPictureFolders{}};
   Settings settings_ = Settings::fromText("");
-  CMobileDlg dialog_{*controller, engine_, settings_};
+  // The main dialog's; the controller was lent the fixture's fake.
+  CTextSession textSession_{screen_.system().fonts()};
+  CMobileDlg dialog_{*controller, engine_, textSession_, settings_};
   testing::CModalScript script_;
 };
 

@@ -16,6 +16,7 @@
 #include "support/headless_screen.h"
 #include "support/modal_script.h"
 #include "support/temporary_folder.h"
+#include "textsession/text_session.h"
 #include "windowing/ui_trace.h"
 
 namespace pocketeye {
@@ -78,9 +79,10 @@ class MobileDlgTest : public ::testing::Test {
   HeadlessScreen screen_;
   CShell shell_{screen_.system()};
   CChannelEngine engine_{screen_.system(), StatusPictureFolders{}};
-  CSessionController session_{"8E5C3D7A-1B2C-4D5E-8F90-A1B2C3D4E5F6"};
+  CTextSession textSession_{screen_.system().fonts()};
+  CSessionController session_{"8E5C3D7A-1B2C-4D5E-8F90-A1B2C3D4E5F6", &textSession_};
   Settings settings_ = Settings::fromText("");
-  CMobileDlg dialog_{session_, engine_, settings_};
+  CMobileDlg dialog_{session_, engine_, textSession_, settings_};
   CModalScript script_;
 };
 

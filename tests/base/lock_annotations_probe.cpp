@@ -4,7 +4,6 @@
 
 #include "base/mutex.h"
 #include "base/mutex_lock.h"
-#include "base/recursive_mutex.h"
 
 namespace pocketeye {
 
@@ -47,7 +46,10 @@ class Wall {
 
   void refresh() {
     MutexLock lock(mutex_);
-    clear();  // taken again by the same thread: a recursive mutex allows it
+#ifdef POCKETEYE_ACQUIRED_TWICE
+    MutexLock again(mutex_);
+#endif
+    reset();
   }
 
  private:
@@ -55,7 +57,7 @@ class Wall {
     cells_ = 0;
   }
 
-  RecursiveMutex mutex_;
+  Mutex mutex_;
   int cells_ GUARDED_BY(mutex_) = 0;
 };
 

@@ -203,6 +203,30 @@ TEST_F(GuiClientTest, ResizingAndTurningTheWindowLaysTheScreenOutAgain) {
   EXPECT_TRUE(client->trace().next(dialogShown(kLoginPortrait)));
 }
 
+// The login waits for the recorder with the user's input held, as it always has, but the
+// window goes on being laid out and painted meanwhile.
+TEST_F(GuiClientTest, TheLoginScreenIsLaidOutAndPaintedWhileTheRecorderHoldsTheLogin) {
+  nlohmann::json config = harrierConfig();
+  config["login"] = {{"stallMs", 6000}};
+  RecorderSimProcess recorder(config);
+  GuiHome home(display_, kSimPasswordKey);
+  auto client = startAtLogin(home);
+  logInByKeys(*client, recorder.port(), kPassword);
+  // The recorder logs the login as it answers it, after the stall.
+  std::this_thread::sleep_for(500ms);
+
+  client->resize(640, 480);
+  client->keys({"F12"});
+  const auto shot = client->trace().next(anyScreenshot(), 2s);
+  ASSERT_TRUE(shot) << "the screen answers while the login waits";
+  EXPECT_TRUE(std::filesystem::exists((*shot)["file"].get<std::string>()));
+  EXPECT_TRUE(recorder.requests().empty()) << "still waiting for the recorder";
+  // Laid out in landscape during the wait, it ends so once the login comes.
+  const auto ended = client->trace().next(dialogEnded(kLoginLandscape), 10s);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ((*ended)["result"], 1);
+}
+
 TEST(GuiClientWithoutDisplayTest, ASettingsFileThatIsAFifoEndsTheStartAtOnce) {
   TemporaryFolder folder;
   const auto settings = folder.path() / "pocketeye.conf";

@@ -381,6 +381,21 @@ void logInByKeys(GuiClient& client, uint16_t port, const std::string& password) 
   client.keys({"Return"});
 }
 
+int64_t millisecondsOfDay(const std::string& time) {
+  const int64_t hours = std::stoll(time.substr(11, 2));
+  const int64_t minutes = std::stoll(time.substr(14, 2));
+  const int64_t seconds = std::stoll(time.substr(17, 2));
+  const int64_t milliseconds = std::stoll(time.substr(20, 3));
+  return ((hours * 60 + minutes) * 60 + seconds) * 1000 + milliseconds;
+}
+
+int64_t millisecondsOfDayNow() {
+  constexpr int64_t kMsPerDay = 24 * 60 * 60 * 1000;
+  const auto now = std::chrono::floor<std::chrono::milliseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  return now.count() % kMsPerDay;
+}
+
 std::vector<nlohmann::json> requestsOf(const RecorderSimProcess& recorder,
                                        const std::string& method, std::size_t atLeast) {
   const auto deadline = std::chrono::steady_clock::now() + 10s;

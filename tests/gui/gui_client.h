@@ -157,6 +157,12 @@ std::unique_ptr<GuiClient> startAtLogin(const GuiHome& home);
 // keys, then Enter on Connect.
 void logInByKeys(GuiClient& client, uint16_t port, const std::string& password);
 
+// A time of recorder-sim's log, "2026-03-01T09:05:07.042Z", as milliseconds of its day (UTC);
+// the tests run for seconds.
+int64_t millisecondsOfDay(const std::string& time);
+// The milliseconds of the day now, counted as the log counts them.
+int64_t millisecondsOfDayNow();
+
 // The requests of that method in recorder-sim's log, once there are at least `atLeast` of them
 // (or after 10 s).
 std::vector<nlohmann::json> requestsOf(const RecorderSimProcess& recorder,

@@ -68,15 +68,6 @@ bool greenAt(const std::filesystem::path& screenshot, int x, int y) {
   return argbGreen(pixel) > argbRed(pixel) + 60 && argbGreen(pixel) > argbBlue(pixel) + 60;
 }
 
-// "2026-03-01T09:05:07.042Z" as milliseconds of its day; the tests run for seconds.
-int64_t millisecondsOfDay(const std::string& time) {
-  const int64_t hours = std::stoll(time.substr(11, 2));
-  const int64_t minutes = std::stoll(time.substr(14, 2));
-  const int64_t seconds = std::stoll(time.substr(17, 2));
-  const int64_t milliseconds = std::stoll(time.substr(20, 3));
-  return ((hours * 60 + minutes) * 60 + seconds) * 1000 + milliseconds;
-}
-
 class GuiIoPageTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "gfx/dib_section.h"
 #include "gfx/png_image.h"
 #include "gui_client.h"
 #include "integration/media_probe.h"
@@ -123,6 +124,51 @@ std::vector<uint8_t> bytesOf(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
 }
 
+// The live recorder with an I/O device, whose pin states it answers only after the hold.
+nlohmann::json slowPollRecorder(uint32_t holdMs) {
+  nlohmann::json config = liveRecorder();
+  config["ioDevices"] = {{{"name", "Hall"},
+                          {"moduleId", 7},
+                          {"inputs", {{{"name", "Door"}, {"pinId", 1}}}},
+                          {"outputs", {{{"name", "Siren"}, {"pinId", 2}}}}}};
+  config["methodDelayMs"] = {{"QUERYPINSTATE", holdMs}};
+  return config;
+}
+
+// When the I/O page's poll that the recorder now holds back arrived, once it has at least
+// `left` ms of its hold to go; nothing when none came so in 30 s.
+std::optional<int64_t> heldPollSince(const RecorderSimProcess& recorder, int64_t holdMs,
+                                     int64_t left) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::vector<nlohmann::json> polls = requestsOf(recorder, "QUERYPINSTATE");
+    if (!polls.empty()) {
+      const int64_t arrived = millisecondsOfDay(polls.back()["time"]);
+      if (millisecondsOfDayNow() + left <= arrived + holdMs) return arrived;
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  return std::nullopt;
+}
+
+// The screen as the client last painted it, once it answers the screenshot key.
+std::unique_ptr<CDibSection> screenNow(GuiClient& client, std::chrono::milliseconds patience) {
+  client.keys({"F12"});
+  const auto shot = client.trace().next(anyScreenshot(), patience);
+  if (!shot) return nullptr;
+  return decodePngImage(bytesOf(std::string((*shot)["file"])));
+}
+
+int differentPixels(const CDibSection& one, const CDibSection& other) {
+  int different = 0;
+  for (int y = 0; y < std::min(one.height(), other.height()); ++y) {
+    for (int x = 0; x < std::min(one.width(), other.width()); ++x) {
+      if (one.pixel(x, y) != other.pixel(x, y)) ++different;
+    }
+  }
+  return different;
+}
+
 class LiveViewGuiTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -204,6 +250,47 @@ TEST_F(LiveViewGuiTest, APlayedCameraIsSteeredByKeysAndPenAndSentToAPreset) {
   client->release(kZoomIn.x, kZoomIn.y);
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(requestsOf(recorder, "PTZCONTROL").size(), sent);
+}
+
+// A pin-state poll that the recorder holds back takes neither the PTZ keys nor the screen with
+// it: the word reaches the recorder at once and the video goes on being painted.
+TEST_F(LiveViewGuiTest, APtzWordGoesOutAtOnceWhileThePinStatePollIsHeldBack) {
+  constexpr int64_t kHoldMs = 10000;
+  constexpr int64_t kReachMs = 100;
+  RecorderSimProcess recorder(slowPollRecorder(static_cast<uint32_t>(kHoldMs)));
+  GuiHome home(display_, kKey);
+  auto client = startClient(home);
+  ASSERT_NO_FATAL_FAILURE(playByKeys(*client, recorder.port(), 0, "Dome"));
+  ASSERT_TRUE(whilePlaying(*client)) << traceOf(*client);
+  // Back has the focus; to its right lies the left key.
+  client->keys({"Right"});
+  const std::optional<int64_t> held = heldPollSince(recorder, kHoldMs, 5000);
+  ASSERT_TRUE(held) << "the I/O page polls while the live view plays";
+
+  // The key goes down somewhere between the start of xdotool and its end.
+  const int64_t sending = millisecondsOfDayNow();
+  client->keys({"Return"});
+  const int64_t pressed = millisecondsOfDayNow();
+  const std::vector<nlohmann::json> words = requestsOf(recorder, "PTZCONTROL", 2);
+  ASSERT_EQ(words.size(), 2U) << traceOf(*client);
+  EXPECT_EQ(words[0]["headers"]["Control"], "PanLeft");
+  EXPECT_EQ(words[1]["headers"]["Control"], "PanStop");
+  const int64_t reached = millisecondsOfDay(words[0]["time"]);
+  std::printf(
+      "PTZ word at the recorder %lld ms after xdotool began the key and %lld ms after it ended, "
+      "%lld ms into a %lld ms hold\n",
+      static_cast<long long>(reached - sending), static_cast<long long>(reached - pressed),
+      static_cast<long long>(reached - *held), static_cast<long long>(kHoldMs));
+  EXPECT_LT(reached - sending, kReachMs);
+  EXPECT_LT(millisecondsOfDay(words[1]["time"]), *held + kHoldMs) << "the stop word too";
+
+  // Two looks half a second apart, both answered at once, show the video moving on.
+  const std::unique_ptr<CDibSection> first = screenNow(*client, 2s);
+  std::this_thread::sleep_for(500ms);
+  const std::unique_ptr<CDibSection> second = screenNow(*client, 2s);
+  ASSERT_TRUE(first && second) << "the screen answers while the poll is held back";
+  EXPECT_LT(millisecondsOfDayNow(), *held + kHoldMs) << "looked at within the hold";
+  EXPECT_GT(differentPixels(*first, *second), 1000);
 }
 
 // The main screen opens the refused stream again a reopening period (15 s) later.

@@ -80,9 +80,8 @@ class ChannelEngineAgainstSimTest : public ::testing::Test {
     CControlClient client;
     client.setPort(sim_.port());
     ServerDescription description;
-    ASSERT_EQ(userLogin(client, {"zasp://127.0.0.1/", "admin", "s3cret"},
-                        *PasswordKey::fromText(testing::kSimPasswordKey), description, nullptr),
-              kResultOk);
+    ASSERT_TRUE(userLogin(client, {"zasp://127.0.0.1/", "admin", "s3cret"},
+                          *PasswordKey::fromText(testing::kSimPasswordKey), description, nullptr));
     userSession_ = description.sessionNumber;
     engine_->setNotifyWindow(window_.handle());
     engine_->attachVideoWindow(window_.handle(), false);

@@ -22,7 +22,8 @@ struct Session {
                 const std::string& password) {
     client.setPort(sim.port());
     client.setClientGuid("11111111-2222-3333-4444-555555555555");
-    return userLogin(client, {"zasp://127.0.0.1/", user, password}, kKey, description, nullptr);
+    return loginResult(
+        userLogin(client, {"zasp://127.0.0.1/", user, password}, kKey, description, nullptr));
   }
 };
 

@@ -36,7 +36,7 @@ class SnapshotFetchTest : public ::testing::Test {
   void logIn(const RecorderSimProcess& sim) {
     session_.prepare("127.0.0.1", sim.port(), "admin", "s3cret",
                      PasswordKey::fromText(testing::kSimPasswordKey));
-    ASSERT_EQ(session_.connect(), 0);
+    ASSERT_TRUE(session_.connect());
     session_.snapshotFetcher().setNotifyWindow(window_);
   }
 
@@ -101,7 +101,7 @@ TEST_F(SnapshotFetchTest, ASilentRecorderGetsAFewRequestsAtATimeAndALogoutEndsTh
   std::this_thread::sleep_for(1s);  // well within the answers' 5 s
   EXPECT_EQ(requestsOf(sim, "GETSNAPSHOT", 7).size(), CSnapshotFetcher::kParallelFetches);
 
-  session_.logout();
+  ASSERT_TRUE(session_.logout());
   const auto after = sim.requests(8);
   ASSERT_FALSE(after.empty());
   EXPECT_EQ(after.back()["method"], "USERLOGOUT");
@@ -116,7 +116,7 @@ TEST_F(SnapshotFetchTest, ANewLoginForgetsTheFetchesOfTheOldOne) {
   logIn(sim);
   session_.fetchSnapshots();
   std::this_thread::sleep_for(300ms);
-  session_.logout();
+  ASSERT_TRUE(session_.logout());
   logIn(sim);
   const auto logins = requestsOf(sim, "USERLOGIN", 10);
   ASSERT_EQ(logins.size(), 2u);

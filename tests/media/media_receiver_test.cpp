@@ -140,11 +140,14 @@ TEST(MediaReceiverStartTest, AThreadTheSystemCannotGiveBreaksTheStreamInsteadOfE
   CMediaReceiver receiver;
   {
     const ImpossibleThreadStacks noThreads;
-    EXPECT_FALSE(receiver.startReading());
+    const Outcome<void> started = receiver.startReading();
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.failure().kind, Failure::Kind::kLocal);
+    EXPECT_NE(started.failure().systemError, 0);
   }
   EXPECT_TRUE(receiver.isBroken());
   EXPECT_TRUE(receiver.takeBreakNotice());
-  EXPECT_TRUE(receiver.startReading()) << "with stacks to be had, it reads";
+  EXPECT_TRUE(receiver.startReading().ok()) << "with stacks to be had, it reads";
 }
 
 TEST(MediaReceiverTest, HandsOnEveryPacketWithItsOwnHeaderAndPayload) {

@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <numeric>
+#include <optional>
 #include <thread>
 #include <vector>
 
-#include "net/socket_error.h"
 #include "net/tcp_socket.h"
 
 namespace pocketeye {
@@ -30,9 +30,10 @@ class ReadAheadSourceTest : public ::testing::Test {
   void send(const std::vector<uint8_t>& bytes) {
     ASSERT_EQ(::write(writer_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
-  std::vector<uint8_t> read(std::size_t count) {
+  // The bytes read, or nothing when the read failed.
+  std::optional<std::vector<uint8_t>> read(std::size_t count) {
     std::vector<uint8_t> bytes(count);
-    source_.receiveExact(bytes, kTimeoutMs);
+    if (!source_.receiveExact(bytes, kTimeoutMs)) return std::nullopt;
     return bytes;
   }
 
@@ -52,7 +53,7 @@ TEST_F(ReadAheadSourceTest, PiecesOfWhatCameAtOnceComeOutInOrder) {
   EXPECT_FALSE(source_.holdsBytes());
   // A read past what came waits for the rest, and only for its own time-out.
   send({1, 2});
-  EXPECT_THROW(read(3), SocketError);
+  EXPECT_EQ(read(3), std::nullopt);
 }
 
 TEST_F(ReadAheadSourceTest, AReadLargerThanTheBufferComesWhole) {

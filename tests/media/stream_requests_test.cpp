@@ -7,6 +7,7 @@
 #include "media/fake_stream_decoder.h"
 #include "media/media_packet_bytes.h"
 #include "media/scripted_recorder.h"
+#include "media/stream_answers.h"
 #include "media/stream_session.h"
 
 namespace pocketeye {
@@ -36,7 +37,7 @@ TEST_F(StreamRequestsTest, RequestsCarryTheirExactTextsAndCountFromZero) {
   session.setAudioEnabled(true);
   EXPECT_EQ(recorder.connections(), 0);
 
-  ASSERT_EQ(session.openStream(kUrl), kResultOk);
+  ASSERT_TRUE(session.openStream(kUrl));
   ASSERT_TRUE(session.createDecoder());
   session.startStream();
   session.setMediaFlags(false, false);
@@ -69,7 +70,7 @@ TEST_F(StreamRequestsTest, RequestsCarryTheirExactTextsAndCountFromZero) {
 TEST_F(StreamRequestsTest, TheDescriptionComesFromTheDescribeBody) {
   const std::string description = testing::descriptionBytes("ZAMJ", 640, 480, 24);
   recorder.setAnswer("DESCRIBE", ScriptedRecorder::describeAnswer(description));
-  ASSERT_EQ(session.openStream(kUrl), kResultOk);
+  ASSERT_TRUE(session.openStream(kUrl));
   const StreamDescription described = session.description();
   EXPECT_EQ(std::string(described.view().begin(), described.view().end()), description);
   EXPECT_EQ(described.codecTag(), "ZAMJ");
@@ -86,7 +87,7 @@ TEST(StreamDescribeTest, ContentLengthMustBeOneToOneHundred) {
     const char* name;
     std::string answer;
     int32_t result;
-    std::string failure;  // the session's lastFailure() afterwards
+    std::string failure;  // what the open's failure describes
   };
   const std::string hundred(100, 'd');
   const Case cases[] = {
@@ -113,8 +114,9 @@ TEST(StreamDescribeTest, ContentLengthMustBeOneToOneHundred) {
     testing::FakeDecoderLog decoders;
     CStreamSession session(testing::fakeDecoderFactory(decoders));
     session.setPort(recorder.port());
-    EXPECT_EQ(session.openStream(kUrl), c.result) << c.name;
-    EXPECT_EQ(session.lastFailure().describe(), c.failure) << c.name;
+    const Outcome<void> opened = session.openStream(kUrl);
+    EXPECT_EQ(streamResult(opened), c.result) << c.name;
+    EXPECT_EQ(opened ? "" : opened.failure().describe(), c.failure) << c.name;
     // A failed DESCRIBE goes no further.
     EXPECT_EQ(recorder.connections(), c.result == kResultOk ? 2 : 1) << c.name;
   }
@@ -143,8 +145,9 @@ TEST(StreamSetupTest, AFailedSetupReturnsItsResultAndLeavesABreakNotice) {
     testing::FakeDecoderLog decoders;
     CStreamSession session(testing::fakeDecoderFactory(decoders));
     session.setPort(recorder.port());
-    EXPECT_EQ(session.openStream(kUrl), c.result) << c.name;
-    EXPECT_EQ(session.lastFailure().describe(), c.failure) << c.name;
+    const Outcome<void> opened = session.openStream(kUrl);
+    EXPECT_EQ(streamResult(opened), c.result) << c.name;
+    EXPECT_EQ(opened ? "" : opened.failure().describe(), c.failure) << c.name;
     EXPECT_TRUE(session.takeBreakNotice()) << c.name;
     EXPECT_FALSE(session.takeBreakNotice()) << c.name;
     EXPECT_FALSE(session.isBroken()) << c.name;
@@ -155,9 +158,10 @@ TEST(StreamSetupTest, AFailedSetupReturnsItsResultAndLeavesABreakNotice) {
 }
 
 TEST_F(StreamRequestsTest, AUrlWithoutSchemeFailsWithoutAnyTraffic) {
-  EXPECT_EQ(session.openStream("127.0.0.1/live#cam7"), kResultNoConnection);
-  EXPECT_EQ(session.lastFailure().describe(),
-            "connect: no host in the stream URL 127.0.0.1/live#cam7");
+  const Outcome<void> opened = session.openStream("127.0.0.1/live#cam7");
+  EXPECT_EQ(streamResult(opened), kResultNoConnection);
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.failure().describe(), "connect: no host in the stream URL 127.0.0.1/live#cam7");
   EXPECT_EQ(recorder.connections(), 0);
 }
 

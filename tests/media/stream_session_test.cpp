@@ -292,7 +292,7 @@ TEST_F(StreamSessionTest, PacketsOnTheMediaConnectionReachTheDecoder) {
   testing::ScriptedRecorder recorder;
   recorder.setAnswer("DESCRIBE", testing::ScriptedRecorder::describeAnswer(kDescription));
   session.setPort(recorder.port());
-  ASSERT_EQ(session.openStream("zasp://127.0.0.1/live#1"), kResultOk);
+  ASSERT_TRUE(session.openStream("zasp://127.0.0.1/live#1"));
   ASSERT_TRUE(session.createDecoder());
   session.startStream();
   const int media = recorder.mediaHandle();

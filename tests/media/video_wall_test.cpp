@@ -531,16 +531,36 @@ TEST_F(VideoWallTest, AWrongPictureLeavesSizeAndSurfaceAlone) {
   EXPECT_EQ(wall.shownPart(1), (Rect{0, 0, 16, 16}));
 }
 
-TEST_F(VideoWallTest, TheOverlayHookMayAskTheWallWhilePainting) {
+// The hook runs under the wall's lock, which is not taken twice: it draws from what it is
+// given.
+TEST_F(VideoWallTest, TheOverlayHookIsGivenThePaintsCellsAndSelection) {
   attach(240, 320);
   wall.setMode(kMode2x2);
   wall.setChannelCount(4);
+  put(1, 16, 16);
+  wall.zoomIn(1, 2.0F);
   wall.select(2);
-  int seenSelection = -2;
+  std::vector<int> channels;
+  std::vector<Rect> rects;
+  std::vector<Rect> sources;
+  int selected = -2;
   wall.setOverlayHooks(
-      [this, &seenSelection](CDeviceContext&) { seenSelection = wall.selectedCell(); }, nullptr);
+      [&](CDeviceContext&, const WallLayout& layout) {
+        channels.assign(layout.channels.begin(), layout.channels.end());
+        rects.assign(layout.rects.begin(), layout.rects.end());
+        sources.assign(layout.sources.begin(), layout.sources.end());
+        selected = layout.selected;
+      },
+      nullptr);
   wall.paint();
-  EXPECT_EQ(seenSelection, 2);
+  EXPECT_EQ(channels, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(selected, 2);
+  ASSERT_EQ(rects.size(), 4U);
+  for (int cell = 0; cell < 4; ++cell)
+    EXPECT_EQ(rects[static_cast<std::size_t>(cell)], wall.cellRect(kMode2x2, cell)) << cell;
+  ASSERT_EQ(sources.size(), 4U);
+  EXPECT_EQ(sources[1], wall.shownPart(1)) << "the zoomed part";
+  EXPECT_EQ(sources[1], (Rect{4, 4, 12, 12}));
 }
 
 TEST_F(VideoWallTest, AttachingAgainResetsTheRendererAndTellsTheReleaseHook) {

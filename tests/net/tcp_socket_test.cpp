@@ -43,39 +43,45 @@ TEST(TcpSocketTest, ResolvesDottedAddressesAndLocalNames) {
 TEST(TcpSocketTest, BothConnectsReachAListener) {
   LoopbackPeer peer([](int handle) { testing::writeAll(handle, "hi"); });
   CTcpSocket blocking;
-  blocking.connectBlocking("127.0.0.1", peer.port());
+  ASSERT_TRUE(blocking.connectBlocking("127.0.0.1", peer.port()));
   ASSERT_TRUE(blocking.isOpen());
   EXPECT_TRUE(blocking.isOwning());
   std::array<uint8_t, 2> buffer{};
-  blocking.receiveExact(buffer, 5000);
+  ASSERT_TRUE(blocking.receiveExact(buffer, 5000));
   EXPECT_EQ(buffer[0], 'h');
 
   CTcpSocket timed;
-  timed.connectTimed("127.0.0.1", peer.port(), 7000);
+  EXPECT_TRUE(timed.connectTimed("127.0.0.1", peer.port(), 7000));
   EXPECT_TRUE(timed.isOpen());
 }
 
 TEST(TcpSocketTest, RefusedConnectsLeaveNoHandleAndSayWhy) {
   const uint16_t port = closedLoopbackPort();
-  const Failure refused{"connect to 127.0.0.1:" + std::to_string(port), 0, ECONNREFUSED,
-                        "connection refused", true};
+  Failure refused =
+      Failure::of(Failure::Kind::kConnection, "connect to 127.0.0.1:" + std::to_string(port),
+                  "connection refused");
+  refused.systemError = ECONNREFUSED;
+  refused.unanswered = true;
   CTcpSocket blocking;
-  blocking.connectBlocking("127.0.0.1", port);
+  const Outcome<void> blocked = blocking.connectBlocking("127.0.0.1", port);
   EXPECT_FALSE(blocking.isOpen());
-  EXPECT_EQ(blocking.connectFailure(), refused);
+  ASSERT_FALSE(blocked);
+  EXPECT_EQ(blocked.failure(), refused);
   CTcpSocket timed;
-  timed.connectTimed("127.0.0.1", port, 7000);
+  const Outcome<void> timedOut = timed.connectTimed("127.0.0.1", port, 7000);
   EXPECT_FALSE(timed.isOpen());
-  EXPECT_EQ(timed.connectFailure(), refused);
+  ASSERT_FALSE(timedOut);
+  EXPECT_EQ(timedOut.failure(), refused);
 }
 
 TEST(TcpSocketTest, NameThatDoesNotResolveIsTheFailedStep) {
   CTcpSocket socket;
-  socket.connectBlocking("no-such-host.invalid", 5150);
+  const Outcome<void> connected = socket.connectBlocking("no-such-host.invalid", 5150);
   EXPECT_FALSE(socket.isOpen());
-  EXPECT_EQ(socket.connectFailure().step, "resolve no-such-host.invalid");
-  EXPECT_FALSE(socket.connectFailure().text.empty());
-  EXPECT_TRUE(socket.connectFailure().unanswered);
+  ASSERT_FALSE(connected);
+  EXPECT_EQ(connected.failure().step, "resolve no-such-host.invalid");
+  EXPECT_FALSE(connected.failure().text.empty());
+  EXPECT_TRUE(connected.failure().unanswered);
 }
 
 // A listener that never accepts and has no room in its queue drops further handshakes, so a
@@ -116,11 +122,11 @@ TEST(TcpSocketTest, TimedConnectGivesUpAfterItsTimeOut) {
   UnansweredListener listener;
   EXPECT_TRUE(listener.untilOneHangs([&](CTcpSocket& socket) {
     const auto before = std::chrono::steady_clock::now();
-    socket.connectTimed("127.0.0.1", listener.port(), 300);
-    if (socket.isOpen()) return true;
+    const Outcome<void> connected = socket.connectTimed("127.0.0.1", listener.port(), 300);
+    if (connected) return true;
     EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(300));
-    EXPECT_EQ(socket.connectFailure().systemError, ETIMEDOUT);
-    EXPECT_EQ(socket.connectFailure().text, "no answer within 300 ms");
+    EXPECT_EQ(connected.failure().systemError, ETIMEDOUT);
+    EXPECT_EQ(connected.failure().text, "no answer within 300 ms");
     return false;
   }));
 }
@@ -154,12 +160,9 @@ TEST(TcpSocketTest, StopInTheThreadsCancelScopeEndsAWaitForData) {
   const CCancelScope scope(stop.handle());
   const auto before = std::chrono::steady_clock::now();
   std::array<uint8_t, 1> buffer{};
-  try {
-    socket.receiveExact(buffer, 60000);
-    FAIL() << "the stop must end the wait";
-  } catch (const SocketError& error) {
-    EXPECT_EQ(error.error(), ECANCELED);
-  }
+  const Outcome<void> received = socket.receiveExact(buffer, 60000);
+  ASSERT_FALSE(received) << "the stop must end the wait";
+  EXPECT_EQ(received.failure().systemError, ECANCELED);
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
 }
 
@@ -168,10 +171,10 @@ TEST(TcpSocketTest, StopInTheThreadsCancelScopeEndsAConnectWithoutTimeOut) {
   DelayedStop stop;
   const CCancelScope scope(stop.handle());
   EXPECT_TRUE(listener.untilOneHangs([&](CTcpSocket& socket) {
-    socket.connectBlocking("127.0.0.1", listener.port());
-    if (socket.isOpen()) return true;
-    EXPECT_EQ(socket.connectFailure().systemError, ECANCELED);
-    EXPECT_EQ(socket.connectFailure().text, "stopped");
+    const Outcome<void> connected = socket.connectBlocking("127.0.0.1", listener.port());
+    if (connected) return true;
+    EXPECT_EQ(connected.failure().systemError, ECANCELED);
+    EXPECT_EQ(connected.failure().text, "stopped");
     return false;
   }));
 }
@@ -180,12 +183,8 @@ TEST(TcpSocketTest, StopInTheThreadsCancelScopeEndsAConnectWithoutTimeOut) {
 const std::vector<uint8_t> kMoreThanBuffered(16 * 1024 * 1024, 'x');
 
 int sendErrorOf(CTcpSocket& socket, uint32_t timeoutMs) {
-  try {
-    socket.sendAll(kMoreThanBuffered, timeoutMs);
-  } catch (const SocketError& error) {
-    return error.error();
-  }
-  return 0;
+  const Outcome<void> sent = socket.sendAll(kMoreThanBuffered, timeoutMs);
+  return sent ? 0 : sent.failure().systemError;
 }
 
 TEST(TcpSocketTest, ASendThatThePeerDoesNotTakeFailsAtItsDeadline) {
@@ -209,7 +208,7 @@ TEST(TcpSocketTest, ReceiveExactOfNothingReturnsAtOnce) {
   CTcpSocket socket;
   socket.attach(pair.releaseOurs());
   const auto before = std::chrono::steady_clock::now();
-  socket.receiveExact({}, 60000);
+  EXPECT_TRUE(socket.receiveExact({}, 60000));
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
 }
 
@@ -224,33 +223,35 @@ TEST(TcpSocketTest, TimeOutAppliesToEachWaitNotToTheWholeTransfer) {
     }
   });
   std::array<uint8_t, 4> buffer{};
-  EXPECT_NO_THROW(socket.receiveExact(buffer, 150));
+  EXPECT_TRUE(socket.receiveExact(buffer, 150));
   slowSender.join();
 
-  try {
-    socket.receiveExact(buffer, 50);
-    FAIL() << "a silent peer must time out";
-  } catch (const SocketError& error) {
-    EXPECT_EQ(error.error(), ETIMEDOUT);
-  }
+  const Outcome<void> silent = socket.receiveExact(buffer, 50);
+  ASSERT_FALSE(silent) << "a silent peer must time out";
+  EXPECT_EQ(silent.failure().systemError, ETIMEDOUT);
+  EXPECT_EQ(silent.failure().text, "no data for 50 ms");
 }
 
-TEST(TcpSocketTest, PeerClosingMidTransferThrows) {
+TEST(TcpSocketTest, PeerClosingMidTransferFails) {
   SocketPair pair;
   CTcpSocket socket;
   socket.attach(pair.releaseOurs());
   testing::writeAll(pair.theirs, "ab");
   pair.closeTheirs();
   std::array<uint8_t, 4> buffer{};
-  EXPECT_THROW(socket.receiveExact(buffer, 5000), SocketError);
+  const Outcome<void> received = socket.receiveExact(buffer, 5000);
+  ASSERT_FALSE(received);
+  EXPECT_EQ(received.failure().systemError, ECONNRESET);
 }
 
-TEST(TcpSocketTest, SendToAClosedPeerThrowsInsteadOfRaisingSigpipe) {
+TEST(TcpSocketTest, SendToAClosedPeerFailsInsteadOfRaisingSigpipe) {
   SocketPair pair;
   CTcpSocket socket;
   socket.attach(pair.releaseOurs());
   pair.closeTheirs();
-  EXPECT_THROW(socket.sendAll(std::string_view("hello")), SocketError);
+  const Outcome<void> sent = socket.sendAll(std::string_view("hello"));
+  ASSERT_FALSE(sent);
+  EXPECT_EQ(sent.failure().kind, Failure::Kind::kConnection);
 }
 
 TEST(TcpSocketTest, DetachedSocketLeavesTheHandleToItsAdopter) {
@@ -264,7 +265,7 @@ TEST(TcpSocketTest, DetachedSocketLeavesTheHandleToItsAdopter) {
     adopter.attach(handle);
     first.close();  // forgets the handle it no longer owns
   }
-  EXPECT_NO_THROW(adopter.sendAll(std::string_view("still open")));
+  EXPECT_TRUE(adopter.sendAll(std::string_view("still open")));
   EXPECT_EQ(testing::readBytes(pair.theirs, 10), "still open");
   adopter.close();
   EXPECT_FALSE(adopter.isOpen());
@@ -275,7 +276,7 @@ TEST(TcpSocketTest, SendTextGoesOutInTheDeviceCodePage) {
   SocketPair pair;
   CTcpSocket socket;
   socket.attach(pair.releaseOurs());
-  socket.sendText("Caf\u00e9");
+  ASSERT_TRUE(socket.sendText("Caf\u00e9"));
   EXPECT_EQ(testing::readBytes(pair.theirs, 4), "Caf\xe9");
 }
 

@@ -10,6 +10,7 @@
 #include "io_answers.h"
 #include "protocol/session_fixture.h"
 #include "support/headless_screen.h"
+#include "support/posted_tasks.h"
 #include "ui/skinned_frame.h"
 
 namespace pocketeye {
@@ -91,10 +92,11 @@ class IoPageTest : public testing::SessionFixture {
     tick();
   }
 
-  // What one pass of the poller does.
+  // What one pass of the poller does, after the switches asked for before it.
   void poll() {
+    testing::waitForPostedTasks(*controller);
     for (std::size_t device = 0; device < controller->ioDeviceCount(); ++device)
-      controller->queryPinState(device);
+      static_cast<void>(controller->queryPinState(device));
     controller->buildPinLists();
     page->pinStatesChanged(CPinStatePoller::kPassDone);
   }
@@ -135,7 +137,9 @@ class IoPageTest : public testing::SessionFixture {
                       static_cast<LParam>(list.handle().value));
   }
 
+  // The switches sent, once the session's thread has sent those asked for.
   std::vector<Switch> switches() {
+    testing::waitForPostedTasks(*controller);
     std::vector<Switch> sent;
     for (const std::string& head : recorder->requests()) {
       if (!head.starts_with("FORCEOUTPUT ")) continue;

@@ -18,6 +18,7 @@
 #include "store/settings.h"
 #include "support/headless_screen.h"
 #include "support/modal_script.h"
+#include "support/posted_tasks.h"
 #include "support/recorder_sim_process.h"
 #include "support/sim_switch.h"
 #include "support/temporary_folder.h"
@@ -73,16 +74,16 @@ class LiveViewFixture : public ::testing::Test {
     settings_ = Settings::fromText("");
     engine_ = std::make_unique<CChannelEngine>(screen_.system(),
                                                CStatusPictures::defaultFolders(settings_));
-    session_ = std::make_unique<CSessionController>("4A7C36B0-0D5B-4C44-9C4E-1C2B3A4D5E6F", [this] {
-      return std::make_unique<CTextSession>(screen_.system().fonts());
-    });
+    textSession_ = std::make_unique<CTextSession>(screen_.system().fonts());
+    session_ = std::make_unique<CSessionController>("4A7C36B0-0D5B-4C44-9C4E-1C2B3A4D5E6F",
+                                                    textSession_.get());
   }
 
   ~LiveViewFixture() override { unsetenv("POCKETEYE_SNAPSHOT_FOLDER"); }
 
   void SetUp() override {
     session_->prepare("127.0.0.1", sim_.port(), "admin", "s3cret", PasswordKey::fromText(kKey));
-    ASSERT_EQ(session_->connect(), 0);
+    ASSERT_TRUE(session_->connect());
     engine_->videoWall().setChannelCount(static_cast<int>(session_->cameraCount()));
     engine_->startEngine();
   }
@@ -94,7 +95,7 @@ class LiveViewFixture : public ::testing::Test {
 
   // The main dialog runs the test's steps and is closed after them.
   void withMainDialog(const std::function<void()>& steps) {
-    CMobileDlg main(*session_, *engine_, settings_);
+    CMobileDlg main(*session_, *engine_, *textSession_, settings_);
     main_ = &main;
     script_.then([&] {
       screen_.settle();
@@ -177,6 +178,7 @@ class LiveViewFixture : public ::testing::Test {
   RecorderSimProcess sim_;
   Settings settings_;
   std::unique_ptr<CChannelEngine> engine_;
+  std::unique_ptr<CTextSession> textSession_;  // lent to the session, which goes first
   std::unique_ptr<CSessionController> session_;
   CModalScript script_;
   CMobileDlg* main_ = nullptr;

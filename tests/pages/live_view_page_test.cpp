@@ -186,6 +186,7 @@ TEST_F(LiveViewPageTest, AudioIsAskedForAndBackClearsAudioAndDigitalPtz) {
     play(kDoor, kDoorId);
     tap(Live::kAudioId);
     EXPECT_TRUE(page().audioOn());
+    testing::waitForPostedTasks(*session_);
     EXPECT_EQ(engine_->audioChannel(), kDoor);
     tap(Live::kDigitalPtzId);
     // Leaving the page by another tab keeps the audio on.
@@ -194,6 +195,7 @@ TEST_F(LiveViewPageTest, AudioIsAskedForAndBackClearsAudioAndDigitalPtz) {
 
     tap(Live::kBackId);
     screen_.settle();
+    testing::waitForPostedTasks(*session_);
     EXPECT_FALSE(page().audioOn());
     EXPECT_FALSE(page().digitalPtzOn());
     EXPECT_EQ(page().currentCamera(), -1);

@@ -21,6 +21,7 @@
 #include "support/headless_screen.h"
 #include "support/recorder_sim_process.h"
 #include "support/sim_switch.h"
+#include "textsession/text_session.h"
 #include "windowing/window.h"
 
 namespace pocketeye::testing {
@@ -60,7 +61,8 @@ class PageHost {
       : screen_(screen),
         shell_(screen_.system()),
         sim_(recorder),
-        session_("0123ABCD-0000-0000-0000-000000000000") {
+        textSession_(screen_.system().fonts()),
+        session_("0123ABCD-0000-0000-0000-000000000000", &textSession_) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     engine_ = std::make_unique<CChannelEngine>(
         screen_.system(), CStatusPictures::defaultFolders(Settings::fromText("")));
@@ -73,10 +75,10 @@ class PageHost {
   void logIn() {
     session_.prepare("127.0.0.1", sim_.port(), "admin", "s3cret",
                      PasswordKey::fromText(kSimPasswordKey));
-    ASSERT_EQ(session_.connect(), 0);
+    ASSERT_TRUE(session_.connect());
     for (std::size_t index = 0; index < session_.cameraCount(); ++index) {
       CCamera& camera = *session_.camera(index);
-      camera.fetchSnapshot();
+      static_cast<void>(camera.fetchSnapshot());
       engine_->showSnapshot(camera.snapshot(), static_cast<int32_t>(index));
     }
     engine_->videoWall().setChannelCount(static_cast<int>(session_.cameraCount()));
@@ -139,6 +141,7 @@ class PageHost {
 
   HeadlessScreen& screen() { return screen_; }
   CSessionController& session() { return session_; }
+  CTextSession& textSession() { return textSession_; }
   CChannelEngine& engine() { return *engine_; }
   CMainDialogStandIn& mainDialog() { return main_; }
   CWnd& tabBar() { return tabBar_; }
@@ -147,6 +150,7 @@ class PageHost {
   HeadlessScreen screen_;
   CShell shell_;
   RecorderSimProcess sim_;
+  CTextSession textSession_;
   CSessionController session_;
   std::unique_ptr<CChannelEngine> engine_;
   CMainDialogStandIn main_;

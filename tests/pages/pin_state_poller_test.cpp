@@ -122,7 +122,7 @@ TEST_F(PinStatePollerTest, NothingComesAfterPollingOffIsAnswered) {
 }
 
 TEST_F(PinStatePollerTest, WithoutAConnectionAPassAsksNothingButStillTells) {
-  controller->logout();
+  ASSERT_TRUE(controller->logout());
   makePoller(kLongRest);
   poller->sendCommand(CPinStatePoller::kPollingOn);
   EXPECT_EQ(passes(1).size(), 1u);
@@ -140,7 +140,7 @@ TEST(PinStatePollerStopTest, TheStopEndsARequestTheRecorderHoldsBack) {
   CSessionController session(testing::kGuid);
   session.prepare("127.0.0.1", recorder.port(), "admin", "s3cret",
                   PasswordKey::fromText(testing::kSimPasswordKey));
-  ASSERT_EQ(session.connect(), 0);
+  ASSERT_TRUE(session.connect());
   session.setLogoutOnDestroy(false);
   auto poller = std::make_unique<CPinStatePoller>(session, [](int32_t) {});
   poller->start();

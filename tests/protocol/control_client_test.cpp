@@ -4,9 +4,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "fake_recorder.h"
+#include "support/loopback_peer.h"
 
 namespace pocketeye {
 namespace {
@@ -14,60 +19,91 @@ namespace {
 TEST(ControlClientTest, CountsFromZeroAndResetsForANewConnection) {
   CControlClient client;
   client.setPort(9000);
-  {
-    auto request = client.begin("zasp://10.0.0.9/");
-    EXPECT_EQ(request.host(), "10.0.0.9");
-    EXPECT_EQ(request.port(), 9000);
-    EXPECT_EQ(request.format(requests::kUserLogout, {uint32_t{12}}),
-              "USERLOGOUT zasp://10.0.0.9/ ZASP/1.0\r\nCSeq: 0\r\nUser-Session-No: 12\r\n\r\n");
-  }
-  {
-    auto request = client.beginWithStoredUrl();
-    EXPECT_EQ(request.url(), "zasp://10.0.0.9/");
-    EXPECT_NE(request.format(requests::kUserLogout, {uint32_t{12}}).find("CSeq: 1\r\n"),
-              std::string::npos);
-  }
+  const CControlClient::Target target = client.begin("zasp://10.0.0.9/");
+  EXPECT_EQ(target.host, "10.0.0.9");
+  EXPECT_EQ(target.port, 9000);
+  EXPECT_EQ(client.format(target, requests::kUserLogout, {uint32_t{12}}),
+            "USERLOGOUT zasp://10.0.0.9/ ZASP/1.0\r\nCSeq: 0\r\nUser-Session-No: 12\r\n\r\n");
+  const CControlClient::Target stored = client.storedTarget();
+  EXPECT_EQ(stored.url, "zasp://10.0.0.9/");
+  EXPECT_NE(client.format(stored, requests::kUserLogout, {uint32_t{12}}).find("CSeq: 1\r\n"),
+            std::string::npos);
   client.reset();
   EXPECT_EQ(client.nextSequence(), 0);
-  auto request = client.beginWithStoredUrl();
-  EXPECT_EQ(request.url(), "");
-  EXPECT_EQ(request.port(), kDefaultRecorderPort);
+  EXPECT_EQ(client.storedTarget().url, "");
+  EXPECT_EQ(client.storedTarget().port, kDefaultRecorderPort);
 }
 
-TEST(ControlClientTest, ARequestHoldsTheClientUntilItEnds) {
-  CControlClient client;
-  std::atomic<bool> secondStarted{false};
-  std::thread second;
-  {
-    auto first = client.begin("zasp://a/");
-    second = std::thread([&] {
-      auto request = client.begin("zasp://b/");
-      secondStarted = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(secondStarted) << "the poller must wait for the request in flight";
-    EXPECT_EQ(first.host(), "a");
+// A recorder's side that writes down each request head and answers 200, once let.
+class AnsweringPeer {
+ public:
+  explicit AnsweringPeer(std::shared_future<void> answerWhen = {})
+      : peer_([this, answerWhen](int handle) {
+          std::string head = testing::readRequestHead(handle);
+          {
+            std::lock_guard lock(mutex_);
+            head_ = std::move(head);
+          }
+          if (answerWhen.valid()) answerWhen.wait();
+          testing::writeAll(handle, "ZASP/1.0 200 OK\r\n\r\n");
+        }) {}
+
+  uint16_t port() const { return peer_.port(); }
+  std::string head() {
+    std::lock_guard lock(mutex_);
+    return head_;
   }
-  second.join();
-  EXPECT_TRUE(secondStarted);
+
+ private:
+  std::mutex mutex_;
+  std::string head_;
+  testing::LoopbackPeer peer_;  // last: serves only once the rest exists
+};
+
+// The pin-state poller's request that the recorder holds back, and a PTZ word beside it.
+TEST(ControlClientTest, ARequestWaitingForItsAnswerKeepsNoOtherWaiting) {
+  std::promise<void> release;
+  AnsweringPeer holding(release.get_future().share());
+  AnsweringPeer answering;
+  CControlClient client;
+  client.setPort(holding.port());
+  std::atomic<bool> heldAnswered{false};
+  std::thread poller([&] {
+    heldAnswered = client
+                       .exchange(client.begin("zasp://127.0.0.1/"), requests::kQueryPinState,
+                                 {uint32_t{5}, std::string_view("io"), uint32_t{0}})
+                       .ok();
+  });
+  while (holding.head().empty())
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  client.setPort(answering.port());
+  const Outcome<ControlAnswer> word =
+      client.exchange(client.begin("zasp://127.0.0.1/live#1"), requests::kPtzControl1,
+                      {uint32_t{5}, std::string_view("PanLeft")});
+  EXPECT_TRUE(word) << word.failure().describe();
+  EXPECT_FALSE(heldAnswered) << "the word went out while the poll waited";
+  release.set_value();
+  poller.join();
+  EXPECT_TRUE(heldAnswered);
+  EXPECT_NE(holding.head().find("CSeq: 0\r\n"), std::string::npos) << holding.head();
+  EXPECT_NE(answering.head().find("CSeq: 1\r\n"), std::string::npos) << answering.head();
 }
 
-std::optional<ControlAnswer> exchangeWith(const testing::FakeRecorder& recorder,
-                                          const ExchangeOptions& options = {},
-                                          Failure* failure = nullptr) {
+// The request's answer or, when it failed, why.
+Outcome<ControlAnswer> exchangeWith(const testing::FakeRecorder& recorder,
+                                    const ExchangeOptions& options = {}) {
   CControlClient client;
   client.setPort(recorder.port());
-  auto answer =
-      client.begin("zasp://127.0.0.1/").exchange(requests::kGetProfiles, {uint32_t{9}}, options);
-  if (failure != nullptr) *failure = client.lastFailure();
-  return answer;
+  return client.exchange(client.begin("zasp://127.0.0.1/"), requests::kGetProfiles, {uint32_t{9}},
+                         options);
 }
 
 struct StatusCase {
   const char* name;
   std::string answer;
   bool succeeds;
-  std::string failure;  // lastFailure().describe() afterwards
+  std::string failure;  // what the failure describes
 };
 
 class ExchangeStatusTest : public ::testing::TestWithParam<StatusCase> {};
@@ -75,15 +111,16 @@ class ExchangeStatusTest : public ::testing::TestWithParam<StatusCase> {};
 TEST_P(ExchangeStatusTest, SucceedsOnlyOnStatus200AfterTheRequestsVersion) {
   testing::FakeRecorder recorder;
   recorder.answer("GETPROFILES", GetParam().answer);
-  Failure failure;
-  const auto answer = exchangeWith(recorder, {}, &failure);
-  ASSERT_EQ(answer.has_value(), GetParam().succeeds);
+  const auto answer = exchangeWith(recorder);
+  ASSERT_EQ(answer.ok(), GetParam().succeeds);
   EXPECT_EQ(recorder.lastRequest(),
             "GETPROFILES zasp://127.0.0.1/ ZASP/2.0\r\nCSeq: 0\r\nUser-Session-No: 9\r\n\r\n");
   if (answer) {
     EXPECT_EQ(answer->headers, GetParam().answer);
+  } else {
+    EXPECT_EQ(answer.failure().describe(), GetParam().failure);
+    EXPECT_EQ(answer.failure().request, "GETPROFILES");
   }
-  EXPECT_EQ(failure.describe(), GetParam().failure);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,10 +156,8 @@ TEST_P(ExchangeBodyTest, ReadsBodiesWithinTheirBoundsOnly) {
   if (!body.empty()) body.back() = 'e';
   testing::FakeRecorder recorder;
   recorder.answer("GETPROFILES", "ZASP/2.0 200 OK\r\n" + length + "\r\n" + body);
-  Failure failure;
-  const auto answer = exchangeWith(recorder, {.body = c.rule}, &failure);
-  ASSERT_EQ(answer.has_value(), c.succeeds);
-  EXPECT_EQ(failure.empty(), c.succeeds) << failure.describe();
+  const auto answer = exchangeWith(recorder, {.body = c.rule});
+  ASSERT_EQ(answer.ok(), c.succeeds) << (answer ? "" : answer.failure().describe());
   if (answer) {
     EXPECT_EQ(std::string(answer->body.begin(), answer->body.end()), body);
   }
@@ -154,11 +189,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ControlClientExchangeTest, BodyThatStopsShortSaysHowLongItShouldHaveBeen) {
   testing::FakeRecorder recorder;
   recorder.answer("GETPROFILES", "ZASP/2.0 200 OK\r\nContent-Length: 1000000\r\n\r\nshort");
-  Failure failure;
-  EXPECT_FALSE(exchangeWith(recorder, {.body = kProfileTextBody}, &failure));
-  EXPECT_EQ(failure.describe(),
+  const auto answer = exchangeWith(recorder, {.body = kProfileTextBody});
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.failure().describe(),
             "GETPROFILES answer: the recorder closed the connection in the body of 1000000 bytes");
-  EXPECT_EQ(failure.systemError, ECONNRESET);
+  EXPECT_EQ(answer.failure().systemError, ECONNRESET);
 }
 
 TEST(ControlClientExchangeTest, WithoutAConnectionOnlyTheSnapshotStyleTakesANumber) {
@@ -169,22 +204,23 @@ TEST(ControlClientExchangeTest, WithoutAConnectionOnlyTheSnapshotStyleTakesANumb
   }
   CControlClient client;
   client.setPort(closedPort);
-  EXPECT_FALSE(client.begin("zasp://127.0.0.1/").exchange(requests::kGetProfiles, {uint32_t{1}}));
-  EXPECT_EQ(client.nextSequence(), 0);
   EXPECT_FALSE(
-      client.beginWithStoredUrl().exchange(requests::kGetProfiles, {uint32_t{1}},
-                                           {.withoutConnection = WithoutConnection::kFailAtSend}));
+      client.exchange(client.begin("zasp://127.0.0.1/"), requests::kGetProfiles, {uint32_t{1}}));
+  EXPECT_EQ(client.nextSequence(), 0);
+  const auto answer = client.exchange(client.storedTarget(), requests::kGetProfiles, {uint32_t{1}},
+                                      {.withoutConnection = WithoutConnection::kFailAtSend});
   EXPECT_EQ(client.nextSequence(), 1);
-  EXPECT_EQ(client.lastFailure().describe(),
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.failure().describe(),
             "connect to 127.0.0.1:" + std::to_string(closedPort) + ": connection refused")
       << "the send failed for want of the connection";
 }
 
 TEST(ControlClientExchangeTest, AnUnreachableHostIsAFailureNotAnException) {
   CControlClient client;
-  EXPECT_FALSE(client.begin("no-scheme").exchange(requests::kGetProfiles, {uint32_t{1}}));
+  EXPECT_FALSE(client.exchange(client.begin("no-scheme"), requests::kGetProfiles, {uint32_t{1}}));
   EXPECT_FALSE(
-      client.begin("zasp://host.invalid/").exchange(requests::kGetProfiles, {uint32_t{1}}));
+      client.exchange(client.begin("zasp://host.invalid/"), requests::kGetProfiles, {uint32_t{1}}));
 }
 
 }  // namespace

@@ -14,9 +14,11 @@ namespace pocketeye::testing {
 class FakeTextSession : public TextSessionLink {
  public:
   explicit FakeTextSession(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
-  ~FakeTextSession() override {
+  ~FakeTextSession() override { closeConnection(); }
+
+  void startAfresh() override {
     closeConnection();
-    log_->add("destroyed");
+    log_->add("afresh");
   }
 
   ThreadState textThreadState() override {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "net/byte_reader.h"
@@ -116,6 +118,17 @@ TEST(HostFromUrlTest, TakesTheTextBetweenSchemeAndPath) {
   EXPECT_EQ(host, "");
 }
 
+// The block read, or why not, so that a failure shows in a comparison.
+std::string textOf(const Outcome<std::string>& block) {
+  return block ? *block : "failed: " + block.failure().describe();
+}
+
+// The kind of the read's failure, when it failed.
+std::optional<Failure::Kind> failedAs(const Outcome<std::string>& block) {
+  if (block) return std::nullopt;
+  return block.failure().kind;
+}
+
 class ReadHeaderBlockTest : public ::testing::Test {
  protected:
   ReadHeaderBlockTest() { socket.attach(pair.releaseOurs()); }
@@ -125,17 +138,17 @@ class ReadHeaderBlockTest : public ::testing::Test {
 
 TEST_F(ReadHeaderBlockTest, StopsAtTheTerminatorAndLeavesTheBody) {
   testing::writeAll(pair.theirs, "ZASP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nBODY");
-  EXPECT_EQ(readHeaderBlock(socket, kHeaderTerminator, 1000),
+  EXPECT_EQ(textOf(readHeaderBlock(socket, kHeaderTerminator, 1000)),
             "ZASP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n");
   std::array<uint8_t, 4> body{};
-  socket.receiveExact(body, 1000);
+  ASSERT_TRUE(socket.receiveExact(body, 1000));
   EXPECT_EQ(std::string(body.begin(), body.end()), "BODY");
 }
 
 TEST_F(ReadHeaderBlockTest, DropsZeroBytesAndDecodesTheCodePage) {
   using namespace std::string_literals;
   testing::writeAll(pair.theirs, "ZASP/1.0 200\0 OK\r\nName: Caf\xe9\r\n\0\r\n"s);
-  EXPECT_EQ(readHeaderBlock(socket, kHeaderTerminator, 1000),
+  EXPECT_EQ(textOf(readHeaderBlock(socket, kHeaderTerminator, 1000)),
             "ZASP/1.0 200 OK\r\nName: Caf\u00e9\r\n\r\n");
 }
 
@@ -143,7 +156,8 @@ TEST_F(ReadHeaderBlockTest, PeerClosingBeforeTheEmptyLineFailsAtOnce) {
   testing::writeAll(pair.theirs, "ZASP/1.0 200 OK\r\n");
   pair.closeTheirs();
   const auto before = std::chrono::steady_clock::now();
-  EXPECT_THROW(readHeaderBlock(socket, kHeaderTerminator, 60000), SocketError);
+  EXPECT_EQ(failedAs(readHeaderBlock(socket, kHeaderTerminator, 60000)),
+            Failure::Kind::kConnection);
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
 }
 
@@ -154,30 +168,29 @@ TEST_F(ReadHeaderBlockTest, TimeOutIsPerByteSoASlowSenderIsRead) {
       testing::writeAll(pair.theirs, std::string(1, c));
     }
   });
-  EXPECT_EQ(readHeaderBlock(socket, kHeaderTerminator, 200), "ZASP/1.0 200\r\n\r\n");
+  EXPECT_EQ(textOf(readHeaderBlock(socket, kHeaderTerminator, 200)), "ZASP/1.0 200\r\n\r\n");
   slowSender.join();
 }
 
 TEST_F(ReadHeaderBlockTest, StalledAnswerFailsAfterThePerByteTimeOut) {
   testing::writeAll(pair.theirs, "ZASP/1.0 200 OK\r\n");
-  EXPECT_THROW(readHeaderBlock(socket, kHeaderTerminator, 100), SocketError);
+  const Outcome<std::string> block = readHeaderBlock(socket, kHeaderTerminator, 100);
+  ASSERT_FALSE(block);
+  EXPECT_EQ(block.failure().systemError, ETIMEDOUT);
 }
 
 TEST_F(ReadHeaderBlockTest, BlockPastTheBoundFails) {
   std::thread flood(
       [&] { testing::writeAll(pair.theirs, std::string(kMaxHeaderBlockBytes, 'A')); });
-  EXPECT_THROW(readHeaderBlock(socket, kHeaderTerminator, 1000), ProtocolError);
+  EXPECT_EQ(failedAs(readHeaderBlock(socket, kHeaderTerminator, 1000)), Failure::Kind::kAnswer);
   flood.join();
 }
 
-// What a failed read says, or "" when it read a block.
+// What a read that broke a bound says, or "" when it read a block or failed otherwise.
 std::string failureOf(ByteSource& source, uint32_t timeoutMs, const HeaderBlockLimits& limits) {
-  try {
-    readHeaderBlock(source, kHeaderTerminator, timeoutMs, limits);
-    return "";
-  } catch (const ProtocolError& error) {
-    return error.what();
-  }
+  const Outcome<std::string> block = readHeaderBlock(source, kHeaderTerminator, timeoutMs, limits);
+  if (block || block.failure().kind != Failure::Kind::kAnswer) return "";
+  return block.failure().text;
 }
 
 TEST_F(ReadHeaderBlockTest, TrickleThatNeverEndsFailsAtTheDeadline) {
@@ -228,11 +241,13 @@ TEST(ReadHeaderBlockFromBytesTest, EveryByteCountsTowardTheBound) {
 TEST(ReadHeaderBlockFromBytesTest, ReadsTheBlockAndLeavesTheBody) {
   const std::string_view bytes = "ZASP/2.0 200 OK\r\nContent-Length: 4\r\n\r\nBODY";
   CByteReader reader(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-  EXPECT_EQ(readHeaderBlock(reader, kHeaderTerminator, 0),
+  EXPECT_EQ(textOf(readHeaderBlock(reader, kHeaderTerminator, 0)),
             "ZASP/2.0 200 OK\r\nContent-Length: 4\r\n\r\n");
   EXPECT_EQ(reader.remaining(), 4u);
   CByteReader cut(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), 20));
-  EXPECT_THROW(readHeaderBlock(cut, kHeaderTerminator, 0), SocketError) << "read as a close";
+  const Outcome<std::string> block = readHeaderBlock(cut, kHeaderTerminator, 0);
+  ASSERT_FALSE(block);
+  EXPECT_EQ(block.failure().systemError, ECONNRESET) << "read as a close";
 }
 
 }  // namespace

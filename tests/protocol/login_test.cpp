@@ -72,15 +72,23 @@ class ScriptedRecorder {
   testing::LoopbackPeer peer_;
 };
 
-int32_t loginTo(const ScriptedRecorder& recorder, ServerDescription& description,
-                const std::string& password = "secret", TextSessionHandOver* textSession = nullptr,
-                CControlClient* sharedClient = nullptr) {
+Outcome<void> logIn(const ScriptedRecorder& recorder, ServerDescription& description,
+                    const std::string& password = "secret",
+                    TextSessionHandOver* textSession = nullptr,
+                    CControlClient* sharedClient = nullptr) {
   CControlClient ownClient;
   CControlClient& client = sharedClient != nullptr ? *sharedClient : ownClient;
   client.setPort(recorder.port());
   client.setClientGuid("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
   return userLogin(client, {"zasp://127.0.0.1/", "admin", password}, kKey, description,
                    textSession);
+}
+
+// The login's result code.
+int32_t loginTo(const ScriptedRecorder& recorder, ServerDescription& description,
+                const std::string& password = "secret", TextSessionHandOver* textSession = nullptr,
+                CControlClient* sharedClient = nullptr) {
+  return loginResult(logIn(recorder, description, password, textSession, sharedClient));
 }
 
 constexpr const char* kVersion1Answer =
@@ -221,17 +229,19 @@ struct FailureCase {
   const char* name;
   std::string answer;
   int32_t result;
-  std::string failure;  // what the control client then says, after "USERLOGIN answer: "
+  std::string failure;  // what the failure says, after "USERLOGIN answer: "
 };
 
 class LoginFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(LoginFailureTest, GivesTheResultCodeAndSaysWhy) {
   ScriptedRecorder recorder(GetParam().answer);
-  CControlClient client;
   ServerDescription description;
-  EXPECT_EQ(loginTo(recorder, description, "secret", nullptr, &client), GetParam().result);
-  EXPECT_EQ(client.lastFailure().describe(), "USERLOGIN answer: " + GetParam().failure);
+  const Outcome<void> login = logIn(recorder, description);
+  ASSERT_FALSE(login);
+  EXPECT_EQ(loginResult(login), GetParam().result);
+  EXPECT_EQ(login.failure().describe(), "USERLOGIN answer: " + GetParam().failure);
+  EXPECT_EQ(login.failure().request, "USERLOGIN");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -288,10 +298,12 @@ TEST(LoginTest, NoListenerGivesNoConnection) {
   CControlClient client;
   client.setPort(port);
   ServerDescription description;
-  EXPECT_EQ(userLogin(client, {"zasp://127.0.0.1/", "a", "b"}, kKey, description, nullptr),
-            kResultNoConnection);
+  const Outcome<void> login =
+      userLogin(client, {"zasp://127.0.0.1/", "a", "b"}, kKey, description, nullptr);
+  EXPECT_EQ(loginResult(login), kResultNoConnection);
   EXPECT_EQ(client.nextSequence(), 0) << "a request that never formatted its text takes no number";
-  EXPECT_EQ(client.lastFailure().describe(),
+  ASSERT_FALSE(login);
+  EXPECT_EQ(login.failure().describe(),
             "connect to 127.0.0.1:" + std::to_string(port) + ": connection refused");
 }
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "protocol/result_codes.h"
@@ -34,7 +38,6 @@ TEST_F(SessionControllerTest, ConnectsToAVersion1Recorder) {
   EXPECT_EQ(controller->address(), "127.0.0.1");
   EXPECT_EQ(controller->userName(), "admin");
   EXPECT_EQ(controller->lastResult(), kResultOk);
-  EXPECT_TRUE(controller->lastFailure().empty());
   ASSERT_EQ(controller->cameraCount(), 3u);
   EXPECT_EQ(camera(0).name(), "A");
   EXPECT_EQ(camera(1).name(), "");
@@ -44,9 +47,9 @@ TEST_F(SessionControllerTest, ConnectsToAVersion1Recorder) {
   EXPECT_EQ(controller->camera(3), nullptr);
   EXPECT_EQ(recorder->methods(), (Entries{"USERLOGIN", "QUERYIODEV"}))
       << "a recorder before 3.2 is not asked for profiles";
-  EXPECT_EQ(log->entries(),
-            (Entries{"slot 1", "recorder USERLOGIN", "takeOver", "recorder QUERYIODEV"}));
-  EXPECT_NE(controller->textSession(), nullptr);
+  EXPECT_EQ(log->entries(), (Entries{"reset", "afresh", "slot 1", "recorder USERLOGIN", "takeOver",
+                                     "recorder QUERYIODEV"}))
+      << "the lent text session starts afresh and takes the login's connection";
 }
 
 TEST_F(SessionControllerTest, ConnectsToAVersion2RecorderAndAssignsProfiles) {
@@ -81,48 +84,54 @@ TEST_F(SessionControllerTest, FailedProfileAndDeviceRequestsDoNotFailTheConnect)
 TEST_F(SessionControllerTest, ConnectingTwiceSendsNothingTheSecondTime) {
   ASSERT_EQ(connectTo(kHarrier31Login), kResultOk);
   const int connections = recorder->connections();
-  EXPECT_EQ(controller->connect(), kResultOk);
+  EXPECT_TRUE(controller->connect());
   EXPECT_EQ(recorder->connections(), connections);
 }
 
 TEST_F(SessionControllerTest, WithoutAPasswordKeyNothingIsSent) {
-  EXPECT_EQ(connectTo(kHarrier31Login, std::nullopt), kResultNoConnection);
+  recorder->answer("USERLOGIN", kHarrier31Login);
+  controller->prepare("127.0.0.1", recorder->port(), "admin", "secret", std::nullopt);
+  const Outcome<void> connected = controller->connect();
+  ASSERT_FALSE(connected);
+  EXPECT_EQ(loginResult(connected), kResultNoConnection);
+  EXPECT_EQ(controller->lastResult(), kResultNoConnection);
   EXPECT_TRUE(controller->missingPasswordKey());
-  EXPECT_EQ(controller->lastFailure().describe(), "login: no password key is set");
+  EXPECT_EQ(connected.failure().describe(), "login: no password key is set");
   EXPECT_FALSE(controller->isConnected());
   EXPECT_EQ(recorder->connections(), 0);
-  EXPECT_TRUE(log->entries().empty()) << "no text session is made";
+  EXPECT_EQ(log->entries(), (Entries{"reset"})) << "the text session is not started";
 
   ASSERT_EQ(connectTo(kHarrier31Login), kResultOk);
   EXPECT_FALSE(controller->missingPasswordKey());
 }
 
 TEST_F(SessionControllerTest, ARefusedLoginLeavesNoSessionBehind) {
-  EXPECT_EQ(connectTo("ZASP/1.0 200 OK\r\nUser-Valid: 0\r\nHasTextSession: 1\r\n"
-                      "Channel-Numbers: 1\r\n\r\n"),
-            kResultUserRefused);
+  recorder->answer("USERLOGIN",
+                   "ZASP/1.0 200 OK\r\nUser-Valid: 0\r\nHasTextSession: 1\r\n"
+                   "Channel-Numbers: 1\r\n\r\n");
+  controller->prepare("127.0.0.1", recorder->port(), "admin", "secret", kKey);
+  const Outcome<void> connected = controller->connect();
+  ASSERT_FALSE(connected);
+  EXPECT_EQ(connected.failure().kind, Failure::Kind::kRefused);
+  EXPECT_EQ(connected.failure().text, "the recorder refused the user name or password");
   EXPECT_FALSE(controller->missingPasswordKey());
   EXPECT_FALSE(controller->isConnected());
   EXPECT_EQ(controller->lastResult(), kResultUserRefused);
-  EXPECT_EQ(controller->lastFailure().text, "the recorder refused the user name or password");
   EXPECT_EQ(controller->cameraCount(), 0u);
-  EXPECT_EQ(controller->textSession(), nullptr);
-  EXPECT_EQ(log->entries(), (Entries{"slot 1", "recorder USERLOGIN", "takeOver", "destroyed"}));
+  EXPECT_EQ(log->entries(),
+            (Entries{"reset", "afresh", "slot 1", "recorder USERLOGIN", "takeOver", "reset"}))
+      << "the text session lets go of the refused login's connection";
   EXPECT_EQ(recorder->methods(), (Entries{"USERLOGIN"}));
 }
 
-TEST(SessionControllerTextSessionTest, NoFactoryOrANullSessionMeansNoTextSession) {
-  const std::vector<TextSessionFactory> factories{nullptr, [] { return nullptr; }};
-  for (const TextSessionFactory& factory : factories) {
-    FakeRecorder recorder;
-    recorder.answer("USERLOGIN", kHarrier31Login);
-    CSessionController controller(kGuid, factory);
-    controller.prepare("127.0.0.1", recorder.port(), "admin", "secret", kKey);
-    ASSERT_EQ(controller.connect(), kResultOk);
-    EXPECT_EQ(controller.textSession(), nullptr);
-    recorder.answer("USERLOGOUT", "ZASP/1.0 200 OK\r\n\r\n");
-    EXPECT_TRUE(controller.logout());
-  }
+TEST(SessionControllerTextSessionTest, WithoutATextSessionConnectionsHaveNone) {
+  FakeRecorder recorder;
+  recorder.answer("USERLOGIN", kHarrier31Login);
+  CSessionController controller(kGuid);
+  controller.prepare("127.0.0.1", recorder.port(), "admin", "secret", kKey);
+  ASSERT_TRUE(controller.connect());
+  recorder.answer("USERLOGOUT", "ZASP/1.0 200 OK\r\n\r\n");
+  EXPECT_TRUE(controller.logout());
 }
 
 // What the fakes saw since the given number of entries.
@@ -136,19 +145,19 @@ TEST_F(SessionControllerTest, LogoutAsksTheRecorderFirstThenEndsTheTextSession) 
   const std::size_t start = log->entries().size();
   EXPECT_TRUE(controller->logout());
   EXPECT_FALSE(controller->isConnected());
-  EXPECT_EQ(controller->textSession(), nullptr);
-  EXPECT_EQ(entriesSince(*log, start),
-            (Entries{"recorder USERLOGOUT", "textLogout", "reset", "destroyed"}));
+  EXPECT_EQ(textSession.textThreadState(), TextSessionHandOver::ThreadState::kNeverRun);
+  EXPECT_EQ(entriesSince(*log, start), (Entries{"recorder USERLOGOUT", "textLogout", "reset"}));
 }
 
 TEST_F(SessionControllerTest, ARefusedLogoutStillEndsTheSession) {
   ASSERT_EQ(connectTo(kHarrier31Login), kResultOk);
   recorder->answer("USERLOGOUT", "ZASP/1.0 403 Forbidden\r\n\r\n");
   const std::size_t start = log->entries().size();
-  EXPECT_FALSE(controller->logout());
+  const Outcome<void> logout = controller->logout();
+  ASSERT_FALSE(logout);
+  EXPECT_EQ(logout.failure().describe(), "USERLOGOUT answer: status 403 Forbidden");
   EXPECT_FALSE(controller->isConnected());
-  EXPECT_EQ(entriesSince(*log, start),
-            (Entries{"recorder USERLOGOUT", "textLogout", "reset", "destroyed"}));
+  EXPECT_EQ(entriesSince(*log, start), (Entries{"recorder USERLOGOUT", "textLogout", "reset"}));
 }
 
 TEST_F(SessionControllerTest, LogoutWithTheRecorderGoneStillResetsTheTextSession) {
@@ -157,7 +166,7 @@ TEST_F(SessionControllerTest, LogoutWithTheRecorderGoneStillResetsTheTextSession
   const std::size_t start = log->entries().size();
   EXPECT_FALSE(controller->logout());
   EXPECT_FALSE(controller->isConnected());
-  EXPECT_EQ(entriesSince(*log, start), (Entries{"textLogout", "reset", "destroyed"}));
+  EXPECT_EQ(entriesSince(*log, start), (Entries{"textLogout", "reset"}));
 }
 
 TEST_F(SessionControllerTest, LogoutWhenNotConnectedSendsNothing) {
@@ -186,22 +195,59 @@ TEST_F(SessionControllerTest, PrepareStartsTheNextConnectionFromScratch) {
   EXPECT_FALSE(controller->isConnected());
   EXPECT_EQ(controller->cameraCount(), 0u);
   EXPECT_TRUE(controller->ioDevices().empty());
-  EXPECT_EQ(controller->textSession(), nullptr);
+  EXPECT_EQ(textSession.textThreadState(), TextSessionHandOver::ThreadState::kNeverRun)
+      << "the previous connection's text channel is let go";
   EXPECT_EQ(controller->sessionNumber(), 0u);
   EXPECT_EQ(controller->serverVersion().major, 0);
   EXPECT_EQ(controller->sessionUrl(), "zasp://recorder.example/");
   EXPECT_EQ(controller->port(), 6000);
   EXPECT_EQ(controller->controlClient().nextSequence(), 0);
-  EXPECT_EQ(controller->controlClient().beginWithStoredUrl().port(), kDefaultRecorderPort);
+  EXPECT_EQ(controller->controlClient().storedTarget().port, kDefaultRecorderPort);
 }
 
-TEST_F(SessionControllerTest, TheIdleThreadAnswersCommandsAndStopsOnItsStopValue) {
-  EXPECT_TRUE(controller->isRunning());
-  EXPECT_EQ(controller->sendCommand(1), 0);
-  EXPECT_TRUE(controller->isRunning()) << "only the stop value ends the thread";
-  EXPECT_EQ(controller->sendCommand(CSessionController::kStopCommand), 0);
-  EXPECT_TRUE(controller->stopThread(CWorkerThread::kStopTimeoutMs));
-  EXPECT_FALSE(controller->isRunning());
+TEST_F(SessionControllerTest, PostedTasksRunInTurnOnTheControllersThread) {
+  ASSERT_EQ(connectTo(kHarrier31Login), kResultOk);
+  recorder->answer("PTZCONTROL", "ZASP/1.0 200 OK\r\n\r\n");
+  std::promise<std::vector<std::string>> done;
+  std::vector<std::string> words;
+  std::thread::id ranOn;
+  for (const char* word : {"PanLeft", "PanStop"}) {
+    ASSERT_TRUE(controller->post([&, word, requests = camera(0).ptzRequests()] {
+      ranOn = std::this_thread::get_id();
+      EXPECT_TRUE(requests.control(word));
+      words.push_back(word);
+    }));
+  }
+  ASSERT_TRUE(controller->post([&] { done.set_value(words); }));
+  EXPECT_EQ(done.get_future().get(), (Entries{"PanLeft", "PanStop"}));
+  EXPECT_NE(ranOn, std::this_thread::get_id());
+  const Entries methods = recorder->methods();
+  EXPECT_EQ(Entries(methods.end() - 2, methods.end()), (Entries{"PTZCONTROL", "PTZCONTROL"}));
+}
+
+// A request the recorder never answers would hold the controller's end for its 30 s time-out.
+TEST_F(SessionControllerTest, GoingEndsAPostedRequestThatWaitsForItsAnswer) {
+  ASSERT_EQ(connectTo(kHarrier31Login), kResultOk);
+  controller->setLogoutOnDestroy(false);
+  testing::LoopbackPeer silent([](int handle) {
+    testing::readRequestHead(handle);
+    testing::readBytes(handle, 1);  // until the client lets go
+  });
+  std::promise<void> started;
+  std::atomic<bool> answered{false};
+  CControlClient& client = controller->controlClient();
+  client.setPort(silent.port());
+  ASSERT_TRUE(controller->post([&] {
+    started.set_value();
+    answered =
+        client.exchange(client.begin("zasp://127.0.0.1/"), requests::kQueryIoDevices, {uint32_t{1}})
+            .ok();
+  }));
+  started.get_future().wait();
+  const auto before = std::chrono::steady_clock::now();
+  controller.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+  EXPECT_FALSE(answered);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "call_log.h"
 #include "fake_recorder.h"
 #include "fake_text_session.h"
+#include "protocol/result_codes.h"
 #include "protocol/session_controller.h"
 
 namespace pocketeye::testing {
@@ -73,7 +74,7 @@ inline constexpr const char* kIoDevicesAnswer =
     "Module-ID: 7;8\r\n"
     "\r\n";
 
-// A session controller with fake text sessions and a recorder that answers the connect.
+// A session controller lent a fake text session, and a recorder that answers the connect.
 class SessionFixture : public ::testing::Test {
  protected:
   SessionFixture() {
@@ -82,14 +83,11 @@ class SessionFixture : public ::testing::Test {
     recorder->answer("USERLOGOUT", "ZASP/1.0 200 OK\r\n\r\n");
   }
 
-  TextSessionFactory textSessions() {
-    return [log = log] { return std::make_unique<FakeTextSession>(log); };
-  }
-
+  // The connect's result code.
   int32_t connectTo(const std::string& loginAnswer, std::optional<PasswordKey> key = kKey) {
     recorder->answer("USERLOGIN", loginAnswer);
     controller->prepare("127.0.0.1", recorder->port(), "admin", "secret", key);
-    return controller->connect();
+    return loginResult(controller->connect());
   }
 
   CCamera& camera(std::size_t index) {
@@ -100,8 +98,9 @@ class SessionFixture : public ::testing::Test {
 
   std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
   std::unique_ptr<FakeRecorder> recorder = std::make_unique<FakeRecorder>(log);
+  FakeTextSession textSession{log};
   std::unique_ptr<CSessionController> controller =
-      std::make_unique<CSessionController>(kGuid, textSessions());
+      std::make_unique<CSessionController>(kGuid, &textSession);
 };
 
 }  // namespace pocketeye::testing

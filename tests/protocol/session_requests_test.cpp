@@ -59,49 +59,59 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WireCase{"ptz_version_2_for_a_harrier_32", kHarrier32Login,
                  [](CSessionController& c) {
-                   onFirstCamera(c, [](CCamera& camera) { camera.ptzCommand("TiltUp"); });
+                   onFirstCamera(
+                       c, [](CCamera& camera) { static_cast<void>(camera.ptzCommand("TiltUp")); });
                  },
                  "PTZCONTROL zasp://127.0.0.1/live#101_H.264 ZASP/2.0\r\nCSeq: 3\r\n"
                  "User-Session-No: 4000000000\r\nControl: TiltUp\r\n\r\n"},
         WireCase{"ptz_version_1_for_a_harrier_31", kHarrier31Login,
                  [](CSessionController& c) {
-                   onFirstCamera(c, [](CCamera& camera) { camera.ptzCommand("PresetGo 3"); });
+                   onFirstCamera(c, [](CCamera& camera) {
+                     static_cast<void>(camera.ptzCommand("PresetGo 3"));
+                   });
                  },
                  "PTZCONTROL zasp://127.0.0.1/live#1 ZASP/1.0\r\nCSeq: 2\r\n"
                  "User-Session-No: 77\r\nControl: PresetGo 3\r\n\r\n"},
         WireCase{"ptz_version_1_for_another_type", falconLogin(),
                  [](CSessionController& c) {
-                   onFirstCamera(c, [](CCamera& camera) { camera.ptzCommand("Home"); });
+                   onFirstCamera(
+                       c, [](CCamera& camera) { static_cast<void>(camera.ptzCommand("Home")); });
                  },
                  "PTZCONTROL zasp://127.0.0.1/live#1 ZASP/1.0\r\nCSeq: 2\r\n"
                  "User-Session-No: 77\r\nControl: Home\r\n\r\n"},
         WireCase{"preset_get_prefix_fetches_the_presets", kHarrier32Login,
                  [](CSessionController& c) {
-                   onFirstCamera(c, [](CCamera& camera) { camera.ptzCommand("PresetGetAll"); });
+                   onFirstCamera(c, [](CCamera& camera) {
+                     static_cast<void>(camera.ptzCommand("PresetGetAll"));
+                   });
                  },
                  "PTZGETPRESET zasp://127.0.0.1/live#101_H.264 ZASP/2.0\r\nCSeq: 3\r\n"
                  "User-Session-No: 4000000000\r\n\r\n"},
         WireCase{"presets_version_1", kHarrier31Login,
                  [](CSessionController& c) {
-                   onFirstCamera(c, [](CCamera& camera) { camera.fetchPresets(); });
+                   onFirstCamera(c,
+                                 [](CCamera& camera) { static_cast<void>(camera.fetchPresets()); });
                  },
                  "PTZGETPRESET zasp://127.0.0.1/live#1 ZASP/1.0\r\nCSeq: 2\r\n"
                  "User-Session-No: 77\r\n\r\n"},
         WireCase{"snapshot_with_the_stored_url", kHarrier32Login,
                  [](CSessionController& c) {
-                   onFirstCamera(c, [](CCamera& camera) { camera.fetchSnapshot(); });
+                   onFirstCamera(
+                       c, [](CCamera& camera) { static_cast<void>(camera.fetchSnapshot()); });
                  },
                  "GETSNAPSHOT zasp://127.0.0.1/ ZASP/2.0\r\nCSeq: 3\r\n"
                  "User-Session-No: -294967296\r\nDeviceID: 101\r\nResolution: 3\r\n\r\n"},
-        WireCase{"pin_state", kHarrier32Login, [](CSessionController& c) { c.queryPinState(0); },
+        WireCase{"pin_state", kHarrier32Login,
+                 [](CSessionController& c) { static_cast<void>(c.queryPinState(0)); },
                  "QUERYPINSTATE zasp://127.0.0.1/ ZASP/1.0\r\nCSeq: 3\r\n"
                  "User-Session-No: 4000000000\r\nDevice-Name: DIO1\r\nModule-ID: 7\r\n\r\n"},
         WireCase{"force_output", kHarrier32Login,
-                 [](CSessionController& c) { c.forceOutput(0, 1, true); },
+                 [](CSessionController& c) { static_cast<void>(c.forceOutput(0, 1, true)); },
                  "FORCEOUTPUT zasp://127.0.0.1/ ZASP/1.0\r\nCSeq: 3\r\n"
                  "User-Session-No: 4000000000\r\nDevice-Name: DIO1\r\nOutput-Pin: 1\r\n"
                  "Output-Status: 1\r\nModule-ID: 7\r\n\r\n"},
-        WireCase{"logout", kHarrier32Login, [](CSessionController& c) { c.logout(); },
+        WireCase{"logout", kHarrier32Login,
+                 [](CSessionController& c) { static_cast<void>(c.logout()); },
                  "USERLOGOUT zasp://127.0.0.1/ ZASP/1.0\r\nCSeq: 3\r\n"
                  "User-Session-No: 4000000000\r\n\r\n"}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -124,8 +134,9 @@ TEST_F(SessionRequestTest, TheConnectSequenceCountsFromZero) {
 TEST_F(SessionRequestTest, ASnapshotGoesToWhereThePreviousRequestWent) {
   ASSERT_EQ(connectTo(kHarrier32Login), 0);
   recorder->answer("GETSNAPSHOT", answerWithBody("ZASP/2.0 200 OK\r\n", "", "\xff\xd8jpeg"));
-  camera(1).ptzCommand("PanLeft");  // Yard has no stream URL: nothing is sent
-  camera(0).ptzCommand("PanLeft");
+  recorder->answer("PTZCONTROL", "ZASP/2.0 200 OK\r\n\r\n");
+  EXPECT_FALSE(camera(1).ptzCommand("PanLeft")) << "Yard has no stream URL: nothing is sent";
+  EXPECT_TRUE(camera(0).ptzCommand("PanLeft"));
   ASSERT_TRUE(camera(1).fetchSnapshot());
   EXPECT_THAT(recorder->lastRequest(),
               ::testing::StartsWith("GETSNAPSHOT zasp://127.0.0.1/live#101_H.264 ZASP/2.0\r\n"));
@@ -148,7 +159,7 @@ TEST_F(SessionRequestTest, OnlyAHarrierFrom32IsAskedForSnapshots) {
     const int connections = recorder->connections();
     EXPECT_FALSE(camera(0).fetchSnapshot());
     EXPECT_EQ(recorder->connections(), connections);
-    controller->logout();
+    static_cast<void>(controller->logout());
   }
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "base/code_page.h"
 #include "preset_record.h"
@@ -278,6 +280,27 @@ TEST_F(ConfiguredRecorderTest, ConfiguredRefusalsComeAfterTheSessionCheck) {
   EXPECT_EQ(statusLine(exchange(request("PTZGETPRESET", "zasp://h/live#8_Original", "ZASP/1.0",
                                         sessionLine(session)))),
             "ZASP/1.0 403 Forbidden");
+}
+
+TEST_F(ConfiguredRecorderTest, ADelayedMethodIsAnsweredAfterItsDelayAndOthersMeanwhile) {
+  constexpr auto kDelay = std::chrono::milliseconds(400);
+  RecorderConfig config = controlRecorder();
+  config.methodDelayMs = {{"QUERYIODEV", static_cast<uint32_t>(kDelay.count())}};
+  start(std::move(config));
+  const uint32_t session = sessionNumber();
+
+  const auto asked = std::chrono::steady_clock::now();
+  std::thread held([&] {
+    EXPECT_EQ(
+        statusLine(exchange(request("QUERYIODEV", kSession, "ZASP/1.0", sessionLine(session)))),
+        "ZASP/1.0 200 OK");
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, kDelay);
+  });
+  EXPECT_EQ(
+      statusLine(exchange(request("GETPROFILES", kSession, "ZASP/2.0", sessionLine(session)))),
+      "ZASP/2.0 200 OK")
+      << "the other methods are answered meanwhile";
+  held.join();
 }
 
 TEST_F(ConfiguredRecorderTest, UncheckedSessionNumbersLetAnyRequestThrough) {

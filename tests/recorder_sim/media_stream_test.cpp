@@ -70,12 +70,12 @@ TEST_F(StreamTest, WhatTheClientSendsIsLoggedInHex) {
   CTcpSocket media;
   const uint32_t session = setUpAndPlay(media);
   packets(media, 1);
-  media.sendAll(Bytes{0x0F, 0x00, 0x00, 0xF0});
+  ASSERT_TRUE(media.sendAll(Bytes{0x0F, 0x00, 0x00, 0xF0}));
   hangUp(media);
   // Sent apart from the acknowledgement, so that the recorder reads it apart.
   CTcpSocket other;
   const uint32_t otherSession = setUpAndPlay(other);
-  other.sendAll(std::string("hi"));
+  ASSERT_TRUE(other.sendAll(std::string("hi")));
   hangUp(other);
   const auto entries = mediaEntries();
   ASSERT_EQ(entries.size(), 2u);

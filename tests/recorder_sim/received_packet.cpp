@@ -1,5 +1,7 @@
 #include "received_packet.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "net/tcp_socket.h"
@@ -11,20 +13,34 @@ namespace {
 constexpr uint32_t kReceiveTimeoutMs = 10000;
 constexpr uint32_t kLargestReadHeader = 1024 * 1024;
 
-std::vector<uint8_t> receiveBytes(CTcpSocket& socket, std::size_t count) {
+Outcome<std::vector<uint8_t>> receiveBytes(CTcpSocket& socket, std::size_t count) {
   std::vector<uint8_t> bytes(count);
-  socket.receiveExact(bytes, kReceiveTimeoutMs);
+  if (Outcome<void> received = socket.receiveExact(bytes, kReceiveTimeoutMs); !received) {
+    return std::move(received).failure();
+  }
   return bytes;
 }
 
 }  // namespace
 
 ReceivedPacket ReceivedPacket::receive(CTcpSocket& socket) {
+  Outcome<ReceivedPacket> packet = tryReceive(socket);
+  EXPECT_TRUE(packet) << packet.failure().describe();
+  return packet ? std::move(*packet) : ReceivedPacket();
+}
+
+Outcome<ReceivedPacket> ReceivedPacket::tryReceive(CTcpSocket& socket) {
   ReceivedPacket packet;
-  packet.headerLength = field32(receiveBytes(socket, 4), 0);
+  const auto length = receiveBytes(socket, 4);
+  if (!length) return length.failure();
+  packet.headerLength = field32(*length, 0);
   if (packet.headerLength >= kLargestReadHeader) return packet;
-  packet.header = receiveBytes(socket, packet.headerLength);
-  packet.payload = receiveBytes(socket, field32(packet.header, 4));
+  auto header = receiveBytes(socket, packet.headerLength);
+  if (!header) return header.failure();
+  packet.header = std::move(*header);
+  auto payload = receiveBytes(socket, field32(packet.header, 4));
+  if (!payload) return payload.failure();
+  packet.payload = std::move(*payload);
   return packet;
 }
 

@@ -4,6 +4,8 @@
 #include <span>
 #include <vector>
 
+#include "base/outcome.h"
+
 namespace pocketeye {
 class CTcpSocket;
 }
@@ -21,8 +23,11 @@ struct ReceivedChunk {
 // so that the simulator's own packet code is checked, not reused.
 struct ReceivedPacket {
   // Reads one packet: the length word, the header, the payload. Headers of a megabyte or more
-  // are left unread (header holds nothing then), for the tests of oversized ones.
+  // are left unread (header holds nothing then), for the tests of oversized ones. A test
+  // failure when the packet does not come whole.
   static ReceivedPacket receive(CTcpSocket& socket);
+  // The same where the connection may end: why no packet came.
+  static Outcome<ReceivedPacket> tryReceive(CTcpSocket& socket);
 
   uint32_t headerLength = 0;
   std::vector<uint8_t> header;

@@ -142,11 +142,14 @@ TEST(RecorderConfigTest, StopReadingTakesItsTimeAndAReceiveBuffer) {
   EXPECT_FALSE(parseWith("").textSession.stopReading);
 }
 
-TEST(RecorderConfigTest, MethodStatusNamesControlAndStreamMethods) {
+TEST(RecorderConfigTest, MethodStatusAndDelaysNameControlAndStreamMethods) {
   const RecorderConfig config =
-      parseWith(R"(, "methodStatus": {"GETPROFILES": 503, "QUERYIODEV": 500, "PLAY": 454})");
+      parseWith(R"(, "methodStatus": {"GETPROFILES": 503, "QUERYIODEV": 500, "PLAY": 454},)"
+                R"( "methodDelayMs": {"QUERYPINSTATE": 10000, "SETUP": 0})");
   EXPECT_EQ(config.methodStatus, (std::map<std::string, int32_t, std::less<>>{
                                      {"GETPROFILES", 503}, {"QUERYIODEV", 500}, {"PLAY", 454}}));
+  EXPECT_EQ(config.methodDelayMs,
+            (std::map<std::string, uint32_t, std::less<>>{{"QUERYPINSTATE", 10000}, {"SETUP", 0}}));
 }
 
 TEST(RecorderConfigTest, CamerasTakeExtraKeysAndDefaultWhatIsLeftOut) {
@@ -316,6 +319,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfig{"status for an unknown method",
                   "{" + kKey + R"(, "users": [], "methodStatus": {"GETSNAPSHOTS": 500}})",
                   "test.json: methodStatus.GETSNAPSHOTS: not a control or stream method"},
+        BadConfig{"negative delay",
+                  "{" + kKey + R"(, "users": [], "methodDelayMs": {"QUERYPINSTATE": -1}})",
+                  "test.json: methodDelayMs.QUERYPINSTATE: expected an integer from 0 to "
+                  "4294967295"},
         BadConfig{"non-PTZ status 0", "{" + kKey + R"(, "users": [], "nonPtzStatus": 0})",
                   "test.json: nonPtzStatus: expected an integer from 100 to 999"},
         BadConfig{"session check as a number",

@@ -52,10 +52,11 @@ class SimulatorTest : public testing::Test {
 
   // Sends the bytes on a new connection and returns the answer's header block.
   std::string exchange(CTcpSocket& socket, const std::string& bytes) {
-    socket.connectBlocking("127.0.0.1", port_);
-    EXPECT_TRUE(socket.isOpen());
-    socket.sendAll(bytes);
-    return readHeaderBlock(socket, kHeaderTerminator, kTimeoutMs);
+    EXPECT_TRUE(socket.connectBlocking("127.0.0.1", port_));
+    EXPECT_TRUE(socket.sendAll(bytes));
+    Outcome<std::string> block = readHeaderBlock(socket, kHeaderTerminator, kTimeoutMs);
+    EXPECT_TRUE(block) << block.failure().describe();
+    return block ? std::move(*block) : std::string();
   }
 
   std::string exchange(const std::string& bytes) {
@@ -80,7 +81,8 @@ class SimulatorTest : public testing::Test {
 
   static std::string body(CTcpSocket& socket, std::size_t length) {
     std::vector<uint8_t> bytes(length);
-    socket.receiveExact(bytes, kTimeoutMs);
+    const Outcome<void> received = socket.receiveExact(bytes, kTimeoutMs);
+    EXPECT_TRUE(received) << received.failure().describe();
     return std::string(bytes.begin(), bytes.end());
   }
 
@@ -88,24 +90,14 @@ class SimulatorTest : public testing::Test {
   static std::string bytesUntilClosed(CTcpSocket& socket) {
     std::string received;
     std::array<uint8_t, 1> byte{};
-    try {
-      while (true) {
-        socket.receiveExact(byte, kTimeoutMs);
-        received += static_cast<char>(byte[0]);
-      }
-    } catch (const SocketError&) {
-      return received;
-    }
+    while (socket.receiveExact(byte, kTimeoutMs))
+      received += static_cast<char>(byte[0]);
+    return received;
   }
 
   static bool closedByRecorder(CTcpSocket& socket) {
     std::array<uint8_t, 1> byte{};
-    try {
-      socket.receiveExact(byte, kTimeoutMs);
-    } catch (const SocketError&) {
-      return true;
-    }
-    return false;
+    return !socket.receiveExact(byte, kTimeoutMs);
   }
 
   // Tells the recorder that the client sends nothing more.

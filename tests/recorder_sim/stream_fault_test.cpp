@@ -45,7 +45,7 @@ TEST_F(StreamFaultTest, ABigHeaderLengthComesAfterItsPackets) {
   for (const ReceivedPacket& packet : packets(media, 2))
     EXPECT_EQ(packet.headerLength, 40u);
   std::array<uint8_t, 8> next{};
-  media.receiveExact(next, kTimeoutMs);
+  ASSERT_TRUE(media.receiveExact(next, kTimeoutMs));
   // 8,192,000 = 0x007D0000; the header follows with the packet's number and payload length.
   EXPECT_EQ(next, (std::array<uint8_t, 8>{0x00, 0x00, 0x7D, 0x00, 2, 0, 0, 0}));
 }
@@ -71,11 +71,11 @@ TEST_F(StreamFaultTest, AStallStopsInsideThePayloadUntilTheRecorderStops) {
   play(media, faults);
   packets(media, 1);
   std::array<uint8_t, 44> head{};
-  media.receiveExact(head, kTimeoutMs);
+  ASSERT_TRUE(media.receiveExact(head, kTimeoutMs));
   const uint32_t payload = ReceivedPacket::field32(head, 8);
   ASSERT_GT(payload, 12u);
   std::vector<uint8_t> firstPart(payload - payload / 2);
-  media.receiveExact(firstPart, kTimeoutMs);
+  ASSERT_TRUE(media.receiveExact(firstPart, kTimeoutMs));
   // Stopping wakes the stalled stream: the rest of the payload never comes.
   simulator_->stop();
   EXPECT_EQ(bytesUntilClosed(media), "");
@@ -89,12 +89,9 @@ TEST_F(StreamFaultTest, TheOutageDropsMediaConnectionsAndRefusesSetupsWhileItLas
   setUpAndPlay(media);
   // Dropped a second after the recorder started: long before 500 pictures at 50 a second.
   std::size_t received = 0;
-  try {
-    for (; received < 500; ++received)
-      ReceivedPacket::receive(media);
-  } catch (const SocketError&) {
-    // The recorder dropped the connection.
-  }
+  // Until the recorder drops the connection.
+  while (received < 500 && ReceivedPacket::tryReceive(media))
+    ++received;
   EXPECT_GT(received, 0u);
   EXPECT_LT(received, 500u);
   EXPECT_EQ(statusLine(exchange(setupRequest(false, true))), "ZASP/2.0 503 Service Unavailable");

@@ -46,12 +46,12 @@ TEST_F(TextSessionServerTest, KeepAliveIsAcknowledgedAndEveryMessageLogged) {
   logIn(socket);
   skipTimeZone(socket);
 
-  socket.sendAll(kKeepAlive);
+  ASSERT_TRUE(socket.sendAll(kKeepAlive));
   const std::string ack = "ACK ZATEXTSESSION/1.0 200 OK\r\nContent-Length:9\r\n\r\nKEEPALIVE";
   EXPECT_EQ(body(socket, ack.size()), ack);
-  socket.sendAll(
+  ASSERT_TRUE(socket.sendAll(
       std::string("ACK ZATEXTSESSION/1.0 200 OK\r\nContent-Length:11\r\n\r\nTEXTOSDINFO") +
-      kTextLogout);
+      kTextLogout));
   finishSending(socket);
   EXPECT_EQ(bytesUntilClosed(socket), "") << "the recorder answers nothing else";
 
@@ -75,7 +75,7 @@ TEST_F(TextSessionServerTest, KeepAlivesGoUnansweredWhenConfiguredSo) {
   logIn(socket);
   skipTimeZone(socket);
 
-  socket.sendAll(kKeepAlive);
+  ASSERT_TRUE(socket.sendAll(kKeepAlive));
   finishSending(socket);
   EXPECT_EQ(bytesUntilClosed(socket), "");
   ASSERT_EQ(textEntries().size(), 1u);
@@ -115,7 +115,7 @@ TEST_F(TextSessionServerTest, AfterItsStopTheRecorderReadsNothingAndPushesWhatNe
 
   const std::string push = "X Y\r\nContent-Length:0\r\n\r\n";
   EXPECT_EQ(body(socket, push.size()), push);
-  socket.sendAll(kKeepAlive);
+  ASSERT_TRUE(socket.sendAll(kKeepAlive));
   EXPECT_EQ(body(socket, 2 * push.size()), push + push) << "the keep-alive goes unanswered";
   const auto entries = textEntries();
   ASSERT_EQ(entries.size(), 1u) << "nothing the client sent was read";

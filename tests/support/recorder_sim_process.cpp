@@ -88,6 +88,8 @@ std::vector<nlohmann::json> readLog(const std::filesystem::path& file) {
   std::ifstream log(file);
   std::string line;
   while (std::getline(log, line)) {
+    // The recorder may still be writing the last line: only whole lines count.
+    if (log.eof()) break;
     if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
   }
   return lines;

@@ -16,10 +16,11 @@ namespace pocketeye::testing {
 inline void switchRecorderSim(uint16_t port, const std::string& header) {
   constexpr uint32_t kAnswerTimeoutMs = 5000;
   CTcpSocket socket;
-  socket.connectBlocking("127.0.0.1", port);
-  socket.sendAll("SIMCONTROL * ZASP/1.0\r\n" + header + "\r\n\r\n");
-  const std::string answer = readHeaderBlock(socket, "\r\n\r\n", kAnswerTimeoutMs);
-  ASSERT_TRUE(answer.starts_with("ZASP/1.0 200")) << answer;
+  ASSERT_TRUE(socket.connectBlocking("127.0.0.1", port));
+  ASSERT_TRUE(socket.sendAll("SIMCONTROL * ZASP/1.0\r\n" + header + "\r\n\r\n"));
+  const Outcome<std::string> answer = readHeaderBlock(socket, "\r\n\r\n", kAnswerTimeoutMs);
+  ASSERT_TRUE(answer) << answer.failure().describe();
+  ASSERT_TRUE(answer->starts_with("ZASP/1.0 200")) << *answer;
 }
 
 }  // namespace pocketeye::testing

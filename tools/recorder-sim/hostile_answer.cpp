@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "base/event.h"
+#include "connection_gone.h"
 #include "net/socket_error.h"
 #include "net/tcp_socket.h"
 
@@ -19,26 +20,25 @@ constexpr uint32_t kCloseWaitMs = 60000;
 [[noreturn]] void waitForTheClientToClose(CTcpSocket& socket) {
   std::array<uint8_t, 1> ignored{};
   for (;;) {
-    try {
-      socket.receiveExact(ignored, kCloseWaitMs);
-    } catch (const SocketError& error) {
-      if (error.error() != ETIMEDOUT) throw;
+    const Outcome<void> received = socket.receiveExact(ignored, kCloseWaitMs);
+    if (!received && received.failure().systemError != ETIMEDOUT) {
+      throw ConnectionGone(received.failure());
     }
   }
 }
 
 [[noreturn]] void flood(CTcpSocket& socket, const std::string& start, char filler) {
-  socket.sendAll(start);
+  sendOrEnd(socket, start);
   const std::string chunk(kFloodChunkBytes, filler);
   for (;;)
-    socket.sendAll(chunk);
+    sendOrEnd(socket, chunk);
 }
 
 [[noreturn]] void dribble(CTcpSocket& socket, const std::string& answer, uint32_t intervalMs,
                           Event& stopping) {
   for (const char byte : answer) {
-    if (stopping.wait(intervalMs)) throw SocketError::cancelled();
-    socket.sendAll(std::string_view(&byte, 1));
+    if (stopping.wait(intervalMs)) throw ConnectionGone(socket_failure::cancelled());
+    sendOrEnd(socket, std::string_view(&byte, 1));
   }
   waitForTheClientToClose(socket);
 }
@@ -61,7 +61,7 @@ void playHostileAnswer(const HostileConfig& config, CTcpSocket& socket, const st
     case HostileConfig::Mode::kDribble:
       dribble(socket, answer, config.intervalMs, stopping);
     case HostileConfig::Mode::kLyingLength:
-      socket.sendAll(withClaimedLength(answer, config.claimedBytes));
+      sendOrEnd(socket, withClaimedLength(answer, config.claimedBytes));
       waitForTheClientToClose(socket);
     case HostileConfig::Mode::kSilent:
       break;

@@ -30,7 +30,7 @@ struct HostileConfig {
 };
 
 // Plays the mode on the connection in place of the answer's own bytes. Returns only by
-// throwing SocketError: when the client closes the connection, or when the recorder stops
+// throwing ConnectionGone: when the client closes the connection, or when the recorder stops
 // (which shuts the connection down).
 [[noreturn]] void playHostileAnswer(const HostileConfig& config, CTcpSocket& socket,
                                     const std::string& answer, Event& stopping);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/code_page.h"
-#include "net/socket_error.h"
+#include "connection_gone.h"
 #include "net/tcp_socket.h"
 #include "protocol/framing.h"
 #include "protocol/rc4.h"
@@ -48,7 +48,7 @@ void LoginHandler::handle(RequestContext& context) {
   std::string password;
   try {
     password = receivePassword(context, *length);
-  } catch (const SocketError&) {
+  } catch (const ConnectionGone&) {
     return context.leaveUnanswered(loginDetails(request, false));
   }
   const bool valid = config_.acceptsUser(request.header("Username").value_or(""), password);
@@ -69,7 +69,7 @@ std::optional<std::size_t> LoginHandler::passwordLength(const ZaspRequest& reque
 
 std::string LoginHandler::receivePassword(RequestContext& context, std::size_t length) const {
   std::vector<uint8_t> bytes(length);
-  context.socket().receiveExact(bytes, kPasswordReceiveTimeoutMs);
+  receiveOrEnd(context.socket(), bytes, kPasswordReceiveTimeoutMs);
   rc4Transform(key_.bytes(), bytes);
   return fromDeviceText(std::string(bytes.begin(), bytes.end()));
 }

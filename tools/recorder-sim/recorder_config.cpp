@@ -118,21 +118,33 @@ std::vector<IoDeviceConfig> ioDeviceListValue(const json& value, const std::stri
   return listValue<IoDeviceConfig>(value, path, readIoDeviceConfig);
 }
 
-std::map<std::string, int32_t, std::less<>> methodStatusValue(const json& value,
-                                                              const std::string& path) {
+// An object from control or stream method to a value each.
+template <typename T, typename Read>
+std::map<std::string, T, std::less<>> perMethodValue(const json& value, const std::string& path,
+                                                     Read read) {
   requireObject(value, path);
   const auto named = [](const std::vector<std::string>& methods, const std::string& method) {
     return std::find(methods.begin(), methods.end(), method) != methods.end();
   };
-  std::map<std::string, int32_t, std::less<>> statuses;
-  for (const auto& [method, status] : value.items()) {
+  std::map<std::string, T, std::less<>> values;
+  for (const auto& [method, item] : value.items()) {
     const std::string methodPath = memberPath(path, method);
     if (!named(RecorderConfig::controlMethods(), method) &&
         !named(RecorderConfig::streamMethods(), method))
       fail(methodPath, "not a control or stream method");
-    statuses[method] = statusValue(status, methodPath);
+    values[method] = read(item, methodPath);
   }
-  return statuses;
+  return values;
+}
+
+std::map<std::string, int32_t, std::less<>> methodStatusValue(const json& value,
+                                                              const std::string& path) {
+  return perMethodValue<int32_t>(value, path, statusValue);
+}
+
+std::map<std::string, uint32_t, std::less<>> methodDelayValue(const json& value,
+                                                              const std::string& path) {
+  return perMethodValue<uint32_t>(value, path, fullRangeInteger<uint32_t>);
 }
 
 MediaOutageConfig mediaOutageValue(const json& value, const std::string& path) {
@@ -212,6 +224,7 @@ void readBehaviour(const json& document, RecorderConfig& config) {
   assignIfPresent(document, "", "checkSessionNumbers", config.checkSessionNumbers, flagValue);
   assignIfPresent(document, "", "nonPtzStatus", config.nonPtzStatus, statusValue);
   assignIfPresent(document, "", "methodStatus", config.methodStatus, methodStatusValue);
+  assignIfPresent(document, "", "methodDelayMs", config.methodDelayMs, methodDelayValue);
   assignIfPresent(document, "", "textSession", config.textSession, readTextSessionConfig);
 }
 
@@ -254,12 +267,29 @@ RecorderConfig RecorderConfig::parse(const std::string& text, const std::string&
 RecorderConfig RecorderConfig::fromJson(const nlohmann::json& document) {
   requireObject(document, "");
   requireKnownKeys(document, "",
-                   {"passwordKey",  "users",     "serverType",          "version",
-                    "answerStyle",  "codePage",  "hasTextSession",      "allowChannels",
-                    "ioControl",    "emap",      "firstSessionNumber",  "cameras",
-                    "timeZone",     "login",     "checkSessionNumbers", "nonPtzStatus",
-                    "methodStatus", "ioDevices", "textSession",         "firstStreamSessionNumber",
-                    "mediaOutage",  "hostile"});
+                   {"passwordKey",
+                    "users",
+                    "serverType",
+                    "version",
+                    "answerStyle",
+                    "codePage",
+                    "hasTextSession",
+                    "allowChannels",
+                    "ioControl",
+                    "emap",
+                    "firstSessionNumber",
+                    "cameras",
+                    "timeZone",
+                    "login",
+                    "checkSessionNumbers",
+                    "nonPtzStatus",
+                    "methodStatus",
+                    "methodDelayMs",
+                    "ioDevices",
+                    "textSession",
+                    "firstStreamSessionNumber",
+                    "mediaOutage",
+                    "hostile"});
   RecorderConfig config;
   readAccounts(document, config);
   readDescription(document, config);

@@ -69,6 +69,9 @@ class RecorderConfig {
   int32_t nonPtzStatus = 200;
   // Control methods answered with this status and nothing more, for failure tests.
   std::map<std::string, int32_t, std::less<>> methodStatus;
+  // Control and stream methods whose answer waits this many milliseconds before it goes out,
+  // for a recorder slow to answer.
+  std::map<std::string, uint32_t, std::less<>> methodDelayMs;
   std::vector<IoDeviceConfig> ioDevices;
   TextSessionConfig textSession;
   // The Session: of the first SETUP; each later one counts up (0 is never issued).
@@ -84,7 +87,8 @@ class RecorderConfig {
   const CameraConfig* cameraOnChannel(int32_t channel) const;
 
   static TimeZoneFields defaultTimeZone();
-  // The methods that methodStatus may name: the control requests and the stream requests.
+  // The methods that methodStatus and methodDelayMs may name: the control requests and the
+  // stream requests.
   static const std::vector<std::string>& controlMethods();
   static const std::vector<std::string>& streamMethods();
 };

@@ -3,7 +3,7 @@
 #include <sys/socket.h>
 
 #include "base/mutex_lock.h"
-#include "net/socket_error.h"
+#include "connection_gone.h"
 #include "net/tcp_socket.h"
 #include "protocol/framing.h"
 #include "zasp_request.h"
@@ -17,8 +17,11 @@ constexpr uint32_t kRequestHeaderTimeoutMs = 60000;
 }  // namespace
 
 RecorderServer::RecorderServer(const RequestDispatcher& dispatcher, RequestLog& log,
-                               std::optional<HostileConfig> hostile)
-    : dispatcher_(dispatcher), log_(log), hostile_(std::move(hostile)) {}
+                               std::optional<HostileConfig> hostile, AnswerDelays delays)
+    : dispatcher_(dispatcher),
+      log_(log),
+      hostile_(std::move(hostile)),
+      delays_(std::move(delays)) {}
 
 RecorderServer::~RecorderServer() {
   stop();
@@ -60,7 +63,7 @@ void RecorderServer::serve(Connection& connection) {
   socket.attach(connection.handle);
   try {
     serveRequest(socket);
-  } catch (const SocketError&) {
+  } catch (const ConnectionGone&) {
     // The client went away while being answered (or gave up on a hostile answer); its request
     // is already logged.
   }
@@ -70,17 +73,16 @@ void RecorderServer::serve(Connection& connection) {
 }
 
 void RecorderServer::serveRequest(CTcpSocket& socket) {
-  std::string block;
-  try {
-    block = readHeaderBlock(socket, kHeaderTerminator, kRequestHeaderTimeoutMs);
-  } catch (const std::exception&) {
-    // No complete request (closed, silent or past the size bound): nothing to log or answer.
-    return;
-  }
-  const ZaspRequest request = ZaspRequest::parse(block);
+  const Outcome<std::string> block =
+      readHeaderBlock(socket, kHeaderTerminator, kRequestHeaderTimeoutMs);
+  // No complete request (closed, silent or past the size bound): nothing to log or answer.
+  if (!block) return;
+  const ZaspRequest request = ZaspRequest::parse(*block);
   const bool hostile = hostile_ && hostile_->method == request.method();
+  const auto delay = delays_.find(request.method());
   RequestContext context(socket, request, RequestLog::Clock::now(), log_, stopping_,
-                         hostile ? &*hostile_ : nullptr);
+                         hostile ? &*hostile_ : nullptr,
+                         delay != delays_.end() ? delay->second : 0);
   dispatcher_.dispatch(context);
 }
 

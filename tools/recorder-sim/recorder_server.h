@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "base/event.h"
@@ -25,9 +28,12 @@ namespace pocketeye::recorder_sim {
 // text channels, streams) and joins every thread.
 class RecorderServer {
  public:
+  // How the answers of some methods go out: held back for a while, before they go.
+  using AnswerDelays = std::map<std::string, uint32_t, std::less<>>;
+
   // The hostile answer, if any, replaces the answers to its method.
   RecorderServer(const RequestDispatcher& dispatcher, RequestLog& log,
-                 std::optional<HostileConfig> hostile = std::nullopt);
+                 std::optional<HostileConfig> hostile = std::nullopt, AnswerDelays delays = {});
   ~RecorderServer();
   RecorderServer(const RecorderServer&) = delete;
   RecorderServer& operator=(const RecorderServer&) = delete;
@@ -58,6 +64,7 @@ class RecorderServer {
   const RequestDispatcher& dispatcher_;
   RequestLog& log_;
   const std::optional<HostileConfig> hostile_;
+  const AnswerDelays delays_;
   Event stopping_{Event::Reset::kManual};
   std::unique_ptr<ListeningSocket> listener_;
   std::thread acceptThread_;

@@ -19,7 +19,7 @@ RecorderSimulator::RecorderSimulator(RecorderConfig config, RequestLog& log)
       outage_(config_.mediaOutage),
       streams_(config_, streamSessions_, outage_, setupCounts_),
       simControl_(outage_, streamSessions_),
-      server_(dispatcher_, log, config_.hostile) {
+      server_(dispatcher_, log, config_.hostile, config_.methodDelayMs) {
   setDeviceCodePage(config_.codePage);
   dispatcher_.add("USERLOGIN", [this](RequestContext& context) { login_.handle(context); });
   addControlMethods();

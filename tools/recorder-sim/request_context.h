@@ -19,10 +19,11 @@ namespace pocketeye::recorder_sim {
 // One request being served: its connection, what was received, and where it is logged.
 class RequestContext {
  public:
-  // A hostile answer, when given, goes out in place of what the handler answers.
+  // A hostile answer, when given, goes out in place of what the handler answers; an answer
+  // delay holds every answer back that long first.
   RequestContext(CTcpSocket& socket, const ZaspRequest& request,
                  RequestLog::Clock::time_point receivedAt, RequestLog& log, Event& stopping,
-                 const HostileConfig* hostile = nullptr);
+                 const HostileConfig* hostile = nullptr, uint32_t answerDelayMs = 0);
 
   CTcpSocket& socket() { return socket_; }
   // For what the connection carries after its answer (the pushed-text channel).
@@ -31,7 +32,7 @@ class RequestContext {
 
   // Logs the request with its details and the answer's status, then sends the answer. The log
   // line comes first so that a client holding the answer always finds its request logged. A
-  // hostile answer ends by throwing SocketError once the client gives up.
+  // hostile answer ends by throwing ConnectionGone once the client gives up.
   void answer(const ZaspAnswer& answer,
               const nlohmann::ordered_json& details = nlohmann::ordered_json::object());
 
@@ -48,6 +49,7 @@ class RequestContext {
   RequestLog& log_;
   Event& stopping_;
   const HostileConfig* hostile_;
+  const uint32_t answerDelayMs_;
 };
 
 }  // namespace pocketeye::recorder_sim

@@ -9,7 +9,7 @@
 
 #include "base/code_page.h"
 #include "base/event.h"
-#include "net/socket_error.h"
+#include "connection_gone.h"
 #include "net/tcp_socket.h"
 #include "protocol/framing.h"
 
@@ -31,7 +31,7 @@ uint32_t millisecondsUntil(SteadyClock::time_point when) {
 
 std::string receiveBody(CTcpSocket& socket, int32_t length) {
   std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
-  socket.receiveExact(bytes, kReceiveTimeoutMs);
+  receiveOrEnd(socket, bytes, kReceiveTimeoutMs);
   return fromDeviceText(std::string(bytes.begin(), bytes.end()));
 }
 
@@ -40,10 +40,8 @@ std::string receiveBody(CTcpSocket& socket, int32_t length) {
 void TextSessionServer::serve(RequestContext& context, uint32_t session, bool runScript) const {
   try {
     run(context, session, runScript);
-  } catch (const SocketError&) {
+  } catch (const ConnectionGone&) {
     // The client closed the channel or it broke; either ends it.
-  } catch (const ProtocolError&) {
-    // A header block past its bound: the channel is out of step for good.
   }
 }
 
@@ -73,7 +71,10 @@ void TextSessionServer::run(RequestContext& context, uint32_t session, bool runS
 
 bool TextSessionServer::receive(RequestContext& context, uint32_t session) const {
   CTcpSocket& socket = context.socket();
-  std::string block = readHeaderBlock(socket, kHeaderTerminator, kReceiveTimeoutMs);
+  Outcome<std::string> read = readHeaderBlock(socket, kHeaderTerminator, kReceiveTimeoutMs);
+  // Closed, broken or a header block past its bound: the channel is out of step for good.
+  if (!read) return false;
+  std::string block = std::move(*read);
   int32_t length = 0;
   headerInt(block, "Content-Length:", length);
   if (length > kMaxBodyBytes) return false;
@@ -132,7 +133,7 @@ void TextSessionServer::pushWithoutReading(RequestContext& context, uint32_t ses
 void TextSessionServer::send(RequestContext& context, const TextMessage& message,
                              uint32_t session) const {
   context.log().write(message.logEntry("recorder", session, RequestLog::Clock::now()));
-  context.socket().sendAll(message.wireBytes());
+  sendOrEnd(context.socket(), message.wireBytes());
 }
 
 }  // namespace pocketeye::recorder_sim
