@@ -184,10 +184,13 @@ TEST(ClientCommandLineTest, TheUsageAndAWrongCallNeedNoDisplay) {
   const CommandResult usage = runCommand({POCKETEYE_PATH, "--help"}, {{"DISPLAY", ""}});
   EXPECT_EQ(usage.exitCode, 0);
   EXPECT_NE(usage.out.find("\n  --screen WxH "), std::string::npos);
+  EXPECT_NE(usage.out.find("\n  --scale N "), std::string::npos) << usage.out;
   EXPECT_NE(usage.out.find("man pocketeye"), std::string::npos);
   for (const auto& [words, error] :
        {std::pair{std::vector<std::string>{"--screen", "10x10"},
                   "--screen: \"10x10\" is not WIDTHxHEIGHT with sides from 160 to 4096"},
+        std::pair{std::vector<std::string>{"--scale", "5"},
+                  "--scale: \"5\" is not a whole number from 1 to 3"},
         std::pair{std::vector<std::string>{"login"}, "unexpected \"login\""},
         std::pair{std::vector<std::string>{"--fullscreen"}, "unknown option --fullscreen"}}) {
     const CommandResult result = runCommand(withProgram(POCKETEYE_PATH, words), {{"DISPLAY", ""}});
