@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--grid: \"4\" is not a whole number from 0 to 3; see pocketeye-cli wall --help"},
         WrongCall{"neither_on_nor_off",
                   {"--host", "192.0.2.1", "io-set", "0", "1", "maybe"},
-                  "STATE: maybe not in {on,off}; see pocketeye-cli io-set --help"},
+                  "STATE: \"maybe\" is neither on nor off; see pocketeye-cli io-set --help"},
         // Refused before anything else is read: the password is never repeated.
         WrongCall{"password_argument",
                   {"--host", "192.0.2.1", "--password", "s3cret", "probe"},
