@@ -93,14 +93,15 @@ void CClipRecorder::takePicture(const CodedFrame& frame) {
   if (awaitingKey_ && !key) return;
   awaitingKey_ = false;
   if (!origin_) origin_ = frame.presentationTime;
-  const int64_t timeMs = std::max(clipTime(frame.presentationTime), lastPictureMs_ + 1);
+  const int64_t timeMs = pictureTime(clipTime(frame.presentationTime));
   if (lengthMs_ && timeMs >= *lengthMs_) {
     status_.complete = true;
     ended_.set();
     return;
   }
-  lastPictureMs_ = timeMs;
   const int64_t durationMs = frame.intervalMs > 0 ? frame.intervalMs : kDefaultPictureMs;
+  lastPictureMs_ = timeMs;
+  lastPictureDurationMs_ = durationMs;
   if (!writer_.begun()) {
     hold({false, timeMs, durationMs, key, {frame.data.begin(), frame.data.end()}, {}});
   } else if (writer_.writePicture(frame.data, timeMs, durationMs, key)) {
@@ -123,6 +124,17 @@ void CClipRecorder::takeAudio(const CodedFrame& frame) {
   } else {
     hold(std::move(audio));
   }
+}
+
+int64_t CClipRecorder::pictureTime(int64_t arrivalMs) const {
+  if (lastPictureMs_ < 0) return arrivalMs;
+  const int64_t dueMs = lastPictureMs_ + lastPictureDurationMs_;
+  const int64_t lateMs = arrivalMs - dueMs;
+  if (lateMs > kGapMs) return arrivalMs;
+  // Arrival times carry the network's and the machine's jitter; the pictures' own intervals do
+  // not. The time follows the arrivals only slowly, so that a camera whose interval is rounded
+  // does not drift away from its sound.
+  return std::max(dueMs + lateMs / kArrivalWeight, lastPictureMs_ + 1);
 }
 
 int64_t CClipRecorder::clipTime(uint32_t presentationTime) const {

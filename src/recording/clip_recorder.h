@@ -19,13 +19,18 @@ namespace pocketeye {
 // Records one camera's live stream into a clip file: the stream carried by a camera feed (opened
 // again after a break, the gap kept in the clip's times), its pictures written as they came from
 // the first key picture on, its G.726 audio decoded and coded for the container. Times come from
-// the stream: each frame's presentation time, counted from the first picture written. The file's
-// header waits for the first key picture and, for up to kAudioWaitMs of pictures, for the first
-// audio block, so that a camera with a microphone gets its audio track.
+// the stream, counted from the first picture written: each picture is due its predecessor's
+// interval after it, following the arrivals only slowly, and one much later than due starts a
+// gap. The file's header waits for the first key picture and, for up to kAudioWaitMs of
+// pictures, for the first audio block, so that a camera with a microphone gets its audio track.
 class CClipRecorder : public CodedFrameSink {
  public:
   static constexpr int64_t kAudioWaitMs = 1000;
   static constexpr int64_t kDefaultPictureMs = 40;
+  // A picture later than this after it was due starts a gap in the clip's times.
+  static constexpr int64_t kGapMs = 250;
+  // Each picture moves the clip's time by this fraction of how late it came.
+  static constexpr int64_t kArrivalWeight = 16;
   // What is held while the header waits, at most.
   static constexpr std::size_t kMaxHeldFrames = 400;
 
@@ -78,6 +83,8 @@ class CClipRecorder : public CodedFrameSink {
   void takePicture(const CodedFrame& frame) REQUIRES(mutex_);
   void takeAudio(const CodedFrame& frame) REQUIRES(mutex_);
   int64_t clipTime(uint32_t presentationTime) const REQUIRES(mutex_);
+  // The time of a picture that arrived at the time: due after the one before, or after a gap.
+  int64_t pictureTime(int64_t arrivalMs) const REQUIRES(mutex_);
   void hold(HeldFrame frame) REQUIRES(mutex_);
   // Writes the header once the audio question is answered, then what was held.
   void beginWhenReady(bool force) REQUIRES(mutex_);
@@ -101,6 +108,7 @@ class CClipRecorder : public CodedFrameSink {
   bool audioSeen_ GUARDED_BY(mutex_) = false;
   std::optional<uint32_t> origin_ GUARDED_BY(mutex_);
   int64_t lastPictureMs_ GUARDED_BY(mutex_) = -1;
+  int64_t lastPictureDurationMs_ GUARDED_BY(mutex_) = 0;
   std::vector<HeldFrame> held_ GUARDED_BY(mutex_);
   std::vector<int16_t> pcm_ GUARDED_BY(mutex_);
   Status status_ GUARDED_BY(mutex_);
