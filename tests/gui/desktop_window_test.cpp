@@ -199,6 +199,13 @@ class FullScreenTest : public DesktopWindowTest {
     EXPECT_TRUE(hasFullScreenState(client)) << client.windowProperty("_NET_WM_STATE");
   }
 
+  // The live view's full-screen key, and the picture on the whole monitor.
+  static void pressFullScreenKey(GuiClient& client) {
+    client.click(kFullScreenKey.x, kFullScreenKey.y);
+    ASSERT_TRUE(client.trace().next(stateIs("fullScreen", true)));
+    expectFullScreen(client);
+  }
+
   static void expectWindowed(GuiClient& client) {
     EXPECT_TRUE(client.waitForSize(kPortraitWindow)) << client.geometry()->width();
     EXPECT_FALSE(hasFullScreenState(client)) << client.windowProperty("_NET_WM_STATE");
@@ -259,9 +266,7 @@ TEST_F(FullScreenTest, TheFullScreenKeyShowsThePictureOverTheWholeMonitorUntilBa
   auto client = loggedIn(home, recorder);
   ASSERT_NO_FATAL_FAILURE(playFirstCamera(*client));
 
-  client->click(kFullScreenKey.x, kFullScreenKey.y);
-  ASSERT_TRUE(client->trace().next(stateIs("fullScreen", true)));
-  expectFullScreen(*client);
+  ASSERT_NO_FATAL_FAILURE(pressFullScreenKey(*client));
   EXPECT_EQ(requestsOf(recorder, "SETUP", 2).back()["url"], "zasp://127.0.0.1/live#100_Low");
   ASSERT_TRUE(client->trace().next(stateIs("playControls", true)));
   std::this_thread::sleep_for(1500ms);
@@ -280,9 +285,7 @@ TEST_F(FullScreenTest, TheFullScreenKeyShowsThePictureOverTheWholeMonitorUntilBa
   EXPECT_EQ(requestsOf(recorder, "SETUP", 3).back()["url"], "zasp://127.0.0.1/live#100_Minimum");
 
   ASSERT_TRUE(client->trace().next(stateIs("playControls", true)));
-  client->click(kFullScreenKey.x, kFullScreenKey.y);
-  ASSERT_TRUE(client->trace().next(stateIs("fullScreen", true)));
-  expectFullScreen(*client);
+  ASSERT_NO_FATAL_FAILURE(pressFullScreenKey(*client));
   client->keys({"F11"});
   ASSERT_TRUE(client->trace().next(stateIs("fullScreen", false)));
   expectWindowed(*client);
@@ -312,9 +315,7 @@ TEST_F(FullScreenTest, AKickInFullScreenIsToldInTheWindow) {
   GuiHome home(display_, kSimPasswordKey);
   auto client = loggedIn(home, recorder);
   ASSERT_NO_FATAL_FAILURE(playFirstCamera(*client));
-  client->click(kFullScreenKey.x, kFullScreenKey.y);
-  ASSERT_TRUE(client->trace().next(stateIs("fullScreen", true)));
-  expectFullScreen(*client);
+  ASSERT_NO_FATAL_FAILURE(pressFullScreenKey(*client));
 
   ASSERT_TRUE(client->trace().next(stateIs("fullScreen", false), 30s));
   ASSERT_TRUE(client->trace().next(anyMessageBox()));
