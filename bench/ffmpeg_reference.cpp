@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pocketeye::bench {
@@ -25,6 +26,15 @@ pid_t startChild(const std::vector<std::string>& arguments) {
     _exit(127);
   }
   return child;
+}
+
+// Calls `read` with the /proc folder of each thread the process has now.
+template <typename Read>
+void forEachThread(pid_t pid, const Read& read) {
+  std::error_code error;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error))
+    read(task.path());
 }
 
 }  // namespace
@@ -58,15 +68,25 @@ double processCpuSeconds(pid_t pid) {
 }
 
 double threadsCpuSeconds(pid_t pid) {
-  std::error_code error;
   double seconds = 0;
-  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-    std::ifstream schedstat(task.path() / "schedstat");
+  forEachThread(pid, [&seconds](const std::filesystem::path& task) {
+    std::ifstream schedstat(task / "schedstat");
     double nanoseconds = 0;
     if (schedstat >> nanoseconds) seconds += nanoseconds / 1e9;
-  }
+  });
   return seconds;
+}
+
+uint64_t threadsVoluntarySwitches(pid_t pid) {
+  constexpr std::string_view kField = "voluntary_ctxt_switches:";
+  uint64_t switches = 0;
+  forEachThread(pid, [&switches, kField](const std::filesystem::path& task) {
+    std::ifstream status(task / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with(kField)) switches += std::stoull(line.substr(kField.size()));
+    }
+  });
+  return switches;
 }
 
 pid_t startFfmpegDecode(const std::filesystem::path& file, bool paced) {

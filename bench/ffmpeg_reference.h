@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ double processCpuSeconds(pid_t pid);
 // The same to the nanosecond the scheduler counts (rather than in clock ticks), over the threads
 // the process has now: for differences over a time its threads all live through.
 double threadsCpuSeconds(pid_t pid);
+// How often those threads have waited for something to do so far: each wait and the wake that
+// ends it is a thread hand-over.
+uint64_t threadsVoluntarySwitches(pid_t pid);
 
 // The reference every benchmark compares with: the ffmpeg command decoding an H.264 file (25
 // pictures a second) to RGB565 on one thread, output thrown away. Paced, it reads the file in

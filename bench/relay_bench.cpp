@@ -2,14 +2,19 @@
 // came: relayed by `pocketeye-cli serve` to sixteen `ffmpeg -c copy -f null` clients (RTP over the
 // RTSP connection, then over UDP), and
 // recorded by sixteen `pocketeye-cli record` at once; against them stands the client's own
-// decoding of the same streams, `pocketeye-cli wall` (4 x 4, headless), in the same run. For each
-// it prints the CPU per channel-second and its ratio to decoding (goal: at most 0.2). Then
+// decoding of the same streams, `pocketeye-cli wall` (4 x 4, headless), in the same run, measured
+// before and after the others so that a change of the shared machine's state shows, and taken as
+// the mean of both. For each it prints the CPU per channel-second, its ratio to decoding (goal: at
+// most 0.2), the thread hand-overs per picture (the process's waits for something to do, which
+// cost more than the work on a virtual machine) and the machine's load. Then
 // sixteen RTSP clients of this program's own (RTP over the RTSP connection) read serve's cameras
 // and count, from the send time and number that recorder-sim writes into every picture, the
 // pictures lost (goal: none) and the latency from the recorder's send to the client's receipt
 // (goal: p99 below 50 ms).
 //
-// relay_bench [--seconds N (20)]
+// relay_bench [--seconds N (20)] [--cli PATH (this build's pocketeye-cli)]
+//
+// --cli measures another build's pocketeye-cli against this one's wall in the same run.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -22,6 +27,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +39,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -60,6 +67,7 @@ constexpr std::string_view kSendTimeUuid = "PocketeyeSimTime";
 
 struct Options {
   int seconds = 20;
+  std::string cli = POCKETEYE_CLI_PATH;
 };
 
 Options parseOptions(int argc, char** argv) {
@@ -68,8 +76,10 @@ Options parseOptions(int argc, char** argv) {
     const std::string argument = argv[i];
     if (argument == "--seconds" && i + 1 < argc) {
       options.seconds = std::max(1, std::atoi(argv[++i]));
+    } else if (argument == "--cli" && i + 1 < argc) {
+      options.cli = argv[++i];
     } else {
-      throw std::runtime_error("usage: relay_bench [--seconds N]");
+      throw std::runtime_error("usage: relay_bench [--seconds N] [--cli PATH]");
     }
   }
   return options;
@@ -117,9 +127,10 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::filesystem::pa
   return child;
 }
 
-std::vector<std::string> cli(uint16_t port, std::vector<std::string> command) {
-  std::vector<std::string> arguments{POCKETEYE_CLI_PATH,   "--host", "127.0.0.1", "--port",
-                                     std::to_string(port), "--user", kUser};
+std::vector<std::string> cli(const std::string& program, uint16_t port,
+                             std::vector<std::string> command) {
+  std::vector<std::string> arguments{
+      program, "--host", "127.0.0.1", "--port", std::to_string(port), "--user", kUser};
   arguments.insert(arguments.end(), command.begin(), command.end());
   return arguments;
 }
@@ -139,34 +150,63 @@ void waitForStreams(const std::filesystem::path& simLog, std::size_t before, std
   std::this_thread::sleep_for(kSettleTime);
 }
 
-// The CPU the processes spend over the measuring time, per channel-second.
-double cpuPerChannelSecond(const std::vector<pid_t>& processes, int seconds) {
-  double before = 0;
-  for (const pid_t process : processes)
-    before += bench::threadsCpuSeconds(process);
+// The machine's load: the mean number of runnable threads over the last minute.
+double machineLoad() {
+  double load = 0;
+  std::ifstream("/proc/loadavg") >> load;
+  return load;
+}
+
+struct Usage {
+  double cpu = 0;  // seconds per channel-second
+  double handOversPerPicture = 0;
+  double loadBefore = 0;
+  double loadAfter = 0;
+};
+
+// What the processes spend over the measuring time.
+Usage usageOver(const std::vector<pid_t>& processes, int seconds) {
+  Usage usage;
+  usage.loadBefore = machineLoad();
+  double cpuBefore = 0;
+  uint64_t switchesBefore = 0;
+  for (const pid_t process : processes) {
+    cpuBefore += bench::threadsCpuSeconds(process);
+    switchesBefore += bench::threadsVoluntarySwitches(process);
+  }
   const Clock::time_point start = Clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  double after = 0;
-  for (const pid_t process : processes)
-    after += bench::threadsCpuSeconds(process);
-  return (after - before) / (elapsed * kChannels);
+  double cpuAfter = 0;
+  uint64_t switchesAfter = 0;
+  for (const pid_t process : processes) {
+    cpuAfter += bench::threadsCpuSeconds(process);
+    switchesAfter += bench::threadsVoluntarySwitches(process);
+  }
+  usage.cpu = (cpuAfter - cpuBefore) / (elapsed * kChannels);
+  usage.handOversPerPicture =
+      static_cast<double>(switchesAfter - switchesBefore) / (elapsed * kChannels * kFrameRate);
+  usage.loadAfter = machineLoad();
+  return usage;
 }
 
-double measureWall(const Options& options, uint16_t port, const std::filesystem::path& simLog) {
+// This build's wall, whichever pocketeye-cli is measured.
+Usage measureWall(const Options& options, uint16_t port, const std::filesystem::path& simLog) {
   const std::size_t before = bench::countPlayRequests(simLog);
-  const pid_t wall = spawn(cli(port, {"wall", "--grid", "3", "--seconds", "3600"}), "/dev/null");
+  const pid_t wall = spawn(
+      cli(POCKETEYE_CLI_PATH, port, {"wall", "--grid", "3", "--seconds", "3600"}), "/dev/null");
   waitForStreams(simLog, before, kChannels);
-  const double cpu = cpuPerChannelSecond({wall}, options.seconds);
+  const Usage usage = usageOver({wall}, options.seconds);
   endChild(wall);
-  return cpu;
+  return usage;
 }
 
 // serve on a free port; the cameras' URLs once it is ready.
-std::vector<std::string> startServe(uint16_t port, const std::filesystem::path& out, pid_t& serve) {
+std::vector<std::string> startServe(const Options& options, uint16_t port,
+                                    const std::filesystem::path& out, pid_t& serve) {
   // What an earlier serve printed must not be taken for this one's.
   std::filesystem::remove(out);
-  serve = spawn(cli(port, {"serve", "--listen", "127.0.0.1:0"}), out);
+  serve = spawn(cli(options.cli, port, {"serve", "--listen", "127.0.0.1:0"}), out);
   const auto deadline = Clock::now() + kOpenPatience;
   for (;;) {
     std::vector<std::string> urls;
@@ -183,11 +223,11 @@ std::vector<std::string> startServe(uint16_t port, const std::filesystem::path& 
 }
 
 // The clients ask for RTP over the RTSP connection ("tcp") or over UDP ("udp").
-double measureRelay(const Options& options, uint16_t port, const std::filesystem::path& simLog,
-                    const std::filesystem::path& folder, const std::string& transport) {
+Usage measureRelay(const Options& options, uint16_t port, const std::filesystem::path& simLog,
+                   const std::filesystem::path& folder, const std::string& transport) {
   pid_t serve = -1;
   const std::vector<std::string> urls =
-      startServe(port, folder / ("serve-" + transport + ".out"), serve);
+      startServe(options, port, folder / ("serve-" + transport + ".out"), serve);
   const std::size_t before = bench::countPlayRequests(simLog);
   std::vector<pid_t> clients;
   for (const std::string& url : urls) {
@@ -196,11 +236,11 @@ double measureRelay(const Options& options, uint16_t port, const std::filesystem
                             {}, true));
   }
   waitForStreams(simLog, before, kChannels);
-  const double cpu = cpuPerChannelSecond({serve}, options.seconds);
+  const Usage usage = usageOver({serve}, options.seconds);
   for (const pid_t client : clients)
     endChild(client, SIGTERM);
   endChild(serve);
-  return cpu;
+  return usage;
 }
 
 // What one RTSP client of this program's own read of a camera.
@@ -351,7 +391,7 @@ LatencyMeasurement measureLatency(const Options& options, uint16_t port,
                                   const std::filesystem::path& simLog,
                                   const std::filesystem::path& folder) {
   pid_t serve = -1;
-  const std::vector<std::string> urls = startServe(port, folder / "serve2.out", serve);
+  const std::vector<std::string> urls = startServe(options, port, folder / "serve2.out", serve);
   const std::size_t before = bench::countPlayRequests(simLog);
   std::atomic<bool> counting{false};
   std::atomic<bool> stop{false};
@@ -383,7 +423,7 @@ LatencyMeasurement measureLatency(const Options& options, uint16_t port,
 }
 
 struct RecordMeasurement {
-  double cpu = 0;
+  Usage usage;
   uint64_t pictures = 0;
   uint64_t lost = 0;
 };
@@ -395,12 +435,13 @@ RecordMeasurement measureRecord(const Options& options, uint16_t port,
   std::vector<pid_t> recorders;
   for (int index = 0; index < kChannels; ++index) {
     const std::string clip = (folder / ("camera" + std::to_string(index) + ".mkv")).string();
-    recorders.push_back(spawn(cli(port, {"record", std::to_string(index), "--output", clip}),
-                              folder / ("record" + std::to_string(index) + ".json")));
+    recorders.push_back(
+        spawn(cli(options.cli, port, {"record", std::to_string(index), "--output", clip}),
+              folder / ("record" + std::to_string(index) + ".json")));
   }
   waitForStreams(simLog, before, kChannels);
   RecordMeasurement measured;
-  measured.cpu = cpuPerChannelSecond(recorders, options.seconds);
+  measured.usage = usageOver(recorders, options.seconds);
   for (const pid_t recorder : recorders)
     endChild(recorder);
   for (int index = 0; index < kChannels; ++index) {
@@ -419,9 +460,15 @@ RecordMeasurement measureRecord(const Options& options, uint16_t port,
   return measured;
 }
 
-void printRatio(const char* what, double cpu, double decoding) {
-  std::printf("  %s: %.2f ms CPU per channel-second, %.3f of decoding (goal: at most %.1f)\n", what,
-              1000 * cpu, cpu / decoding, kCpuGoal);
+void printUsage(const std::string& what, const Usage& usage) {
+  std::printf(
+      "  %s: %.2f ms CPU per channel-second, %.2f hand-overs a picture, load %.1f to %.1f\n",
+      what.c_str(), 1000 * usage.cpu, usage.handOversPerPicture, usage.loadBefore, usage.loadAfter);
+}
+
+void printRatio(const std::string& what, const Usage& usage, double decoding) {
+  printUsage(what, usage);
+  std::printf("    %.3f of decoding (goal: at most %.1f)\n", usage.cpu / decoding, kCpuGoal);
 }
 
 }  // namespace
@@ -439,17 +486,25 @@ int main(int argc, char** argv) {
     std::printf("%d H.264 cameras of recorder-sim, 352x288 at %d pictures a second, %d s each\n",
                 kChannels, kFrameRate, options.seconds);
 
-    const double decoding = measureWall(options, sim.port(), simLog);
-    std::printf("  decoding (pocketeye-cli wall, 4 x 4): %.2f ms CPU per channel-second\n",
-                1000 * decoding);
+    if (options.cli != POCKETEYE_CLI_PATH)
+      std::printf("serve and record of %s\n", options.cli.c_str());
+
+    const Usage decodingBefore = measureWall(options, sim.port(), simLog);
+    printUsage("decoding (pocketeye-cli wall, 4 x 4), first", decodingBefore);
+    std::vector<std::pair<std::string, Usage>> measured;
     for (const std::string transport : {"tcp", "udp"}) {
-      const double relaying = measureRelay(options, sim.port(), simLog, folder, transport);
-      printRatio(
-          ("relaying (serve to 16 ffmpeg -c copy clients, RTP over " + transport + ")").c_str(),
-          relaying, decoding);
+      measured.emplace_back(
+          "relaying (serve to 16 ffmpeg -c copy clients, RTP over " + transport + ")",
+          measureRelay(options, sim.port(), simLog, folder, transport));
     }
     const RecordMeasurement recording = measureRecord(options, sim.port(), simLog, folder);
-    printRatio("recording (16 record at once, Matroska)", recording.cpu, decoding);
+    measured.emplace_back("recording (16 record at once, Matroska)", recording.usage);
+    const Usage decodingAfter = measureWall(options, sim.port(), simLog);
+    printUsage("decoding again, last", decodingAfter);
+    const double decoding = (decodingBefore.cpu + decodingAfter.cpu) / 2;
+    std::printf("  decoding, the mean of both: %.2f ms CPU per channel-second\n", 1000 * decoding);
+    for (const auto& [what, usage] : measured)
+      printRatio(what, usage, decoding);
     std::printf("  recorded pictures: %llu, lost: %llu (goal: none)\n",
                 static_cast<unsigned long long>(recording.pictures),
                 static_cast<unsigned long long>(recording.lost));

@@ -1,6 +1,5 @@
 #include "serving/served_camera.h"
 
-#include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "base/time.h"
 #include "media/jpeg_size_probe.h"
 #include "serving/jpeg_tables.h"
+#include "serving/pushed_source.h"
 
 namespace pocketeye {
 
@@ -19,8 +19,6 @@ namespace {
 
 constexpr const char* kLogTag = "serving";
 constexpr auto kFailurePoll = std::chrono::milliseconds(100);
-// Pictures a client may lag behind before its source drops them: a few seconds of any camera.
-constexpr guint64 kMaxQueuedBytes = 8 * 1024 * 1024;
 
 struct PictureFormat {
   std::string caps;
@@ -48,12 +46,8 @@ constexpr const char* kAudioCaps =
     "audio/x-adpcm, layout=(string)g726, bitrate=(int)32000, rate=(int)8000, channels=(int)1";
 
 GstElement* makeSource(const char* name, const char* caps) {
-  GstElement* source = gst_element_factory_make("appsrc", name);
-  if (source == nullptr) return nullptr;
   GstCaps* sourceCaps = gst_caps_from_string(caps);
-  // Live: each buffer is stamped with the time it was pushed, so that it goes out at once.
-  g_object_set(source, "caps", sourceCaps, "is-live", TRUE, "do-timestamp", TRUE, "format",
-               GST_FORMAT_TIME, "max-bytes", kMaxQueuedBytes, nullptr);
+  GstElement* source = newPushedSource(name, sourceCaps);
   gst_caps_unref(sourceCaps);
   return source;
 }
@@ -61,15 +55,12 @@ GstElement* makeSource(const char* name, const char* caps) {
 // Source and payloader, added to the bin and linked; the source, or nothing.
 GstElement* addBranch(GstElement* bin, const char* sourceName, const char* caps,
                       const char* payloaderFactory, const char* payloaderName, int payloadType) {
-  GstElement* source = makeSource(sourceName, caps);
   GstElement* payloader = gst_element_factory_make(payloaderFactory, payloaderName);
-  if (source == nullptr || payloader == nullptr) {
-    logWarning(kLogTag, "GStreamer has no ", source == nullptr ? "appsrc" : payloaderFactory,
-               " element");
-    if (source != nullptr) gst_object_unref(source);
-    if (payloader != nullptr) gst_object_unref(payloader);
+  if (payloader == nullptr) {
+    logWarning(kLogTag, "GStreamer has no ", payloaderFactory, " element");
     return nullptr;
   }
+  GstElement* source = makeSource(sourceName, caps);
   g_object_set(payloader, "pt", payloadType, nullptr);
   // Parameter sets and configuration go with every key picture, for clients that join late.
   if (g_object_class_find_property(G_OBJECT_GET_CLASS(payloader), "config-interval") != nullptr) {
@@ -90,10 +81,6 @@ GstBuffer* bufferOf(const CodedFrame& frame, CarriedCodec codec) {
   return recoded ? gst_buffer_new_memdup(recoded->data(), recoded->size()) : nullptr;
 }
 
-void pushTo(GstElement* source, GstBuffer* buffer) {
-  gst_app_src_push_buffer(GST_APP_SRC(source), gst_buffer_ref(buffer));
-}
-
 }  // namespace
 
 CServedCamera::CServedCamera(CCameraFeed::TargetSource target, uint32_t reopenPeriodMs)
@@ -106,6 +93,9 @@ CServedCamera::~CServedCamera() {
     closing_ = true;
     layoutKnown_.notify_all();
     layoutKnown_.wait(lock.native(), [this]() REQUIRES(mutex_) { return waitingClients_ == 0; });
+    // A push waiting downstream (for a client that reads slowly) lets the receiver's thread end.
+    for (const Outlet& outlet : outlets_)
+      releaseSources(outlet);
   }
   feed_.stopFeed();
   MutexLock lock(mutex_);
@@ -175,6 +165,11 @@ GstElement* CServedCamera::makeBin(const Layout& layout, Outlet& outlet) {
   return bin;
 }
 
+void CServedCamera::releaseSources(const Outlet& outlet) {
+  releaseSource(outlet.pictures);
+  if (outlet.audio != nullptr) releaseSource(outlet.audio);
+}
+
 void CServedCamera::mediaGone(GstElement* bin) {
   MutexLock lock(mutex_);
   const auto gone =
@@ -220,14 +215,21 @@ void CServedCamera::onStreamDescription(const StreamDescription& description) {
 }
 
 void CServedCamera::onCodedFrame(const CodedFrame& frame) {
-  MutexLock lock(mutex_);
-  if (!streamCodec_) return;
-  const bool key =
-      frame.isKeyPicture() || (frame.isPicture() && *streamCodec_ == CarriedCodec::kJpeg);
-  if (frame.isAudio()) audioSeen_ = true;
-  if (key && !firstKeyAt_) noteFirstKey(frame);
-  if (!layout_) decideLayout(timeGetTime());
-  if (layout_ && (frame.isPicture() || frame.isAudio())) push(frame, key);
+  bool key = false;
+  CarriedCodec codec = CarriedCodec::kH264;
+  {
+    MutexLock lock(mutex_);
+    if (!streamCodec_) return;
+    key = frame.isKeyPicture() || (frame.isPicture() && *streamCodec_ == CarriedCodec::kJpeg);
+    if (frame.isAudio()) audioSeen_ = true;
+    if (key && !firstKeyAt_) noteFirstKey(frame);
+    if (!layout_) decideLayout(timeGetTime());
+    if (!layout_ || !(frame.isPicture() || frame.isAudio())) return;
+    codec = layout_->codec;
+    chooseTargets(frame, key);
+  }
+  // Outside the lock: a push may wait for a client that reads slowly (pushed_source.h).
+  deliver(frame, key, codec);
 }
 
 void CServedCamera::noteFirstKey(const CodedFrame& frame) {
@@ -244,21 +246,42 @@ void CServedCamera::decideLayout(uint32_t now) {
   layoutKnown_.notify_all();
 }
 
-void CServedCamera::push(const CodedFrame& frame, bool key) {
+void CServedCamera::chooseTargets(const CodedFrame& frame, bool key) {
   // The media carries the codec it was made for.
   if (frame.isPicture() && *streamCodec_ != layout_->codec) return;
-  GstBuffer* buffer = nullptr;
   for (Outlet& outlet : outlets_) {
     GstElement* source = frame.isAudio() ? outlet.audio : outlet.pictures;
     if (source == nullptr) continue;
     // Sound starts with the pictures, so that a client's streams begin together.
     if (outlet.awaitingKey && !key) continue;
     if (frame.isPicture()) outlet.awaitingKey = false;
-    if (buffer == nullptr) buffer = bufferOf(frame, layout_->codec);
-    if (buffer == nullptr) return;
-    pushTo(source, buffer);
+    targets_.push_back(GST_ELEMENT(gst_object_ref(source)));
   }
-  if (buffer != nullptr) gst_buffer_unref(buffer);
+}
+
+void CServedCamera::deliver(const CodedFrame& frame, bool key, CarriedCodec codec) {
+  if (targets_.empty()) return;
+  GstBuffer* buffer = bufferOf(frame, codec);
+  for (std::size_t index = 0; index < targets_.size(); ++index) {
+    GstElement* source = targets_[index];
+    if (buffer != nullptr) {
+      // The last push takes this reference, so that the buffer stays writable for its stamp.
+      const bool last = index + 1 == targets_.size();
+      const bool pushed = pushToSource(source, last ? buffer : gst_buffer_ref(buffer));
+      if (!pushed && key && frame.isPicture()) awaitKeyAgain(source);
+    }
+    gst_object_unref(source);
+  }
+  targets_.clear();
+}
+
+// A key picture that a media did not take yet (it was still starting) leaves it waiting for
+// the next one.
+void CServedCamera::awaitKeyAgain(GstElement* pictures) {
+  MutexLock lock(mutex_);
+  for (Outlet& outlet : outlets_) {
+    if (outlet.pictures == pictures) outlet.awaitingKey = true;
+  }
 }
 
 }  // namespace pocketeye

@@ -18,10 +18,11 @@ typedef struct _GstElement GstElement;
 namespace pocketeye {
 
 // One camera of the recorder as an RTSP stream: the RTSP server's media of the camera (a bin of
-// application sources and RTP payloaders, shared by every client of the camera) is fed with the
-// camera's stream as it came. The recorder's stream is opened when the first client asks for the
-// camera and closed kLingerMs after the last one left; a stream that breaks is opened again
-// (the camera feed), and the clients get its pictures again, from a key picture on.
+// pushed sources and RTP payloaders, shared by every client of the camera) is fed with the
+// camera's stream as it came, on the feed's receiver thread. The recorder's stream is opened when
+// the first client asks for the camera and closed kLingerMs after the last one left; a stream that
+// breaks is opened again (the camera feed), and the clients get its pictures again, from a key
+// picture on.
 //
 // makeMediaElement runs on the RTSP server's client threads, mediaGone and closeWhenIdle on its
 // main loop, the frames on the feed's receiver thread.
@@ -71,8 +72,12 @@ class CServedCamera : public CodedFrameSink {
   std::optional<Layout> waitForLayout();
   void decideLayout(uint32_t now) REQUIRES(mutex_);
   void noteFirstKey(const CodedFrame& frame) REQUIRES(mutex_);
-  void push(const CodedFrame& frame, bool key) REQUIRES(mutex_);
+  // The sources the frame goes to, into targets_, each with a reference of its own.
+  void chooseTargets(const CodedFrame& frame, bool key) REQUIRES(mutex_);
+  void deliver(const CodedFrame& frame, bool key, CarriedCodec codec);
+  void awaitKeyAgain(GstElement* pictures);
   static GstElement* makeBin(const Layout& layout, Outlet& outlet);
+  static void releaseSources(const Outlet& outlet);
   void stopStream();
 
   mutable Mutex mutex_;
@@ -88,6 +93,9 @@ class CServedCamera : public CodedFrameSink {
   PictureSize firstKeySize_ GUARDED_BY(mutex_);
   bool audioSeen_ GUARDED_BY(mutex_) = false;
   std::optional<Layout> layout_ GUARDED_BY(mutex_);
+  // The receiver's thread only: where the frame in hand goes, kept to spare an allocation a
+  // frame.
+  std::vector<GstElement*> targets_;
 
   // Last, so that it goes first: nothing reaches the sink once it is gone.
   CCameraFeed feed_;
