@@ -65,7 +65,7 @@ void declareOptions(CLI::App& program, Options& options, std::string& screen) {
       .add_option("--scale", options.uiScale,
                   tr("the display's pixels for each of the screen's; the display's when not given"))
       ->type_name("N")
-      ->check(CLI::Range(1, Settings::kMaxUiScale));
+      ->check(CCommandLine::wholeNumber(Settings::kMaxUiScale, 1));
   program.add_flag("-v,--verbose", options.verbosity, tr("log to stderr what happens; -vv: more"));
 }
 

@@ -1,9 +1,11 @@
 #include "base/command_line.h"
 
 #include <iostream>
+#include <memory>
 #include <regex>
 
 #include "base/translation.h"
+#include "base/usage_formatter.h"
 
 namespace pocketeye {
 
@@ -27,6 +29,7 @@ bool looksLikeOption(const std::string& word) {
 CCommandLine::CCommandLine(const std::string& program, const std::string& version,
                            const std::string& description, const std::string& footer)
     : program_(program), app_(description, program) {
+  app_.formatter(std::make_shared<CUsageFormatter>());
   app_.option_defaults()->group(tr("Options"));
   app_.set_help_flag("-h,--help", tr("print this usage and exit"));
   app_.set_version_flag("--version", version, tr("print the version and exit"));

@@ -4,7 +4,7 @@
 
 namespace pocketeye {
 
-// The system's text for errno, starting in lower case as it reads inside a sentence:
+// The system's text for errno; English starts in lower case as it reads inside a sentence:
 // "connection refused".
 std::string systemErrorText(int error);
 

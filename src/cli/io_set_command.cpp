@@ -8,6 +8,19 @@
 #include "cli/cli_session.h"
 
 namespace pocketeye {
+namespace {
+
+// The state as a user types it, refused in the user's language like every other wrong word.
+CLI::Validator onOrOff() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (text == "on" || text == "off") return "";
+        return trf("\"{0}\" is neither on nor off", text);
+      },
+      "", "on or off");
+}
+
+}  // namespace
 
 CLI::App* CIoSetCommand::addTo(CLI::App& program) {
   CLI::App* command = program.add_subcommand("io-set", tr("switches an output on or off"));
@@ -22,7 +35,7 @@ CLI::App* CIoSetCommand::addTo(CLI::App& program) {
   command->add_option("STATE", state_, tr("on or off"))
       ->required()
       ->type_name("")
-      ->check(CLI::IsMember({"on", "off"}).description(""));
+      ->check(onOrOff());
   return command;
 }
 

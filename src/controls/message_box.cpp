@@ -113,9 +113,16 @@ class CMessageBoxWindow : public CControl {
 
  protected:
   intptr_t controlMessage(MessageId message, WParam wParam, LParam lParam) override {
-    if (message != WM_CLOSE) return CControl::controlMessage(message, wParam, lParam);
-    if (const std::optional<int> escape = escapeResult(flags_)) result_ = *escape;
-    return 0;
+    switch (message) {
+      case WM_CLOSE:
+        if (const std::optional<int> escape = escapeResult(flags_)) result_ = *escape;
+        return 0;
+      case WM_SETTINGCHANGE:
+        fitScreen();
+        return 0;
+      default:
+        return CControl::controlMessage(message, wParam, lParam);
+    }
   }
 
   void stylusDown(Point point) override {
@@ -174,6 +181,15 @@ class CMessageBoxWindow : public CControl {
   }
 
  private:
+  // The screen changed under the box (the window left full screen, the device turned): it is
+  // laid out again in the middle of the new one, where the user looks, never off it.
+  void fitScreen() {
+    const CWindowSystem& windows = CWindowSystem::current();
+    layout_ = messageBoxLayout(text_, flags_, windows.screen(), windows.dotsPerInch(), textFont_,
+                               captionFont_);
+    moveWindow(layout_.window, true);
+  }
+
   std::optional<std::size_t> buttonAt(Point point) const {
     for (std::size_t index = 0; index < layout_.buttons.size(); ++index) {
       if (layout_.buttons[index].rect.contains(point.x, point.y)) return index;
@@ -242,6 +258,18 @@ std::string_view iconName(unsigned flags) {
   }
 }
 
+// One width for all the buttons: the usual one, or wider where a label (a translation) needs it.
+int buttonWidthFor(const std::vector<MessageBoxButton>& buttons, int usual, int padding,
+                   const CFont* font) {
+  CDeviceContext measuring;
+  measuring.selectFont(font);
+  int width = usual;
+  for (const MessageBoxButton& button : buttons) {
+    width = std::max(width, measuring.textExtent(button.label).cx + 2 * padding);
+  }
+  return width;
+}
+
 // The box at this width, its window at the origin and as tall as its parts.
 MessageBoxLayout layoutAtWidth(const std::string& text, unsigned flags, int width, int dotsPerInch,
                                const CFont* textFont, const CFont* captionFont) {
@@ -266,7 +294,7 @@ MessageBoxLayout layoutAtWidth(const std::string& text, unsigned flags, int widt
 
   layout.buttons = buttonsFor(flags);
   const int buttonHeight = lineHeight(textFont) + 2 * scaled(kButtonPaddingY);
-  const int buttonWidth = scaled(kButtonWidth);
+  const int buttonWidth = buttonWidthFor(layout.buttons, scaled(kButtonWidth), padding, textFont);
   const int count = static_cast<int>(layout.buttons.size());
   const int rowWidth = count * buttonWidth + (count - 1) * padding;
   const int buttonTop = bodyBottom + padding;

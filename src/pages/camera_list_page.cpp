@@ -8,15 +8,12 @@
 #include "pages/play_request.h"
 #include "protocol/session_controller.h"
 #include "resources/resource_table.h"
-#include "shell/shell.h"
 #include "windowing/window_system.h"
 
 namespace pocketeye {
 namespace {
 
 using Id = CCameraListPage;
-
-constexpr int kEmptyMenuBarId = 128;  // no menu-bar resource of that number exists
 
 using SkinNumbers = std::array<uint16_t, 4>;  // normal, focus, pressed, disabled
 
@@ -116,7 +113,9 @@ bool CCameraListPage::onInitDialog() {
   const bool focusFirst = CTabPage::onInitDialog();
   // Those fetched before the page was made are told at once.
   session_.snapshotFetcher().setNotifyWindow(handle());
-  if (!createMenuBar()) return focusFirst;
+  // The page's bar is hidden, as its full-screen flags hide the menu bar, which the shell would
+  // otherwise lay over the main dialog's tabs.
+  if (!createEmptyMenuBar(MenuBar::kHidden)) return focusFirst;
   loadSkin();
   if (list_.createIn(*this)) placeListWindow();
   layoutButton(layout_).setChecked(true);
@@ -125,16 +124,6 @@ bool CCameraListPage::onInitDialog() {
   addCustomId(kListId);
   updatePageIndicator();
   return focusFirst;
-}
-
-// The page's soft-key bar is empty; it is made hidden, as the page's full-screen flags hide
-// the menu bar, which the shell would otherwise lay over the main dialog's tabs.
-bool CCameraListPage::createMenuBar() {
-  ShMenuBarInfo bar;
-  bar.parent = handle();
-  bar.flags = SHCMBF_EMPTYBAR | SHCMBF_HIDDEN;
-  bar.toolBarId = kEmptyMenuBarId;
-  return SHCreateMenuBar(bar);
 }
 
 // The grid buttons show the chosen grid with their pressed picture, so that the radio group

@@ -93,7 +93,6 @@ class CCameraListPage : public CTabPage {
   CWnd* customFocusTarget(int controlId) override;
 
  private:
-  bool createMenuBar();
   void loadSkin();
   void loadPlayImages();
   void placeListWindow();

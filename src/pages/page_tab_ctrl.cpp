@@ -215,10 +215,7 @@ void CPageTabCtrl::paintSkinned(CDeviceContext& dc) {
   const int selected = curSel();
   const auto draw = [&dc](const Tab& each, PageTabInfo::Image state) {
     const std::optional<CSkinImage>& image = each.info.images[state];
-    if (!image) return;
-    const CDeviceContext source(&image->surface());
-    dc.alphaBlend(each.info.rect, source, image->bitmap().logicalBounds(),
-                  BlendFunction{kOpaqueAlpha, true});
+    if (image) drawSkinImage(dc, each.info.rect, *image);
   };
   for (int index = 0; index < tabCount(); ++index) {
     if (index != selected) draw(tab(index), PageTabInfo::kNormal);

@@ -47,7 +47,11 @@ void CRecordingMark::draw(CDeviceContext& dc, const Rect& picture, int64_t elaps
   const int dotLeft = textLeft - (size.cx > 0 ? kGap : 0) - kDotSide;
   const int dotTop = top + (size.cy - kDotSide) / 2;
   dc.setClipRect(picture.intersect(dc.bitmap()->logicalBounds()));
-  dc.fillRect({dotLeft, dotTop, dotLeft + kDotSide, dotTop + kDotSide}, kRed);
+  // Framed in the outline's colour, so that the mark shows on a red picture too.
+  const Rect dot{dotLeft, dotTop, dotLeft + kDotSide, dotTop + kDotSide};
+  dc.fillRect({dot.left - kFrame, dot.top - kFrame, dot.right + kFrame, dot.bottom + kFrame},
+              kOutline);
+  dc.fillRect(dot, kRed);
   if (font_) {
     dc.setBkMode(BkMode::kTransparent);
     // An outline keeps the time readable on a white picture as on a black one.

@@ -21,6 +21,7 @@ class CRecordingMark {
  public:
   static constexpr int kInset = 4;    // between the mark and the picture's edges
   static constexpr int kDotSide = 9;  // the red mark, square
+  static constexpr int kFrame = 1;    // around the mark
   static constexpr int kGap = 4;      // between the mark and the time
   static constexpr ColorRef kRed = rgb(0xE0, 0x10, 0x10);
   static constexpr ColorRef kTextColour = rgb(0xFF, 0xFF, 0xFF);

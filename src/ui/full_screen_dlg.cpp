@@ -10,6 +10,7 @@ namespace {
 constexpr int kSmallScreenSide = 320;
 constexpr int kSmallTaskBar = 26;
 constexpr int kLargeTaskBar = 52;
+constexpr int kEmptyMenuBarId = 128;  // no menu-bar resource of that number exists
 
 }  // namespace
 
@@ -23,6 +24,14 @@ bool CFullScreenDlg::onInitDialog() {
   postMessage(UM_APPLY_FULLSCREEN);
   SHInitDialog(ShInitDlgInfo{SHIDIM_FLAGS, handle(), kInitDialogFlags});
   return focusFirst;
+}
+
+bool CFullScreenDlg::createEmptyMenuBar(MenuBar visibility) {
+  ShMenuBarInfo bar;
+  bar.parent = handle();
+  bar.flags = SHCMBF_EMPTYBAR | (visibility == MenuBar::kHidden ? SHCMBF_HIDDEN : 0);
+  bar.toolBarId = kEmptyMenuBarId;
+  return SHCreateMenuBar(bar);
 }
 
 void CFullScreenDlg::onActivate(WParam state, WindowHandle other) {

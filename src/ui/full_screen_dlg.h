@@ -35,6 +35,12 @@ class CFullScreenDlg : public CBackgroundDlg {
   void applyFullScreen();
 
  protected:
+  enum class MenuBar { kShown, kHidden };
+
+  // The dialog's soft-key bar, which is empty: there are no soft-key menus. False when the
+  // shell made none.
+  bool createEmptyMenuBar(MenuBar visibility = MenuBar::kShown);
+
   bool onInitDialog() override;
   void onActivate(WParam state, WindowHandle other) override;
   intptr_t windowProc(MessageId message, WParam wParam, LParam lParam) override;

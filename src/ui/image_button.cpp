@@ -15,11 +15,7 @@ void drawSkinnedButton(CDeviceContext& dc, const Rect& client, const CBackdrop& 
                        const CSkinImage* image) {
   CMemoryDC memory(dc, client, CMemoryDC::Start::kBlank);
   backdrop.drawTo(memory);
-  if (image != nullptr) {
-    const CDeviceContext source(&image->surface());
-    memory.alphaBlend(client, source, image->bitmap().logicalBounds(),
-                      BlendFunction{kOpaqueAlpha, true});
-  }
+  if (image != nullptr) drawSkinImage(memory, client, *image);
   memory.end();
 }
 

@@ -13,9 +13,7 @@ void CImageStatic::drawOnParent(CDeviceContext& surface) const {
   const CWnd* owner = parent();
   if (!image_ || owner == nullptr) return;
   const Rect place = owner->screenToClient(windowRect());
-  const CDeviceContext source(&image_->surface());
-  surface.alphaBlend(place, source, image_->bitmap().logicalBounds(),
-                     BlendFunction{kOpaqueAlpha, true});
+  drawSkinImage(surface, place, *image_);
 }
 
 void CImageStatic::onPaint(CDeviceContext&) {}

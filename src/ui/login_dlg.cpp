@@ -14,7 +14,6 @@
 #include "protocol/recorder_port.h"
 #include "protocol/session_controller.h"
 #include "resources/resource_table.h"
-#include "shell/shell.h"
 #include "store/settings.h"
 #include "ui/password_key_dlg.h"
 #include "ui/pending_answer.h"
@@ -25,7 +24,6 @@
 namespace pocketeye {
 namespace {
 
-constexpr int kEmptyMenuBarId = 128;  // no menu-bar resource of that number exists
 constexpr int kHighestPort = 65535;
 
 constexpr std::array<int, 5> kLabelIds{1090, 1091, 1092, 1094, 1095};
@@ -115,7 +113,7 @@ CLoginDlg::~CLoginDlg() {
 bool CLoginDlg::onInitDialog() {
   const bool focusFirst = CSizeAwareDlg::onInitDialog();
   // Without its menu bar the dialog opens bare, as the shell leaves it.
-  if (!createMenuBar()) return focusFirst;
+  if (!createEmptyMenuBar()) return focusFirst;
   servers_.loadServerList();
   listLoaded_ = true;
   tellKeyring(servers_.keyringNotice());
@@ -125,14 +123,6 @@ bool CLoginDlg::onInitDialog() {
   caption_ = windowText();
   if (loggingInAgain_) scheduleLogInAgain(kFirstLogInAgainMs);
   return focusFirst;
-}
-
-bool CLoginDlg::createMenuBar() {
-  ShMenuBarInfo bar;
-  bar.parent = handle();
-  bar.flags = SHCMBF_EMPTYBAR;
-  bar.toolBarId = kEmptyMenuBarId;
-  return SHCreateMenuBar(bar);
 }
 
 void CLoginDlg::loadSkin() {

@@ -82,7 +82,6 @@ class CLoginDlg : public CSizeAwareDlg {
     bool remember = false;
   };
 
-  bool createMenuBar();
   void loadSkin();
   void fillFormFromList();
   Form readForm() const;

@@ -1,12 +1,9 @@
 #include "ui/password_key_dlg.h"
 
 #include "protocol/password_key.h"
-#include "shell/shell.h"
 
 namespace pocketeye {
 namespace {
-
-constexpr int kEmptyMenuBarId = 128;  // no menu-bar resource of that number exists
 
 constexpr std::array<ImageButtonSkin, 2> kButtonSkins{{
     {CPasswordKeyDlg::kOkId, {1, 489, 488, 487}},        // login_login_btn_allow
@@ -54,20 +51,12 @@ std::string CPasswordKeyDlg::reason() const {
 // The focus starts in the field.
 bool CPasswordKeyDlg::onInitDialog() {
   CSizeAwareDlg::onInitDialog();
-  if (createMenuBar()) {
+  if (createEmptyMenuBar()) {
     loadSkin();
     loadNavigationTable(kNavigation);
   }
   if (CWnd* field = dlgItem(kKeyId)) field->setFocus();
   return false;
-}
-
-bool CPasswordKeyDlg::createMenuBar() {
-  ShMenuBarInfo bar;
-  bar.parent = handle();
-  bar.flags = SHCMBF_EMPTYBAR;
-  bar.toolBarId = kEmptyMenuBarId;
-  return SHCreateMenuBar(bar);
 }
 
 void CPasswordKeyDlg::loadSkin() {
@@ -102,6 +91,13 @@ intptr_t CPasswordKeyDlg::windowProc(MessageId message, WParam wParam, LParam lP
   return 0;
 }
 
+// The relayout gives the reason label the template's empty text; what it said stays.
+void CPasswordKeyDlg::onSize(WParam type, int cx, int cy) {
+  CSizeAwareDlg::onSize(type, cx, cy);
+  if (CWnd* label = dlgItem(kReasonId); label != nullptr && !reason_.empty())
+    label->setWindowText(reason_);
+}
+
 // Enter in the field.
 void CPasswordKeyDlg::onOK() {
   accept();
@@ -116,7 +112,8 @@ void CPasswordKeyDlg::accept() {
   const CWnd* field = dlgItem(kKeyId);
   const std::string typed = field != nullptr ? field->windowText() : std::string();
   if (const std::optional<std::string> refused = PasswordKey::refusal(typed)) {
-    if (CWnd* label = dlgItem(kReasonId)) label->setWindowText(*refused);
+    reason_ = *refused;
+    if (CWnd* label = dlgItem(kReasonId)) label->setWindowText(reason_);
     return;
   }
   key_ = typed;

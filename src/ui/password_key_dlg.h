@@ -40,16 +40,17 @@ class CPasswordKeyDlg : public CSizeAwareDlg {
   bool onInitDialog() override;
   bool onCommand(WParam wParam, LParam lParam) override;
   intptr_t windowProc(MessageId message, WParam wParam, LParam lParam) override;
+  void onSize(WParam type, int cx, int cy) override;
   void onOK() override;
   void onCancel() override;
 
  private:
-  bool createMenuBar();
   void loadSkin();
   void accept();
 
   CWnd& caller_;
   std::string key_;
+  std::string reason_;  // the label's text, which a relayout resets to the template's
   std::array<CImageButton, 2> buttons_;       // OK, cancel
   std::array<CTransparentStatic, 3> labels_;  // title, explanation, reason
 };

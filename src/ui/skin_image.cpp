@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "gfx/device_context.h"
 #include "gfx/drawing_rect.h"
 #include "gfx/png_image.h"
 #include "resources/resource_table.h"
@@ -74,10 +75,36 @@ std::optional<CSkinImage> loadSkinImageResource(uint16_t number, int pixelScale)
     const auto bytes = findResource(at->type, number);
     if (!bytes) continue;
     std::optional<CSkinImage> image = decodeSkinImage(*bytes);
-    if (image) image->surface().setScale(at->scale);
+    if (image) {
+      image->surface().setScale(at->scale);
+      image->number_ = number;
+    }
     return image;
   }
   return std::nullopt;
+}
+
+const CSkinImage& CSkinImage::drawnFor(Size devicePixels) const {
+  const Size own{bitmap_->width(), bitmap_->height()};
+  // Enlarged by at most half again the picture stays: a larger one shrunk would lose more.
+  const bool blownUp = devicePixels.cx * 2 > own.cx * 3 || devicePixels.cy * 2 > own.cy * 3;
+  if (!number_ || !blownUp) return *this;
+  if (!larger_) {
+    const Size units = bitmap_->logicalSize();
+    const int needed = std::max((devicePixels.cx + units.cx - 1) / std::max(units.cx, 1),
+                                (devicePixels.cy + units.cy - 1) / std::max(units.cy, 1));
+    std::optional<CSkinImage> drawn = loadSkinImageResource(*number_, needed);
+    if (!drawn || drawn->bitmap_->scale() <= bitmap_->scale()) return *this;
+    larger_ = std::make_unique<CSkinImage>(std::move(*drawn));
+  }
+  return *larger_;
+}
+
+void drawSkinImage(CDeviceContext& dc, const Rect& place, const CSkinImage& image) {
+  const CSkinImage& drawn =
+      image.drawnFor({place.width() * dc.scale(), place.height() * dc.scale()});
+  const CDeviceContext source(&drawn.surface());
+  dc.alphaBlend(place, source, drawn.bitmap().logicalBounds(), BlendFunction{kOpaqueAlpha, true});
 }
 
 }  // namespace pocketeye

@@ -6,8 +6,11 @@
 #include <span>
 
 #include "gfx/dib_section.h"
+#include "gfx/drawing_rect.h"
 
 namespace pocketeye {
+
+class CDeviceContext;
 
 // A decoded skin picture: a 32-bit DIB section of the PNG's size, top-down rows of straight
 // (not premultiplied) ARGB, owned by the one control that loaded it. A picture drawn at two or
@@ -22,9 +25,22 @@ class CSkinImage {
   // For the drawing context, which selects surfaces it may write to; skin images are only read.
   CDibSection& surface() const { return *bitmap_; }
 
+  // The picture to draw over that many device pixels: this one, or, where it would be enlarged
+  // by more than half again (a dialog laid out for a whole monitor), the built-in image drawn
+  // at the smallest larger scale that covers them, else the largest; that one is loaded once.
+  const CSkinImage& drawnFor(Size devicePixels) const;
+
  private:
+  // It tells the image its number, from which the larger drawings load.
+  friend std::optional<CSkinImage> loadSkinImageResource(uint16_t number, int pixelScale);
+
   std::unique_ptr<CDibSection> bitmap_;
+  std::optional<uint16_t> number_;
+  mutable std::unique_ptr<CSkinImage> larger_;
 };
+
+// Draws the image over the rectangle with its alpha, from the picture drawnFor that place.
+void drawSkinImage(CDeviceContext& dc, const Rect& place, const CSkinImage& image);
 
 // PNG bytes as a skin image. None when the bytes are not a PNG with a usable header. A PNG
 // whose header reads but whose pixels do not convert (twice tried) gives a fully transparent

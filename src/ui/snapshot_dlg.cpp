@@ -7,14 +7,12 @@
 #include <system_error>
 
 #include "media/picture_size.h"
-#include "shell/shell.h"
 #include "ui/rgb_image.h"
 #include "ui/safe_file_name.h"
 
 namespace pocketeye {
 namespace {
 
-constexpr int kEmptyMenuBarId = 128;  // no menu-bar resource of that number exists
 constexpr std::size_t kBytesPerPixel = 2;
 constexpr const char* kExtension = ".jpg";
 constexpr const char* kFormat = "jpg";
@@ -88,7 +86,7 @@ std::filesystem::path CSnapshotDlg::snapshotPath(const std::filesystem::path& fo
 bool CSnapshotDlg::onInitDialog() {
   const bool focusFirst = CSizeAwareDlg::onInitDialog();
   // Without its menu bar the dialog opens bare, as the shell leaves it.
-  if (!createMenuBar()) return focusFirst;
+  if (!createEmptyMenuBar()) return focusFirst;
   loadSkin();
   if (buttons_[0].handle()) buttons_[0].setFocus();
   if (view_.subclassDlgItem(kPictureId, *this)) {
@@ -96,14 +94,6 @@ bool CSnapshotDlg::onInitDialog() {
     view_.setPicture(picture_.get());
   }
   return false;
-}
-
-bool CSnapshotDlg::createMenuBar() {
-  ShMenuBarInfo bar;
-  bar.parent = handle();
-  bar.flags = SHCMBF_EMPTYBAR;
-  bar.toolBarId = kEmptyMenuBarId;
-  return SHCreateMenuBar(bar);
 }
 
 void CSnapshotDlg::loadSkin() {

@@ -53,7 +53,6 @@ class CSnapshotDlg : public CSizeAwareDlg {
   intptr_t windowProc(MessageId message, WParam wParam, LParam lParam) override;
 
  private:
-  bool createMenuBar();
   void loadSkin();
   void fitPictureArea();
   void save();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <libintl.h>
 
+#include <cerrno>
 #include <clocale>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/system_error_text.h"
 #include "support/command_runner.h"
 #include "support/scoped_environment.h"
 
@@ -119,6 +121,9 @@ TEST(TranslationTest, TheUsersLanguageChoosesTheTextsAndNothingElse) {
   EXPECT_EQ(trf("The key has {0} characters; it takes exactly {1}.", 11, 12),
             "Der Schlüssel hat 11 Zeichen; er braucht genau 12.");
   EXPECT_STREQ(tr("no such text anywhere"), "no such text anywhere");
+  // The system's reasons come in the same language, as German writes them: its nouns keep
+  // their capitals (libc-l10n holds the C library's German).
+  EXPECT_EQ(systemErrorText(ECONNREFUSED), "Verbindungsaufbau abgelehnt");
   // Numbers are written as ever: only the messages follow the locale.
   EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
   EXPECT_EQ(std::to_string(2.5), "2.500000");

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/control_support.h"
@@ -69,6 +70,30 @@ TEST_F(MessageBoxTest, EnterAnswersOkAndTheOwnerIsDisabledOnlyMeanwhile) {
   EXPECT_EQ(boxNode(), nullptr);
   EXPECT_TRUE(owner_.isWindowEnabled());
   EXPECT_EQ(CWnd::focus(), &field_);
+}
+
+// The screen changes while the box is up (the window leaves full screen, the device turns): the
+// box stays whole in the middle of the new screen, and an answer still reaches it.
+TEST_F(MessageBoxTest, AChangedScreenKeepsTheBoxInItsMiddle) {
+  std::vector<Rect> shown;
+  for (const Size size : {Size{800, 480}, Size{240, 320}}) {
+    script_.then([&, size] {
+      screen_.system().setScreenSize(size);
+      const WindowNode* box = boxNode();
+      ASSERT_NE(box, nullptr);
+      shown.push_back(box->rect);
+    });
+  }
+  script_.then([&] { screen_.key(VK_RETURN); });
+  EXPECT_EQ(MessageBox(field_.handle(), kLoginDenied, "Error", MB_ICONERROR), IDOK);
+  ASSERT_EQ(shown.size(), 2u);
+  for (const auto& [size, rect] :
+       {std::pair{Size{800, 480}, shown[0]}, {Size{240, 320}, shown[1]}}) {
+    const std::string name = std::to_string(size.cx) + "x" + std::to_string(size.cy);
+    EXPECT_TRUE((Rect{0, 0, size.cx, size.cy}.holds(rect))) << name;
+    EXPECT_LE(std::abs(rect.left + rect.right - size.cx), 1) << name;
+    EXPECT_LE(std::abs(rect.top + rect.bottom - size.cy), 1) << name;
+  }
 }
 
 TEST_F(MessageBoxTest, TapOnOkAnswersOkAndATapBesideTheButtonsDoesNot) {

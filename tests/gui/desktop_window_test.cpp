@@ -199,6 +199,13 @@ class FullScreenTest : public DesktopWindowTest {
     EXPECT_TRUE(hasFullScreenState(client)) << client.windowProperty("_NET_WM_STATE");
   }
 
+  // The live view's full-screen key, and the picture on the whole monitor.
+  static void pressFullScreenKey(GuiClient& client) {
+    client.click(kFullScreenKey.x, kFullScreenKey.y);
+    ASSERT_TRUE(client.trace().next(stateIs("fullScreen", true)));
+    expectFullScreen(client);
+  }
+
   static void expectWindowed(GuiClient& client) {
     EXPECT_TRUE(client.waitForSize(kPortraitWindow)) << client.geometry()->width();
     EXPECT_FALSE(hasFullScreenState(client)) << client.windowProperty("_NET_WM_STATE");
@@ -259,9 +266,7 @@ TEST_F(FullScreenTest, TheFullScreenKeyShowsThePictureOverTheWholeMonitorUntilBa
   auto client = loggedIn(home, recorder);
   ASSERT_NO_FATAL_FAILURE(playFirstCamera(*client));
 
-  client->click(kFullScreenKey.x, kFullScreenKey.y);
-  ASSERT_TRUE(client->trace().next(stateIs("fullScreen", true)));
-  expectFullScreen(*client);
+  ASSERT_NO_FATAL_FAILURE(pressFullScreenKey(*client));
   EXPECT_EQ(requestsOf(recorder, "SETUP", 2).back()["url"], "zasp://127.0.0.1/live#100_Low");
   ASSERT_TRUE(client->trace().next(stateIs("playControls", true)));
   std::this_thread::sleep_for(1500ms);
@@ -280,12 +285,48 @@ TEST_F(FullScreenTest, TheFullScreenKeyShowsThePictureOverTheWholeMonitorUntilBa
   EXPECT_EQ(requestsOf(recorder, "SETUP", 3).back()["url"], "zasp://127.0.0.1/live#100_Minimum");
 
   ASSERT_TRUE(client->trace().next(stateIs("playControls", true)));
-  client->click(kFullScreenKey.x, kFullScreenKey.y);
-  ASSERT_TRUE(client->trace().next(stateIs("fullScreen", true)));
-  expectFullScreen(*client);
+  ASSERT_NO_FATAL_FAILURE(pressFullScreenKey(*client));
   client->keys({"F11"});
   ASSERT_TRUE(client->trace().next(stateIs("fullScreen", false)));
   expectWindowed(*client);
+}
+
+// How many pixels of the window have the message box's caption colour.
+int captionPixels(const CDibSection& window) {
+  constexpr Argb kCaption = 0xFF316AC5;
+  int count = 0;
+  for (int y = 0; y < window.height(); ++y) {
+    for (int x = 0; x < window.width(); ++x)
+      count += window.pixel(x, y) == kCaption ? 1 : 0;
+  }
+  return count;
+}
+
+// The recorder kicks the session while its camera plays full screen: the client leaves full
+// screen and says so in a message the user sees in the window, not one laid out for the monitor
+// it left.
+TEST_F(FullScreenTest, AKickInFullScreenIsToldInTheWindow) {
+  nlohmann::json config = tenCameras();
+  config["hasTextSession"] = 1;
+  // Late enough for the login, the play and full screen on a loaded machine.
+  config["textSession"] = {
+      {"script", {{{"atMs", 15000}, {"message", "KICKBYSERVER"}, {"reason", 0}}}}};
+  RecorderSimProcess recorder(config);
+  GuiHome home(display_, kSimPasswordKey);
+  auto client = loggedIn(home, recorder);
+  ASSERT_NO_FATAL_FAILURE(playFirstCamera(*client));
+  ASSERT_NO_FATAL_FAILURE(pressFullScreenKey(*client));
+
+  ASSERT_TRUE(client->trace().next(stateIs("fullScreen", false), 30s));
+  ASSERT_TRUE(client->trace().next(anyMessageBox()));
+  expectWindowed(*client);
+  std::this_thread::sleep_for(1s);
+  const std::unique_ptr<CDibSection> window = client->captureWindow();
+  ASSERT_TRUE(window);
+  // The caption bar: its padded line across most of the box's width.
+  EXPECT_GT(captionPixels(*window), 150 * 14) << "the message is not in the window";
+  client->keys({"Return"});
+  EXPECT_TRUE(client->trace().next(dialogShown(kLoginPortrait)));
 }
 
 // The login screen's first label, "Address": the rows of its light glyphs under the task bar

@@ -2,6 +2,7 @@
 // the version, and a wrong call refused with one line that names what was wrong.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -25,17 +26,26 @@ CommandResult runCli(const std::vector<std::string>& words) {
   return runCommand(withProgram(POCKETEYE_CLI_PATH, words));
 }
 
-// The commands the usage lists, one a line under "Commands:".
+// The commands the usage lists, one a line under "Commands:" (a description that goes on under
+// itself is no command).
 std::vector<std::string> listedCommands() {
   const std::string usage = runCli({"--help"}).out;
   const std::string heading = "\nCommands:\n";
   std::istringstream lines(usage.substr(usage.find(heading) + heading.size()));
   std::vector<std::string> commands;
   for (std::string line; std::getline(lines, line) && line.starts_with("  ");) {
+    if (line[2] == ' ') continue;
     std::istringstream words(line);
     words >> commands.emplace_back();
   }
   return commands;
+}
+
+std::size_t codePoints(const std::string& line) {
+  std::size_t count = 0;
+  for (const char byte : line)
+    count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
+  return count;
 }
 
 TEST(CommandLineTest, TheUsageGoesToStdoutAndPointsToTheManualPage) {
@@ -62,6 +72,25 @@ TEST(CommandLineTest, EveryCommandHasAUsageOfItsOwn) {
         << result.out;
   }
   EXPECT_NE(runCli({"watch", "--help"}).out.find("\n  --last-frame FILE.png "), std::string::npos);
+}
+
+// Every usage, the program's and each command's, in English and in German, fits a terminal of
+// 80 columns: a line that ran past would break where the terminal, not the text, chooses.
+TEST(CommandLineTest, EveryUsageFitsEightyColumnsInEveryLanguage) {
+  std::vector<std::vector<std::string>> calls{{POCKETEYE_CLI_PATH, "--help"},
+                                              {POCKETEYE_PATH, "--help"}};
+  for (const std::string& command : listedCommands())
+    calls.push_back({POCKETEYE_CLI_PATH, command, "--help"});
+  for (const std::map<std::string, std::string>& language :
+       {std::map<std::string, std::string>{}, {{"LC_ALL", "de_DE.UTF-8"}}}) {
+    for (const std::vector<std::string>& call : calls) {
+      const CommandResult result = runCommand(call, language);
+      ASSERT_EQ(result.exitCode, 0) << call[1];
+      std::istringstream lines(result.out);
+      for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(codePoints(line), 80u) << call[1] << " " << call.back() << ": " << line;
+    }
+  }
 }
 
 TEST(CommandLineTest, BothProgramsTellTheProjectsVersion) {
@@ -121,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--grid: \"4\" is not a whole number from 0 to 3; see pocketeye-cli wall --help"},
         WrongCall{"neither_on_nor_off",
                   {"--host", "192.0.2.1", "io-set", "0", "1", "maybe"},
-                  "STATE: maybe not in {on,off}; see pocketeye-cli io-set --help"},
+                  "STATE: \"maybe\" is neither on nor off; see pocketeye-cli io-set --help"},
         // Refused before anything else is read: the password is never repeated.
         WrongCall{"password_argument",
                   {"--host", "192.0.2.1", "--password", "s3cret", "probe"},
@@ -155,10 +184,13 @@ TEST(ClientCommandLineTest, TheUsageAndAWrongCallNeedNoDisplay) {
   const CommandResult usage = runCommand({POCKETEYE_PATH, "--help"}, {{"DISPLAY", ""}});
   EXPECT_EQ(usage.exitCode, 0);
   EXPECT_NE(usage.out.find("\n  --screen WxH "), std::string::npos);
+  EXPECT_NE(usage.out.find("\n  --scale N "), std::string::npos) << usage.out;
   EXPECT_NE(usage.out.find("man pocketeye"), std::string::npos);
   for (const auto& [words, error] :
        {std::pair{std::vector<std::string>{"--screen", "10x10"},
                   "--screen: \"10x10\" is not WIDTHxHEIGHT with sides from 160 to 4096"},
+        std::pair{std::vector<std::string>{"--scale", "5"},
+                  "--scale: \"5\" is not a whole number from 1 to 3"},
         std::pair{std::vector<std::string>{"login"}, "unexpected \"login\""},
         std::pair{std::vector<std::string>{"--fullscreen"}, "unknown option --fullscreen"}}) {
     const CommandResult result = runCommand(withProgram(POCKETEYE_PATH, words), {{"DISPLAY", ""}});

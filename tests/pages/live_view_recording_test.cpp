@@ -123,5 +123,38 @@ TEST(RecordingMarkTest, TheElapsedTimeReadsAsAClock) {
     EXPECT_EQ(CRecordingMark::elapsedText(c.seconds), c.text);
 }
 
+// Whether a square of that side, all of one colour, lies at (x, y) inside a ring of another.
+bool framedSquareAt(const CDibSection& pixels, int x, int y, int side, Argb inside, Argb ring) {
+  for (int row = -1; row <= side; ++row) {
+    for (int column = -1; column <= side; ++column) {
+      const bool onRing = row == -1 || column == -1 || row == side || column == side;
+      if (pixels.pixel(x + column, y + row) != (onRing ? ring : inside)) return false;
+    }
+  }
+  return true;
+}
+
+// On a picture of the mark's own red the mark still shows: it is framed in the outline's colour.
+TEST(RecordingMarkTest, TheMarkShowsOnARedPicture) {
+  const std::unique_ptr<CDibSection> picture =
+      CDibSection::create(200, 100, CDibSection::Format::kArgb32);
+  ASSERT_TRUE(picture);
+  CDeviceContext dc(picture.get());
+  const Rect whole{0, 0, 200, 100};
+  dc.fillRect(whole, CRecordingMark::kRed);
+  const Argb red = picture->pixel(0, 0);
+  const Argb outline = 0xFF000000U | CRecordingMark::kOutline;
+  const CFontService fonts;
+  CRecordingMark mark(fonts);
+  mark.draw(dc, whole, 7);
+  const int side = CRecordingMark::kDotSide;
+  bool found = false;
+  for (int y = 1; y + side < 40 && !found; ++y) {
+    for (int x = 100; x + side < 199 && !found; ++x)
+      found = framedSquareAt(*picture, x, y, side, red, outline);
+  }
+  EXPECT_TRUE(found) << "the red mark melts into the red picture";
+}
+
 }  // namespace
 }  // namespace pocketeye

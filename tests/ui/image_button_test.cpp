@@ -238,8 +238,9 @@ class ImageButtonStretchTest : public ::testing::TestWithParam<StretchCase> {
   CImageButton button;
 };
 
-// Opaque image pixels land where nearest-neighbour stretching onto the whole client area puts
-// them, transparent ones leave the backdrop; the aspect ratio is not kept.
+// Opaque pixels of the picture drawn for the place (the skin's larger drawing where the place is
+// far larger than the image) land where nearest-neighbour stretching onto the whole client area
+// puts them, transparent ones leave the backdrop; the aspect ratio is not kept.
 TEST_P(ImageButtonStretchTest, ImageCoversTheWholeClientRectangle) {
   const StretchCase& row = GetParam();
   ASSERT_TRUE(frame.create("Frame", "", WS_VISIBLE, {0, 0, 240, 320}, nullptr, 0));
@@ -252,12 +253,13 @@ TEST_P(ImageButtonStretchTest, ImageCoversTheWholeClientRectangle) {
   const CDibSection& pixels = screen.system().screenPixels();
   const int width = row.place.width();
   const int height = row.place.height();
+  const CDibSection& drawn = image->drawnFor({width, height}).bitmap();
   int opaque = 0;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const int sx = (2 * x + 1) * image->width() / (2 * width);
-      const int sy = (2 * y + 1) * image->height() / (2 * height);
-      const Argb source = image->bitmap().pixel(sx, sy);
+      const int sx = (2 * x + 1) * drawn.width() / (2 * width);
+      const int sy = (2 * y + 1) * drawn.height() / (2 * height);
+      const Argb source = drawn.pixel(sx, sy);
       const Argb shown = pixels.pixel(row.place.left + x, row.place.top + y);
       if (alphaOf(source) == kOpaqueAlpha) {
         ++opaque;

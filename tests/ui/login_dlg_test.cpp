@@ -255,6 +255,30 @@ TEST_F(LoginDlgTest, AFirstLoginAsksForTheKeyOnceSaysWhyAWrongOneIsRefusedAndKee
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+// Turning the device (or the window going full screen) lays the question out again: the reason
+// a key was refused stays under the field.
+TEST_F(LoginDlgTest, TheKeyQuestionKeepsItsReasonThroughATurnOfTheScreen) {
+  testing::ScopedEnvironment noKey({{"POCKETEYE_PASSWORD_KEY", std::nullopt}});
+  std::string before;
+  std::string after;
+  run({[&](CLoginDlg&) {
+    fill({"127.0.0.1", "1", "admin", "secret", false});
+    script_.when([] { return shownKeyQuestion() != nullptr; },
+                 [&] {
+                   CPasswordKeyDlg& question = *shownKeyQuestion();
+                   question.dlgItem(CPasswordKeyDlg::kKeyId)->setWindowText("short");
+                   question.dlgItem(CPasswordKeyDlg::kOkId)->sendMessage(BM_CLICK);
+                   before = question.reason();
+                   screen_.system().rotate();
+                   after = question.reason();
+                   question.dlgItem(CPasswordKeyDlg::kCancelId)->sendMessage(BM_CLICK);
+                 });
+    click(CLoginDlg::kConnectId);
+  }});
+  EXPECT_NE(before.find("has 5 characters"), std::string::npos) << before;
+  EXPECT_EQ(after, before);
+}
+
 TEST_F(LoginDlgTest, TurningTheKeyQuestionDownTriesNoLogin) {
   testing::ScopedEnvironment noKey({{"POCKETEYE_PASSWORD_KEY", std::nullopt}});
   run({[this](CLoginDlg&) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "gfx/device_context.h"
@@ -49,6 +50,27 @@ TEST(SkinImageTest, AScreensPixelScaleGetsThePictureDrawnForIt) {
     EXPECT_EQ(image->width(), 143) << screenScale;
     EXPECT_EQ(image->height(), 146) << screenScale;
   }
+}
+
+// Laid out far larger than drawn (a dialog on a whole monitor), the picture comes from the
+// skin's drawing that covers the place, so that it is not blown up into blocks; a little larger,
+// it stays as it is.
+TEST(SkinImageTest, APlaceFarLargerThanThePictureTakesALargerDrawing) {
+  for (const auto& [pixels, drawnScale] : std::vector<std::pair<Size, int>>{
+           {{143, 146}, 1}, {{210, 210}, 1}, {{286, 292}, 2}, {{143, 300}, 3}, {{1000, 1000}, 3}}) {
+    const std::optional<CSkinImage> image = loadSkinImageResource(1, 1);
+    ASSERT_TRUE(image.has_value());
+    const CSkinImage& drawn = image->drawnFor(pixels);
+    EXPECT_EQ(drawn.bitmap().scale(), drawnScale) << pixels.cx << "x" << pixels.cy;
+    EXPECT_EQ(drawn.width(), 143) << "the same image in its units";
+    EXPECT_EQ(&image->drawnFor(pixels), &drawn) << "loaded once";
+  }
+  // An image of bytes alone has no other drawing.
+  const auto bytes = findResource(ResourceType::Png, 1);
+  ASSERT_TRUE(bytes);
+  const std::optional<CSkinImage> decoded = decodeSkinImage(*bytes);
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_EQ(&decoded->drawnFor({1000, 1000}), &*decoded);
 }
 
 TEST(SkinImageTest, MissingResourceGivesNone) {

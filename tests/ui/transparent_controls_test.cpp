@@ -59,13 +59,17 @@ TEST_F(TransparentControlsTest, ImageStaticDrawsOnlyOntoItsParentStretchedToItsP
   ASSERT_NE(image, nullptr);
   ASSERT_EQ(image->width(), 47);
   picture.drawOnParent(dc);
+  // Twice as wide as the image: from the skin's drawing at twice the size, stretched to the place.
+  const CDibSection& drawn = image->drawnFor({place.width(), place.height()}).bitmap();
+  EXPECT_EQ(drawn.scale(), 2);
   int opaque = 0;
-  for (int y = 0; y < image->height(); ++y) {
-    for (int x = 0; x < image->width(); ++x) {
-      const Argb source = image->bitmap().pixel(x, y);
+  for (int y = 0; y < place.height(); ++y) {
+    for (int x = 0; x < place.width(); ++x) {
+      const Argb source = drawn.pixel((2 * x + 1) * drawn.width() / (2 * place.width()),
+                                      (2 * y + 1) * drawn.height() / (2 * place.height()));
       if (alphaOf(source) != kOpaqueAlpha) continue;
       ++opaque;
-      ASSERT_EQ(surface->pixel(place.left + 2 * x, place.top + y), source) << x << "," << y;
+      ASSERT_EQ(surface->pixel(place.left + x, place.top + y), source) << x << "," << y;
     }
   }
   EXPECT_GT(opaque, 0);
