@@ -40,7 +40,7 @@ struct PushedSource {
   GstElement parent;
   GstPad* pad;
   GstCaps* caps;   // fixed at creation
-  Shared* shared;  // from the instance's making to its finalizing
+  Shared* shared;  // from newPushedSource to the instance's finalizing
 };
 
 struct PushedSourceClass {
@@ -52,8 +52,13 @@ GstElementClass* parentClass = nullptr;
 GstStaticPadTemplate sourceTemplate =
     GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS_ANY);
 
+// The element is made on one thread and used on GStreamer's, handed over through GLib's locks,
+// which ThreadSanitizer does not see: newPushedSource publishes it whole with a release store of
+// its shared part, and every use begins with the matching acquire.
 PushedSource& pushedSourceOf(gpointer instance) {
-  return *static_cast<PushedSource*>(instance);
+  PushedSource& self = *static_cast<PushedSource*>(instance);
+  static_cast<void>(std::atomic_ref(self.shared).load(std::memory_order_acquire));
+  return self;
 }
 
 gboolean answerCaps(const PushedSource& self, GstQuery* query) {
@@ -232,7 +237,6 @@ void initClass(gpointer klass, gpointer) {
 
 void initInstance(GTypeInstance* instance, gpointer klass) {
   PushedSource& self = pushedSourceOf(instance);
-  self.shared = new Shared();
   self.pad = gst_pad_new_from_template(
       gst_element_class_get_pad_template(static_cast<GstElementClass*>(klass), "src"), "src");
   gst_pad_set_query_function(self.pad, answerQuery);
@@ -257,7 +261,9 @@ GType pushedSourceType() {
 
 GstElement* newPushedSource(const char* name, GstCaps* caps) {
   auto* element = static_cast<GstElement*>(g_object_new(pushedSourceType(), "name", name, nullptr));
-  pushedSourceOf(element).caps = gst_caps_ref(caps);
+  PushedSource& self = pushedSourceOf(element);
+  self.caps = gst_caps_ref(caps);
+  std::atomic_ref(self.shared).store(new Shared(), std::memory_order_release);
   return element;
 }
 
