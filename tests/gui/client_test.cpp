@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "gui_client.h"
 #include "integration/sim_configs.h"
 #include "support/recorder_sim_process.h"
+#include "support/temporary_folder.h"
 
 namespace pocketeye::testing {
 namespace {
@@ -25,12 +25,7 @@ constexpr const char* kPassword = "s3cret";
 constexpr int kLogOutX = 427;
 constexpr int kLogOutY = 605;
 
-std::string contentOf(const std::filesystem::path& file) {
-  std::ifstream input(file);
-  std::stringstream content;
-  content << input.rdbuf();
-  return content.str();
-}
+using testing::contentOf;
 
 class GuiClientTest : public ::testing::Test {
  protected:

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <thread>
 
 #include "gfx/png_image.h"
@@ -15,6 +14,7 @@
 #include "support/recorder_sim_process.h"
 #include "support/scoped_environment.h"
 #include "support/sim_switch.h"
+#include "support/temporary_folder.h"
 
 namespace pocketeye::testing {
 namespace {
@@ -31,12 +31,7 @@ constexpr const char* kPassword = "s3cret";
 constexpr const char* kXdotool = "/usr/bin/xdotool";
 constexpr const char* kXmessage = "/usr/bin/xmessage";
 
-std::string contentOf(const std::filesystem::path& file) {
-  std::ifstream input(file);
-  std::stringstream content;
-  content << input.rdbuf();
-  return content.str();
-}
+using testing::contentOf;
 
 // Another program's window on the display, which takes the input focus from the client.
 class OtherWindow {

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "integration/cli_against_sim.h"
 #include "support/desktop_session.h"
+#include "support/temporary_folder.h"
 
 namespace pocketeye {
 namespace {
@@ -16,12 +15,7 @@ using testing::KeyringDaemon;
 using testing::SessionBus;
 using testing::TemporaryFolder;
 
-std::string contentOf(const std::filesystem::path& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using testing::contentOf;
 
 // pocketeye-cli on a bus of the test's own, with the state and settings folders of the test.
 class CliKeyringTest : public ::testing::Test {

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,12 +66,7 @@ void expectPattern(const Delivery& picture, bool turned) {
   EXPECT_TRUE(looksLike(at(w - 1, h - 1), testing::kBottomRight));
 }
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using testing::contentOf;
 
 class VideoDecoderTest : public ::testing::Test {
  protected:
@@ -88,7 +81,7 @@ class VideoDecoderTest : public ::testing::Test {
     ASSERT_TRUE(decoder.startDecoder());
   }
 
-  std::string log() const { return readFile(logPath_); }
+  std::string log() const { return contentOf(logPath_); }
 
   testing::TemporaryFolder folder_;
   const std::filesystem::path logPath_ = folder_.path() / "decerr.log";

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -20,10 +19,7 @@ namespace fs = std::filesystem;
 const fs::path kResources = POCKETEYE_RESOURCES;
 const fs::path kMetainfo = kResources / "org.zavo.Pocketeye.metainfo.xml";
 
-std::string contentOf(const fs::path& file) {
-  std::ifstream input(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
-}
+using testing::contentOf;
 
 TEST(DesktopFilesTest, TheMetainfoValidatesAndNamesThisVersionAndTheDesktopEntry) {
   const testing::CommandResult validated =

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "settings/server_list.h"
@@ -35,12 +33,7 @@ ServerEntry remembered(const std::string& address, uint16_t minute, const std::s
   return entry;
 }
 
-std::string contentOf(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using testing::contentOf;
 
 std::optional<RegistryValue> storedPassword(const std::string& entryKey) {
   const CRegistry registry = CRegistry::load();

@@ -82,10 +82,7 @@ TEST(SettingsTest, NotificationsAreOnUnlessSetOff) {
   EXPECT_THROW(Settings::fromText("notifications = 0\n").notifications(), SettingsError);
 }
 
-std::string contentOf(const std::filesystem::path& file) {
-  std::ifstream input(file);
-  return std::string(std::istreambuf_iterator<char>(input), {});
-}
+using testing::contentOf;
 
 TEST(SettingsTest, AWrittenValueReplacesItsLineKeepsTheOthersAndLeavesTheFileToTheUser) {
   testing::TemporaryFolder folder;

@@ -7,8 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -49,13 +47,6 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
     pointers.push_back(text.data());
   pointers.push_back(nullptr);
   return pointers;
-}
-
-std::string contentOf(const std::filesystem::path& file) {
-  std::ifstream input(file, std::ios::binary);
-  std::stringstream content;
-  content << input.rdbuf();
-  return content.str();
 }
 
 std::chrono::milliseconds millisecondsOf(const timeval& time) {

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace pocketeye::testing {
@@ -23,6 +24,13 @@ std::filesystem::path TemporaryFolder::write(const std::string& name,
   const auto file = path_ / name;
   std::ofstream(file, std::ios::binary) << content;
   return file;
+}
+
+std::string contentOf(const std::filesystem::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  std::stringstream text;
+  text << stream.rdbuf();
+  return text.str();
 }
 
 }  // namespace pocketeye::testing

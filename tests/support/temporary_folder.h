@@ -20,4 +20,7 @@ class TemporaryFolder {
   std::filesystem::path path_;
 };
 
+// The file's bytes; empty when it cannot be read.
+std::string contentOf(const std::filesystem::path& file);
+
 }  // namespace pocketeye::testing
